@@ -1,0 +1,343 @@
+#include "modCommon.h"
+
+#include "EngineNames.h"
+#include "RegistryAPI.h"
+#include "platform/AppPaths.h"
+#include "platform/ErrorLog.h"
+#include "platform/IniFile.h"
+#include "platform/RuntimeError.h"
+#include "platform/UiSeams.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <limits>
+
+void WriteLog(const QString &text)
+{
+    errorlog::writeLine(text);
+}
+
+QString GetIniValue(const QString &filePath, const QString &section, const QString &key)
+{
+    QString value = TrimNull(ini::read(filePath, section, key));
+    while (value.endsWith(QLatin1Char(' ')))
+        value.chop(1);
+    return value;
+}
+
+QString SetIniValue(const QString &filePath, const QString &section, const QString &key, const QString &value)
+{
+    return ini::write(filePath, section, key, value) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString GetWindowsDirectoryPath()
+{
+    return AppPaths::current().windowsFolder();
+}
+
+QString TrimNull(const QString &text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
+}
+
+namespace {
+
+QString cleanMoney(QString text)
+{
+    text.remove(QStringLiteral("EUR"), Qt::CaseInsensitive);
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return text;
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+// The value of the longest leading part that reads as a decimal number, blanks inside skipped.
+double leadingNumber(const QString &text)
+{
+    QString digits;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && isBlank(text[i]))
+            ++i;
+    };
+    skipBlanks();
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        digits += text[i++];
+    bool point = false;
+    bool any = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (isBlank(c))
+            continue;
+        if (c.isDigit() && c.unicode() < 128) {
+            digits += c;
+            any = true;
+        } else if (c == QLatin1Char('.') && !point) {
+            digits += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any)
+        return 0;
+    // An exponent counts only when digits follow it.
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E') || text[i] == QLatin1Char('d') ||
+                  text[i] == QLatin1Char('D'))) {
+        qsizetype j = i + 1;
+        QString exponent = QStringLiteral("e");
+        if (j < n && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+')))
+            exponent += text[j++];
+        qsizetype start = j;
+        while (j < n && text[j].isDigit() && text[j].unicode() < 128)
+            exponent += text[j++];
+        if (j > start)
+            digits += exponent;
+    }
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    return ok ? value : 0;
+}
+
+// The locale-aware test of a whole text: sign, digits with the locale's group separators, one
+// decimal point, an exponent, the locale's currency sign at either end, blanks around.
+bool isLocaleNumber(QString text)
+{
+    const QLocale locale;
+    text = text.trimmed();
+    const QString currency = locale.currencySymbol();
+    if (!currency.isEmpty()) {
+        if (text.startsWith(currency))
+            text = text.mid(currency.size()).trimmed();
+        else if (text.endsWith(currency))
+            text = text.left(text.size() - currency.size()).trimmed();
+    }
+    if (text.isEmpty())
+        return false;
+    const QChar decimal = locale.decimalPoint().at(0);
+    const QString groupText = locale.groupSeparator();
+    const QChar group = groupText.isEmpty() ? QChar() : groupText.at(0);
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))
+        ++i;
+    bool digits = false;
+    bool point = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            digits = true;
+        } else if (c == decimal && !point) {
+            point = true;
+        } else if (c == group && !point && digits) {
+            continue;
+        } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && digits) {
+            qsizetype j = i + 1;
+            if (j < n && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+')))
+                ++j;
+            if (j >= n)
+                return false;
+            for (; j < n; ++j) {
+                if (!text[j].isDigit())
+                    return false;
+            }
+            return true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+} // namespace
+
+float CsngX(const QString &money)
+{
+    QString text = cleanMoney(money);
+    const bool leadingPoint = text.size() > 1 && text[0] == QLatin1Char('.') && text[1].isDigit();
+    if (!text.isEmpty() && !leadingPoint && text[0] != QLatin1Char('-') && !text[0].isDigit())
+        text.remove(0, 1);
+    const double value = leadingNumber(text);
+    if (std::fabs(value) > double(std::numeric_limits<float>::max()))
+        throw RuntimeError(6, QStringLiteral("modCommon.CsngX"), QStringLiteral("Overflow Convert: ") + text);
+    const float result = float(value);
+    return result == 0.0f ? 0.0f : result; // never "-0"
+}
+
+bool IsCurrency(const QString &money)
+{
+    QString text = cleanMoney(money);
+    if (!text.isEmpty() && !text[0].isDigit())
+        text.remove(0, 1);
+    return isLocaleNumber(text);
+}
+
+bool IsOnlineEngine(const QString &engineName)
+{
+    return engines::bidManaged().join(QString()).contains(engineName, Qt::CaseInsensitive);
+}
+
+bool IsEngineEnabled(const QString &engineName)
+{
+    const QString value =
+        GetRegistryValue(HKEY_CURRENT_USER, regkeys::Engine, engineName, REG_SZ, QStringLiteral("1")).trimmed();
+    if (value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (value.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok) {
+        // A damaged switch must not stop the engine table from loading: it counts as on.
+        WriteLog(QStringLiteral("modCommon_IsEngineEnabled error: the switch of ") + engineName +
+                 QStringLiteral(" is not a number"));
+        return true;
+    }
+    return number != 0;
+}
+
+bool IsValidURL(const QString &text)
+{
+    if (!text.contains(QLatin1Char('.')) || text.contains(QStringLiteral("..")))
+        return false;
+    return text.size() - text.lastIndexOf(QLatin1Char('.')) >= 3;
+}
+
+bool IsValidTime(const QString &text)
+{
+    if (!text.contains(QLatin1Char(':')))
+        return false;
+    const QStringList parts = text.split(QLatin1Char(':'));
+    bool hourOk = false;
+    bool minuteOk = false;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        double value = QLocale().toDouble(parts[i].trimmed(), &ok);
+        if (!ok)
+            value = QLocale::c().toDouble(parts[i].trimmed(), &ok);
+        if (!ok) {
+            hourOk = false;
+            minuteOk = false;
+        } else if (i == 0) {
+            hourOk = value >= 0 && value < 24;
+        } else {
+            minuteOk = value >= 0 && value <= 59;
+        }
+    }
+    return hourOk && minuteOk;
+}
+
+QString GetHostFromURL(const QString &url)
+{
+    QString rest = url;
+    const qsizetype slashes = rest.indexOf(QStringLiteral("//"));
+    if (slashes >= 0)
+        rest = rest.mid(slashes + 2);
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    return slash < 0 ? rest : rest.left(slash);
+}
+
+QString FlattenText(const QString &text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar &c : out) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    }
+    out.remove(QChar(0xA0));
+    return out;
+}
+
+namespace {
+
+bool isUnder(const QString &path, const QString &folder)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    return !canonicalFolder.isEmpty() && path.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+// A web address the program may hand to the browser, or an empty URL.
+QUrl webAddress(const QString &target)
+{
+    QString text = target.trimmed();
+    if (text.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
+        text.prepend(QStringLiteral("http://"));
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
+        return url;
+    return {};
+}
+
+// A file the program wrote (program and machine-wide folders) or installed.
+bool isProgramFile(const QString &target)
+{
+    const QFileInfo info(target);
+    if (!info.isFile())
+        return false;
+    const QString path = info.canonicalFilePath();
+    const AppPaths &paths = AppPaths::current();
+    if (isUnder(path, paths.programFolder()) || isUnder(path, paths.windowsFolder()))
+        return true;
+    const QStringList installed = QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("Quennet/Corvane"), QStandardPaths::LocateDirectory);
+    for (const QString &folder : installed) {
+        if (isUnder(path, folder))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+qint16 OpenDocument(const QString &target, int)
+{
+    QUrl url;
+    if (target.contains(QStringLiteral("://")) || target.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
+        url = webAddress(target);
+    else if (isProgramFile(target))
+        url = QUrl::fromLocalFile(QFileInfo(target).canonicalFilePath());
+    if (url.isEmpty()) {
+        WriteLog(QStringLiteral("modCommon_OpenDocument error: refused to open a target that is neither a web address "
+                                "nor a file of the program"));
+        return 0;
+    }
+    BusyScope busy;
+    return UiServices::current().desktop->openUrl(url) ? 1 : 0;
+}
+
+QPoint CenterFormPosition(QSize screen, QSize window)
+{
+    // Rounded halves to even, then halved toward zero, as the program has always placed them.
+    const double left = std::nearbyint(double(screen.width() - window.width()));
+    const double top = std::nearbyint(0.9 * screen.height() - window.height());
+    return {int(std::trunc(left / 2)), int(std::trunc(top / 2))};
+}
+
+bool AddNewNode(const QString &parentKey, const QString &key, const QString &text, const QString &imageKey)
+{
+    MainWindowPort *window = UiServices::current().mainWindow;
+    if (window->hasTreeNode(key)) {
+        WriteLog(QStringLiteral("modCommon_AddNewNodeError: Key is not unique in collection"));
+        return false;
+    }
+    if (!window->hasTreeNode(parentKey)) {
+        WriteLog(QStringLiteral("modCommon_AddNewNodeError: Element not found"));
+        return false;
+    }
+    if (!window->addTreeNode(parentKey, key, text, imageKey)) {
+        WriteLog(QStringLiteral("modCommon_AddNewNodeError: Element not found"));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+// The small procedures the whole program shares.
+
+// Appends the text and CR LF to Error.log in the program folder, flushed at once.
+void WriteLog(const QString &text);
+
+// One key of an INI file: "" when the file, section or key is missing; at most 559 characters.
+QString GetIniValue(const QString &filePath, const QString &section, const QString &key);
+// "1" on success, "0" on failure.
+QString SetIniValue(const QString &filePath, const QString &section, const QString &key, const QString &value);
+
+// The machine-wide data folder, ending in "/".
+QString GetWindowsDirectoryPath();
+
+QString TrimNull(const QString &text);
+
+// Money text to number: "EUR" removed, "," read as ".", one leading sign dropped, then the
+// leading number read (0 when none). Raises RuntimeError when the number overflows.
+float CsngX(const QString &money);
+// Whether the money text, cleaned the same way, is a number in the user's locale.
+bool IsCurrency(const QString &money);
+
+bool IsOnlineEngine(const QString &engineName);
+bool IsEngineEnabled(const QString &engineName);
+bool IsValidURL(const QString &text);
+bool IsValidTime(const QString &text);
+QString GetHostFromURL(const QString &url);
+QString FlattenText(const QString &text);
+
+// Opens a web address (http or https; "www.x" gets "http://") or a file the program wrote or
+// installed, in the default program. Anything else is refused with a log line. Nonzero on success.
+qint16 OpenDocument(const QString &target, int showState = 1);
+
+// The top-left corner that centres a window on a screen, as the program has always placed them.
+QPoint CenterFormPosition(QSize screen, QSize window);
+
+// Adds an account node under the parent node of the main window's account tree.
+bool AddNewNode(const QString &parentKey, const QString &key, const QString &text, const QString &imageKey);
+
+template <typename T> QList<T> &AppendCollection(QList<T> &target, const QList<T> &source)
+{
+    target.append(source);
+    return target;
+}

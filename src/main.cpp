@@ -1,0 +1,35 @@
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/ErrorLog.h"
+#include "platform/ui/QtUiServices.h"
+#include "shell/ui/frmMain.h"
+#include "shell/ui/frmSplash.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+    QApplication::setOrganizationName(QStringLiteral("Quennet"));
+
+    const AppPaths &paths = AppPaths::current();
+    paths.ensureFolders();
+    errorlog::startRun(paths, Clock::current());
+
+    frmMain mainWindow;
+    QtMessageBox messageBox(&mainWindow);
+    QtFileDialog fileDialog;
+    QtDesktop desktop;
+    QtBusyPointer busy;
+    UiServices::install({&messageBox, &fileDialog, &desktop, &busy, &mainWindow});
+
+    auto *splash = new frmSplash;
+    splash->show();
+    mainWindow.show();
+    splash->raise();
+
+    const int rc = QApplication::exec();
+    errorlog::close();
+    return rc;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Windows-1252, the code page of every data and log file. Characters it cannot map become "?".
+namespace cp1252 {
+QByteArray encode(QStringView text);
+QString decode(QByteArrayView bytes);
+// The byte of one character, or '?' when it has none.
+char toByte(QChar c);
+QChar fromByte(unsigned char b);
+} // namespace cp1252

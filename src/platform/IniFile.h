@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// INI access with the rules of the Windows private-profile functions: section and key names
+// without regard to case, blanks around values trimmed, one pair of enclosing quotes removed,
+// every other byte of a value kept (";", "=", "," and "<" are data). The first of two equal
+// keys or sections wins. Files are Windows-1252.
+namespace ini {
+constexpr int kMaxValueLength = 559;
+
+// The value, or "" when the file, section or key is missing. At most 559 characters.
+QString read(const QString &path, const QString &section, const QString &key, bool *found = nullptr);
+
+// Replaces the key's value where it stands, adds the key at the end of its section, or appends a
+// new section. CR and LF in the value become blanks, so a value can never add lines. Every other
+// byte of the file is kept. The file is replaced atomically. False when it cannot be written.
+bool write(const QString &path, const QString &section, const QString &key, const QString &value);
+
+// Forgets cached parses (a file changed behind our back within the same second).
+void clearCache();
+} // namespace ini

@@ -1,0 +1,182 @@
+#include "RegistryStore.h"
+
+#include "AppPaths.h"
+#include "TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+// Our own file, so names and values may hold any character: the few that carry meaning in the
+// file's lines are percent-encoded.
+const QByteArray kInclude = "=[]\r\n";
+
+QByteArray escape(const QString &s)
+{
+    return QUrl::toPercentEncoding(s, " !\"#$&'()*+,-./:;<>?@\\^_`{|}~", kInclude);
+}
+
+QString unescape(QByteArrayView s)
+{
+    return QUrl::fromPercentEncoding(s.toByteArray());
+}
+
+std::unique_ptr<RegistryStore> &currentStore()
+{
+    static std::unique_ptr<RegistryStore> store;
+    return store;
+}
+
+QString normalisedPath(QString path)
+{
+    path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    while (path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    while (path.startsWith(QLatin1Char('\\')))
+        path.remove(0, 1);
+    return path;
+}
+} // namespace
+
+RegistryStore::RegistryStore(QString filePath) : m_filePath(std::move(filePath))
+{
+    load();
+}
+
+RegistryStore &RegistryStore::current()
+{
+    auto &store = currentStore();
+    if (!store)
+        store = std::make_unique<RegistryStore>(AppPaths::current().registryPath());
+    return *store;
+}
+
+void RegistryStore::resetCurrent()
+{
+    currentStore().reset();
+}
+
+QString RegistryStore::fold(const QString &s)
+{
+    return normalisedPath(s).toCaseFolded();
+}
+
+RegistryStore::Key *RegistryStore::findKey(const QString &keyPath)
+{
+    const QString folded = fold(keyPath);
+    for (Key &key : m_keys) {
+        if (fold(key.path) == folded)
+            return &key;
+    }
+    return nullptr;
+}
+
+const RegistryStore::Key *RegistryStore::findKey(const QString &keyPath) const
+{
+    return const_cast<RegistryStore *>(this)->findKey(keyPath);
+}
+
+bool RegistryStore::keyExists(const QString &keyPath) const
+{
+    return findKey(keyPath) != nullptr;
+}
+
+bool RegistryStore::createKey(const QString &keyPath)
+{
+    const QString path = normalisedPath(keyPath);
+    if (path.isEmpty())
+        return false;
+    const QStringList parts = path.split(QLatin1Char('\\'));
+    bool changed = false;
+    QString prefix;
+    for (const QString &part : parts) {
+        prefix = prefix.isEmpty() ? part : prefix + QLatin1Char('\\') + part;
+        if (!findKey(prefix)) {
+            m_keys.append({prefix, {}});
+            changed = true;
+        }
+    }
+    return !changed || save();
+}
+
+std::optional<QString> RegistryStore::value(const QString &keyPath, const QString &name) const
+{
+    const Key *key = findKey(keyPath);
+    if (!key)
+        return std::nullopt;
+    for (const auto &[n, v] : key->values) {
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return std::nullopt;
+}
+
+bool RegistryStore::setValue(const QString &keyPath, const QString &name, const QString &value)
+{
+    Key *key = findKey(keyPath);
+    if (!key)
+        return false;
+    const QList<std::pair<QString, QString>> before = key->values;
+    bool replaced = false;
+    for (auto &[n, v] : key->values) {
+        if (n.compare(name, Qt::CaseInsensitive) == 0) {
+            v = value;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        key->values.append({name, value});
+    if (save())
+        return true;
+    key->values = before;
+    return false;
+}
+
+void RegistryStore::load()
+{
+    m_keys.clear();
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    Key *current = nullptr;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        QByteArray line = raw;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith('[') && line.endsWith(']')) {
+            const QString path = unescape(QByteArrayView(line).sliced(1, line.size() - 2));
+            current = findKey(path);
+            if (!current) {
+                m_keys.append({path, {}});
+                current = &m_keys.last();
+            }
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!current || eq < 0)
+            continue;
+        current->values.append(
+            {unescape(QByteArrayView(line).first(eq)), unescape(QByteArrayView(line).sliced(eq + 1))});
+    }
+}
+
+bool RegistryStore::save() const
+{
+    QByteArray out;
+    for (const Key &key : m_keys) {
+        out += '[' + escape(key.path) + "]\n";
+        for (const auto &[n, v] : key.values)
+            out += escape(n) + '=' + escape(v) + '\n';
+    }
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(out);
+    return file.commit();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// A per-user store of string values under key paths, in place of the Windows registry. Key
+// paths and value names are compared without regard to case. Every change is written through
+// at once, atomically, to a file of mode 0600.
+class RegistryStore final
+{
+public:
+    explicit RegistryStore(QString filePath);
+
+    // The process-wide store at AppPaths::current().registryPath(), loaded on first use.
+    static RegistryStore &current();
+    // Drops the process-wide store so the next use reloads it (tests that move the folders).
+    static void resetCurrent();
+
+    bool keyExists(const QString &keyPath) const;
+    // Creates the key and every missing key above it. False when the store cannot be written.
+    bool createKey(const QString &keyPath);
+    // The stored text, or nothing when the key or value does not exist.
+    std::optional<QString> value(const QString &keyPath, const QString &name) const;
+    // Stores the value; false, storing nothing, when the key does not exist or the write fails.
+    bool setValue(const QString &keyPath, const QString &name, const QString &value);
+
+    const QString &filePath() const { return m_filePath; }
+
+private:
+    struct Key
+    {
+        QString path;
+        QList<std::pair<QString, QString>> values; // in order of first write
+    };
+
+    static QString fold(const QString &s);
+    Key *findKey(const QString &keyPath);
+    const Key *findKey(const QString &keyPath) const;
+    void load();
+    bool save() const;
+
+    QString m_filePath;
+    QList<Key> m_keys;
+};

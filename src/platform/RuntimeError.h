@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// The one exception type of the program: raised only by operations described as passing
+// their failure to the caller, caught at every slot, timer and network handler.
+class RuntimeError final : public std::exception
+{
+public:
+    RuntimeError(int number, QString source, QString description)
+        : number(number), source(std::move(source)), description(std::move(description)),
+          m_what(this->description.toUtf8())
+    {}
+    const char *what() const noexcept override { return m_what.constData(); }
+
+    int number = 0;
+    QString source;
+    QString description;
+
+private:
+    QByteArray m_what;
+};

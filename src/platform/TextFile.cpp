@@ -1,0 +1,77 @@
+#include "TextFile.h"
+
+#include "Cp1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+TextReadResult readTextFile(const QString &path)
+{
+    TextReadResult result;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        result.ok = true;
+        return result;
+    }
+    result.exists = true;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        result.error = info.isFile() ? file.errorString() : QStringLiteral("Not a file");
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.text = cp1252::decode(bytes);
+    result.ok = true;
+    return result;
+}
+
+bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeTextFileAtomic(const QString &path, const QString &text, QString *error)
+{
+    return writeBytesAtomic(path, cp1252::encode(text), error);
+}
+
+QStringList splitNonEmptyLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start <= n) {
+        qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
+        if (lf < 0)
+            lf = n;
+        qsizetype end = lf;
+        if (end > start && text[end - 1] == QLatin1Char('\r'))
+            --end;
+        if (end > start)
+            lines.append(text.mid(start, end - start));
+        start = lf + 1;
+    }
+    return lines;
+}

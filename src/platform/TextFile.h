@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Whole-file text access in the program's file format: Windows-1252, CR LF written, CR LF or LF read.
+struct TextReadResult
+{
+    bool exists = false; // a file was found at the path
+    bool ok = false;     // the file was missing, or was read whole
+    QString text;        // the whole file; "" when missing or on failure
+    QString error;       // why the read failed
+};
+
+TextReadResult readTextFile(const QString &path);
+
+// Replaces the file atomically: a temporary file beside it is renamed over it, so a failed
+// write leaves the old file as it was. `text` is written as given (no line end added).
+bool writeTextFileAtomic(const QString &path, const QString &text, QString *error = nullptr);
+bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Splits at CR LF or LF alone, dropping empty lines.
+QStringList splitNonEmptyLines(const QString &text);

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The small interfaces through which core code talks to the user. The shell installs the Qt
+// implementations; tests install recording fakes. Core code never opens a widget.
+
+enum class MsgIcon
+{
+    None,
+    Critical,
+    Question,
+    Exclamation,
+    Information
+};
+enum class MsgButtons
+{
+    Ok,
+    OkCancel,
+    AbortRetryIgnore,
+    YesNoCancel,
+    YesNo,
+    RetryCancel
+};
+enum class MsgAnswer
+{
+    Ok,
+    Cancel,
+    Abort,
+    Retry,
+    Ignore,
+    Yes,
+    No
+};
+
+class MessageBoxService
+{
+public:
+    virtual ~MessageBoxService() = default;
+    virtual MsgAnswer show(const QString &title, const QString &text, MsgIcon icon, MsgButtons buttons,
+                           MsgAnswer defaultButton) = 0;
+};
+
+class FileDialogService
+{
+public:
+    virtual ~FileDialogService() = default;
+    // Filters in the "Text files (*.txt)|*.txt|All Files (*.*)|*.*" form; `filterIndex` is 1-based
+    // and is updated with the user's choice. "" on cancel.
+    virtual QString getOpenFileName(const QString &folder, const QString &filter, int *filterIndex) = 0;
+    virtual QString getSaveFileName(const QString &folder, const QString &defaultName, const QString &filter,
+                                    int *filterIndex) = 0;
+};
+
+class DesktopService
+{
+public:
+    virtual ~DesktopService() = default;
+    // Opens a web address or local file in the user's default program. Called only with targets
+    // already checked by the caller.
+    virtual bool openUrl(const QUrl &url) = 0;
+};
+
+class BusyPointer
+{
+public:
+    virtual ~BusyPointer() = default;
+    // One level, not a stack: false always returns to the default pointer.
+    virtual void setBusy(bool busy) = 0;
+};
+
+class MainWindowPort
+{
+public:
+    virtual ~MainWindowPort() = default;
+    // Status bar panels by key: "Description", "Progress", "Balance", "KeywordCount", "AutoRun".
+    virtual void setPanelText(const QString &key, const QString &text) = 0;
+    virtual QString panelText(const QString &key) const = 0;
+    virtual void setProgressMaximum(int maximum) = 0;
+    virtual void setProgressValue(int value) = 0;
+    virtual int progressMaximum() const = 0;
+    virtual int progressValue() const = 0;
+    // Menu items by menu name and 1-based index; toolbar buttons by key.
+    virtual void setMenuItemEnabled(const QString &menu, int index, bool enabled) = 0;
+    virtual void setToolbarButtonEnabled(const QString &key, bool enabled) = 0;
+    // Adds a child node to the account tree: false when the key is taken or the parent missing.
+    // The new node is expanded, selected and keeps its children sorted.
+    virtual bool addTreeNode(const QString &parentKey, const QString &key, const QString &text,
+                             const QString &imageKey) = 0;
+    virtual bool hasTreeNode(const QString &key) const = 0;
+};
+
+// The services in force. Each pointer is never null: until the shell or a test installs its own,
+// quiet defaults answer (message boxes with their default button, dialogs cancelled).
+struct UiServices
+{
+    MessageBoxService *messageBox = nullptr;
+    FileDialogService *fileDialog = nullptr;
+    DesktopService *desktop = nullptr;
+    BusyPointer *busy = nullptr;
+    MainWindowPort *mainWindow = nullptr;
+
+    static UiServices &current();
+    // Installs the given services; null members fall back to the quiet defaults.
+    static void install(const UiServices &services);
+};
+
+// Shows a message box through the current service.
+MsgAnswer showMessage(const QString &title, const QString &text, MsgIcon icon = MsgIcon::None,
+                      MsgButtons buttons = MsgButtons::Ok, MsgAnswer defaultButton = MsgAnswer::Ok);
+
+// Sets the busy pointer for its lifetime.
+class BusyScope final
+{
+public:
+    BusyScope() { UiServices::current().busy->setBusy(true); }
+    ~BusyScope() { UiServices::current().busy->setBusy(false); }
+    Q_DISABLE_COPY_MOVE(BusyScope)
+};

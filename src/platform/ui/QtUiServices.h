@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/UiSeams.h"
+
+class QWidget;
+
+// The widget implementations of the UI seams, installed by the shell at start-up.
+class QtMessageBox final : public MessageBoxService
+{
+public:
+    explicit QtMessageBox(QWidget *parent = nullptr) : m_parent(parent) {}
+    MsgAnswer show(const QString &title, const QString &text, MsgIcon icon, MsgButtons buttons,
+                   MsgAnswer defaultButton) override;
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+private:
+    QWidget *m_parent = nullptr;
+};
+
+class QtFileDialog final : public FileDialogService
+{
+public:
+    QString getOpenFileName(const QString &folder, const QString &filter, int *filterIndex) override;
+    QString getSaveFileName(const QString &folder, const QString &defaultName, const QString &filter,
+                            int *filterIndex) override;
+
+    // "Text files (*.txt)|*.txt|All Files (*.*)|*.*" as Qt name filters.
+    static QStringList toNameFilters(const QString &filter);
+};
+
+class QtDesktop final : public DesktopService
+{
+public:
+    bool openUrl(const QUrl &url) override;
+};
+
+class QtBusyPointer final : public BusyPointer
+{
+public:
+    void setBusy(bool busy) override;
+};

@@ -1,0 +1,57 @@
+#include "FakeUi.h"
+
+MsgAnswer FakeMessageBox::show(const QString &title, const QString &text, MsgIcon icon, MsgButtons buttons,
+                               MsgAnswer defaultButton)
+{
+    shown.append({title, text, icon, buttons, defaultButton});
+    return script.isEmpty() ? defaultButton : script.takeFirst();
+}
+
+QString FakeFileDialog::getOpenFileName(const QString &folder, const QString &, int *filterIndex)
+{
+    calls.append(QStringLiteral("open"));
+    lastFolder = folder;
+    if (filterIndex && !answer.isEmpty())
+        *filterIndex = answerFilterIndex;
+    return answer;
+}
+
+QString FakeFileDialog::getSaveFileName(const QString &folder, const QString &defaultName, const QString &,
+                                        int *filterIndex)
+{
+    calls.append(QStringLiteral("save:") + defaultName);
+    lastFolder = folder;
+    if (filterIndex && !answer.isEmpty())
+        *filterIndex = answerFilterIndex;
+    return answer;
+}
+
+void FakeMainWindow::setPanelText(const QString &key, const QString &text)
+{
+    panels[key] = text;
+    panelHistory[key].append(text);
+}
+
+void FakeMainWindow::setMenuItemEnabled(const QString &menu, int index, bool enabled)
+{
+    menuItems[menu + QLatin1Char(':') + QString::number(index)] = enabled;
+}
+
+bool FakeMainWindow::addTreeNode(const QString &parentKey, const QString &key, const QString &text, const QString &)
+{
+    if (nodes.contains(key) || !nodes.contains(parentKey))
+        return false;
+    nodes.insert(key, parentKey);
+    nodeTexts.insert(key, text);
+    return true;
+}
+
+FakeUi::FakeUi()
+{
+    UiServices::install({&messageBox, &fileDialog, &desktop, &busy, &mainWindow});
+}
+
+FakeUi::~FakeUi()
+{
+    UiServices::install({});
+}
