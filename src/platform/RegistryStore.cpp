@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -173,10 +172,5 @@ bool RegistryStore::save() const
             out += escape(n) + '=' + escape(v) + '\n';
     }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(out);
-    return file.commit();
+    return writeBytesAtomic(m_filePath, out, nullptr, true);
 }

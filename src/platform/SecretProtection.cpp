@@ -2,11 +2,11 @@
 
 #include "AppPaths.h"
 #include "ErrorLog.h"
+#include "TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sodium.h>
 
@@ -35,14 +35,7 @@ QByteArray userKey()
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     randombytes_buf(key.data(), size_t(key.size()));
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        errorlog::writeLine(QStringLiteral("secrets_userKey error: the key file cannot be written"));
-        return {};
-    }
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(key);
-    if (!out.commit()) {
+    if (!writeBytesAtomic(path, key, nullptr, true)) {
         errorlog::writeLine(QStringLiteral("secrets_userKey error: the key file cannot be written"));
         return {};
     }

@@ -30,17 +30,22 @@ TextReadResult readTextFile(const QString &path)
     return result;
 }
 
-bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *error)
+bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *error, bool privateFile)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write (disk full, file size limit) is seen here: a buffered
+    // QSaveFile can commit a truncated file and report success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;
     }
+    if (privateFile)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(bytes) != bytes.size()) {
         if (error)
-            *error = file.errorString();
+            *error = file.error() == QFileDevice::NoError ? QStringLiteral("The file could not be written whole")
+                                                          : file.errorString();
         file.cancelWriting();
         return false;
     }

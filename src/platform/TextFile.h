@@ -17,7 +17,8 @@ TextReadResult readTextFile(const QString &path);
 // Replaces the file atomically: a temporary file beside it is renamed over it, so a failed
 // write leaves the old file as it was. `text` is written as given (no line end added).
 bool writeTextFileAtomic(const QString &path, const QString &text, QString *error = nullptr);
-bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// `privateFile` gives the new file mode 0600 (settings store, key file).
+bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *error = nullptr, bool privateFile = false);
 
 // Splits at CR LF or LF alone, dropping empty lines.
 QStringList splitNonEmptyLines(const QString &text);
