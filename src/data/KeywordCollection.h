@@ -1,0 +1,70 @@
+#pragma once
+
+#include "clsKeyword.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// The keyed collection of an account's keyword records: insertion order kept, keys compared
+// without regard to letter case, each key present once, O(1) look-up by key. It has reference
+// semantics: clsKeywords hands out the collection itself (KeywordCollectionPtr), so the bid window,
+// the look-up and the connectors all work on the same records.
+//
+// Positions here count from 0 (the design's collection counted from 1).
+class KeywordCollection final
+{
+public:
+    struct Entry
+    {
+        QString key; // as given when added
+        KeywordPtr record;
+    };
+    using const_iterator = QList<Entry>::const_iterator;
+
+    KeywordCollection() = default;
+    Q_DISABLE_COPY_MOVE(KeywordCollection)
+
+    qsizetype count() const { return m_entries.size(); }
+    qsizetype size() const { return m_entries.size(); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+
+    bool contains(const QString &key) const;
+    // The record under the key, or null.
+    KeywordPtr item(const QString &key) const;
+    // The record at a position (0-based); null when out of range.
+    KeywordPtr at(qsizetype index) const;
+    QString keyAt(qsizetype index) const;
+    // 0-based position of the key, -1 when missing. A scan: for the rare caller that needs it.
+    qsizetype indexOf(const QString &key) const;
+
+    // Adds the record at the end under the key; false (and nothing added) when the key is taken
+    // or the record is null.
+    bool add(const KeywordPtr &record, const QString &key);
+    // Adds under the record's Keyword.
+    bool add(const KeywordPtr &record);
+
+    bool remove(const QString &key);
+    bool removeAt(qsizetype index);
+    // Drops every record the predicate accepts, compacting the order once. Returns how many.
+    qsizetype removeIf(const std::function<bool(const clsKeyword &)> &predicate);
+    void clear();
+
+    // Iterates the entries in order: `for (const auto &e : coll) e.record->Keyword()`.
+    const_iterator begin() const { return m_entries.cbegin(); }
+    const_iterator end() const { return m_entries.cend(); }
+    // The records in order (a copy of the pointers, the records themselves are shared).
+    QList<KeywordPtr> records() const;
+
+    static QString foldKey(const QString &key) { return key.toCaseFolded(); }
+
+    void reserve(qsizetype n);
+
+private:
+    QList<Entry> m_entries;
+    QHash<QString, KeywordPtr> m_byKey; // folded key -> record
+};
+
+using KeywordCollectionPtr = QSharedPointer<KeywordCollection>;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "KeywordCollection.h"
+#include "clsKeyword.h"
+
+#include <QString>
+
+// The keywords of one account on one engine, with the account's two keyword files:
+// KeywordsSetting.dat (the strategies) and Keywords.dat (the last looked-up market values),
+// both in Accounts/<engine>/<account>/ of the program folder. Status texts go to the main
+// window's "Description" panel.
+class clsKeywords final
+{
+public:
+    clsKeywords();
+    Q_DISABLE_COPY_MOVE(clsKeywords)
+
+    QString Engine() const { return m_sEngine; }
+    void setEngine(const QString &engine) { m_sEngine = engine; }
+    QString AccountName() const { return m_sAccountName; }
+    void setAccountName(const QString &accountName) { m_sAccountName = accountName; }
+
+    // The collection itself, shared, not a copy.
+    KeywordCollectionPtr Keywords() const { return m_colKeywords; }
+    qint32 Count() const { return qint32(m_colKeywords->count()); }
+
+    // Adds the record at the end under its Keyword. A key already present (in any letter case)
+    // adds nothing and reports nothing. A keyword holding ";", CR or LF is refused with a log
+    // line, because the keyword files cannot store it. True when the record was taken.
+    bool AddKeyword(const KeywordPtr &record);
+
+    // Fills empty limits, URL, AutoBid and NewBid of the records from the defaults and writes
+    // the settings file whole. False on failure (logged, status text shown, old file kept).
+    bool SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, const QString &defaultURL);
+    // Writes the lookup file whole. False on failure (logged, old file kept).
+    bool SaveKeywords();
+    // Sets one look-up field by name ("Count", "CurBid", "NextBid", "1" to "5", "CurPos",
+    // "Status", any case). False when the keyword is not in the collection.
+    bool UpdateObject(const QString &keyword, const QString &fieldName, const QString &value);
+    // The fixed-width keyword table of the report mail; "" for an empty collection.
+    QString EmailMsg() const;
+    // Reads the settings file into new records. Bad lines are logged and skipped.
+    void LoadKeywordsetting(float defaultMaxBid, float defaultMinBid, const QString &defaultURL);
+    // Merges the lookup file into the records held: everything with restoreAll, otherwise only
+    // the values the engine's get-bids does not supply.
+    void FillKeywordsLookupValue(bool restoreAll);
+    // Empties the five position bids of the keyword's record.
+    void CleanBids(const QString &keyword);
+
+    // Accounts/<engine>/<account>/ in the program folder, ending in "/"; "" when the engine or
+    // account name is refused as a file name.
+    QString accountFolder() const;
+    QString settingsFilePath() const;
+    QString lookupFilePath() const;
+
+private:
+    bool InKeywordsCollection(const QString &keyword, const KeywordCollection &collection) const;
+
+    QString m_sEngine;
+    QString m_sAccountName;
+    KeywordCollectionPtr m_colKeywords;
+};
