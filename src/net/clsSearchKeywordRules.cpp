@@ -1,0 +1,233 @@
+#include "clsSearchKeywordRules.h"
+
+#include "platform/Cp1252.h"
+#include "platform/SafeFileComponent.h"
+
+#include <array>
+
+namespace lookup {
+
+namespace {
+
+const QChar kPound(0x00A3);
+const QChar kEuro(0x20AC);
+
+bool isPoundEngine(const QString &engineName)
+{
+    return engineName.compare(QStringLiteral("Overture(UK)"), Qt::CaseInsensitive) == 0 ||
+           engineName.compare(QStringLiteral("Espotting"), Qt::CaseInsensitive) == 0;
+}
+
+bool isEuroEngine(const QString &engineName)
+{
+    return engineName.compare(QStringLiteral("Overture(DE)"), Qt::CaseInsensitive) == 0;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Adds one to a string of decimal digits, growing it on a carry out of the first digit.
+QString incrementDigits(QString digits)
+{
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] != QLatin1Char('9')) {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            return digits;
+        }
+        digits[i] = QLatin1Char('0');
+    }
+    return QLatin1Char('1') + digits;
+}
+
+// The punctuation whose escapes an engine's addresses carry, in the order they are listed.
+constexpr std::array<char, 29> kDecodable = {'~', '.', '-',  '!', '#', '$', '%', '^', '&', '(',
+                                             ')', '+', '`',  '=', '{', '}', '|', '[', ']', '\\',
+                                             '_', ':', '\'', ';', '<', '>', '?', ',', '/'};
+
+QString escapeOf(char c)
+{
+    return QStringLiteral("%%1").arg(int(static_cast<unsigned char>(c)), 2, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == QLatin1Char(' '))
+        ++start;
+    while (end > start && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+bool readStrictAmount(const QString &text, QString *amount)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == QLatin1Char('$') || text[i] == kPound || text[i] == kEuro)) {
+        ++i;
+        while (i < n && text[i] == QLatin1Char(' '))
+            ++i;
+    }
+
+    // Whole part: plain digits, or groups of three after a first group of one to three.
+    QString whole;
+    qsizetype groupLength = 0;
+    bool grouped = false;
+    while (i < n) {
+        const QChar c = text[i];
+        if (isDigit(c)) {
+            whole += c;
+            ++groupLength;
+            if (grouped && groupLength > 3)
+                return false;
+        } else if (c == QLatin1Char(',')) {
+            if (whole.isEmpty() || groupLength == 0 || (grouped ? groupLength != 3 : groupLength > 3))
+                return false;
+            grouped = true;
+            groupLength = 0;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    if (grouped && groupLength != 3)
+        return false;
+
+    QString fraction;
+    if (i < n && text[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && isDigit(text[i]))
+            fraction += text[i++];
+        if (fraction.isEmpty() && whole.isEmpty())
+            return false;
+    }
+    if (i != n || (whole.isEmpty() && fraction.isEmpty()))
+        return false;
+
+    // Rounded on the decimal text itself: binary fractions would turn 0.145 into 0.14.
+    while (fraction.size() < 3)
+        fraction += QLatin1Char('0');
+    QString cents = whole + fraction.left(2);
+    if (fraction[2] >= QLatin1Char('5'))
+        cents = incrementDigits(cents);
+    while (cents.size() < 3)
+        cents.prepend(QLatin1Char('0'));
+    QString integral = cents.left(cents.size() - 2);
+    while (integral.size() > 1 && integral[0] == QLatin1Char('0'))
+        integral.remove(0, 1);
+    if (amount)
+        *amount = integral + QLatin1Char('.') + cents.right(2);
+    return true;
+}
+
+QString zeroAmount(const QString &engineName)
+{
+    if (isPoundEngine(engineName))
+        return kPound + QStringLiteral("0.00");
+    if (isEuroEngine(engineName))
+        return kEuro + QStringLiteral("0.00");
+    return QStringLiteral("$0.00");
+}
+
+QString replacePriceEntities(const QString &text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "), Qt::CaseInsensitive);
+    out.replace(QStringLiteral("&pound;"), QString(kPound), Qt::CaseInsensitive);
+    out.replace(QStringLiteral("&euro;"), QString(kEuro), Qt::CaseInsensitive);
+    return out;
+}
+
+QString formatPrice(const QString &strippedPrice, const QString &engineName)
+{
+    const QString text = trimBlanks(replacePriceEntities(strippedPrice));
+    QString price;
+    QString amount;
+    if (text.isEmpty()) {
+        price = zeroAmount(engineName);
+    } else if (readStrictAmount(text, &amount)) {
+        // A number read from the page is an amount: it takes the engine's sign and nothing else.
+        price = zeroAmount(engineName).left(1) + amount;
+    } else {
+        price = text;
+        if (isPoundEngine(engineName)) {
+            price.replace(QLatin1Char('$'), kPound);
+        } else if (isEuroEngine(engineName)) {
+            price.remove(QStringLiteral("EUR"));
+            price = kEuro + trimBlanks(price);
+        }
+    }
+    price.remove(QLatin1Char(';'));
+    return price;
+}
+
+QString DecodeHTMLString(const QString &text)
+{
+    QString out = text;
+    for (qsizetype at = out.indexOf(QLatin1Char('%')); at >= 0; at = out.indexOf(QLatin1Char('%'))) {
+        const QString escape = out.mid(at, 3);
+        bool known = false;
+        for (char c : kDecodable) {
+            if (escape.compare(escapeOf(c), Qt::CaseInsensitive) == 0) {
+                out.replace(escape, QString(QLatin1Char(c)), Qt::CaseInsensitive);
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            out.remove(escape);
+    }
+    return out;
+}
+
+ListingFindings findOwnListing(const QList<Listing> &listings, const QString &ownAddress, const QString &engineName)
+{
+    ListingFindings found;
+    bool nextSet = false;
+    int position = 1;
+    for (const Listing &listing : listings) {
+        const bool matches = !listing.address.isEmpty() && !ownAddress.isEmpty() &&
+                             (listing.address.contains(ownAddress, Qt::CaseInsensitive) ||
+                              ownAddress.contains(listing.address, Qt::CaseInsensitive));
+        if (matches && !found.ownFound) {
+            found.ownFound = true;
+            found.curBid = listing.price;
+            found.ownPosition = position;
+        } else if (found.ownFound && !nextSet && !listing.address.isEmpty()) {
+            found.nextBid = listing.price;
+            nextSet = true;
+        }
+        if (position <= 5)
+            found.positionBids.append(listing.price);
+        ++position;
+    }
+    if (found.ownFound && !nextSet)
+        found.nextBid = zeroAmount(engineName);
+    return found;
+}
+
+QByteArray resultFileBytes(const QList<Listing> &listings)
+{
+    QString text;
+    for (const Listing &listing : listings)
+        text += listing.address + QStringLiteral(";#") + listing.title + QStringLiteral(";#") + listing.price +
+                QStringLiteral("\r\n");
+    return cp1252::encode(text);
+}
+
+QString resultFilePath(const QString &programFolder, const QString &engineName, const QString &keyword)
+{
+    if (!safeFileComponent(engineName))
+        return {};
+    const QString name = keywordFileComponent(keyword);
+    if (name.isEmpty())
+        return {};
+    return programFolder + QStringLiteral("Results/") + engineName + QLatin1Char('/') + name + QStringLiteral(".dat");
+}
+
+} // namespace lookup
