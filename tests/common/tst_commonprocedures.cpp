@@ -1,0 +1,275 @@
+#include "FakeUi.h"
+#include "TestEnvironment.h"
+#include "data/RegistryAPI.h"
+#include "data/modCommon.h"
+
+#include <QtTest>
+
+class tst_commonprocedures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void isValidTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addRow("23:59") << "23:59" << true;
+        QTest::addRow("9:05") << "9:05" << true;
+        QTest::addRow("00:00") << "00:00" << true;
+        QTest::addRow("24:00") << "24:00" << false;
+        QTest::addRow("12:60") << "12:60" << false;
+        QTest::addRow("10:60") << "10:60" << false;
+        QTest::addRow("no colon") << "1230" << false;
+        QTest::addRow("ab:30") << "ab:30" << false;
+        QTest::addRow("last part decides") << "10:30:15" << true;
+        QTest::addRow("bad last part") << "10:30:99" << false;
+        QTest::addRow("decimal hour") << "1.5:30" << true;
+        QTest::addRow("empty minutes") << "10:" << false;
+        QTest::addRow("negative hour") << "-1:30" << false;
+        QTest::addRow("letters after") << "10:3x" << false;
+    }
+    void isValidTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(IsValidTime(text), valid);
+    }
+
+    void isValidURL_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addRow("a.bc") << "a.bc" << true;
+        QTest::addRow("a.b") << "a.b" << false;
+        QTest::addRow("no dot") << "localhost" << false;
+        QTest::addRow("double dot") << "a..com" << false;
+        QTest::addRow("scheme and path without dot") << "http://host/path" << false;
+        QTest::addRow("full address") << "http://www.example.com/x" << true;
+        QTest::addRow("not trimmed") << "a.b " << true;
+    }
+    void isValidURL()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(IsValidURL(text), valid);
+    }
+
+    void getHostFromURL_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("host");
+        QTest::addRow("scheme and path") << "http://h.x/p/q"
+                                         << "h.x";
+        QTest::addRow("no scheme") << "h.x/p"
+                                   << "h.x";
+        QTest::addRow("no path") << "https://h.x"
+                                 << "h.x";
+        QTest::addRow("port kept") << "http://h.x:8080/p"
+                                   << "h.x:8080";
+        QTest::addRow("empty") << ""
+                               << "";
+        QTest::addRow("long address") << QString(40000, QLatin1Char('a')) + QStringLiteral("//h.x/p") << "h.x";
+    }
+    void getHostFromURL()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, host);
+        QCOMPARE(GetHostFromURL(url), host);
+    }
+
+    void flattenText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("flat");
+        QTest::addRow("crlf") << "a\r\nb"
+                              << "a b";
+        QTest::addRow("two cr") << "a\r\rb"
+                                << "a  b";
+        QTest::addRow("lf and tab") << "a\nb\tc"
+                                    << "a b c";
+        QTest::addRow("lfcr") << "a\n\rb"
+                              << "a  b";
+        QTest::addRow("nbsp removed") << QStringLiteral("1\u00a0000") << "1000";
+    }
+    void flattenText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, flat);
+        QCOMPARE(FlattenText(text), flat);
+    }
+
+    void centerForm_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("position");
+        QTest::addRow("1280x1024") << QSize(1280, 1024) << QSize(400, 300) << QPoint(440, 311);
+        QTest::addRow("odd width truncates") << QSize(1025, 768) << QSize(400, 300) << QPoint(312, 195);
+        QTest::addRow("taller than screen") << QSize(800, 600) << QSize(200, 700) << QPoint(300, -80);
+        QTest::addRow("half rounds to even") << QSize(800, 605) << QSize(200, 100) << QPoint(300, 222);
+    }
+    void centerForm()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QSize, window);
+        QFETCH(QPoint, position);
+        QCOMPARE(CenterFormPosition(screen, window), position);
+    }
+
+    void isOnlineEngine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("online");
+        QTest::addRow("findwhat lower case") << "findwhat" << true;
+        QTest::addRow("Overture") << "Overture" << true;
+        QTest::addRow("fragment") << "Over" << true;
+        QTest::addRow("empty") << "" << true;
+        QTest::addRow("Overture(FR)") << "Overture(FR)" << false;
+        QTest::addRow("Kanoodle") << "Kanoodle" << true;
+        QTest::addRow("Sprinks") << "SPRINKS" << true;
+        QTest::addRow("Xuppa") << "Xuppa(Bay9)" << true;
+        QTest::addRow("other engine") << "7SEARCH" << false;
+    }
+    void isOnlineEngine()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, online);
+        QCOMPARE(IsOnlineEngine(name), online);
+    }
+
+    void isEngineEnabled_data()
+    {
+        QTest::addColumn<QString>("stored"); // "<missing>" for no value
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("logged");
+        QTest::addRow("missing") << "<missing>" << true << false;
+        QTest::addRow("one") << "1" << true << false;
+        QTest::addRow("zero") << "0" << false << false;
+        QTest::addRow("other number") << "2" << true << false;
+        QTest::addRow("True") << "True" << true << false;
+        QTest::addRow("false") << "false" << false << false;
+        QTest::addRow("damaged counts as on") << "maybe" << true << true;
+    }
+    void isEngineEnabled()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, enabled);
+        QFETCH(bool, logged);
+        TestEnvironment env;
+        CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Engine);
+        if (stored != QLatin1String("<missing>"))
+            SetRegistryValue(HKEY_CURRENT_USER, regkeys::Engine, QStringLiteral("FindWhat"), REG_SZ, stored);
+        QCOMPARE(IsEngineEnabled(QStringLiteral("FindWhat")), enabled);
+        QCOMPARE(env.errorLog().contains(QStringLiteral("modCommon_IsEngineEnabled error")), logged);
+    }
+
+    void iniProcedures()
+    {
+        TestEnvironment env;
+        const QString path = env.root() + QStringLiteral("/a.dat");
+        QCOMPARE(SetIniValue(path, QStringLiteral("Login Detail"), QStringLiteral("UserName"), QStringLiteral("bob  ")),
+                 QStringLiteral("1"));
+        // Blanks at the right end are removed by the reader.
+        QCOMPARE(GetIniValue(path, QStringLiteral("login detail"), QStringLiteral("username")), QStringLiteral("bob"));
+        QVERIFY(writeFileBytes(path, "[s]\r\nk=" + QByteArray(600, 'v') + "\r\nz=a\0b\r\n"));
+        QCOMPARE(GetIniValue(path, QStringLiteral("s"), QStringLiteral("k")).size(), 559);
+        QCOMPARE(GetIniValue(path, QStringLiteral("s"), QStringLiteral("missing")), QString());
+        QCOMPARE(SetIniValue(env.root() + QStringLiteral("/none/x.dat"), QStringLiteral("s"), QStringLiteral("k"),
+                             QStringLiteral("v")),
+                 QStringLiteral("0"));
+    }
+
+    void trimNull()
+    {
+        QCOMPARE(TrimNull(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")), QStringLiteral("ab"));
+        QCOMPARE(TrimNull(QStringLiteral("abc")), QStringLiteral("abc"));
+    }
+
+    void windowsDirectoryEndsWithSlash()
+    {
+        TestEnvironment env;
+        QVERIFY(GetWindowsDirectoryPath().endsWith(QLatin1Char('/')));
+        QCOMPARE(GetWindowsDirectoryPath(), env.paths().windowsFolder());
+        QVERIFY(QFileInfo(GetWindowsDirectoryPath()).isDir());
+    }
+
+    void openDocument_data()
+    {
+        QTest::addColumn<QString>("target"); // "<program>" stands for a file in the program folder
+        QTest::addColumn<QString>("opened"); // "" when refused
+        QTest::addRow("http") << "http://www.example.com/a?b=1"
+                              << "http://www.example.com/a?b=1";
+        QTest::addRow("https") << "https://example.com"
+                               << "https://example.com";
+        QTest::addRow("www without scheme") << "www.example.com"
+                                            << "http://www.example.com";
+        QTest::addRow("file scheme") << "file:///etc/passwd"
+                                     << "";
+        QTest::addRow("javascript") << "javascript://alert(1)"
+                                    << "";
+        QTest::addRow("ftp") << "ftp://example.com/x"
+                             << "";
+        QTest::addRow("outside file") << "/etc/hostname"
+                                      << "";
+        QTest::addRow("missing program file") << "<program>/reports/none.html"
+                                              << "";
+        QTest::addRow("program file") << "<program>/reports/FindWhat/a.html"
+                                      << "<program>/reports/FindWhat/a.html";
+        QTest::addRow("escape from program folder") << "<program>/reports/../../../../etc/hostname"
+                                                    << "";
+    }
+    void openDocument()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, opened);
+        TestEnvironment env;
+        FakeUi ui;
+        const QString program = QDir(env.paths().programFolder()).canonicalPath();
+        QVERIFY(writeFileBytes(program + QStringLiteral("/reports/FindWhat/a.html"), "<html></html>"));
+        target.replace(QStringLiteral("<program>"), program);
+        opened.replace(QStringLiteral("<program>"), program);
+        const qint16 result = OpenDocument(target, 1);
+        if (opened.isEmpty()) {
+            QCOMPARE(result, qint16(0));
+            QVERIFY(ui.desktop.opened.isEmpty());
+            QVERIFY(env.errorLog().contains(QStringLiteral("modCommon_OpenDocument error")));
+        } else {
+            QVERIFY(result != 0);
+            QCOMPARE(ui.desktop.opened.size(), 1);
+            const QUrl url = ui.desktop.opened.constFirst();
+            QCOMPARE(url.isLocalFile() ? url.toLocalFile() : url.toString(), opened);
+            QVERIFY(!ui.busy.busy);
+            QVERIFY(ui.busy.changes >= 2);
+        }
+    }
+
+    void addNewNode()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        ui.mainWindow.nodes.insert(QStringLiteral("EngineFindWhat"), QStringLiteral("Root"));
+        QVERIFY(AddNewNode(QStringLiteral("EngineFindWhat"), QStringLiteral("ChildFindWhatacc1"),
+                           QStringLiteral("acc1"), QStringLiteral("AccountFolder")));
+        QCOMPARE(ui.mainWindow.nodes.value(QStringLiteral("ChildFindWhatacc1")), QStringLiteral("EngineFindWhat"));
+        QVERIFY(!AddNewNode(QStringLiteral("EngineFindWhat"), QStringLiteral("ChildFindWhatacc1"),
+                            QStringLiteral("acc1"), QStringLiteral("AccountFolder")));
+        QVERIFY(!AddNewNode(QStringLiteral("EngineNone"), QStringLiteral("ChildNoneacc"), QStringLiteral("acc"),
+                            QStringLiteral("AccountFolder")));
+        QCOMPARE(env.errorLog().count(QStringLiteral("modCommon_AddNewNodeError: ")), 2);
+    }
+
+    void appendCollection()
+    {
+        QStringList target{QStringLiteral("a")};
+        const QStringList source{QStringLiteral("b"), QStringLiteral("a")};
+        QStringList &result = AppendCollection(target, source);
+        QCOMPARE(&result, &target);
+        QCOMPARE(target, (QStringList{"a", "b", "a"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_commonprocedures)
+#include "tst_commonprocedures.moc"
