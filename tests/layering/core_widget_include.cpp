@@ -1,0 +1,6 @@
+#include <QWidget>
+
+int main()
+{
+    return 0;
+}
