@@ -1,54 +1,343 @@
 #include "clsKeywords.h"
 
+#include "DataText.h"
+#include "KeywordFiles.h"
+#include "clsFileController.h"
+#include "modCommon.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/SafeFileComponent.h"
+#include "platform/TextFile.h"
+#include "platform/UiSeams.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kDescription = QStringLiteral("Description");
+
+void setStatus(const QString &text)
+{
+    UiServices::current().mainWindow->setPanelText(kDescription, text);
+}
+
+// Makes Accounts/<engine>/<account>/ level by level. False with a description when a name is
+// refused as a file name or a level cannot be made.
+bool makeAccountFolder(const QString &folder, QString *error)
+{
+    if (folder.isEmpty()) {
+        *error = QStringLiteral("Bad file name or number: the engine or account name cannot be a folder name");
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("Path/File access error: cannot make the account folder");
+        return false;
+    }
+    return true;
+}
+
+// Whole lines of a file read into one text, without copying each line.
+template <typename Fn> void forEachLine(const QString &text, Fn fn)
+{
+    const QStringView all(text);
+    qsizetype start = 0;
+    qsizetype number = 0;
+    const qsizetype n = all.size();
+    while (start < n) {
+        qsizetype lf = all.indexOf(QLatin1Char('\n'), start);
+        if (lf < 0)
+            lf = n;
+        qsizetype end = lf;
+        if (end > start && all[end - 1] == QLatin1Char('\r'))
+            --end;
+        ++number;
+        fn(all.mid(start, end - start), number);
+        start = lf + 1;
+    }
+}
+} // namespace
+
 clsKeywords::clsKeywords() : m_colKeywords(KeywordCollectionPtr::create()) {}
-
-bool clsKeywords::AddKeyword(const KeywordPtr &record)
-{
-    return m_colKeywords->add(record);
-}
-
-bool clsKeywords::SaveKeywordsSetting(float, float, const QString &)
-{
-    return false;
-}
-
-bool clsKeywords::SaveKeywords()
-{
-    return false;
-}
-
-bool clsKeywords::UpdateObject(const QString &, const QString &, const QString &)
-{
-    return false;
-}
-
-QString clsKeywords::EmailMsg() const
-{
-    return {};
-}
-
-void clsKeywords::LoadKeywordsetting(float, float, const QString &) {}
-
-void clsKeywords::FillKeywordsLookupValue(bool) {}
-
-void clsKeywords::CleanBids(const QString &) {}
 
 QString clsKeywords::accountFolder() const
 {
-    return {};
+    if (!safeFileComponent(m_sEngine) || !safeFileComponent(m_sAccountName))
+        return {};
+    return AppPaths::current().programFolder() + QStringLiteral("Accounts/") + m_sEngine + QLatin1Char('/') +
+           m_sAccountName + QLatin1Char('/');
 }
 
 QString clsKeywords::settingsFilePath() const
 {
-    return {};
+    const QString folder = accountFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("KeywordsSetting.dat");
 }
 
 QString clsKeywords::lookupFilePath() const
 {
-    return {};
+    const QString folder = accountFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("Keywords.dat");
 }
 
-bool clsKeywords::InKeywordsCollection(const QString &keyword, const KeywordCollection &collection) const
+bool clsKeywords::AddKeyword(const KeywordPtr &record)
 {
-    return !collection.isEmpty() && collection.contains(keyword);
+    if (!record)
+        return false;
+    const QString keyword = record->Keyword();
+    if (keyword.contains(QLatin1Char(';')) || keyword.contains(QLatin1Char('\r')) ||
+        keyword.contains(QLatin1Char('\n'))) {
+        WriteLog(
+            QStringLiteral("clsKeywords_AddKeyword error: a keyword holding \";\" or a line break cannot be "
+                           "stored: ") +
+            QString(keyword).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        return false;
+    }
+    return m_colKeywords->add(record);
+}
+
+bool clsKeywords::SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, const QString &defaultURL)
+{
+    BusyScope busy;
+    setStatus(QStringLiteral("Please wait while saving keyword settings ..."));
+    auto fail = [](const QString &description) {
+        WriteLog(QStringLiteral("clsKeywords_SaveKeywordsSetting: ") + description);
+        setStatus(QStringLiteral("Error occur while saving keyword settings"));
+        return false;
+    };
+
+    const QString folder = accountFolder();
+    QString error;
+    if (!makeAccountFolder(folder, &error))
+        return fail(error);
+    const QString path = settingsFilePath();
+    // Writing over a file that could not be read would lose every keyword it holds.
+    if (m_bSettingsUnreadable && QFileInfo::exists(path))
+        return fail(QStringLiteral("the existing keyword settings file could not be read and is kept"));
+
+    const QString hi = datatext::floatText(defaultMaxBid);
+    const QString lo = datatext::floatText(defaultMinBid);
+    QString text;
+    text.reserve(m_colKeywords->count() * 96);
+    for (const auto &entry : *m_colKeywords) {
+        clsKeyword &r = *entry.record;
+        if (r.MaxBid().isEmpty())
+            r.setMaxBid(hi);
+        if (r.MinBid().isEmpty())
+            r.setMinBid(lo);
+        if (r.URL().isEmpty())
+            r.setURL(defaultURL);
+        if (r.AutoBid().isEmpty())
+            r.setAutoBid(QStringLiteral("True"));
+        if (r.NewBid().isEmpty())
+            r.setNewBid(r.CurBid());
+        text += keywordfiles::settingsLine(r);
+        text += kCrLf;
+    }
+    if (!writeTextFileAtomic(path, text, &error))
+        return fail(error);
+    m_bSettingsUnreadable = false;
+    setStatus(QString());
+    return true;
+}
+
+void clsKeywords::LoadKeywordsetting(float defaultMaxBid, float defaultMinBid, const QString &defaultURL)
+{
+    BusyScope busy;
+    setStatus(QStringLiteral("Please wait while loading keyword settings ..."));
+    auto logError = [](const QString &description) {
+        WriteLog(QStringLiteral("clsKeywords_loadKeywordsetting error : ") + description);
+    };
+
+    const QString folder = accountFolder();
+    QString error;
+    if (!makeAccountFolder(folder, &error)) {
+        logError(error);
+        setStatus(QStringLiteral("Error occur while loading keyword settings"));
+        return;
+    }
+    const QString path = settingsFilePath();
+    if (!QFileInfo::exists(path)) {
+        setStatus(QString());
+        return;
+    }
+    bool readFailed = false;
+    const QString text = clsFileController().openTextFile(path, &readFailed);
+    if (readFailed) {
+        m_bSettingsUnreadable = true;
+        logError(QStringLiteral("the keyword settings file could not be read"));
+        setStatus(QStringLiteral("Error occur while loading keyword settings"));
+        return;
+    }
+
+    const QString hi = datatext::floatText(defaultMaxBid);
+    const QString lo = datatext::floatText(defaultMinBid);
+    bool anyBad = false;
+    KeywordCollection &collection = *m_colKeywords;
+    collection.reserve(collection.count() + text.count(QLatin1Char('\n')) + 1);
+    forEachLine(text, [&](QStringView line, qsizetype number) {
+        auto record = KeywordPtr::create();
+        QString why;
+        switch (keywordfiles::readSettingsLine(line, hi, lo, defaultURL, *record, &why)) {
+        case keywordfiles::LineResult::Skipped:
+            return;
+        case keywordfiles::LineResult::Bad:
+            break;
+        case keywordfiles::LineResult::Taken:
+            if (collection.add(record))
+                return;
+            why = QStringLiteral("This key is already associated with an element of this collection");
+            break;
+        }
+        anyBad = true;
+        logError(why + QStringLiteral(" (line ") + QString::number(number) + QLatin1Char(')'));
+    });
+    setStatus(anyBad ? QStringLiteral("Error occur while loading keyword settings") : QString());
+}
+
+bool clsKeywords::SaveKeywords()
+{
+    BusyScope busy;
+    auto fail = [](const QString &description) {
+        WriteLog(QStringLiteral("clsKeywords_SaveKeywords: ") + description);
+        return false;
+    };
+    const QString accounts = AppPaths::current().programFolder() + QStringLiteral("Accounts/");
+    if (!QDir().mkpath(accounts))
+        return fail(QStringLiteral("Path/File access error: cannot make the Accounts folder"));
+    // Nothing is written for a collection that names no account.
+    if (m_sEngine.isEmpty() || m_sAccountName.isEmpty())
+        return true;
+    QString error;
+    if (!makeAccountFolder(accountFolder(), &error))
+        return fail(error);
+
+    QString text;
+    text.reserve(m_colKeywords->count() * 64);
+    for (const auto &entry : *m_colKeywords) {
+        text += keywordfiles::lookupLine(*entry.record);
+        text += kCrLf;
+    }
+    if (!writeTextFileAtomic(lookupFilePath(), text, &error))
+        return fail(error);
+    return true;
+}
+
+void clsKeywords::FillKeywordsLookupValue(bool restoreAll)
+{
+    WriteLog(QStringLiteral("FillKeywordsValueFromLookup: Number of keywords=") +
+             QString::number(m_colKeywords->count()));
+    if (m_colKeywords->isEmpty())
+        return;
+
+    const QString path = lookupFilePath();
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        bool readFailed = false;
+        const QString text = clsFileController().openTextFile(path, &readFailed);
+        BusyScope busy;
+        setStatus(QStringLiteral("Please wait while loading keywords ..."));
+        if (readFailed) {
+            WriteLog(QStringLiteral("clsKeywords_FillKeywordsValueFromLookup error: the keyword lookup file could not "
+                                    "be read"));
+            setStatus(QStringLiteral("Error occur while loading keywords"));
+            return;
+        }
+        const keywordfiles::PositionBids partial = keywordfiles::partialMergeBids(m_sEngine);
+        forEachLine(text, [&](QStringView line, qsizetype) {
+            if (line.isEmpty())
+                return;
+            const QList<QStringView> fields = keywordfiles::splitFields(line);
+            if ((fields.size() != 11 && fields.size() != 9) || fields.at(0).isEmpty())
+                return;
+            const KeywordPtr record = m_colKeywords->item(fields.at(0).toString());
+            if (record)
+                keywordfiles::mergeLookupFields(fields, restoreAll, partial, *record);
+        });
+    }
+    UiServices::current().busy->setBusy(false);
+    setStatus(QString());
+    WriteLog(QStringLiteral("FillKeywordsValueFromLookup completed"));
+}
+
+bool clsKeywords::UpdateObject(const QString &keyword, const QString &fieldName, const QString &value)
+{
+    const KeywordPtr record = m_colKeywords->item(keyword);
+    if (!record)
+        return false;
+    clsKeyword &r = *record;
+    auto is = [&fieldName](QLatin1StringView name) { return fieldName.compare(name, Qt::CaseInsensitive) == 0; };
+    if (is(QLatin1StringView("Count")))
+        r.setCount(value);
+    else if (is(QLatin1StringView("CurBid")))
+        r.setCurBid(value);
+    else if (is(QLatin1StringView("NextBid")))
+        r.setNextBid(value);
+    else if (is(QLatin1StringView("1")))
+        r.setFirstBid(value);
+    else if (is(QLatin1StringView("2")))
+        r.setSecondBid(value);
+    else if (is(QLatin1StringView("3")))
+        r.setThirdBid(value);
+    else if (is(QLatin1StringView("4")))
+        r.setFourthBid(value);
+    else if (is(QLatin1StringView("5")))
+        r.setFifthBid(value);
+    else if (is(QLatin1StringView("CurPos")))
+        r.setCurPos(value);
+    else if (is(QLatin1StringView("Status")))
+        r.setStatus(value);
+    return true;
+}
+
+void clsKeywords::CleanBids(const QString &keyword)
+{
+    const KeywordPtr record = m_colKeywords->item(keyword);
+    if (!record)
+        return;
+    record->setFirstBid(QString());
+    record->setSecondBid(QString());
+    record->setThirdBid(QString());
+    record->setFourthBid(QString());
+    record->setFifthBid(QString());
+}
+
+QString clsKeywords::EmailMsg() const
+{
+    using keywordfiles::reportCell;
+    if (m_colKeywords->isEmpty())
+        return {};
+    QString out;
+    out += QStringLiteral("Time:  ") + QLocale().toString(Clock::current().now(), QLocale::ShortFormat) + kCrLf;
+    out += QStringLiteral("Account Name:  ") + m_sAccountName + kCrLf;
+    out += QStringLiteral("Engine Name:  ") + m_sEngine + kCrLf;
+    out += kCrLf;
+    // The caption cells are as wide as the row cells, except URL: 27 against 30.
+    out += reportCell(QStringLiteral("#"), 5) + reportCell(QStringLiteral("Keywords"), 30) +
+           reportCell(QStringLiteral("Cur_Bid"), 15) + reportCell(QStringLiteral("Next_Bid"), 9) +
+           reportCell(QStringLiteral("1st_Bid"), 9) + reportCell(QStringLiteral("2nd_Bid"), 9) +
+           reportCell(QStringLiteral("3rd_Bid"), 9) + reportCell(QStringLiteral("CurPos"), 10) +
+           reportCell(QStringLiteral("Status"), 12) + reportCell(QStringLiteral("URL"), 27) + kCrLf;
+    out += QString(118, QLatin1Char('=')) + kCrLf;
+    int row = 0;
+    for (const auto &entry : *m_colKeywords) {
+        const clsKeyword &r = *entry.record;
+        if (r.CurBid().isEmpty())
+            continue;
+        ++row;
+        out += reportCell(QString::number(row), 5);
+        out += reportCell(r.Keyword(), 30);
+        out += reportCell(r.CurBid(), 15);
+        out += reportCell(r.NextBid(), 9);
+        out += reportCell(r.FirstBid(), 9);
+        out += reportCell(r.SecondBid(), 9);
+        out += reportCell(r.ThirdBid(), 9);
+        out += reportCell(r.CurPos(), 10);
+        out += reportCell(r.Status(), 12);
+        out += r.URL().isEmpty() ? reportCell(QStringLiteral("-"), 30) : reportCell(r.URL(), 30);
+        out += kCrLf;
+    }
+    out += QString(130, QLatin1Char('=')) + kCrLf;
+    out += kCrLf;
+    return out;
 }

@@ -54,8 +54,8 @@ public:
     QString lookupFilePath() const;
 
 private:
-    bool InKeywordsCollection(const QString &keyword, const KeywordCollection &collection) const;
-
+    // Set when an existing settings file could not be read: saving over it would lose it.
+    bool m_bSettingsUnreadable = false;
     QString m_sEngine;
     QString m_sAccountName;
     KeywordCollectionPtr m_colKeywords;

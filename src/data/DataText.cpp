@@ -1,0 +1,142 @@
+#include "DataText.h"
+
+#include <QLocale>
+
+#include <charconv>
+
+namespace datatext {
+
+QString floatText(float value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return QString::number(double(value), 'g', 9);
+    const QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+double leadingNumber(const QString &text)
+{
+    QByteArray digits;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        digits += char(text[i++].unicode());
+    bool point = false;
+    bool any = false;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= '0' && c <= '9') {
+            digits += char(c);
+            any = true;
+        } else if (c == '.' && !point) {
+            digits += '.';
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any)
+        return 0;
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    return ok ? value : 0;
+}
+
+namespace {
+QString withoutCurrency(const QString &text, const QLocale &locale)
+{
+    QString t = text.trimmed();
+    const QString currency = locale.currencySymbol();
+    if (!currency.isEmpty()) {
+        if (t.startsWith(currency))
+            t = t.mid(currency.size()).trimmed();
+        else if (t.endsWith(currency))
+            t.chop(currency.size());
+    }
+    return t.trimmed();
+}
+
+bool readNumber(const QString &text, double *value)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    bool ok = false;
+    double v = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok) {
+        const QLocale locale;
+        v = locale.toDouble(withoutCurrency(trimmed, locale), &ok);
+    }
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+} // namespace
+
+bool isNumberText(const QString &text)
+{
+    return readNumber(text, nullptr);
+}
+
+double numberValue(const QString &text)
+{
+    double value = 0;
+    return readNumber(text, &value) ? value : 0;
+}
+
+QString dateTimeText(const QDateTime &dateTime)
+{
+    return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QDateTime readDateTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    for (const QString &format : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm")}) {
+        const QDateTime dt = QDateTime::fromString(t, format);
+        if (dt.isValid())
+            return dt;
+    }
+    const QDate isoDate = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (isoDate.isValid())
+        return isoDate.startOfDay();
+
+    const QLocale locale;
+    for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QDateTime dt = locale.toDateTime(t, type);
+        if (dt.isValid())
+            return dt;
+    }
+    for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QDate d = locale.toDate(t, type);
+        if (d.isValid())
+            return d.startOfDay();
+    }
+
+    for (const QString &format : {QStringLiteral("M/d/yyyy h:mm:ss AP"), QStringLiteral("M/d/yyyy h:mm AP"),
+                                  QStringLiteral("M/d/yyyy H:mm:ss")}) {
+        const QDateTime dt = QDateTime::fromString(t, format);
+        if (dt.isValid())
+            return dt;
+    }
+    const QDate oldDate = QDate::fromString(t, QStringLiteral("M/d/yyyy"));
+    return oldDate.isValid() ? oldDate.startOfDay() : QDateTime();
+}
+
+QDate readDate(const QString &text)
+{
+    return readDateTime(text).date();
+}
+
+} // namespace datatext
