@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QEventLoop;
+class QNetworkAccessManager;
+class QTimer;
+
+// The HTTP client every network part of the program uses: one request at a time, with its own
+// connection manager, so cookies stay with the instance and no other instance's requests queue
+// in front of its own.
+//
+// With a time-out of 0, get() and post() start the transfer and return; the end is reported as
+// a change to state 0. With a time-out above 0 they wait in a nested event loop until the reply
+// is complete or the deadline has passed; events keep being delivered, so abort() from a
+// handler (a user's Disconnect) ends the wait at once.
+//
+// Only http and https addresses are fetched. Redirects are followed (never from https to http)
+// and url() then gives the final address. After a transport error, a time-out or an abort the
+// body is "", never part of a page. Bodies are capped at 16 MiB.
+class HttpControl final : public QObject
+{
+    Q_OBJECT
+public:
+    enum State
+    {
+        Idle = 0,
+        Requesting = 1,
+        HeadersReceived = 5,
+        Complete = 13,
+    };
+    static constexpr qint64 MaxBodyBytes = 16 * 1024 * 1024;
+
+    explicit HttpControl(QObject *parent = nullptr);
+    ~HttpControl() override;
+    Q_DISABLE_COPY_MOVE(HttpControl)
+
+    // Kept for callers that switch it on before every request; the control needs no such flag.
+    void setRequestFlag(bool on) { m_requestFlag = on; }
+    bool requestFlag() const { return m_requestFlag; }
+    // The address of the next request; after a request, the address of the page received.
+    void setUrl(const QString &url) { m_url = url; }
+    QString url() const { return m_url; }
+    // Off: every page is fetched anew, past any cache on the way.
+    void setCache(bool on) { m_cache = on; }
+    bool cache() const { return m_cache; }
+    // Kept for callers that pass it; certificate checks always stay on.
+    void setSecurity(int mode) { m_security = mode; }
+    int security() const { return m_security; }
+    // Milliseconds; 0 makes requests asynchronous, above 0 blocking with this total deadline.
+    void setTimeOut(int ms) { m_timeOutMs = ms; }
+    int timeOut() const { return m_timeOutMs; }
+
+    // "host:port" of an HTTP proxy; "" for a direct connection.
+    void setProxy(const QString &hostAndPort) { m_proxy = hostAndPort; }
+    QString proxy() const { return m_proxy; }
+    void setProxyUser(const QString &user) { m_proxyUser = user; }
+    void setProxyPassword(const QString &password) { m_proxyPassword = password; }
+    // Direct connection: forgets the proxy and its login.
+    void setNoProxy();
+
+    // Blocking: true when a reply came (whatever its HTTP status), false after a transport error,
+    // a time-out, an abort or a refused address. Asynchronous: true when the transfer started.
+    bool get();
+    // POSTs the form post string as application/x-www-form-urlencoded.
+    bool post(const QString &postString);
+    // Stops the running transfer; the control takes a new request at once.
+    void abort();
+
+    bool busy() const { return m_reply != nullptr; }
+    int state() const { return m_state; }
+    // The reply body of the last transfer, decoded.
+    QString body() const { return m_body; }
+    // The HTTP status of the last reply; 0 when none came.
+    int httpStatus() const { return m_httpStatus; }
+    // The transport outcome of the last transfer: NoError when a reply came, whatever its status.
+    QNetworkReply::NetworkError error() const { return m_error; }
+    // A description of the last error, naming host and path only.
+    QString errorText() const { return m_errorText; }
+    bool timedOut() const { return m_timedOut; }
+    bool aborted() const { return m_aborted; }
+    // A reply came without a transport error and with a status below 400.
+    bool succeeded() const { return m_error == QNetworkReply::NoError && m_httpStatus > 0 && m_httpStatus < 400; }
+
+    QNetworkAccessManager *manager() const { return m_manager; }
+
+signals:
+    // Every state change, also the change to Idle after an abort or an error.
+    void stateChanged(int state);
+    // A transport failure: number and a description that names host and path only.
+    void errorOccurred(int number, const QString &description);
+
+private:
+    bool start(const QByteArray &verb, const QByteArray &payload);
+    bool refuse(QNetworkReply::NetworkError error, const QString &description);
+    void onMetaData();
+    void onReadyRead();
+    void onFinished();
+    void setState(int state);
+    void fail(QNetworkReply::NetworkError error, const QString &description);
+    QString decodeBody() const;
+    QString where() const;
+
+    QNetworkAccessManager *m_manager = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QTimer *m_deadline = nullptr;
+    QEventLoop *m_loop = nullptr; // the wait of a blocking call
+
+    bool m_requestFlag = false;
+    QString m_url;
+    bool m_cache = false;
+    int m_security = 0;
+    int m_timeOutMs = 30000;
+    QString m_proxy;
+    QString m_proxyUser;
+    QString m_proxyPassword;
+
+    int m_state = Idle;
+    QString m_body;
+    QByteArray m_raw;
+    QByteArray m_contentType;
+    int m_httpStatus = 0;
+    QNetworkReply::NetworkError m_error = QNetworkReply::NoError;
+    QString m_errorText;
+    QString m_requestHostPath;
+    bool m_timedOut = false;
+    bool m_aborted = false;
+    bool m_tooLarge = false;
+    bool m_headersSeen = false;
+};

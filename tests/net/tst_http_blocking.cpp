@@ -1,0 +1,202 @@
+#include "FakeHttpServer.h"
+#include "TestEnvironment.h"
+#include "net/BlockingDepth.h"
+#include "net/HttpControl.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+// How a transfer ends: blocking deadline, Disconnect while waiting, dropped connections, and the
+// state changes of an asynchronous transfer.
+class tst_http_blocking : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        m_server = std::make_unique<FakeHttpServer>();
+        QVERIFY(m_server->start());
+    }
+    void cleanup()
+    {
+        m_server.reset();
+        m_env.reset();
+    }
+
+    void deadlineEndsBlockingCall();
+    void abortWhileWaitingReturnsAtOnce();
+    void blockingDepthCountsTheWait();
+    void droppedConnectionGivesEmptyBody_data();
+    void droppedConnectionGivesEmptyBody();
+    void asynchronousStatesEndIdle();
+    void asynchronousAbortReportsIdle();
+    void secondRequestWhileBusyIsRefused();
+    void delayedReplyWithinDeadline();
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<FakeHttpServer> m_server;
+};
+
+void tst_http_blocking::deadlineEndsBlockingCall()
+{
+    m_server->route("GET", "/hang", FakeHttpResponse::hanging());
+    HttpControl http;
+    http.setTimeOut(200);
+    QSignalSpy errors(&http, &HttpControl::errorOccurred);
+    http.setUrl(m_server->url(QStringLiteral("/hang")));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!http.get());
+    QVERIFY(clock.elapsed() >= 190);
+    QVERIFY(http.timedOut());
+    QVERIFY(!http.busy());
+    QCOMPARE(http.state(), int(HttpControl::Idle));
+    QCOMPARE(http.body(), QString());
+    QCOMPARE(http.error(), QNetworkReply::TimeoutError);
+    QCOMPARE(errors.count(), 1);
+    // The aborted request no longer holds the server.
+    QTRY_COMPARE(m_server->inFlight(), 0);
+}
+
+void tst_http_blocking::abortWhileWaitingReturnsAtOnce()
+{
+    m_server->route("GET", "/hang", FakeHttpResponse::hanging());
+    HttpControl http;
+    http.setTimeOut(60000);
+    QSignalSpy errors(&http, &HttpControl::errorOccurred);
+    http.setUrl(m_server->url(QStringLiteral("/hang")));
+    // A user's Disconnect arrives while the call waits.
+    QTimer::singleShot(50, &http, [&http] {
+        QVERIFY(http.busy());
+        http.abort();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!http.get());
+    QVERIFY(clock.elapsed() < 30000);
+    QVERIFY(http.aborted());
+    QVERIFY(!http.busy());
+    QCOMPARE(http.body(), QString());
+    QCOMPARE(errors.count(), 0);
+
+    // The control takes a new request at once.
+    m_server->route("GET", "/next", FakeHttpResponse::ok("next"));
+    http.setUrl(m_server->url(QStringLiteral("/next")));
+    QVERIFY(http.get());
+    QCOMPARE(http.body(), QStringLiteral("next"));
+}
+
+void tst_http_blocking::blockingDepthCountsTheWait()
+{
+    m_server->route("GET", "/slow", FakeHttpResponse::delayed(100, "slow"));
+    HttpControl http;
+    http.setTimeOut(5000);
+    http.setUrl(m_server->url(QStringLiteral("/slow")));
+    int seen = -1;
+    QTimer::singleShot(20, &http, [&seen] { seen = blockingdepth::current(); });
+    QCOMPARE(blockingdepth::current(), 0);
+    QVERIFY(http.get());
+    QCOMPARE(seen, 1);
+    QCOMPARE(blockingdepth::current(), 0);
+    QCOMPARE(http.body(), QStringLiteral("slow"));
+}
+
+void tst_http_blocking::droppedConnectionGivesEmptyBody_data()
+{
+    QTest::addColumn<int>("timeOut");
+    QTest::addRow("blocking") << 5000;
+    QTest::addRow("asynchronous") << 0;
+}
+
+void tst_http_blocking::droppedConnectionGivesEmptyBody()
+{
+    QFETCH(int, timeOut);
+    m_server->route("GET", "/partial", FakeHttpResponse::dropAfter(10, QByteArray(1000, 'a')));
+    HttpControl http;
+    http.setTimeOut(timeOut);
+    QSignalSpy states(&http, &HttpControl::stateChanged);
+    QSignalSpy errors(&http, &HttpControl::errorOccurred);
+    http.setUrl(m_server->url(QStringLiteral("/partial")));
+    const bool ok = http.get();
+    if (timeOut > 0)
+        QVERIFY(!ok);
+    QTRY_VERIFY(!http.busy());
+    QCOMPARE(http.state(), int(HttpControl::Idle));
+    QCOMPARE(http.body(), QString());
+    QVERIFY(http.error() != QNetworkReply::NoError);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(states.constLast().at(0).toInt(), int(HttpControl::Idle));
+    for (const auto &args : std::as_const(states))
+        QVERIFY(args.at(0).toInt() != int(HttpControl::Complete));
+}
+
+void tst_http_blocking::asynchronousStatesEndIdle()
+{
+    m_server->route("GET", "/page", FakeHttpResponse::ok("page body"));
+    HttpControl http;
+    http.setTimeOut(0);
+    QSignalSpy states(&http, &HttpControl::stateChanged);
+    http.setUrl(m_server->url(QStringLiteral("/page")));
+    QVERIFY(http.get());
+    QVERIFY(http.busy());
+    QTRY_VERIFY(!http.busy());
+    QList<int> seen;
+    for (const auto &args : std::as_const(states))
+        seen.append(args.at(0).toInt());
+    QCOMPARE(seen, (QList<int>{HttpControl::Requesting, HttpControl::HeadersReceived, HttpControl::Complete,
+                               HttpControl::Idle}));
+    QCOMPARE(http.body(), QStringLiteral("page body"));
+    QCOMPARE(http.httpStatus(), 200);
+}
+
+void tst_http_blocking::asynchronousAbortReportsIdle()
+{
+    m_server->route("GET", "/hang", FakeHttpResponse::hanging());
+    HttpControl http;
+    http.setTimeOut(0);
+    http.setUrl(m_server->url(QStringLiteral("/hang")));
+    QVERIFY(http.get());
+    QTRY_COMPARE(m_server->inFlight(), 1);
+    QSignalSpy states(&http, &HttpControl::stateChanged);
+    http.abort();
+    QVERIFY(!http.busy());
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(states.at(0).at(0).toInt(), int(HttpControl::Idle));
+    QCOMPARE(http.body(), QString());
+}
+
+void tst_http_blocking::secondRequestWhileBusyIsRefused()
+{
+    m_server->route("GET", "/hang", FakeHttpResponse::hanging());
+    m_server->route("GET", "/other", FakeHttpResponse::ok("other"));
+    HttpControl http;
+    http.setTimeOut(0);
+    http.setUrl(m_server->url(QStringLiteral("/hang")));
+    QVERIFY(http.get());
+    http.setUrl(m_server->url(QStringLiteral("/other")));
+    QVERIFY(!http.get());
+    QVERIFY(http.busy());
+    http.abort();
+    QTRY_COMPARE(m_server->inFlight(), 0);
+    QCOMPARE(m_server->requestsTo("/other").size(), 0);
+}
+
+void tst_http_blocking::delayedReplyWithinDeadline()
+{
+    m_server->route("GET", "/slow", FakeHttpResponse::delayed(150, "late but in time"));
+    HttpControl http;
+    http.setTimeOut(5000);
+    http.setUrl(m_server->url(QStringLiteral("/slow")));
+    QVERIFY(http.get());
+    QCOMPARE(http.body(), QStringLiteral("late but in time"));
+    QVERIFY(!http.timedOut());
+}
+
+QTEST_GUILESS_MAIN(tst_http_blocking)
+#include "tst_http_blocking.moc"
