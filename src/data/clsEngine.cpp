@@ -1,12 +1,75 @@
 #include "clsEngine.h"
 
+#include "RegistryAPI.h"
+#include "RegistryWrite.h"
+#include "modCommon.h"
+#include "platform/AppPaths.h"
 #include "platform/RuntimeError.h"
+#include "platform/SafeFileComponent.h"
+#include "platform/UiSeams.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+const QString kEngines = QStringLiteral("Engines");
+
+std::function<void()> &splashCloser()
+{
+    static std::function<void()> closer;
+    return closer;
+}
+
+void showMissingFile()
+{
+    showMessage(QStringLiteral("Error"), clsEngine::missingFileMessage(), MsgIcon::Information);
+}
+
+bool engineFileReadable(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+} // namespace
+
+QString clsEngine::engineDataFilePath()
+{
+    return AppPaths::current().engineDataPath();
+}
+
+QString clsEngine::missingFileMessage()
+{
+    return QStringLiteral("Engine data file is corrupted or missing, you need to download the ") +
+           QStringLiteral("new engine data file from our web site by click on the ") +
+           QStringLiteral("'File/Update Engine Data' menu item from the main menu bar and ") +
+           QStringLiteral("following the instruction on the screen.");
+}
+
+void clsEngine::setSplashCloser(std::function<void()> closer)
+{
+    splashCloser() = std::move(closer);
+}
+
+QString clsEngine::overtureSecureHost()
+{
+    return QStringLiteral("secure.overture.com");
+}
+
+QString clsEngine::undoOvertureLoginFixup(const QString &loginURL)
+{
+    if (!loginURL.contains(QStringLiteral("overture"), Qt::CaseInsensitive))
+        return loginURL;
+    QString url = loginURL;
+    url.replace(QStringLiteral("a-") + overtureSecureHost(), overtureSecureHost(), Qt::CaseInsensitive);
+    return url;
+}
 
 std::optional<QStringList> clsEngine::GetEngineNameCol() const
 {
     if (m_engines.isEmpty())
         return std::nullopt;
     QStringList names;
+    names.reserve(m_engines.size());
     for (const EngineRecord &e : m_engines)
         names.append(e.EngineName);
     return names;
@@ -28,17 +91,33 @@ const EngineRecord &clsEngine::record(int index) const
     return m_engines.at(index - 1);
 }
 
-QString clsEngine::GetPostString(int, const QString &) const
+QString clsEngine::GetPostString(int index, const QString &keyword) const
 {
+    QString post = record(index).PostString;
+    post.replace(QStringLiteral("[KEYWORD]"), keyword, Qt::CaseSensitive);
+    post.replace(QLatin1Char(' '), QStringLiteral("%20"));
+    return post;
+}
+
+QString clsEngine::GetURL(const QString &engineName, const QString &keyword) const
+{
+    if (m_engines.isEmpty()) {
+        WriteLog(QStringLiteral("clsEngine_GetURL error:  Subscript out of range"));
+        return {};
+    }
+    for (const EngineRecord &e : m_engines) {
+        if (e.EngineName.trimmed() != engineName)
+            continue;
+        if (e.SubmitMethod == QLatin1String("POST"))
+            return e.EngineURL + e.QueryKeyword1;
+        return e.EngineURL + e.QueryKeyword1 + keyword + e.QueryKeyword2;
+    }
     return {};
 }
+
 QString clsEngine::GetSubmitMethod(int index) const
 {
     return record(index).SubmitMethod;
-}
-QString clsEngine::GetURL(const QString &, const QString &) const
-{
-    return {};
 }
 QString clsEngine::GetEngineURL(int index) const
 {
@@ -101,33 +180,98 @@ void clsEngine::loadEngineData(bool &ok)
 {
     ok = false;
     m_engines.clear();
+    const QString path = engineDataFilePath();
+    if (!engineFileReadable(path)) {
+        if (splashCloser())
+            splashCloser()();
+        showMissingFile();
+        return;
+    }
+    for (int n = 1;; ++n) {
+        const QString name = GetIniValue(path, kEngines, QString::number(n)).trimmed();
+        if (name.isEmpty())
+            break;
+        // The name becomes a folder name and comes from a downloaded file.
+        if (!safeFileComponent(name)) {
+            WriteLog(QStringLiteral("clsEngine_loadEngineData error: engine ") + QString::number(n) +
+                     QStringLiteral(" is skipped, its name cannot be a folder name"));
+            continue;
+        }
+        if (!IsEngineEnabled(name))
+            continue;
+        auto key = [&](const char *k) { return GetIniValue(path, name, QString::fromLatin1(k)).trimmed(); };
+        EngineRecord e;
+        e.EngineName = name;
+        e.EngineURL = key("EngineURL");
+        e.LoginURL = key("LoginURL");
+        e.QueryKeyword1 = key("QueryKeyword1");
+        e.QueryKeyword2 = key("QueryKeyword2");
+        e.PostString = key("PostString");
+        e.SubmitMethod = key("SubmitMethod");
+        e.ResultStartString = key("ResultStartString");
+        e.ResultEndString = key("ResultEndString");
+        e.SectionStart = key("Sectionstart");
+        e.SectionEnd = key("SectionEnd");
+        e.BeginTitle = key("beginTitle");
+        e.EndTitle = key("endTitle");
+        e.BeginURL = key("beginURL");
+        e.EndURL = key("endURL");
+        e.BeginURL2 = key("beginURL2");
+        e.EndURL2 = key("endURL2");
+        e.BeginPrice = key("beginPrice");
+        e.EndPrice = key("endPrice");
+        // The main window's page command takes the prefix off again before it opens the page.
+        if (e.LoginURL.contains(QStringLiteral("overture")))
+            e.LoginURL.replace(overtureSecureHost(), QStringLiteral("a-") + overtureSecureHost());
+        m_engines.append(e);
+    }
+    ok = true;
 }
 
 QList<EngineSwitch> clsEngine::PopulateAllEngine(bool *ok)
 {
     if (ok)
         *ok = false;
-    return {};
+    QList<EngineSwitch> rows;
+    const QString path = engineDataFilePath();
+    if (!engineFileReadable(path)) {
+        showMissingFile();
+        return rows;
+    }
+    QSet<QString> keys;
+    for (int n = 1;; ++n) {
+        const QString name = GetIniValue(path, kEngines, QString::number(n)).trimmed();
+        if (name.isEmpty())
+            break;
+        if (!safeFileComponent(name)) {
+            WriteLog(QStringLiteral("clsEngine_PopulateAllEngine error: engine ") + QString::number(n) +
+                     QStringLiteral(" is skipped, its name cannot be a folder name"));
+            continue;
+        }
+        // The list's item keys are unique, and the switches are stored by name without regard
+        // to case: a name listed twice ends the list.
+        if (keys.contains(name.toCaseFolded())) {
+            showMissingFile();
+            return rows;
+        }
+        keys.insert(name.toCaseFolded());
+        rows.append({name, IsEngineEnabled(name)});
+    }
+    if (ok)
+        *ok = true;
+    return rows;
 }
 
-bool clsEngine::Savesetting(const QList<EngineSwitch> &)
+bool clsEngine::Savesetting(const QList<EngineSwitch> &switches)
 {
-    return false;
-}
-
-QString clsEngine::overtureSecureHost()
-{
-    return QStringLiteral("secure.overture.com");
-}
-QString clsEngine::undoOvertureLoginFixup(const QString &loginURL)
-{
-    return loginURL;
-}
-QString clsEngine::engineDataFilePath()
-{
-    return {};
-}
-QString clsEngine::missingFileMessage()
-{
-    return {};
+    CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Engine);
+    for (const EngineSwitch &s : switches) {
+        if (!writeRegistryValueIfChanged(regkeys::Engine, s.name,
+                                         s.enabled ? QStringLiteral("1") : QStringLiteral("0"))) {
+            WriteLog(QStringLiteral("clsEngine_SaveSettings: the switch of ") + s.name +
+                     QStringLiteral(" cannot be written"));
+            return false;
+        }
+    }
+    return true;
 }

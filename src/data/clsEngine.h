@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // One switched-on engine of the engine data file: its display name and the search address and
@@ -93,6 +94,10 @@ public:
 
     static QString engineDataFilePath();
     static QString missingFileMessage();
+
+    // What closes the splash window before loadEngineData shows its error message; installed by
+    // the start procedure (core code cannot reach the window itself). Nothing by default.
+    static void setSplashCloser(std::function<void()> closer);
 
 private:
     QList<EngineRecord> m_engines;

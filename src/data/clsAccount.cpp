@@ -1,0 +1,147 @@
+#include "clsAccount.h"
+
+#include "DataText.h"
+#include "modCommon.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/SafeFileComponent.h"
+#include "platform/SecretProtection.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+const QString kLogin = QStringLiteral("Login Detail");
+const QString kROL = QStringLiteral("ROL");
+const QString kReport = QStringLiteral("Report Format");
+
+// "True", "False" in any case, or a number; a missing, empty or unreadable value is false, so
+// that one damaged account file cannot stop the scheduler for every account.
+bool readBoolean(const QString &path, const QString &key)
+{
+    const QString text = GetIniValue(path, kLogin, key).trimmed();
+    if (text.isEmpty() || text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (datatext::isNumberText(text))
+        return datatext::numberValue(text) != 0;
+    WriteLog(QStringLiteral("clsAccount_GetSettings error: Type mismatch in \"") + key +
+             QStringLiteral("\", read as False"));
+    return false;
+}
+
+float readFloat(const QString &path, const QString &section, const QString &key)
+{
+    const double value = datatext::leadingNumber(GetIniValue(path, section, key));
+    if (std::fabs(value) > double(std::numeric_limits<float>::max()))
+        return 0;
+    return float(value);
+}
+
+QString booleanText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+} // namespace
+
+const QStringList &clsAccount::monthKeys()
+{
+    static const QStringList keys = {QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+                                     QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
+                                     QStringLiteral("July"),    QStringLiteral("Augest"),   QStringLiteral("September"),
+                                     QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+    return keys;
+}
+
+QString clsAccount::monthRow(int month) const
+{
+    return month >= 1 && month <= 12 ? m_sMonths[month - 1] : QString();
+}
+
+void clsAccount::setMonthRow(int month, const QString &value)
+{
+    if (month >= 1 && month <= 12)
+        m_sMonths[month - 1] = value;
+}
+
+QString clsAccount::accountFilePath() const
+{
+    if (!safeFileComponent(m_sEngine) || !safeFileComponent(m_sAccountName))
+        return {};
+    return AppPaths::current().programFolder() + QStringLiteral("Accounts/") + m_sEngine + QLatin1Char('/') +
+           m_sAccountName + QLatin1Char('/') + m_sAccountName + QStringLiteral(".dat");
+}
+
+void clsAccount::GetSettings()
+{
+    const QString path = accountFilePath();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    m_sUserName = GetIniValue(path, kLogin, QStringLiteral("UserName"));
+    m_sPassword = secrets::unprotectSecret(GetIniValue(path, kLogin, QStringLiteral("Password")));
+    m_sAccountID = GetIniValue(path, kLogin, QStringLiteral("AccountID"));
+    m_fMaxBid = readFloat(path, kLogin, QStringLiteral("MaxBid"));
+    m_fMinBid = readFloat(path, kLogin, QStringLiteral("MinBid"));
+    m_bSchedulerEnable = readBoolean(path, QStringLiteral("SchedlerEnable"));
+    m_fHours = readFloat(path, kLogin, QStringLiteral("Hours"));
+    m_sURL = GetIniValue(path, kLogin, QStringLiteral("URL"));
+    m_sBalance = GetIniValue(path, kROL, QStringLiteral("Balance"));
+    for (int i = 0; i < 12; ++i)
+        m_sMonths[i] = GetIniValue(path, kROL, monthKeys().at(i));
+    const QDateTime lastLookup = datatext::readDateTime(GetIniValue(path, kLogin, QStringLiteral("LastLookUp")));
+    m_dtLastLookup = lastLookup.isValid() ? lastLookup : Clock::current().now();
+    m_bSentReport = readBoolean(path, QStringLiteral("SentReport"));
+    const double format =
+        std::nearbyint(datatext::leadingNumber(GetIniValue(path, kReport, QStringLiteral("Reportformat"))));
+    m_lReportFormat = std::fabs(format) <= double(std::numeric_limits<qint32>::max()) ? qint32(format) : 0;
+}
+
+bool clsAccount::SaveSettings(QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString path = accountFilePath();
+    if (path.isEmpty())
+        return fail(QStringLiteral("Bad file name or number: the engine or account name cannot be a file name"));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return fail(QStringLiteral("Path/File access error: cannot make the account folder"));
+
+    const QList<std::pair<QString, QString>> login = {
+        {QStringLiteral("UserName"), m_sUserName},
+        {QStringLiteral("PassWord"), secrets::protectSecret(m_sPassword)},
+        {QStringLiteral("AccountID"), m_sAccountID},
+        {QStringLiteral("MaxBid"), datatext::floatText(m_fMaxBid)},
+        {QStringLiteral("MinBid"), datatext::floatText(m_fMinBid)},
+        {QStringLiteral("SchedlerEnable"), booleanText(m_bSchedulerEnable)},
+        {QStringLiteral("Hours"), datatext::floatText(m_fHours)},
+        {QStringLiteral("LastLookup"), datatext::dateTimeText(m_dtLastLookup)},
+        {QStringLiteral("SentReport"), booleanText(m_bSentReport)},
+        {QStringLiteral("URL"), m_sURL},
+    };
+    bool ok = true;
+    for (const auto &[key, value] : login)
+        ok = SetIniValue(path, kLogin, key, value) == QLatin1String("1") && ok;
+    for (int i = 0; i < 12; ++i)
+        ok = SetIniValue(path, kROL, monthKeys().at(i), m_sMonths[i]) == QLatin1String("1") && ok;
+    ok = SetIniValue(path, kROL, QStringLiteral("Balance"), m_sBalance) == QLatin1String("1") && ok;
+    ok = SetIniValue(path, kReport, QStringLiteral("Reportformat"), QString::number(m_lReportFormat)) ==
+             QLatin1String("1") &&
+         ok;
+    return ok || fail(QStringLiteral("Path/File access error: a key of the account file could not be written"));
+}
+
+bool clsAccount::SaveLastLookupTime()
+{
+    const QString path = accountFilePath();
+    if (path.isEmpty() || !QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return false;
+    return SetIniValue(path, kLogin, QStringLiteral("LastLookup"), datatext::dateTimeText(m_dtLastLookup)) ==
+           QLatin1String("1");
+}
