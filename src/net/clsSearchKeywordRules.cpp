@@ -145,7 +145,8 @@ QString replacePriceEntities(const QString &text)
 
 QString formatPrice(const QString &strippedPrice, const QString &engineName)
 {
-    const QString text = trimBlanks(replacePriceEntities(strippedPrice));
+    // ";" goes before the price is read: it would break the lookup file, and "0.25;" is still 0.25.
+    const QString text = trimBlanks(replacePriceEntities(strippedPrice).remove(QLatin1Char(';')));
     QString price;
     QString amount;
     if (text.isEmpty()) {
@@ -162,7 +163,6 @@ QString formatPrice(const QString &strippedPrice, const QString &engineName)
             price = kEuro + trimBlanks(price);
         }
     }
-    price.remove(QLatin1Char(';'));
     return price;
 }
 
