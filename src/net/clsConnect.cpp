@@ -1,0 +1,383 @@
+#include "clsConnect.h"
+
+#include "data/EngineNames.h"
+#include "data/modCommon.h"
+#include "net/FormEncoding.h"
+#include "net/HttpControl.h"
+#include "net/modDeclaration.h"
+
+namespace {
+constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
+
+// Trimming removes the space character only; tabs and line breaks stay.
+QStringView trimBlanks(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return s.sliced(b, e - b);
+}
+
+QStringView skipBlanks(QStringView s)
+{
+    qsizetype b = 0;
+    while (b < s.size() && s.at(b) == QLatin1Char(' '))
+        ++b;
+    return s.sliced(b);
+}
+
+// An empty marker is found where the search begins.
+qsizetype find(QStringView text, QStringView marker, qsizetype from)
+{
+    if (from > text.size())
+        return -1;
+    return text.indexOf(marker, from, CI);
+}
+
+// Raises the number of a "(n)" ending; appends "(1)" to any other key.
+QString nextKey(const QString &key)
+{
+    if (key.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = key.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && open < key.size() - 2) {
+            bool ok = false;
+            const QStringView digits = QStringView(key).sliced(open + 1, key.size() - open - 2);
+            const qlonglong n = digits.toLongLong(&ok);
+            if (ok && n >= 0 && digits.at(0).isDigit())
+                return key.left(open) + QLatin1Char('(') + QString::number(n + 1) + QLatin1Char(')');
+        }
+    }
+    return key + QStringLiteral("(1)");
+}
+} // namespace
+
+clsConnect::clsConnect()
+{
+    m_preferences.GetSettings();
+}
+
+clsConnect::clsConnect(const clsPreference &preferences) : m_preferences(preferences) {}
+
+QString clsConnect::FindSection(QString &sSection, const QString &sSTART, const QString &sEnd) const
+{
+    if (sSection.isEmpty())
+        return {};
+    qsizetype offset = 0;
+    const QString result = FindSection(sSection, offset, sSTART, sEnd);
+    if (offset > 0)
+        sSection.remove(0, offset);
+    return result;
+}
+
+QString clsConnect::FindSection(QStringView page, qsizetype &offset, const QString &sSTART, const QString &sEnd) const
+{
+    if (offset >= page.size())
+        return {};
+    const qsizetype start = find(page, sSTART, offset);
+    if (start < 0)
+        return {};
+    const qsizetype end = find(page, sEnd, start + sSTART.size());
+    if (end < 0)
+        return {};
+    offset = end + sEnd.size();
+    return trimBlanks(page.sliced(start, end - start)).toString();
+}
+
+QString clsConnect::GetRankingElement(QStringView text, const QString &sSTART, const QString &sEnd) const
+{
+    const qsizetype start = find(text, sSTART, 0);
+    if (start < 0)
+        return {};
+    const qsizetype from = start + sSTART.size();
+    const qsizetype end = find(text, sEnd, from);
+    if (end < 0)
+        return {};
+    return trimBlanks(text.sliced(from, end - from)).toString();
+}
+
+QString clsConnect::FormatURL(const QString &sURL, const QString &sHttpCtlURL) const
+{
+    if (sURL.isEmpty())
+        return {};
+    const qsizetype schemeEnd = sHttpCtlURL.indexOf(QStringLiteral("://"), 0, CI);
+    const QString scheme = schemeEnd < 0 ? QStringLiteral("https://") : sHttpCtlURL.left(schemeEnd + 3);
+    if (sURL.startsWith(QLatin1Char('/')))
+        return scheme + GetHostFromURL(sHttpCtlURL) + sURL;
+    if (sURL.startsWith(QStringLiteral("http"), CI))
+        return sURL;
+    return scheme + GetURLFolder(sHttpCtlURL) + QLatin1Char('/') + sURL;
+}
+
+FieldCollectionPtr clsConnect::GetLoginFormFields(const QString &sLoginContent, QString &sActionURL) const
+{
+    const qsizetype start = find(sLoginContent, m_loginFormStart, 0);
+    if (start < 0) {
+        WriteLog(QStringLiteral("clsConnect_GetLoginFormFields: ") + QStringLiteral("login form not found"));
+        return {};
+    }
+    const qsizetype end = find(sLoginContent, m_loginFormEnd, start);
+    if (end < 0)
+        return {};
+    QString form = sLoginContent.mid(start, end - start);
+    sActionURL = FindActionURL(form);
+
+    auto fields = FieldCollectionPtr::create();
+    qsizetype offset = 0;
+    while (offset < form.size() && find(form, m_fieldStart, offset) >= 0) {
+        const QString field = FindSection(form, offset, m_fieldStart, m_fieldEnd);
+        if (field.isEmpty())
+            break;
+        const QString name = FindName(field);
+        if (name.isEmpty())
+            break;
+        const QString value = FindValue(field);
+        // The engines' password-reminder button is no input of the sign-in.
+        if (value.contains(QStringLiteral("E-mail my password"), CI))
+            continue;
+        auto record = FieldPtr::create();
+        record->sFieldName = name;
+        record->sFieldValue = value;
+        fields->add(record);
+    }
+    return fields;
+}
+
+QString clsConnect::FindActionURL(QString &formText) const
+{
+    const qsizetype prefix = find(formText, m_actionStart, 0);
+    if (prefix < 0)
+        return {};
+    QStringView rest = skipBlanks(QStringView(formText).sliced(prefix + m_actionStart.size()));
+    QString delimiter = m_actionEnd;
+    if (rest.startsWith(QLatin1Char('"'))) {
+        rest = rest.sliced(1);
+        delimiter = QStringLiteral("\"");
+    }
+    const qsizetype stop = find(rest, delimiter, 0);
+    if (stop < 0) {
+        formText = rest.toString();
+        WriteLog(QStringLiteral("clsConnect_FindActionURL Error:  ") +
+                 QStringLiteral("end of the action address not found"));
+        return {};
+    }
+    const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+    const qsizetype cut = blank >= 0 && blank < stop ? blank : stop;
+    const QString address = trimBlanks(rest.first(cut)).toString();
+    formText = rest.sliced(cut).toString();
+    return address;
+}
+
+QString clsConnect::findAttribute(QStringView fieldText, const QString &prefix) const
+{
+    const qsizetype at = find(fieldText, prefix, 0);
+    if (at < 0)
+        return {};
+    QStringView rest = skipBlanks(fieldText.sliced(at + prefix.size()));
+    QChar close = QLatin1Char(' ');
+    if (rest.startsWith(QLatin1Char('"')) || rest.startsWith(QLatin1Char('\''))) {
+        close = rest.at(0);
+        rest = rest.sliced(1);
+    }
+    const qsizetype end = rest.indexOf(close);
+    return (end < 0 ? rest : rest.first(end)).toString();
+}
+
+QString clsConnect::FindName(QStringView fieldText) const
+{
+    return findAttribute(fieldText, m_nameStart);
+}
+
+QString clsConnect::FindValue(QStringView fieldText) const
+{
+    return findAttribute(fieldText, m_valueStart);
+}
+
+QString clsConnect::FindhrefURL(QStringView text) const
+{
+    const qsizetype at = text.indexOf(QStringLiteral("href="), 0, CI);
+    if (at < 0)
+        return {};
+    QStringView rest = skipBlanks(text.sliced(at + 5));
+    QChar close = QLatin1Char(' ');
+    if (rest.startsWith(QLatin1Char('"'))) {
+        close = QLatin1Char('"');
+        rest = rest.sliced(1);
+    }
+    qsizetype end = rest.indexOf(close);
+    if (end < 0)
+        end = rest.indexOf(QLatin1Char('>'));
+    if (end < 0) {
+        WriteLog(QStringLiteral("clsConnect_FindhrefURL error:  ") + QStringLiteral("end of the address not found"));
+        return {};
+    }
+    return rest.first(end).toString();
+}
+
+QString clsConnect::getNextURL(QStringView page, const QString &sNextPage1) const
+{
+    const qsizetype marker = find(page, sNextPage1, 0);
+    if (marker < 0)
+        return {};
+    const QStringView before = page.first(marker);
+    const qsizetype href = before.lastIndexOf(QStringLiteral("href="), -1, CI);
+    if (href < 0)
+        return {};
+    QStringView candidate = trimBlanks(before.sliced(href + 5));
+    const qsizetype blank = candidate.indexOf(QLatin1Char(' '));
+    if (blank >= 0)
+        candidate = candidate.first(blank);
+    const qsizetype gt = candidate.indexOf(QLatin1Char('>'));
+    if (gt >= 0)
+        candidate = candidate.first(gt);
+    if (candidate.startsWith(QLatin1Char('"')))
+        candidate = candidate.sliced(1);
+    if (candidate.endsWith(QLatin1Char('"')))
+        candidate.chop(1);
+
+    QString url = candidate.toString();
+    // ":80" goes only where it is the whole port, never out of ":8080".
+    for (qsizetype at = url.indexOf(QStringLiteral(":80")); at >= 0; at = url.indexOf(QStringLiteral(":80"), at)) {
+        const qsizetype after = at + 3;
+        if (after == url.size() || url.at(after) == QLatin1Char('/') || url.at(after) == QLatin1Char('?') ||
+            url.at(after) == QLatin1Char('#'))
+            url.remove(at, 3);
+        else
+            at = after;
+    }
+    url.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    url.remove(QLatin1Char('\r'));
+    url.remove(QLatin1Char('\n'));
+    url.remove(QChar(8));
+    url.remove(QChar(9));
+    return url;
+}
+
+QString clsConnect::CreatePostStringFromCollection(const FieldCollection &colField, const QString &sFieldName1,
+                                                   const QString &sFieldValue1, const QString &sFieldname2,
+                                                   const QString &sFieldValue2) const
+{
+    using formencoding::formEncode;
+    QString post;
+    const auto append = [&post](const QString &name, const QString &value) {
+        post += QLatin1Char('&');
+        post += formEncode(name);
+        post += QLatin1Char('=');
+        post += formEncode(value);
+    };
+    for (const auto &entry : colField) {
+        const clsField &f = *entry.record;
+        QString value = f.sFieldValue;
+        if (!sFieldName1.isEmpty() && f.sFieldName.compare(sFieldName1, CI) == 0)
+            value = sFieldValue1;
+        else if (!sFieldname2.isEmpty() && f.sFieldName.compare(sFieldname2, CI) == 0)
+            value = sFieldValue2;
+        append(f.sFieldName, value);
+        if (!f.sFieldname2.isEmpty())
+            append(f.sFieldname2, f.sFieldValue2);
+        if (!f.sBidName.isEmpty())
+            append(f.sBidName, f.sBidValue);
+        if (!f.sBidName2.isEmpty())
+            append(f.sBidName2, f.sBidValue2);
+    }
+    if (post.startsWith(QLatin1Char('&')))
+        post.remove(0, 1);
+    if (post.endsWith(QLatin1Char('&')))
+        post.chop(1);
+    return post;
+}
+
+void clsConnect::SetHttpProperties(HttpControl &HttpAutoBid, const QString &sURL) const
+{
+    HttpAutoBid.setRequestFlag(true);
+    HttpAutoBid.setUrl(sURL);
+    HttpAutoBid.setCache(m_cache);
+    HttpAutoBid.setSecurity(m_security);
+    HttpAutoBid.setTimeOut(m_timeOut);
+    if (m_preferences.Proxy().isEmpty() || m_preferences.AccessType() != 2) {
+        // A proxy set on this control earlier must not outlive a direct-connection setting.
+        HttpAutoBid.setNoProxy();
+        return;
+    }
+    HttpAutoBid.setProxy(trimBlanks(m_preferences.Proxy()) + QLatin1Char(':') + trimBlanks(m_preferences.Port()));
+    if (!m_preferences.HTTPUserName().isEmpty() && !m_preferences.HTTPPassword().isEmpty()) {
+        HttpAutoBid.setProxyPassword(m_preferences.HTTPPassword());
+        HttpAutoBid.setProxyUser(m_preferences.HTTPUserName());
+    } else {
+        HttpAutoBid.setProxyPassword(QString());
+        HttpAutoBid.setProxyUser(QString());
+    }
+}
+
+void clsConnect::EditKeywordFields(const KeywordCollection &colKeyword, const FieldCollection &colField) const
+{
+    const bool xuppa = m_engineName.compare(engines::Xuppa, CI) == 0;
+    for (const auto &entry : colKeyword) {
+        const KeywordPtr &keyword = entry.record;
+        const FieldPtr field = colField.item(keyword->Keyword());
+        if (!field) {
+            WriteLog(QStringLiteral("clsConnect_EditKeywordFields error: ") +
+                     QStringLiteral("no input row for the keyword") + QStringLiteral("\r\nKeyword: ") +
+                     keyword->Keyword() + QStringLiteral(" NewBid: ") + keyword->NewBid());
+            continue;
+        }
+        field->sBidValue = keyword->NewBid();
+        if (xuppa)
+            keyword->setCurBid(keyword->NewBid());
+    }
+}
+
+void clsConnect::AddToFieldCol(const FieldPtr &oField, FieldCollection &colField, QString &key)
+{
+    if (!oField || colField.add(oField, key))
+        return;
+    // Rows of a bid page may repeat a keyword in other spellings; none of them may be lost.
+    QString candidate = nextKey(key);
+    while (!colField.add(oField, candidate))
+        candidate = nextKey(candidate);
+    key = candidate;
+}
+
+void clsConnect::AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection &m_colKeywords,
+                                  const QString &engineName)
+{
+    if (!oKeyword)
+        return;
+    const KeywordPtr stored = m_colKeywords.item(oKeyword->Keyword());
+    if (!stored) {
+        oKeyword->setSource(KeywordSource::SeenOnEngine);
+        m_colKeywords.add(oKeyword, oKeyword->Keyword());
+        return;
+    }
+    stored->setSource(KeywordSource::SeenOnEngine);
+    stored->setCurBid(oKeyword->CurBid());
+    stored->setCurPos(oKeyword->CurPos());
+    stored->setNewBid(oKeyword->NewBid());
+    if (engineName.contains(engines::Overture, CI)) {
+        stored->setURL(oKeyword->URL());
+        stored->setBidType(oKeyword->BidType());
+        stored->setNewPos(oKeyword->NewPos());
+    } else if (QString(engines::FindWhat + engines::Kanoodle).contains(engineName, CI)) {
+        stored->setFirstBid(oKeyword->FirstBid());
+        stored->setSecondBid(oKeyword->SecondBid());
+        stored->setThirdBid(oKeyword->ThirdBid());
+        stored->setFourthBid(oKeyword->FourthBid());
+        stored->setFifthBid(oKeyword->FifthBid());
+    } else if (engineName.contains(engines::Espotting, CI)) {
+        stored->setURL(oKeyword->URL());
+    } else {
+        stored->setFirstBid(oKeyword->FirstBid());
+    }
+}
+
+FieldCollectionPtr clsConnect::AddCollection(const FieldCollection &col1, const FieldCollection &col2)
+{
+    auto out = FieldCollectionPtr::create();
+    for (const auto &e : col2)
+        out->add(e.record);
+    for (const auto &e : col1)
+        out->add(e.record);
+    return out;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "data/KeywordCollection.h"
+#include "data/clsPreference.h"
+#include "net/FieldCollection.h"
+
+#include <QString>
+#include <QStringView>
+
+class HttpControl;
+
+// The toolkit with which connectors and the result parser cut engine pages apart. Pages are
+// flat texts cut by pairs of text markers taken from the engine data file; every marker search
+// ignores case, "trim" removes the space character only, and a missing marker gives "" rather
+// than a failure. On top of that: login forms read into fields, form posts built, links made
+// absolute, the HTTP control prepared, new bids written into a keyword row's inputs, and
+// keywords read from an engine merged into the account's records.
+class clsConnect final
+{
+public:
+    // Loads the preferences as they stand now; the toolkit keeps that copy.
+    clsConnect();
+    explicit clsConnect(const clsPreference &preferences);
+
+    void setTimeOut(qint32 ms) { m_timeOut = ms; }
+    void setCache(bool on) { m_cache = on; }
+    void setSecurity(qint32 mode) { m_security = mode; }
+    void setLoginFormStart(const QString &v) { m_loginFormStart = v; }
+    void setLoginFormEnd(const QString &v) { m_loginFormEnd = v; }
+    QString ActionStart() const { return m_actionStart; }
+    void setActionStart(const QString &v) { m_actionStart = v; }
+    QString ActionEnd() const { return m_actionEnd; }
+    void setActionEnd(const QString &v) { m_actionEnd = v; }
+    QString FieldStart() const { return m_fieldStart; }
+    void setFieldStart(const QString &v) { m_fieldStart = v; }
+    QString FieldEnd() const { return m_fieldEnd; }
+    void setFieldEnd(const QString &v) { m_fieldEnd = v; }
+    void setNameStart(const QString &v) { m_nameStart = v; }
+    void setValueStart(const QString &v) { m_valueStart = v; }
+    QString EngineName() const { return m_engineName; }
+    void setEngineName(const QString &v) { m_engineName = v; }
+
+    // From the start marker (included) to the end marker (excluded), trimmed; sSection keeps
+    // only what follows the end marker. Both markers must be found, else "" and sSection stays.
+    QString FindSection(QString &sSection, const QString &sSTART, const QString &sEnd) const;
+    // The same over a page and a position in it: the search begins at `offset`, which moves past
+    // the end marker on success. Lets a caller walk the rows of a long page without copying it.
+    QString FindSection(QStringView page, qsizetype &offset, const QString &sSTART, const QString &sEnd) const;
+    // The text strictly between the markers, trimmed.
+    QString GetRankingElement(QStringView text, const QString &sSTART, const QString &sEnd) const;
+    // The link made absolute against the address of the page it came from.
+    QString FormatURL(const QString &sURL, const QString &sHttpCtlURL) const;
+    // The login form's input fields in page order, or null when the form is not on the page;
+    // sActionURL receives the form's action address.
+    FieldCollectionPtr GetLoginFormFields(const QString &sLoginContent, QString &sActionURL) const;
+    // The form's action address; the form text is cut down to what follows it.
+    QString FindActionURL(QString &formText) const;
+    QString FindName(QStringView fieldText) const;
+    QString FindValue(QStringView fieldText) const;
+    // The address of the first href attribute.
+    QString FindhrefURL(QStringView text) const;
+    // The address of the link that ends at the next-page text, or "".
+    QString getNextURL(QStringView page, const QString &sNextPage1) const;
+    // The form post of the fields, with the user name and password put in place of the values of
+    // the two named inputs. Every name and value is encoded from Windows-1252 bytes, a blank as
+    // "%20", so any character arrives as typed.
+    QString CreatePostStringFromCollection(const FieldCollection &colField, const QString &sFieldName1,
+                                           const QString &sFieldValue1, const QString &sFieldname2,
+                                           const QString &sFieldValue2) const;
+    // Prepares the control for a request to sURL: address, cache, security, time-out, and the
+    // proxy of the preferences or, for a direct connection, explicitly none.
+    void SetHttpProperties(HttpControl &HttpAutoBid, const QString &sURL) const;
+    // Writes each keyword's NewBid into the bid input of its row (colField is keyed by keyword).
+    void EditKeywordFields(const KeywordCollection &colKeyword, const FieldCollection &colField) const;
+    // Adds the record under the key; a taken key gets a counting suffix "(1)", "(2)", ... until a
+    // key is free. `key` receives the key used.
+    static void AddToFieldCol(const FieldPtr &oField, FieldCollection &colField, QString &key);
+    // Merges a keyword just read from the engine into the account's records.
+    static void AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection &m_colKeywords,
+                                 const QString &engineName);
+    // The items of col2 followed by those of col1, without keys.
+    static FieldCollectionPtr AddCollection(const FieldCollection &col1, const FieldCollection &col2);
+
+private:
+    QString findAttribute(QStringView fieldText, const QString &prefix) const;
+
+    clsPreference m_preferences;
+    qint32 m_timeOut = 0;
+    bool m_cache = false;
+    qint32 m_security = 0;
+    QString m_loginFormStart;
+    QString m_loginFormEnd;
+    QString m_actionStart;
+    QString m_actionEnd;
+    QString m_fieldStart;
+    QString m_fieldEnd;
+    QString m_nameStart;
+    QString m_valueStart;
+    QString m_engineName;
+};
