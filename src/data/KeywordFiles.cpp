@@ -2,6 +2,7 @@
 
 #include "DataText.h"
 #include "EngineNames.h"
+#include "modCommon.h"
 
 #include <cmath>
 #include <limits>
@@ -33,6 +34,12 @@ bool wholeNumber(QStringView text, qint64 min, qint64 max, qint64 *value)
         return false;
     *value = qint64(v);
     return true;
+}
+// A limit is kept when it is a number in the user's locale, or money text that the optimiser
+// can read (a limit written with another currency's sign must not fall back to the default).
+bool isLimit(const QString &text)
+{
+    return datatext::isNumberText(text) || IsCurrency(text);
 }
 } // namespace
 
@@ -123,9 +130,9 @@ LineResult readSettingsLine(QStringView line, const QString &defaultMaxBid, cons
 
     r.setKeyword(f.at(0).toString());
     const QString maxBid = f.at(1).toString();
-    r.setMaxBid(datatext::isNumberText(maxBid) ? maxBid : defaultMaxBid);
+    r.setMaxBid(isLimit(maxBid) ? maxBid : defaultMaxBid);
     const QString minBid = f.at(2).toString();
-    r.setMinBid(datatext::isNumberText(minBid) ? minBid : defaultMinBid);
+    r.setMinBid(isLimit(minBid) ? minBid : defaultMinBid);
     r.setAutoBid(f.at(3).isEmpty() ? QStringLiteral("True") : f.at(3).toString());
     r.setStartTime(f.at(4).toString());
     r.setEndTime(f.at(5).toString());

@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -308,7 +307,7 @@ QString clsKeywords::EmailMsg() const
     if (m_colKeywords->isEmpty())
         return {};
     QString out;
-    out += QStringLiteral("Time:  ") + QLocale().toString(Clock::current().now(), QLocale::ShortFormat) + kCrLf;
+    out += QStringLiteral("Time:  ") + datatext::dateTimeText(Clock::current().now()) + kCrLf;
     out += QStringLiteral("Account Name:  ") + m_sAccountName + kCrLf;
     out += QStringLiteral("Engine Name:  ") + m_sEngine + kCrLf;
     out += kCrLf;

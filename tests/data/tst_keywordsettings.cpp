@@ -1,0 +1,437 @@
+#include "DataTestHelpers.h"
+#include "FakeUi.h"
+#include "TestEnvironment.h"
+#include "data/clsKeywords.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+const QString kEngine = QStringLiteral("FindWhat");
+const QString kAccount = QStringLiteral("Shop \u00e9t\u00e9");
+const QString kDefaultURL = QStringLiteral("www.default.example");
+const QString kDescription = QStringLiteral("Description");
+
+std::unique_ptr<clsKeywords> account()
+{
+    auto k = std::make_unique<clsKeywords>();
+    k->setEngine(kEngine);
+    k->setAccountName(kAccount);
+    return k;
+}
+
+KeywordPtr keyword(const QString &text)
+{
+    auto k = KeywordPtr::create();
+    k->setKeyword(text);
+    return k;
+}
+
+QString settingsPath()
+{
+    return account()->settingsFilePath();
+}
+
+void writeSettings(const QByteArray &bytes)
+{
+    QVERIFY(writeFileBytes(settingsPath(), bytes));
+}
+
+std::unique_ptr<clsKeywords> load(float hi = 0.5f, float lo = 0.1f)
+{
+    auto k = account();
+    k->LoadKeywordsetting(hi, lo, kDefaultURL);
+    return k;
+}
+
+// Every field of a record, in the settings file's order, plus the fields it does not store.
+QStringList fieldsOf(const clsKeyword &r)
+{
+    return {r.Keyword(),
+            r.MaxBid(),
+            r.MinBid(),
+            r.AutoBid(),
+            r.StartTime(),
+            r.EndTime(),
+            r.FirstUpdateTime(),
+            r.UpdateNumber(),
+            r.BidTo(),
+            r.Range(),
+            QString::number(r.Show()),
+            QString::number(r.source()),
+            r.URL(),
+            r.BidType(),
+            r.PreserveBidValue(),
+            r.Competitorkiller(),
+            r.NewBid(),
+            r.AutoBidDate(),
+            r.CompetitorAdvanced()};
+}
+} // namespace
+
+class tst_keywordsettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveFillsGapsInRecordsAndFile()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        auto k = account();
+        auto r = keyword(QStringLiteral("shoes"));
+        r->setAutoBid(QString());
+        r->setCurBid(QStringLiteral("0.25"));
+        QVERIFY(k->AddKeyword(r));
+        auto off = keyword(QStringLiteral("boots"));
+        off->setShow(0);
+        off->setSource(KeywordSource::AddedLocally);
+        off->setMaxBid(QStringLiteral("2"));
+        off->setMinBid(QStringLiteral("1"));
+        off->setURL(QStringLiteral("www.boots.example"));
+        QVERIFY(k->AddKeyword(off));
+
+        QVERIFY(k->SaveKeywordsSetting(0.5f, 0.1f, kDefaultURL));
+        QCOMPARE(readFileBytes(settingsPath()),
+                 QByteArray("shoes;0.5;0.1;True;;;;;;;-1;3;www.default.example;Fixed;0.01;False;0.25;1234567;False\r\n"
+                            "boots;2;1;True;;;;;;;0;1;www.boots.example;Fixed;0.01;False;;1234567;False\r\n"));
+        QCOMPARE(r->MaxBid(), QStringLiteral("0.5"));
+        QCOMPARE(r->MinBid(), QStringLiteral("0.1"));
+        QCOMPARE(r->URL(), kDefaultURL);
+        QCOMPARE(r->AutoBid(), QStringLiteral("True"));
+        QCOMPARE(r->NewBid(), QStringLiteral("0.25"));
+        QCOMPARE(ui.mainWindow.panelHistory.value(kDescription),
+                 QStringList({"Please wait while saving keyword settings ...", ""}));
+        QVERIFY(!ui.busy.busy);
+        QVERIFY(ui.busy.changes > 0);
+    }
+
+    void roundTripEveryField()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        auto k = account();
+        auto full = keyword(QStringLiteral("caf\u00e9 cr\u00e8me"));
+        full->setMaxBid(QStringLiteral("\u00a31.50"));
+        full->setMinBid(QStringLiteral("\u20ac0.20"));
+        full->setAutoBid(QStringLiteral("False"));
+        full->setStartTime(QStringLiteral("08:00"));
+        full->setEndTime(QStringLiteral("18:30"));
+        full->setFirstUpdateTime(QStringLiteral("2026-12-14 09:00:00"));
+        full->setUpdateNumber(QStringLiteral("4"));
+        full->setBidTo(QStringLiteral("2-5"));
+        full->setRange(QStringLiteral("3-6"));
+        full->setShow(0);
+        full->setSource(KeywordSource::SeenOnEngine);
+        full->setURL(QStringLiteral("www.caf\u00e9.example/p?a=1&b=2"));
+        full->setBidType(QStringLiteral("auto"));
+        full->setPreserveBidValue(QStringLiteral("\u20ac0.05"));
+        full->setCompetitorkiller(QStringLiteral("True"));
+        full->setNewBid(QStringLiteral("\u00a31.10"));
+        full->setAutoBidDate(QStringLiteral("2345"));
+        full->setCompetitorAdvanced(QStringLiteral("True"));
+        QVERIFY(k->AddKeyword(full));
+        auto sparse = keyword(QStringLiteral("plain"));
+        sparse->setMaxBid(QStringLiteral("1"));
+        sparse->setMinBid(QStringLiteral("0.5"));
+        sparse->setUpdateNumber(QStringLiteral("0"));
+        sparse->setBidType(QString());
+        sparse->setPreserveBidValue(QString());
+        sparse->setCompetitorkiller(QString());
+        sparse->setAutoBidDate(QString());
+        sparse->setCompetitorAdvanced(QString());
+        QVERIFY(k->AddKeyword(sparse));
+        QVERIFY(k->SaveKeywordsSetting(9, 8, kDefaultURL));
+
+        const QByteArray bytes = readFileBytes(settingsPath());
+        QVERIFY(bytes.contains("caf\xe9 cr\xe8me;\xa3"
+                               "1.50;\x80"
+                               "0.20;"));
+
+        auto loaded = load(3, 2);
+        QCOMPARE(loaded->Count(), 2);
+        QCOMPARE(fieldsOf(*loaded->Keywords()->at(0)), fieldsOf(*full));
+        QCOMPARE(fieldsOf(*loaded->Keywords()->at(1)), fieldsOf(*sparse));
+        QCOMPARE(loaded->Keywords()->at(1)->BidType(), QString());
+        QCOMPARE(ui.mainWindow.panels.value(kDescription), QString());
+        QVERIFY(env.errorLog().isEmpty());
+    }
+
+    void loadWithoutFileMakesTheFolder()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        auto k = load();
+        QCOMPARE(k->Count(), 0);
+        QVERIFY(QFileInfo(k->accountFolder()).isDir());
+        QCOMPARE(ui.mainWindow.panelHistory.value(kDescription),
+                 QStringList({"Please wait while loading keyword settings ...", ""}));
+        QVERIFY(!ui.busy.busy);
+    }
+
+    void olderLayouts_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("fields"); // in the settings file's order, as fieldsOf gives them
+
+        QTest::addRow("10 fields") << QByteArray("k;1;0.2;False;08:00;17:00;t0;2;3;2-4")
+                                   << QStringList{"k",    "1",     "0.2", "False",   "08:00", "17:00", "t0",
+                                                  "2",    "3",     "2-4", "-1",      "3",     "",      "Fixed",
+                                                  "0.01", "False", "",    "1234567", "False"};
+        QTest::addRow("11 fields, letter in Show")
+            << QByteArray("k;1;0.2;False;;;;;;;x")
+            << QStringList{"k",  "1", "0.2", "False", "",     "",      "", "0",       "",     "",
+                           "-1", "3", "",    "Fixed", "0.01", "False", "", "1234567", "False"};
+        QTest::addRow("11 fields, Show 0")
+            << QByteArray("k;1;0.2;True;;;;5;;;0")
+            << QStringList{"k", "1", "0.2", "True",  "",     "",      "", "5",       "",     "",
+                           "0", "3", "",    "Fixed", "0.01", "False", "", "1234567", "False"};
+        QTest::addRow("13 fields, empty URL")
+            << QByteArray("k;1;0.2;True;;;;;;;-1;1;") << QStringList{"k",
+                                                                     "1",
+                                                                     "0.2",
+                                                                     "True",
+                                                                     "",
+                                                                     "",
+                                                                     "",
+                                                                     "0",
+                                                                     "",
+                                                                     "",
+                                                                     "-1",
+                                                                     "1",
+                                                                     "www.default.example",
+                                                                     "Fixed",
+                                                                     "0.01",
+                                                                     "False",
+                                                                     "",
+                                                                     "1234567",
+                                                                     "False"};
+        QTest::addRow("18 fields") << QByteArray("k;1;0.2;True;;;;;;;-1;2;u;auto;0.02;True;0.9;17")
+                                   << QStringList{"k",  "1", "0.2", "True", "",     "",     "",    "0",  "",     "",
+                                                  "-1", "2", "u",   "auto", "0.02", "True", "0.9", "17", "False"};
+        QTest::addRow("word as upper limit, empty AutoBid and UpdateNumber")
+            << QByteArray("k;lots;;;;;;;;;-1;3;u;Fixed;0.01;False;;1;True")
+            << QStringList{"k",  "0.5", "0.1", "True",  "",     "",      "", "0", "",    "",
+                           "-1", "3",   "u",   "Fixed", "0.01", "False", "", "1", "True"};
+    }
+    void olderLayouts()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, fields);
+        TestEnvironment env;
+        FakeUi ui;
+        writeSettings(line + "\r\n");
+        auto k = load();
+        QCOMPARE(k->Count(), 1);
+        QCOMPARE(fieldsOf(*k->Keywords()->at(0)), fields);
+        QCOMPARE(ui.mainWindow.panels.value(kDescription), QString());
+        QVERIFY(env.errorLog().isEmpty());
+    }
+
+    void badLinesAreSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addRow("12 fields") << QByteArray("bad;1;0.2;True;;;;;;;-1;3");
+        QTest::addRow("16 fields") << QByteArray("bad;1;0.2;True;;;;;;;-1;3;u;Fixed;0.01;False");
+        QTest::addRow("fewer than 10 fields") << QByteArray("bad;1;0.2;True");
+        QTest::addRow("source not a number") << QByteArray("bad;1;0.2;True;;;;;;;-1;x;u");
+        QTest::addRow("duplicate in other case") << QByteArray("FIRST;1;0.2;True;;;;;;;-1;3;dup");
+    }
+    void badLinesAreSkipped()
+    {
+        QFETCH(QByteArray, bad);
+        TestEnvironment env;
+        FakeUi ui;
+        writeSettings("first;1;0.2;True;;;;;;;-1;3;u\r\n" + bad + "\r\nlast;1;0.2;True;;;;;;;-1;3;u\r\n");
+        auto k = load();
+        QCOMPARE(k->Count(), 2);
+        QCOMPARE(k->Keywords()->at(0)->Keyword(), QStringLiteral("first"));
+        QCOMPARE(k->Keywords()->at(0)->URL(), QStringLiteral("u")); // the first of two duplicates wins
+        QCOMPARE(k->Keywords()->at(1)->Keyword(), QStringLiteral("last"));
+        QCOMPARE(ui.mainWindow.panels.value(kDescription),
+                 QStringLiteral("Error occur while loading keyword settings"));
+        const QStringList log = env.errorLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(log.size(), 1);
+        QVERIFY(log[0].startsWith(QStringLiteral("clsKeywords_loadKeywordsetting error : ")));
+        QVERIFY(log[0].endsWith(QStringLiteral("(line 2)")));
+        QVERIFY(!ui.busy.busy);
+    }
+
+    void emptyLinesAndEmptyKeywordsAreSkipped()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        writeSettings("a;1;0.2;True;;;;;;\r\n\r\n;1;0.2;True;;;;;;\r\nb;1;0.2;True;;;;;;\nc;1;0.2;True;;;;;;");
+        auto k = load();
+        QCOMPARE(k->Count(), 3);
+        QCOMPARE(k->Keywords()->at(2)->Keyword(), QStringLiteral("c"));
+        QCOMPARE(ui.mainWindow.panels.value(kDescription), QString());
+        QVERIFY(env.errorLog().isEmpty());
+    }
+
+    void urlHoldingSemicolons_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addRow("whole source: the URL is joined back")
+            << QByteArray("k;1;0.2;True;;;;;;;0;2;www.x.example/p?a=1;b=2;c=3;auto;0.02;True;0.9;17;True")
+            << QStringList{"k",
+                           "1",
+                           "0.2",
+                           "True",
+                           "",
+                           "",
+                           "",
+                           "0",
+                           "",
+                           "",
+                           "0",
+                           "2",
+                           "www.x.example/p?a=1;b=2;c=3",
+                           "auto",
+                           "0.02",
+                           "True",
+                           "0.9",
+                           "17",
+                           "True"};
+        QTest::addRow("no whole source: only the first eleven and the 19th")
+            << QByteArray("k;1;0.2;True;;;;;;;0;x;a;b;c;d;e;f;g;h;i")
+            << QStringList{"k", "1", "0.2", "True",  "",     "",      "", "0",       "", "",
+                           "0", "3", "",    "Fixed", "0.01", "False", "", "1234567", "g"};
+    }
+    void urlHoldingSemicolons()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, fields);
+        TestEnvironment env;
+        FakeUi ui;
+        writeSettings(line + "\r\n");
+        auto k = load();
+        QCOMPARE(k->Count(), 1);
+        QCOMPARE(fieldsOf(*k->Keywords()->at(0)), fields);
+    }
+
+    void urlHoldingSemicolonsSurvivesSaveAndLoad()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        auto k = account();
+        auto r = keyword(QStringLiteral("k"));
+        r->setUpdateNumber(QStringLiteral("0"));
+        r->setURL(QStringLiteral("www.x.example/;a;;b"));
+        QVERIFY(k->AddKeyword(r));
+        QVERIFY(k->SaveKeywordsSetting(1, 0, kDefaultURL));
+        auto loaded = load();
+        QCOMPARE(fieldsOf(*loaded->Keywords()->at(0)), fieldsOf(*r));
+    }
+
+    void lineBreaksInFieldsAreWrittenAsBlanks()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        auto k = account();
+        auto r = keyword(QStringLiteral("k"));
+        r->setBidTo(QStringLiteral("1\r\n2"));
+        r->setURL(QStringLiteral("www.x.example\n/p"));
+        QVERIFY(k->AddKeyword(r));
+        QVERIFY(k->SaveKeywordsSetting(1, 0, kDefaultURL));
+        QCOMPARE(readFileBytes(settingsPath()),
+                 QByteArray("k;1;0;True;;;;;1  2;;-1;3;www.x.example /p;Fixed;0.01;False;;1234567;False\r\n"));
+    }
+
+    void addKeywordRefusals()
+    {
+        TestEnvironment env;
+        auto k = account();
+        QVERIFY(k->AddKeyword(keyword(QStringLiteral("Red"))));
+        QVERIFY(!k->AddKeyword(keyword(QStringLiteral("RED"))));
+        QVERIFY(env.errorLog().isEmpty()); // a duplicate is not reported
+        QVERIFY(!k->AddKeyword(keyword(QStringLiteral("a;b"))));
+        QVERIFY(!k->AddKeyword(keyword(QStringLiteral("a\r\nb"))));
+        QVERIFY(!k->AddKeyword(keyword(QStringLiteral("a\nb"))));
+        QVERIFY(!k->AddKeyword(KeywordPtr()));
+        QCOMPARE(k->Count(), 1);
+        const QStringList log = env.errorLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(log.size(), 3);
+        QVERIFY(log[0].startsWith(QStringLiteral("clsKeywords_AddKeyword error: ")));
+    }
+
+    void unreadableFileIsNotOverwritten()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        const QString path = settingsPath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        // A named pipe exists but is no file that can be read; renaming over it would succeed.
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        auto k = load();
+        QCOMPARE(k->Count(), 0);
+        QCOMPARE(ui.mainWindow.panels.value(kDescription),
+                 QStringLiteral("Error occur while loading keyword settings"));
+        QVERIFY(k->AddKeyword(keyword(QStringLiteral("new"))));
+        QVERIFY(!k->SaveKeywordsSetting(1, 0, kDefaultURL));
+        QVERIFY(!QFileInfo(path).isFile());
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(ui.mainWindow.panels.value(kDescription), QStringLiteral("Error occur while saving keyword settings"));
+        QVERIFY(env.errorLog().contains(QStringLiteral("clsKeywords_SaveKeywordsSetting: ")));
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        QByteArray old;
+        for (int i = 0; i < 50; ++i)
+            old += "old" + QByteArray::number(i) + ";1;0.2;True;;;;;;;-1;3;u;Fixed;0.01;False;;1234567;False\r\n";
+        writeSettings(old);
+        auto k = load();
+        QCOMPARE(k->Count(), 50);
+        for (int i = 0; i < 200; ++i)
+            k->AddKeyword(keyword(QStringLiteral("new%1").arg(i)));
+        {
+            FileSizeLimit limit(old.size());
+            QVERIFY(!k->SaveKeywordsSetting(1, 0, kDefaultURL));
+        }
+        QCOMPARE(readFileBytes(settingsPath()), old);
+        QCOMPARE(ui.mainWindow.panels.value(kDescription), QStringLiteral("Error occur while saving keyword settings"));
+        QVERIFY(env.errorLog().startsWith(QStringLiteral("clsKeywords_SaveKeywordsSetting: ")));
+        QVERIFY(!ui.busy.busy);
+    }
+
+    void folderWhereTheFileShouldBe()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        auto k = account();
+        QVERIFY(QDir().mkpath(k->settingsFilePath()));
+        const QByteArray lookup = "k;;;;;;;;;;\r\n";
+        QVERIFY(writeFileBytes(k->lookupFilePath(), lookup));
+        QVERIFY(k->AddKeyword(keyword(QStringLiteral("k"))));
+        QVERIFY(!k->SaveKeywordsSetting(1, 0, kDefaultURL));
+        QVERIFY(QFileInfo(k->settingsFilePath()).isDir());
+        QCOMPARE(readFileBytes(k->lookupFilePath()), lookup);
+        QCOMPARE(ui.mainWindow.panels.value(kDescription), QStringLiteral("Error occur while saving keyword settings"));
+    }
+
+    void refusedNamesHaveNoFolder()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        clsKeywords k;
+        k.setEngine(QStringLiteral("FindWhat"));
+        k.setAccountName(QStringLiteral("../escape"));
+        QCOMPARE(k.accountFolder(), QString());
+        QVERIFY(k.AddKeyword(keyword(QStringLiteral("k"))));
+        QVERIFY(!k.SaveKeywordsSetting(1, 0, kDefaultURL));
+        QVERIFY(!k.SaveKeywords());
+        k.LoadKeywordsetting(1, 0, kDefaultURL);
+        QCOMPARE(ui.mainWindow.panels.value(kDescription),
+                 QStringLiteral("Error occur while loading keyword settings"));
+        QVERIFY(!QFileInfo::exists(env.paths().programFolder() + QStringLiteral("Accounts/escape")));
+        QVERIFY(!QFileInfo::exists(env.paths().programFolder() + QStringLiteral("escape")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_keywordsettings)
+#include "tst_keywordsettings.moc"
