@@ -37,6 +37,7 @@ private slots:
     void asynchronousAbortReportsIdle();
     void secondRequestWhileBusyIsRefused();
     void delayedReplyWithinDeadline();
+    void releasedWhileWaiting();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -196,6 +197,21 @@ void tst_http_blocking::delayedReplyWithinDeadline()
     QVERIFY(http.get());
     QCOMPARE(http.body(), QStringLiteral("late but in time"));
     QVERIFY(!http.timedOut());
+}
+
+void tst_http_blocking::releasedWhileWaiting()
+{
+    // The owner is released (deleteLater) by a handler while its blocking call waits.
+    m_server->route("GET", "/hang", FakeHttpResponse::hanging());
+    QPointer<HttpControl> http = new HttpControl;
+    http->setTimeOut(2000);
+    http->setUrl(m_server->url(QStringLiteral("/hang")));
+    QTimer::singleShot(30, http, [http] { http->deleteLater(); });
+    const bool ok = http->get();
+    QVERIFY(!ok);
+    QTRY_VERIFY(http.isNull());
+    QCOMPARE(blockingdepth::current(), 0);
+    QTRY_COMPARE(m_server->inFlight(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_http_blocking)

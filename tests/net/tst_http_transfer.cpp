@@ -34,6 +34,8 @@ private slots:
     void errorStatusKeepsBody();
     void onlyHttpIsFetched_data();
     void onlyHttpIsFetched();
+    void redirectOffHttpIsRefused_data();
+    void redirectOffHttpIsRefused();
     void errorTextNamesHostAndPathOnly();
     void oversizedReplyGivesEmptyBody();
     void directRequestsCarryNoCacheAndNoProxy();
@@ -193,6 +195,25 @@ void tst_http_transfer::onlyHttpIsFetched()
         QCOMPARE(http.body(), QString());
         QCOMPARE(errors.count(), 1);
     }
+}
+
+void tst_http_transfer::redirectOffHttpIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addRow("file") << QByteArray("file:///etc/passwd");
+    QTest::addRow("ftp") << QByteArray("ftp://127.0.0.1/x");
+}
+
+void tst_http_transfer::redirectOffHttpIsRefused()
+{
+    QFETCH(QByteArray, location);
+    m_server->route("GET", "/jump", FakeHttpResponse::redirect(location));
+    HttpControl http;
+    http.setTimeOut(5000);
+    http.setUrl(m_server->url(QStringLiteral("/jump")));
+    QVERIFY(!http.get());
+    QCOMPARE(http.body(), QString());
+    QVERIFY(http.url().startsWith(QStringLiteral("http://127.0.0.1")));
 }
 
 void tst_http_transfer::errorTextNamesHostAndPathOnly()
