@@ -17,11 +17,11 @@
 //
 // "{HOST}" in a value stands for "http://" and the section's host: 127.0.0.1:9 (nothing listens
 // there) until pointAt gives the section a loopback port. The default search pages of every
-// engine use the markers below, so one fake result page serves every engine:
+// engine use the markers below, so one fake result page serves every engine (values are
+// trimmed when read, so no marker begins or ends with a blank):
 //
 //     <!-- paid listings -->
-//     <div class="listing"><b>Title</b><cite>www.site.example</cite>
-//         (Advertiser's Max Bid: $0.25)</div>
+//     <div class="listing"><b>Title</b><cite>www.site.example</cite><em class="bid">$0.25</em></div>
 //     <!-- end paid listings -->
 class EngineDataFile final
 {
