@@ -1,0 +1,192 @@
+#include "clsSearchKeyword.h"
+
+#include "clsConnect.h"
+#include "data/clsKeywords.h"
+#include "data/clsPreference.h"
+#include "data/modCommon.h"
+#include "modDeclaration.h"
+#include "platform/AppPaths.h"
+#include "platform/SafeFileComponent.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+
+using lookup::Listing;
+
+namespace {
+
+bool contains(QStringView text, const QString &what)
+{
+    return text.contains(what, Qt::CaseInsensitive);
+}
+
+// The parser uses the toolkit's marker searches only, which need no preferences.
+const clsConnect &toolkit()
+{
+    static const clsConnect instance{clsPreference()};
+    return instance;
+}
+
+QString element(const QString &listing, const QString &start, const QString &end)
+{
+    return toolkit().GetRankingElement(listing, start, end);
+}
+
+bool holdsTag(const QString &text)
+{
+    return text.contains(QLatin1Char('<')) && text.contains(QLatin1Char('>'));
+}
+
+QString clean(const QString &text)
+{
+    return lookup::trimBlanks(FlattenText(text));
+}
+
+} // namespace
+
+clsSearchKeyword::clsSearchKeyword() : m_programFolder(AppPaths::current().programFolder()) {}
+
+void clsSearchKeyword::setKeywordsObject(const QSharedPointer<clsKeywords> &keywords)
+{
+    m_keywords = keywords;
+    m_engineName = keywords ? keywords->Engine() : QString();
+}
+
+QString clsSearchKeyword::resultFilePath() const
+{
+    return lookup::resultFilePath(m_programFolder, m_engineName, m_Keyword);
+}
+
+void clsSearchKeyword::logFailure(const QString &description) const
+{
+    WriteLog(QStringLiteral("clsSearchKeyword_GetResult: Engine Name = ") + m_engineName + QStringLiteral("Error= ") +
+             description);
+}
+
+Listing clsSearchKeyword::readListing(const QString &listing) const
+{
+    Listing out;
+    QString title = element(listing, m_beginTitle, m_endTitle);
+    if (title.isEmpty())
+        return out;
+    QString address = element(listing, m_beginURL, m_endURL);
+    if (address.isEmpty())
+        address = element(listing, m_beginURL2, m_endURL2);
+    const QString price = element(listing, m_beginPrice, m_endPrice);
+
+    if (holdsTag(title))
+        title = StripHTML(title);
+    if (m_engineName.compare(QStringLiteral("Espotting"), Qt::CaseInsensitive) == 0) {
+        // Espotting numbers its listings inside the title.
+        qsizetype i = 0;
+        while (i < title.size() && (title[i].isDigit() || title[i] == QLatin1Char('.') || title[i] == QLatin1Char(' ')))
+            ++i;
+        title = title.mid(i);
+    }
+    out.title = clean(title);
+
+    if (holdsTag(address)) {
+        // The address markers may cut into a tag: close it so the tag is stripped whole.
+        if (address.indexOf(QLatin1Char('<')) > address.indexOf(QLatin1Char('>')))
+            address.prepend(QLatin1Char('<'));
+        address = StripHTML(address);
+    }
+    address = clean(address);
+    if (contains(m_engineName, QStringLiteral("7SEARCH")))
+        address = lookup::DecodeHTMLString(address);
+    out.address = address;
+
+    // A price cell is flattened too: a line break in it would split the result file's line.
+    out.price = lookup::formatPrice(price.isEmpty() ? QString() : FlattenText(StripHTML(price)), m_engineName);
+    return out;
+}
+
+QList<Listing> clsSearchKeyword::cutListings(const QString &page, bool *regionFound) const
+{
+    QList<Listing> listings;
+    QString region;
+    if (!m_ResultStartString.isEmpty() && !m_ResultEndString.isEmpty()) {
+        qsizetype from = 0;
+        region = toolkit().FindSection(page, from, m_ResultStartString, m_ResultEndString);
+    } else {
+        region = page;
+    }
+    const bool found = !region.isEmpty() && !(m_SectionStart.isEmpty() && m_SectionEnd.isEmpty());
+    if (regionFound)
+        *regionFound = found;
+    if (!found)
+        return listings;
+
+    const bool sprinks = contains(m_engineName, QStringLiteral("Sprinks"));
+    // The rest of the region is walked by offset: a long page is never copied per listing.
+    qsizetype offset = 0;
+    while (offset < region.size()) {
+        const QStringView rest = QStringView(region).sliced(offset);
+        if (!contains(rest, m_SectionStart) || !contains(rest, m_SectionEnd))
+            break;
+        QString listing = toolkit().FindSection(region, offset, m_SectionStart, m_SectionEnd);
+        // Tested before the Sprinks end marker goes back on: otherwise a region whose end marker
+        // only precedes its start marker would never end the loop.
+        if (listing.isEmpty())
+            break;
+        if (sprinks)
+            listing += m_SectionEnd;
+        Listing item = readListing(listing);
+        if (!item.title.isEmpty())
+            listings.append(item);
+    }
+    return listings;
+}
+
+void clsSearchKeyword::GetResult(const QString &page)
+{
+    try {
+        if (!safeFileComponent(m_engineName)) {
+            logFailure(QStringLiteral("the engine name cannot be a folder name"));
+            return;
+        }
+        const QString folder = m_programFolder + QStringLiteral("Results/") + m_engineName;
+        if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+            logFailure(QStringLiteral("cannot create the folder ") + folder);
+            return;
+        }
+        const QString path = resultFilePath();
+
+        bool regionFound = false;
+        const QList<Listing> listings = cutListings(page, &regionFound);
+        KeywordPtr record;
+        if (regionFound && m_keywords)
+            record = m_keywords->Keywords()->item(m_Keyword);
+
+        QString error;
+        const QList<Listing> written = regionFound && record ? listings : QList<Listing>();
+        if (path.isEmpty()) {
+            WriteLog(QStringLiteral("clsSearchKeyword_GetResult: Engine Name = ") + m_engineName +
+                     QStringLiteral(" keyword too long for a result file: ") + m_Keyword.left(40));
+        } else if (!writeBytesAtomic(path, lookup::resultFileBytes(written), &error)) {
+            logFailure(error);
+            return;
+        }
+        if (!regionFound)
+            return;
+        if (!record) {
+            logFailure(QStringLiteral("the keyword is not in the account: ") + m_Keyword);
+            return;
+        }
+
+        const lookup::ListingFindings findings = lookup::findOwnListing(listings, record->URL(), m_engineName);
+        m_keywords->CleanBids(m_Keyword);
+        for (int i = 0; i < findings.positionBids.size(); ++i)
+            m_keywords->UpdateObject(m_Keyword, QString::number(i + 1), findings.positionBids[i]);
+        if (findings.ownFound) {
+            m_keywords->UpdateObject(m_Keyword, QStringLiteral("CurBid"), findings.curBid);
+            m_keywords->UpdateObject(m_Keyword, QStringLiteral("CurPos"), QString::number(findings.ownPosition));
+        }
+        m_keywords->UpdateObject(m_Keyword, QStringLiteral("NextBid"), findings.nextBid);
+    } catch (const std::exception &e) {
+        logFailure(QString::fromUtf8(e.what()));
+    }
+}

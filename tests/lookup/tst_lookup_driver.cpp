@@ -1,0 +1,365 @@
+#include "net/clsRanking.h"
+
+#include "EngineDataFile.h"
+#include "FakeHttpServer.h"
+#include "FakeSearchEngine.h"
+#include "FakeUi.h"
+#include "LookupHost.h"
+#include "MockClock.h"
+#include "TestEnvironment.h"
+#include "data/EngineNames.h"
+#include "data/clsEngine.h"
+#include "data/clsKeywords.h"
+#include "net/clsSearchKeyword.h"
+#include "net/frmRanking.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QList<FakeListing> listingsWithOwnAt(int position, int count)
+{
+    QList<FakeListing> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append({i == position ? QStringLiteral("www.own.example") : QStringLiteral("www.s%1.example").arg(i),
+                     QStringLiteral("Listing %1").arg(i), QStringLiteral("$0.%1").arg(50 - i)});
+    return rows;
+}
+
+} // namespace
+
+class tst_lookup_driver final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void lookUp_data();
+    void lookUp();
+    void noKeyword();
+    void oneTimesOut();
+    void errorPageKeepsResultFile();
+    void disconnectCancelsOnce();
+    void workerThatCannotStartEndsAll();
+    void sprinksUnderscore();
+    void engineNotInTable();
+    void keywordsReachServerAsTyped_data();
+    void keywordsReachServerAsTyped();
+    void hostStepsProgressAndSaves();
+
+private:
+    void setUpEngines(const QString &engine, const QString &submitMethod = QStringLiteral("GET"));
+    KeywordPtr addKeyword(const QString &keyword);
+    QStringList addKeywords(int n);
+    std::unique_ptr<clsRanking> driver(const QStringList &keywords);
+    QString resultFile(const QString &keyword) const;
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<MockClock> m_clock;
+    std::unique_ptr<FakeHttpServer> m_server;
+    std::unique_ptr<FakeSearchEngine> m_engineSite;
+    clsEngine m_engines;
+    QSharedPointer<clsKeywords> m_keywords;
+};
+
+void tst_lookup_driver::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_clock = std::make_unique<MockClock>(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)));
+    Clock::setCurrent(m_clock.get());
+    m_server = std::make_unique<FakeHttpServer>();
+    QVERIFY(m_server->start());
+    setUpEngines(engines::FindWhat);
+}
+
+void tst_lookup_driver::cleanup()
+{
+    Clock::setCurrent(nullptr);
+    m_keywords.reset();
+    m_engineSite.reset();
+    m_server.reset();
+    m_env.reset();
+}
+
+void tst_lookup_driver::setUpEngines(const QString &engine, const QString &submitMethod)
+{
+    EngineDataFile file;
+    file.pointAllAt(m_server->port());
+    file.set(engine, QStringLiteral("SubmitMethod"), submitMethod);
+    QVERIFY(file.write());
+    bool ok = false;
+    m_engines.loadEngineData(ok);
+    QVERIFY(ok);
+    const int index = m_engines.GetEngineIndex(engine);
+    QVERIFY(index > 0);
+    m_server->clearRoutes();
+    m_engineSite = std::make_unique<FakeSearchEngine>(*m_server, m_engines.record(index));
+    m_engineSite->setDefaultListings(listingsWithOwnAt(2, 4));
+    m_keywords = QSharedPointer<clsKeywords>::create();
+    m_keywords->setEngine(engine);
+    m_keywords->setAccountName(QStringLiteral("acct"));
+}
+
+KeywordPtr tst_lookup_driver::addKeyword(const QString &keyword)
+{
+    auto record = KeywordPtr::create();
+    record->setKeyword(keyword);
+    record->setURL(QStringLiteral("http://www.own.example/"));
+    m_keywords->AddKeyword(record);
+    return record;
+}
+
+QStringList tst_lookup_driver::addKeywords(int n)
+{
+    QStringList texts;
+    for (int i = 1; i <= n; ++i) {
+        texts.append(QStringLiteral("keyword %1").arg(i));
+        addKeyword(texts.last());
+    }
+    return texts;
+}
+
+std::unique_ptr<clsRanking> tst_lookup_driver::driver(const QStringList &keywords)
+{
+    auto d = std::make_unique<clsRanking>();
+    d->setKeywordsObject(m_keywords);
+    d->setEngineObject(&m_engines);
+    d->SetVariable(keywords);
+    d->worker()->setCancelPollMs(20);
+    return d;
+}
+
+QString tst_lookup_driver::resultFile(const QString &keyword) const
+{
+    return m_env->paths().programFolder() + QStringLiteral("Results/") + m_keywords->Engine() + QLatin1Char('/') +
+           keyword + QStringLiteral(".dat");
+}
+
+void tst_lookup_driver::lookUp_data()
+{
+    QTest::addColumn<int>("keywords");
+    QTest::addColumn<int>("slotCount");
+    QTest::addRow("three") << 3 << 3;
+    QTest::addRow("twenty") << 20 << 10;
+}
+
+void tst_lookup_driver::lookUp()
+{
+    QFETCH(int, keywords);
+    QFETCH(int, slotCount);
+    const QStringList texts = addKeywords(keywords);
+    m_engineSite->setDelayMs(50); // long enough for every slot to be busy at once
+    auto d = driver(texts);
+    QSignalSpy progress(d.get(), &clsRanking::Progress);
+    QSignalSpy completed(d.get(), &clsRanking::Completed);
+    d->Connect();
+    QCOMPARE(progress.size(), 1);
+    QVERIFY(completed.wait(10000));
+    QCOMPARE(progress.size(), keywords + 1);
+    QCOMPARE(m_server->requestCount(), keywords);
+    QCOMPARE(m_server->maxInFlight(), slotCount);
+    for (const QString &text : texts) {
+        const KeywordPtr record = m_keywords->Keywords()->item(text);
+        QCOMPARE(record->Status(), QStringLiteral("09:30:05"));
+        QCOMPARE(record->CurPos(), QStringLiteral("2"));
+        QCOMPARE(record->CurBid(), QStringLiteral("$0.48"));
+        QCOMPARE(record->NextBid(), QStringLiteral("$0.47"));
+        QCOMPARE(record->FirstBid(), QStringLiteral("$0.49"));
+        QCOMPARE(readFileBytes(resultFile(text)).count("\r\n"), 4);
+    }
+    const QStringList received = m_engineSite->keywords();
+    QCOMPARE(QSet<QString>(received.begin(), received.end()), QSet<QString>(texts.begin(), texts.end()));
+    // Nothing more after the end.
+    QVERIFY(!completed.wait(100));
+    QCOMPARE(completed.size(), 1);
+    QVERIFY(m_env->errorLog().contains(QStringLiteral("Lookup Connect start ...")));
+}
+
+void tst_lookup_driver::noKeyword()
+{
+    auto d = driver({});
+    QSignalSpy progress(d.get(), &clsRanking::Progress);
+    QSignalSpy completed(d.get(), &clsRanking::Completed);
+    d->Connect();
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(progress.size(), 0);
+    QCOMPARE(m_server->requestCount(), 0);
+}
+
+void tst_lookup_driver::oneTimesOut()
+{
+    const QStringList texts = addKeywords(5);
+    m_engineSite->setResponse(QStringLiteral("keyword 2"), FakeHttpResponse::hanging());
+    auto d = driver(texts);
+    d->worker()->overrideTimeOutMs(300);
+    QSignalSpy progress(d.get(), &clsRanking::Progress);
+    QSignalSpy completed(d.get(), &clsRanking::Completed);
+    d->Connect();
+    QVERIFY(completed.wait(10000));
+    QCOMPARE(progress.size(), 6);
+    QCOMPARE(m_keywords->Keywords()->item(QStringLiteral("keyword 2"))->Status(), QStringLiteral("Failed"));
+    QCOMPARE(m_keywords->Keywords()->item(QStringLiteral("keyword 2"))->CurPos(), QString());
+    for (const QString &text : {QStringLiteral("keyword 1"), QStringLiteral("keyword 3"), QStringLiteral("keyword 5")})
+        QCOMPARE(m_keywords->Keywords()->item(text)->Status(), QStringLiteral("09:30:05"));
+    QVERIFY(m_env->errorLog().contains(
+        QStringLiteral("FindWhatLook up 'keyword 2' Fail. errorcode=10200Error description=Time out")));
+    QVERIFY(!completed.wait(100));
+    QCOMPARE(completed.size(), 1);
+}
+
+void tst_lookup_driver::errorPageKeepsResultFile()
+{
+    const KeywordPtr record = addKeyword(QStringLiteral("shoes"));
+    record->setCurPos(QStringLiteral("4"));
+    record->setFirstBid(QStringLiteral("$0.90"));
+    const QByteArray old("www.own.example;#Old;#$0.90\r\n");
+    QVERIFY(writeFileBytes(resultFile(QStringLiteral("shoes")), old));
+    // An error page that even holds listings is never parsed.
+    FakeHttpResponse error = FakeHttpResponse::text(500, m_engineSite->page(listingsWithOwnAt(1, 3)));
+    m_engineSite->setResponse(QStringLiteral("shoes"), error);
+    auto d = driver({QStringLiteral("shoes")});
+    QSignalSpy completed(d.get(), &clsRanking::Completed);
+    d->Connect();
+    QVERIFY(completed.wait(5000));
+    QCOMPARE(record->Status(), QStringLiteral("Failed"));
+    QCOMPARE(record->CurPos(), QStringLiteral("4"));
+    QCOMPARE(record->FirstBid(), QStringLiteral("$0.90"));
+    QCOMPARE(readFileBytes(resultFile(QStringLiteral("shoes"))), old);
+    QVERIFY(m_env->errorLog().contains(QStringLiteral("errorcode=10500Error description=HTTP 500")));
+}
+
+void tst_lookup_driver::disconnectCancelsOnce()
+{
+    const QStringList texts = addKeywords(12);
+    m_engineSite->setResponse(QStringLiteral("keyword 1"), FakeHttpResponse::ok("<html>no listings</html>"));
+    for (int i = 2; i <= 12; ++i)
+        m_engineSite->setResponse(QStringLiteral("keyword %1").arg(i), FakeHttpResponse::hanging());
+    auto d = driver(texts);
+    QSignalSpy progress(d.get(), &clsRanking::Progress);
+    QSignalSpy completed(d.get(), &clsRanking::Completed);
+    QSignalSpy cancelled(d.get(), &clsRanking::Cancelled);
+    d->Connect();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->inFlight(), 10, 5000);
+    d->Disconnect();
+    d->Disconnect();
+    QVERIFY(cancelled.wait(5000));
+    QVERIFY(!cancelled.wait(200));
+    QCOMPARE(cancelled.size(), 1);
+    QCOMPARE(completed.size(), 0);
+    QCOMPARE(m_server->requestCount(), 11); // keyword 12 never started
+    QCOMPARE(progress.size(), 2);
+}
+
+void tst_lookup_driver::workerThatCannotStartEndsAll()
+{
+    const QStringList texts = addKeywords(3);
+    m_engineSite->setResponse(QStringLiteral("keyword 2"), FakeHttpResponse::ok("<html>none</html>"));
+    m_engineSite->setResponse(QStringLiteral("keyword 1"), FakeHttpResponse::hanging());
+    m_engineSite->setResponse(QStringLiteral("keyword 3"), FakeHttpResponse::hanging());
+    auto d = driver(texts);
+    QSignalSpy completed(d.get(), &clsRanking::Completed);
+    d->Connect();
+    QTRY_COMPARE_WITH_TIMEOUT(m_keywords->Keywords()->item(QStringLiteral("keyword 2"))->Status(),
+                              QStringLiteral("09:30:05"), 5000);
+    emit d->worker()->Completed(0, frmRanking::LoadFailed, QStringLiteral("frmRanking_Load_Error: test"));
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(m_keywords->Keywords()->item(QStringLiteral("keyword 1"))->Status(), QStringLiteral("Failed"));
+    QCOMPARE(m_keywords->Keywords()->item(QStringLiteral("keyword 3"))->Status(), QStringLiteral("Failed"));
+    QCOMPARE(m_keywords->Keywords()->item(QStringLiteral("keyword 2"))->Status(), QStringLiteral("09:30:05"));
+    d->CloseHTTPForm();
+    QVERIFY(!completed.wait(100));
+    QCOMPARE(completed.size(), 1);
+}
+
+void tst_lookup_driver::sprinksUnderscore()
+{
+    setUpEngines(engines::Sprinks);
+    const KeywordPtr record = addKeyword(QStringLiteral("red_shoes"));
+    auto d = driver({QStringLiteral("red_shoes")});
+    QSignalSpy completed(d.get(), &clsRanking::Completed);
+    d->Connect();
+    QVERIFY(completed.wait(5000));
+    QCOMPARE(m_engineSite->keywords(), QStringList{QStringLiteral("red shoes")});
+    QCOMPARE(d->search(0).Keyword(), QStringLiteral("red_shoes"));
+    QCOMPARE(record->CurPos(), QStringLiteral("2"));
+    QVERIFY(QFileInfo::exists(resultFile(QStringLiteral("red_shoes"))));
+}
+
+void tst_lookup_driver::engineNotInTable()
+{
+    m_keywords->setEngine(QStringLiteral("Gone Engine"));
+    addKeyword(QStringLiteral("shoes"));
+    auto d = driver({QStringLiteral("shoes")});
+    QCOMPARE(d->searchCount(), 0);
+    QCOMPARE(m_env->errorLog().count(QStringLiteral("clsranking_SetVariable error:  ")), 1);
+    QSignalSpy completed(d.get(), &clsRanking::Completed);
+    QSignalSpy progress(d.get(), &clsRanking::Progress);
+    d->Connect();
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(progress.size(), 0);
+    QCOMPARE(m_server->requestCount(), 0);
+}
+
+void tst_lookup_driver::keywordsReachServerAsTyped_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("received");
+
+    for (const QString &method : {QStringLiteral("GET"), QStringLiteral("POST")}) {
+        QTest::addRow("%s ampersand", qPrintable(method)) << method << "AT&T"
+                                                          << "AT&T";
+        QTest::addRow("%s plus", qPrintable(method)) << method << "c++"
+                                                     << "c++";
+        QTest::addRow("%s hash", qPrintable(method)) << method << "#1"
+                                                     << "#1";
+        QTest::addRow("%s percent", qPrintable(method)) << method << "100%"
+                                                        << "100%";
+        QTest::addRow("%s blank and accent", qPrintable(method)) << method << "caf\u00e9 au lait"
+                                                                 << "caf\u00e9 au lait";
+        QTest::addRow("%s repeated parenthesis", qPrintable(method)) << method << "shoes (shoes)"
+                                                                     << "shoes ";
+        QTest::addRow("%s other parenthesis", qPrintable(method)) << method << "red shoes (blue)"
+                                                                  << "red shoes (blue)";
+    }
+}
+
+void tst_lookup_driver::keywordsReachServerAsTyped()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, keyword);
+    setUpEngines(engines::Kanoodle, method);
+    addKeyword(keyword);
+    auto d = driver({keyword});
+    QSignalSpy completed(d.get(), &clsRanking::Completed);
+    d->Connect();
+    QVERIFY(completed.wait(5000));
+    QTEST(m_engineSite->keywords().value(0), "received");
+    QCOMPARE(m_server->lastRequest()->method, method.toLatin1());
+    QCOMPARE(m_keywords->Keywords()->item(keyword)->CurPos(), QStringLiteral("2"));
+}
+
+void tst_lookup_driver::hostStepsProgressAndSaves()
+{
+    FakeUi ui;
+    const QStringList texts = addKeywords(4);
+    LookupHost host(m_keywords, &m_engines);
+    QSignalSpy idle(&host, &LookupHost::idle);
+    QVERIFY(!host.CreateRanking({}));
+    QVERIFY(host.CreateRanking(texts, [](clsRanking &r) { r.worker()->setCancelPollMs(20); }));
+    QVERIFY(!host.CreateRanking(texts)); // one look-up at a time
+    QVERIFY(idle.wait(5000));
+    QCOMPARE(host.progressEvents(), 5);
+    QCOMPARE(host.completedEvents(), 1);
+    QCOMPARE(ui.mainWindow.progressValue(), 5);
+    QCOMPARE(ui.mainWindow.panelText(QStringLiteral("Description")), LookupHost::progressText());
+    const QByteArray saved = readFileBytes(m_keywords->lookupFilePath());
+    QVERIFY(saved.contains("keyword 3;;$0.48;$0.47;$0.49;$0.48;$0.47;$0.46;;2;09:30:05\r\n"));
+    QVERIFY(!host.running());
+}
+
+QTEST_GUILESS_MAIN(tst_lookup_driver)
+#include "tst_lookup_driver.moc"

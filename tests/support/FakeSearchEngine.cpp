@@ -1,0 +1,104 @@
+#include "FakeSearchEngine.h"
+
+#include "platform/Cp1252.h"
+
+#include <QMutexLocker>
+#include <QUrl>
+
+namespace {
+
+// "q" from "/search?x=1&q=" or from "q=[KEYWORD]&lang=en".
+QString parameterBefore(const QString &text, qsizetype end)
+{
+    const QString head = text.left(end);
+    qsizetype start = qMax(head.lastIndexOf(QLatin1Char('?')), head.lastIndexOf(QLatin1Char('&'))) + 1;
+    QString name = head.mid(start);
+    if (name.endsWith(QLatin1Char('=')))
+        name.chop(1);
+    return name;
+}
+
+} // namespace
+
+FakeSearchEngine::FakeSearchEngine(FakeHttpServer &server, const EngineRecord &engine) : m_engine(engine)
+{
+    if (m_engine.SubmitMethod.compare(QStringLiteral("POST"), Qt::CaseInsensitive) == 0) {
+        const qsizetype at = m_engine.PostString.indexOf(QStringLiteral("[KEYWORD]"));
+        m_parameter = parameterBefore(m_engine.PostString, at < 0 ? 0 : at);
+    } else {
+        m_parameter = parameterBefore(m_engine.QueryKeyword1, m_engine.QueryKeyword1.size());
+    }
+    const QUrl url(m_engine.EngineURL + m_engine.QueryKeyword1);
+    m_path = url.path(QUrl::FullyEncoded).toLatin1();
+    server.route(QByteArray(), m_path, [this](const FakeHttpRequest &request) { return answer(request); });
+}
+
+void FakeSearchEngine::setListings(const QString &keyword, const QList<FakeListing> &listings)
+{
+    QMutexLocker lock(&m_mutex);
+    m_listings.insert(keyword, listings);
+}
+
+void FakeSearchEngine::setDefaultListings(const QList<FakeListing> &listings)
+{
+    QMutexLocker lock(&m_mutex);
+    m_default = listings;
+}
+
+void FakeSearchEngine::setResponse(const QString &keyword, const FakeHttpResponse &response)
+{
+    QMutexLocker lock(&m_mutex);
+    m_responses.insert(keyword, response);
+}
+
+void FakeSearchEngine::setDelayMs(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_delayMs = ms;
+}
+
+QStringList FakeSearchEngine::keywords() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_keywords;
+}
+
+QByteArray FakeSearchEngine::page(const QList<FakeListing> &listings) const
+{
+    const EngineRecord &e = m_engine;
+    QString html = QStringLiteral("<html><head><title>Results</title></head><body>\r\n<p>Sponsored</p>\r\n");
+    html += e.ResultStartString + QStringLiteral("\r\n");
+    for (const FakeListing &l : listings) {
+        html += e.SectionStart;
+        html += e.BeginTitle + l.title + e.EndTitle;
+        html += e.BeginURL + l.address + e.EndURL;
+        if (!l.price.isEmpty())
+            html += e.BeginPrice + l.price + e.EndPrice;
+        // Sprinks-style markers close a listing with the end of its price: keep one end marker.
+        if (!e.SectionEnd.isEmpty() && !html.endsWith(e.SectionEnd))
+            html += e.SectionEnd;
+        html += QStringLiteral("\r\n");
+    }
+    html += e.ResultEndString + QStringLiteral("\r\n<p>Web results</p></body></html>\r\n");
+    return cp1252::encode(html);
+}
+
+FakeHttpResponse FakeSearchEngine::answer(const FakeHttpRequest &request)
+{
+    const bool post = request.method == "POST";
+    const QString keyword = post ? request.formValue(m_parameter) : request.queryValue(m_parameter);
+    QMutexLocker lock(&m_mutex);
+    m_keywords.append(keyword);
+    FakeHttpResponse response;
+    if (m_responses.contains(keyword)) {
+        response = m_responses.value(keyword);
+    } else {
+        const QList<FakeListing> listings = m_listings.value(keyword, m_default);
+        lock.unlock();
+        response = FakeHttpResponse::ok(page(listings), "text/html; charset=windows-1252");
+        lock.relock();
+    }
+    if (m_delayMs > 0 && response.delayMs == 0)
+        response.delayMs = m_delayMs;
+    return response;
+}

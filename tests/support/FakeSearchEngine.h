@@ -1,0 +1,62 @@
+#pragma once
+
+#include "FakeHttpServer.h"
+#include "data/clsEngine.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+// One listing of a simulated engine's result page.
+struct FakeListing
+{
+    QString address;
+    QString title;
+    QString price;
+};
+
+// The public search page of a simulated engine on a FakeHttpServer: it takes the keyword from
+// the request the way the engine's data file describes it (the query parameter of
+// "QueryKeyword1", or the form field of "PostString") and answers a page cut by the engine's
+// markers, so the look-up parses it as it would parse the real engine's page.
+class FakeSearchEngine final
+{
+public:
+    // Serves GET and POST on the path of the engine's search address.
+    FakeSearchEngine(FakeHttpServer &server, const EngineRecord &engine);
+    Q_DISABLE_COPY_MOVE(FakeSearchEngine)
+
+    // The listings for a keyword as the engine receives it (blanks as blanks); keywords without
+    // listings of their own get the default listings.
+    void setListings(const QString &keyword, const QList<FakeListing> &listings);
+    void setDefaultListings(const QList<FakeListing> &listings);
+    // Answers this keyword with a response of its own (an error page, a hang, a delay).
+    void setResponse(const QString &keyword, const FakeHttpResponse &response);
+    // Every page is answered after this many milliseconds.
+    void setDelayMs(int ms);
+
+    // The page of these listings, cut by the engine's markers.
+    QByteArray page(const QList<FakeListing> &listings) const;
+    // The keywords received, decoded, in the order they came.
+    QStringList keywords() const;
+
+    // The name of the query parameter or form field that carries the keyword.
+    QString keywordParameter() const { return m_parameter; }
+    // The path the engine searches on.
+    QByteArray searchPath() const { return m_path; }
+
+private:
+    FakeHttpResponse answer(const FakeHttpRequest &request);
+
+    EngineRecord m_engine;
+    QString m_parameter;
+    QByteArray m_path;
+    mutable QMutex m_mutex; // the server may answer from a thread of its own
+    QHash<QString, QList<FakeListing>> m_listings;
+    QList<FakeListing> m_default;
+    QHash<QString, FakeHttpResponse> m_responses;
+    int m_delayMs = 0;
+    QStringList m_keywords;
+};
