@@ -1,0 +1,387 @@
+#include "EngineConnector.h"
+
+#include "ConnectorErrorCode.h"
+#include "data/clsAccount.h"
+#include "data/clsEngine.h"
+#include "data/modCommon.h"
+#include "net/BlockingDepth.h"
+#include "net/HttpControl.h"
+#include "net/clsConnect.h"
+#include "platform/Clock.h"
+#include "platform/RuntimeError.h"
+
+#include <QTimer>
+#include <QUrl>
+
+#include <exception>
+
+namespace {
+
+const QString kGetBids = QStringLiteral("GetBids");
+const QString kUpdate = QStringLiteral("Update");
+
+QString describe(const std::exception &e)
+{
+    if (const auto *runtime = dynamic_cast<const RuntimeError *>(&e))
+        return runtime->description;
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Puts the caller's keyword records back however the re-read ends.
+class CollectionSwap final
+{
+public:
+    CollectionSwap(KeywordCollectionPtr &slot, KeywordCollectionPtr replacement)
+        : m_slot(slot), m_kept(std::exchange(slot, std::move(replacement)))
+    {}
+    ~CollectionSwap() { m_slot = m_kept; }
+    Q_DISABLE_COPY_MOVE(CollectionSwap)
+
+private:
+    KeywordCollectionPtr &m_slot;
+    KeywordCollectionPtr m_kept;
+};
+
+} // namespace
+
+EngineConnector::EngineConnector(QObject *parent)
+    : QObject(parent), m_http(new HttpControl(this)), m_start(new QTimer(this))
+{
+    m_start->setSingleShot(true);
+    m_start->setInterval(m_startIntervalMs);
+    connect(m_start, &QTimer::timeout, this, &EngineConnector::onStartTimer);
+    connect(m_http, &HttpControl::stateChanged, this, [this](int state) {
+        if (state == HttpControl::HeadersReceived || state == HttpControl::Complete)
+            emit Progress();
+    });
+}
+
+EngineConnector::~EngineConnector() = default;
+
+void EngineConnector::setAccount(const QSharedPointer<clsAccount> &account)
+{
+    m_account = account;
+    m_engineName = account ? account->Engine() : QString();
+}
+
+void EngineConnector::setStartInterval(int ms)
+{
+    m_startIntervalMs = ms;
+    m_start->setInterval(ms);
+}
+
+bool EngineConnector::isArmed() const
+{
+    return m_start->isActive();
+}
+
+const Clock &EngineConnector::clock() const
+{
+    return m_clock ? *m_clock : Clock::current();
+}
+
+QString EngineConnector::prepareLogText() const
+{
+    return formName() + QStringLiteral("_Prepare Error:  ");
+}
+QString EngineConnector::connectLogText() const
+{
+    return formName() + QStringLiteral("_Connect error: ");
+}
+QString EngineConnector::cancelConnectLogText() const
+{
+    return formName() + QStringLiteral("_CancelConnect error: ");
+}
+QString EngineConnector::getPageLogText() const
+{
+    return formName() + QStringLiteral("_GetPage error:  ");
+}
+QString EngineConnector::postToServerLogText() const
+{
+    return formName() + QStringLiteral("_PostToServer error:  ");
+}
+
+void EngineConnector::Prepare()
+{
+    if (m_running) {
+        // The bid window never does this; a second action inside a running one would share its
+        // transfer and lists.
+        WriteLog(prepareLogText() + QStringLiteral("an action is still running"));
+        return;
+    }
+    // Every action reports its own failure, never one kept from an earlier action.
+    m_failureCode = 0;
+    m_failureText.clear();
+    m_completed = false;
+
+    bool ready = false;
+    try {
+        auto toolkit = std::make_unique<clsConnect>();
+        toolkit->setCache(false);
+        toolkit->setSecurity(0);
+        toolkit->setTimeOut(m_requestTimeOutMs);
+        ready = readEngineKeys(*toolkit, clsEngine::engineDataFilePath());
+        if (ready)
+            m_toolkit = std::move(toolkit);
+    } catch (const std::exception &e) {
+        WriteLog(prepareLogText() + describe(e));
+        ready = false;
+    }
+    m_previousCancel = m_cancelled;
+    m_cancelled = false;
+
+    if (ready) {
+        m_start->start(m_startIntervalMs);
+        return;
+    }
+    // A bid window must never wait for ever: the action ends at once with its failure code,
+    // delivered after Prepare has returned like every other completion.
+    m_start->stop();
+    const QString action = m_action;
+    QTimer::singleShot(0, this, [this, action] {
+        if (action == kGetBids)
+            completeGetBids(ConnectorErrorCode::GetBidsFailed, ConnectorErrorCode::getBidsFailedText());
+        else if (action == kUpdate)
+            completeUpdate(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
+    });
+}
+
+void EngineConnector::Disconnect()
+{
+    m_cancelled = true;
+    CancelConnect();
+}
+
+void EngineConnector::CancelConnect()
+{
+    try {
+        if (m_http->busy())
+            m_http->abort();
+    } catch (const std::exception &e) {
+        WriteLog(cancelConnectLogText() + describe(e));
+    }
+}
+
+void EngineConnector::onStartTimer()
+{
+    // No action starts inside another one's blocking call; try again a moment later.
+    if (blockingdepth::active()) {
+        m_start->start(m_startIntervalMs);
+        return;
+    }
+    Connect();
+}
+
+void EngineConnector::Connect()
+{
+    if (m_action != kGetBids && m_action != kUpdate)
+        return;
+    const QString action = m_action;
+    m_running = true;
+    try {
+        if (action == kGetBids)
+            connectGetBids();
+        else
+            connectUpdate();
+    } catch (const std::exception &e) {
+        if (action == kGetBids)
+            completeGetBids(ConnectorErrorCode::GetBidsFailed, ConnectorErrorCode::getBidsFailedText());
+        else
+            completeUpdate(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
+        WriteLog(connectLogText() + describe(e));
+    }
+    m_running = false;
+}
+
+void EngineConnector::connectGetBids()
+{
+    emit State(getBidsStartText(), QStringLiteral("0"), progressMaximum());
+    // The read fills a collection of its own, merged into the caller's records only when it
+    // succeeds: a failed or cancelled read leaves the account's keywords as they were.
+    const KeywordCollectionPtr target = m_keywords;
+    bool ok = false;
+    {
+        CollectionSwap swap(m_keywords, KeywordCollectionPtr::create());
+        ok = GetBids();
+        if (ok && target) {
+            for (const auto &entry : *m_keywords)
+                clsConnect::AddKeywordValues(entry.record, *target, m_engineName);
+        }
+    }
+    if (ok) {
+        emit State(getBidsSuccessText(), QStringLiteral("0"), QStringLiteral("NotChange"));
+        completeGetBids(ConnectorErrorCode::Success, QString());
+    } else if (!m_cancelled) {
+        CancelConnect();
+        if (m_failureCode == 0)
+            setFailure(ConnectorErrorCode::GetBidsFailed, ConnectorErrorCode::getBidsFailedText());
+        completeGetBids(m_failureCode, m_failureText);
+    } else {
+        completeGetBids(ConnectorErrorCode::GetBidsCancelled, ConnectorErrorCode::cancelledText());
+    }
+}
+
+void EngineConnector::connectUpdate()
+{
+    if (loginIsRecent() && !m_previousCancel) {
+        // The update posts against the pages and inputs of the last read.
+        UpdateBids();
+        return;
+    }
+    emit State(reReadStartText(), QStringLiteral("0"), progressMaximum());
+    bool ok = false;
+    {
+        // The read must not overwrite the new bids that the caller's records carry.
+        CollectionSwap swap(m_keywords, KeywordCollectionPtr::create());
+        ok = GetBids();
+    }
+    if (ok) {
+        m_previousCancel = false;
+        UpdateBids();
+    } else if (!m_cancelled) {
+        CancelConnect();
+        if (m_failureCode == 0)
+            setFailure(ConnectorErrorCode::GetBidsFailed, ConnectorErrorCode::getBidsFailedText());
+        completeUpdate(m_failureCode, m_failureText);
+    } else {
+        completeUpdate(ConnectorErrorCode::GetBidsCancelled, ConnectorErrorCode::cancelledText());
+    }
+}
+
+void EngineConnector::finishUpdate(bool ok, qint32 defaultCode, const QString &defaultText)
+{
+    if (ok) {
+        completeUpdate(ConnectorErrorCode::Success, QString());
+    } else if (m_cancelled) {
+        completeUpdate(ConnectorErrorCode::UpdateCancelled, ConnectorErrorCode::cancelledText());
+    } else {
+        CancelConnect();
+        if (m_failureCode == 0)
+            setFailure(defaultCode, defaultText);
+        completeUpdate(m_failureCode, m_failureText);
+    }
+}
+
+bool EngineConnector::loginIsRecent() const
+{
+    if (!m_lastLogin.isValid())
+        return false;
+    // Whole minutes of elapsed time, so a clock change or a day boundary cannot make an old
+    // login look recent; a login in the future is not trusted either.
+    const qint64 now = clock().now().toSecsSinceEpoch() / 60;
+    const qint64 last = m_lastLogin.toSecsSinceEpoch() / 60;
+    const qint64 minutes = now - last;
+    return minutes >= 0 && minutes < loginReuseMinutes();
+}
+
+void EngineConnector::recordLogin()
+{
+    m_lastLogin = clock().now();
+}
+
+void EngineConnector::setFailure(qint32 code, const QString &text)
+{
+    m_failureCode = code;
+    m_failureText = text;
+}
+
+void EngineConnector::completeGetBids(qint32 code, const QString &text)
+{
+    if (m_completed)
+        return;
+    m_completed = true;
+    emit GetBidsCompleted(code, text);
+}
+
+void EngineConnector::completeUpdate(qint32 code, const QString &text)
+{
+    if (m_completed)
+        return;
+    m_completed = true;
+    emit UpdateBidsCompleted(code, text);
+}
+
+QString EngineConnector::hostAndPath(const QString &url)
+{
+    const QUrl parsed(url);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return QStringLiteral("(no address)");
+    QString out = parsed.host();
+    if (parsed.port() > 0)
+        out += QLatin1Char(':') + QString::number(parsed.port());
+    return out + parsed.path();
+}
+
+bool EngineConnector::transferFailed() const
+{
+    return !m_http->succeeded();
+}
+
+QString EngineConnector::transferError() const
+{
+    if (m_http->error() == QNetworkReply::NoError && m_http->httpStatus() >= 400)
+        return QStringLiteral("HTTP status ") + QString::number(m_http->httpStatus()) + QStringLiteral(" from ") +
+               hostAndPath(m_http->url());
+    if (!m_http->errorText().isEmpty())
+        return m_http->errorText();
+    return QStringLiteral("the request failed");
+}
+
+bool EngineConnector::GetPage(QString &page, const QString &url)
+{
+    page.clear();
+    if (m_cancelled)
+        return false;
+    try {
+        const QString address = m_toolkit->FormatURL(url, m_http->url());
+        m_toolkit->SetHttpProperties(*m_http, address);
+        bool ok = m_http->get() && !transferFailed();
+        page = ok ? m_http->body() : QString();
+        if ((!ok || page.isEmpty()) && !m_cancelled) {
+            if (m_http->state() != HttpControl::Idle)
+                m_http->abort();
+            m_toolkit->SetHttpProperties(*m_http, address);
+            ok = m_http->get() && !transferFailed();
+            page = ok ? m_http->body() : QString();
+        }
+        if (!ok) {
+            page.clear();
+            WriteLog(getPageLogText() + transferError());
+            return false;
+        }
+        return true;
+    } catch (const std::exception &e) {
+        page.clear();
+        WriteLog(getPageLogText() + describe(e));
+        return false;
+    }
+}
+
+QString EngineConnector::PostToServer(const QString &url, const QString &body)
+{
+    if (m_cancelled)
+        return {};
+    try {
+        const QString address = m_toolkit->FormatURL(url, m_http->url());
+        m_http->setUrl(address);
+        if (m_http->state() != HttpControl::Idle)
+            m_http->abort();
+        bool ok = m_http->post(body) && !transferFailed();
+        QString reply = ok ? m_http->body() : QString();
+        if ((!ok || reply.isEmpty()) && !m_cancelled) {
+            if (m_http->state() != HttpControl::Idle)
+                m_http->abort();
+            m_http->setUrl(address);
+            ok = m_http->post(body) && !transferFailed();
+            reply = ok ? m_http->body() : QString();
+        }
+        if (!ok) {
+            WriteLog(postToServerLogText() + transferError());
+            return {};
+        }
+        return reply;
+    } catch (const std::exception &e) {
+        WriteLog(postToServerLogText() + describe(e));
+        return {};
+    }
+}

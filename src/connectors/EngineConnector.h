@@ -1,0 +1,134 @@
+#pragma once
+
+#include "data/KeywordCollection.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+#include <memory>
+
+class Clock;
+class HttpControl;
+class QTimer;
+class clsAccount;
+class clsConnect;
+
+// What a bid window drives in every engine connector: it sets the account, lends the account's
+// keyword records for one action, names the action ("GetBids" or "Update") and calls Prepare.
+// About a second later the action runs in blocking HTTP calls; it reports State and Progress
+// and ends with exactly one completion event carrying a ConnectorErrorCode and its text.
+//
+// This class is the frame every engine shares: the delayed start, the dispatch with login
+// reuse and the re-read before an update, cancellation, and GetPage/PostToServer with their
+// single retry. An engine supplies its keys, texts, GetBids and UpdateBids.
+class EngineConnector : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int DefaultStartIntervalMs = 1000;
+    static constexpr int DefaultRequestTimeOutMs = 120000;
+
+    explicit EngineConnector(QObject *parent = nullptr);
+    ~EngineConnector() override;
+    Q_DISABLE_COPY_MOVE(EngineConnector)
+
+    KeywordCollectionPtr KeywordsCollection() const { return m_keywords; }
+    void setKeywordsCollection(const KeywordCollectionPtr &keywords) { m_keywords = keywords; }
+    QSharedPointer<clsAccount> Account() const { return m_account; }
+    // Also takes the account's engine as the section of the engine data file to read.
+    void setAccount(const QSharedPointer<clsAccount> &account);
+    QString Action() const { return m_action; }
+    void setAction(const QString &action) { m_action = action; }
+    bool Cancelled() const { return m_cancelled; }
+    QString engineName() const { return m_engineName; }
+
+    // Arms the action named by Action; returns at once.
+    void Prepare();
+    // Stops the running or armed action; it ends with its completion event and a cancel code.
+    void Disconnect();
+
+    // Seams for tests: the start delay, the request deadline and the clock.
+    void setStartInterval(int ms);
+    void setRequestTimeOut(int ms) { m_requestTimeOutMs = ms; }
+    void setClock(const Clock *clock) { m_clock = clock; }
+    bool isArmed() const;
+    bool isRunning() const { return m_running; }
+    HttpControl *httpControl() const { return m_http; }
+
+signals:
+    void GetBidsCompleted(qint32 lErrorCode, const QString &sErrorDescription);
+    void UpdateBidsCompleted(qint32 lErrorCode, const QString &sErrorDescription);
+    void State(const QString &sMsg, const QString &sProgress, const QString &sMax);
+    void Progress();
+
+protected:
+    // The engine's part. Names in log lines are the form name of the engine's connector.
+    virtual QString formName() const = 0;
+    // Reads the engine's keys of the engine data file into the toolkit and the connector.
+    // False (with its log line written) when a key the engine needs is unusable.
+    virtual bool readEngineKeys(clsConnect &toolkit, const QString &engineDataFile) = 0;
+    virtual QString getBidsStartText() const = 0;
+    virtual QString getBidsSuccessText() const = 0;
+    virtual QString reReadStartText() const = 0;
+    virtual QString progressMaximum() const = 0;
+    virtual int loginReuseMinutes() const = 0;
+    // The read: sign in and every keyword. False on failure, with a step code set or not.
+    virtual bool GetBids() = 0;
+    // The update step; ends the action itself through completeUpdate().
+    virtual void UpdateBids() = 0;
+    // The exact log texts of the frame's procedures (they differ per engine).
+    virtual QString prepareLogText() const;
+    virtual QString connectLogText() const;
+    virtual QString cancelConnectLogText() const;
+    virtual QString getPageLogText() const;
+    virtual QString postToServerLogText() const;
+
+    // Frame tools for the engines.
+    bool GetPage(QString &page, const QString &url);
+    QString PostToServer(const QString &url, const QString &body);
+    void CancelConnect();
+    void setFailure(qint32 code, const QString &text);
+    qint32 failureCode() const { return m_failureCode; }
+    QString failureText() const { return m_failureText; }
+    // The action's completion events; only the first one of an action is raised.
+    void completeGetBids(qint32 code, const QString &text);
+    void completeUpdate(qint32 code, const QString &text);
+    // The ending every engine's update shares: success, cancel, or the failure code with the
+    // given default when no step set one.
+    void finishUpdate(bool ok, qint32 defaultCode, const QString &defaultText);
+    void recordLogin();
+    clsConnect &toolkit() const { return *m_toolkit; }
+    HttpControl &http() const { return *m_http; }
+    const Clock &clock() const;
+    // "host/path" of an address, for log lines that must not carry a query.
+    static QString hostAndPath(const QString &url);
+
+private:
+    void onStartTimer();
+    void Connect();
+    void connectGetBids();
+    void connectUpdate();
+    bool loginIsRecent() const;
+    bool transferFailed() const;
+    QString transferError() const;
+
+    KeywordCollectionPtr m_keywords;
+    QSharedPointer<clsAccount> m_account;
+    QString m_engineName;
+    QString m_action;
+    bool m_cancelled = false;
+    bool m_previousCancel = false;
+    QDateTime m_lastLogin; // invalid before the first sign-in: never recent
+    qint32 m_failureCode = 0;
+    QString m_failureText;
+    bool m_running = false;
+    bool m_completed = false;
+    std::unique_ptr<clsConnect> m_toolkit;
+    HttpControl *m_http = nullptr;
+    QTimer *m_start = nullptr;
+    int m_startIntervalMs = DefaultStartIntervalMs;
+    int m_requestTimeOutMs = DefaultRequestTimeOutMs;
+    const Clock *m_clock = nullptr;
+};

@@ -1,0 +1,386 @@
+#include "frmConnectFindWhat.h"
+
+#include "data/clsAccount.h"
+#include "data/modCommon.h"
+#include "net/HttpControl.h"
+#include "net/clsConnect.h"
+#include "net/modDeclaration.h"
+#include "platform/RuntimeError.h"
+
+#include <QUrl>
+
+#include <exception>
+#include <limits>
+
+namespace {
+
+const QString kNotChange = QStringLiteral("NotChange");
+const QString kPageOneOf = QStringLiteral(">Page 1 of ");
+
+QString describe(const std::exception &e)
+{
+    if (const auto *runtime = dynamic_cast<const RuntimeError *>(&e))
+        return runtime->description;
+    return QString::fromLocal8Bit(e.what());
+}
+
+// The next link of a section, from "<a" to "</a>" with the end kept; false when there is no
+// further link start or a link start has no end after it.
+bool nextLink(const QString &section, qsizetype &from, QString &link)
+{
+    const qsizetype start = section.indexOf(QLatin1String("<a"), from, Qt::CaseInsensitive);
+    if (start < 0)
+        return false;
+    const qsizetype end = section.indexOf(QLatin1String("</a>"), start, Qt::CaseInsensitive);
+    if (end < 0)
+        return false;
+    link = section.mid(start, end + 4 - start);
+    from = end + 4;
+    return true;
+}
+
+bool isWholeNumber(const QString &text, int &number)
+{
+    bool ok = false;
+    number = text.trimmed().toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+frmConnectFindWhat::frmConnectFindWhat(QObject *parent) : EngineConnector(parent) {}
+
+frmConnectFindWhat::~frmConnectFindWhat() = default;
+
+QString frmConnectFindWhat::getBidsStartText() const
+{
+    return QStringLiteral("Retrieve Keyword Bid data from FindWhat");
+}
+
+QString frmConnectFindWhat::getBidsSuccessText() const
+{
+    return QStringLiteral("Retrieve keyword bid data successfully.");
+}
+
+QString frmConnectFindWhat::reReadStartText() const
+{
+    return QStringLiteral("Update Bids in FindWhat-Connecting... ");
+}
+
+QString frmConnectFindWhat::prepareLogText() const
+{
+    return QStringLiteral("frmConnectFindwhat_Prepare Error:  ");
+}
+
+bool frmConnectFindWhat::readEngineKeys(clsConnect &toolkit, const QString &engineDataFile)
+{
+    const QString section = engineName();
+    const auto key = [&](const char *name) { return GetIniValue(engineDataFile, section, QString::fromLatin1(name)); };
+
+    m_sLoginURL = key("LoginURL");
+    toolkit.setLoginFormStart(key("LoginFormStart"));
+    toolkit.setLoginFormEnd(key("LoginFormEnd"));
+    toolkit.setActionStart(key("ActionStart"));
+    toolkit.setActionEnd(key("ActionEnd"));
+    toolkit.setFieldStart(key("FieldStart"));
+    toolkit.setFieldEnd(key("FieldEnd"));
+    toolkit.setNameStart(key("NameStart"));
+    toolkit.setValueStart(key("ValueStart"));
+    toolkit.setEngineName(section);
+    m_sLoginPasswordField = key("LoginPasswordField");
+    m_sLoginUserNameField = key("LoginUserNameField");
+    m_sTabTableStart = key("TabTableStart");
+    m_sTableEnd = key("TableEnd");
+    m_sColumStart = key("ColumStart");
+    m_sColumEnd = key("ColumEnd");
+    m_sWebSiteProfileTableStart = key("WebSiteProfileTableStart");
+    m_sWebSiteProfileTableEnd = key("WebSiteProfileTableEnd");
+    m_sRowStart = key("RowStart");
+    m_sRowEnd = key("RowEnd");
+    m_sKeywordPerPageStart = key("KeywordPerPageStart");
+    m_sKeywordPerPageEnd = key("KeywordPerPageEnd");
+    m_sPageTableStart = key("PageTableStart");
+    m_sKeywordFormStart = key("KeywordFormStart");
+    m_sKeywordFormEnd = key("KeywordFormEnd");
+    m_sKeywordBidTableStart = key("KeywordBidTableStart");
+    m_sKeywordBidTableEnd = key("KeywordBidTableEnd");
+    m_sKeywordBidRowEnd = key("KeywordBidRowEnd");
+    m_sOptionTagStart = key("OptionTagStart");
+    m_sOptionTagEnd = key("OptionTagEnd");
+    m_sAdditionKeywordStart = key("AdditionKeywordStart");
+    m_sAdditionKeywordEnd = key("AdditionKeywordEnd");
+    m_sLastFieldsStart = key("LastFieldsStart");
+
+    bool ok = false;
+    const qint16 displayMaxNum = key("DisplayMaxNum").trimmed().toShort(&ok);
+    if (!ok) {
+        WriteLog(prepareLogText() + QStringLiteral("Type mismatch: DisplayMaxNum is not a whole number"));
+        return false;
+    }
+    m_iDisplayMaxNum = displayMaxNum;
+    return true;
+}
+
+bool frmConnectFindWhat::GetBids()
+{
+    try {
+        WriteLog(QStringLiteral("GetBids start ..."));
+        emit State(QStringLiteral("Retrieve Keyword Bid data from FindWhat"), QStringLiteral("+1"), kNotChange);
+
+        QString page;
+        if (!GetPage(page, m_sLoginURL) || page.isEmpty()) {
+            setFailure(LoginPageFailed, QStringLiteral("Unable to get login page"));
+            return false;
+        }
+        emit State(QStringLiteral("Connecting to FindWhat successfully ..."), kNotChange, kNotChange);
+
+        QString actionURL;
+        const FieldCollectionPtr loginFields = toolkit().GetLoginFormFields(page, actionURL);
+        if (!loginFields)
+            return false;
+        emit State(QStringLiteral("Connecting to your account ...."), kNotChange, kNotChange);
+
+        const auto account = Account();
+        if (!account)
+            throw RuntimeError(91, formName(), QStringLiteral("no account is set"));
+        const QString body = toolkit().CreatePostStringFromCollection(
+            *loginFields, m_sLoginUserNameField, account->UserName(), m_sLoginPasswordField, account->Password());
+        const QString postURL = toolkit().FormatURL(actionURL, http().url());
+        QString reply;
+        if (QUrl(http().url()).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+            QUrl(postURL).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
+            // A page that came over https never sends the password in the clear.
+            WriteLog(QStringLiteral("frmConnectFindWhat_GetBids error: the sign-in form of ") + hostAndPath(postURL) +
+                     QStringLiteral(" would send the password without https"));
+        } else {
+            reply = PostToServer(postURL, body);
+        }
+        if (reply.isEmpty()) {
+            setFailure(LoginFailed, QStringLiteral("Unable log in to your account"));
+            return false;
+        }
+        emit State(QStringLiteral("Logged in to your account ..."), kNotChange, kNotChange);
+        recordLogin();
+
+        const QString manageBidsURL = GetManageBidsURL(reply);
+        emit State(QStringLiteral("Connected to Account Manager ..."), kNotChange, kNotChange);
+        if (!GetPage(page, manageBidsURL)) {
+            setFailure(AccountManagerFailed, QStringLiteral("Unable get into Account Manager"));
+            return false;
+        }
+        emit State(QStringLiteral("Connected to Account Manager successfully."), kNotChange, kNotChange);
+
+        std::optional<QStringList> webSites = GetEveryWebSiteURLs(page);
+        if (!webSites)
+            return false;
+
+        WriteLog(QStringLiteral("Get number of page..."));
+        // Every read counts its own pages: a count kept from an earlier read could skip pages
+        // or ask for pages that are not there.
+        m_iSitePageCount = 1;
+        if (const auto count = pageCountOf(page))
+            m_iSitePageCount = qint16(*count);
+        if (m_iSitePageCount > 1) {
+            emit State(QStringLiteral("Get number of listings from your account ..."), kNotChange,
+                       QStringLiteral("+") + QString::number(3 * m_iSitePageCount));
+            for (int i = 2; i <= m_iSitePageCount; ++i) {
+                emit State(QStringLiteral("Get number of listings from your account(") + QString::number(i) +
+                               QStringLiteral(" of ") + QString::number(m_iSitePageCount) +
+                               QStringLiteral(" pages) ..."),
+                           kNotChange, kNotChange);
+                if (!GetPage(page, manageBidsURL + QStringLiteral("&page=") + QString::number(i)))
+                    return false;
+                if (const auto more = GetEveryWebSiteURLs(page))
+                    webSites->append(*more);
+            }
+        }
+
+        WriteLog(QStringLiteral("Retrieving keyword bids from your account ..."));
+        emit State(QStringLiteral("Retrieving keyword bids from your account ..."), kNotChange,
+                   QStringLiteral("+") + QString::number(webSites->size()));
+
+        m_colPages.clear();
+        m_colFields = FieldCollectionPtr::create();
+        m_bFirstPage = true;
+        const qsizetype n = webSites->size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QString &address = webSites->at(i);
+            emit State(QStringLiteral("Retrieving keyword bids from your account (") + QString::number(i + 1) +
+                           QStringLiteral(" of ") + QString::number(n) + QStringLiteral(" listings) ..."),
+                       kNotChange, kNotChange);
+            if (!GetPage(page, address)) {
+                setFailure(WebSiteFailed, QStringLiteral("Unable connect into ") + address);
+                return false;
+            }
+            // A read never succeeds with a keyword page left unread: the bid window takes every
+            // keyword a successful read did not list as gone from the engine.
+            if (!GetWebSiteKeywordBid(page))
+                return false;
+        }
+        WriteLog(QStringLiteral("Retrieving keyword bids successfully"));
+        return true;
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmConnectFindWhat_GetBids error: ") + describe(e));
+        return false;
+    }
+}
+
+std::optional<int> frmConnectFindWhat::pageCountOf(const QString &page)
+{
+    const qsizetype at = page.indexOf(kPageOneOf, 0, Qt::CaseSensitive);
+    if (at < 0)
+        return std::nullopt;
+    const QString rest = page.mid(at + kPageOneOf.size());
+    const qsizetype bracket = rest.indexOf(QLatin1Char('('));
+    if (bracket < 0)
+        return std::nullopt;
+    const QString text = rest.left(bracket).trimmed();
+    qsizetype digits = 0;
+    while (digits < text.size() && text.at(digits).isDigit() && text.at(digits).unicode() < 128)
+        ++digits;
+    if (digits == 0)
+        return 0;
+    bool ok = false;
+    const qint64 count = text.left(digits).toLongLong(&ok);
+    if (!ok || count > std::numeric_limits<qint16>::max())
+        throw RuntimeError(6, QStringLiteral("frmConnectFindWhat"), QStringLiteral("Overflow"));
+    return int(count);
+}
+
+QString frmConnectFindWhat::GetManageBidsURL(const QString &page) const
+{
+    try {
+        QString rest = page;
+        QString tabs = toolkit().FindSection(rest, m_sTabTableStart, m_sTableEnd);
+        if (tabs.isEmpty())
+            return {};
+        toolkit().FindSection(tabs, m_sColumStart, m_sColumEnd);
+        const QString second = toolkit().FindSection(tabs, m_sColumStart, m_sColumEnd);
+        return toolkit().FindhrefURL(second);
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmConnectFindwhat_GetManageBidsURL: ") + describe(e));
+        return {};
+    }
+}
+
+std::optional<QStringList> frmConnectFindWhat::GetEveryWebSiteURLs(const QString &page) const
+{
+    try {
+        QString rest = page;
+        QString table = toolkit().FindSection(rest, m_sWebSiteProfileTableStart, m_sWebSiteProfileTableEnd);
+        if (table.isEmpty())
+            return std::nullopt;
+        toolkit().FindSection(table, m_sRowStart, m_sRowEnd);
+        QStringList addresses;
+        while (table.contains(m_sRowStart, Qt::CaseInsensitive)) {
+            QString row = toolkit().FindSection(table, m_sRowStart, m_sRowEnd);
+            if (row.isEmpty())
+                break;
+            toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
+            toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
+            const QString third = toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
+            if (third.isEmpty())
+                continue;
+            const QString address = toolkit().FormatURL(toolkit().FindhrefURL(third), http().url());
+            if (!address.isEmpty())
+                addresses.append(address);
+        }
+        return addresses;
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmConnectFindWhat_GetEveryWebSiteURLs error: ") + describe(e));
+        return std::nullopt;
+    }
+}
+
+bool frmConnectFindWhat::GetWebSiteKeywordBid(QString page)
+{
+    try {
+        const QString maxPerPage = GetMaxKeywordPerPage(page);
+        if (!maxPerPage.isEmpty() && !GetPage(page, maxPerPage))
+            return false;
+
+        QStringList addresses = GetEveryPageURLs(page);
+        if (addresses.size() == 10) {
+            // The page table shows its first ten pages only; the rest follow the tenth's pattern.
+            const int total = pageCountOf(page).value_or(0);
+            const QString stem = addresses.at(9).chopped(2);
+            for (int i = 11; i <= total; ++i)
+                addresses.append(stem + QString::number(i));
+        }
+        if (addresses.first() != http().url() && !GetPage(page, addresses.first()))
+            return false;
+
+        switch (GetPageKeywordBids(page)) {
+        case ParseResult::Parsed:
+            break;
+        case ParseResult::NoKeywordForm:
+            // A listing without keywords shows no keyword form. An empty page is no such
+            // listing: its keywords would be dropped as gone from the engine.
+            return !page.isEmpty();
+        case ParseResult::Failed:
+            return false;
+        }
+        emit State(QStringLiteral("Retrieving keyword bid data from your account ..."), kNotChange,
+                   QStringLiteral("*") + QString::number(addresses.size()));
+
+        for (qsizetype i = 1; i < addresses.size(); ++i) {
+            if (!GetPage(page, addresses.at(i)))
+                return false;
+            if (GetPageKeywordBids(page) != ParseResult::Parsed)
+                return false;
+        }
+        return true;
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmConnectfindwhat_GetWebSiteKeywordBid error: ") + describe(e));
+        return false;
+    }
+}
+
+QString frmConnectFindWhat::GetMaxKeywordPerPage(const QString &page) const
+{
+    try {
+        QString rest = page;
+        const QString section = toolkit().FindSection(rest, m_sKeywordPerPageStart, m_sKeywordPerPageEnd);
+        const QString wanted = QLatin1Char('[') + QString::number(m_iDisplayMaxNum) + QLatin1Char(']');
+        qsizetype from = 0;
+        QString link;
+        while (nextLink(section, from, link)) {
+            if (link.contains(wanted, Qt::CaseInsensitive))
+                return toolkit().FindhrefURL(link);
+        }
+        return {};
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmConnecFindWhat_GetMaxKeywordPerPage error:  ") + describe(e));
+        return {};
+    }
+}
+
+QStringList frmConnectFindWhat::GetEveryPageURLs(const QString &page) const
+{
+    QStringList addresses;
+    try {
+        QString rest = page;
+        const QString section = toolkit().FindSection(rest, m_sPageTableStart, m_sTableEnd);
+        qsizetype from = 0;
+        QString link;
+        while (nextLink(section, from, link)) {
+            int number = 0;
+            if (!isWholeNumber(StripHTML(link), number))
+                continue;
+            const QString address = toolkit().FormatURL(toolkit().FindhrefURL(link), http().url());
+            const qsizetype collected = addresses.size();
+            if (number == collected + 1) {
+                addresses.append(address);
+            } else if (number == collected + 2) {
+                // The page shown is listed without a link.
+                addresses.append(http().url());
+                addresses.append(address);
+            }
+        }
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmConnectFindwhat_GetEveryPageURLs error: ") + describe(e));
+    }
+    if (addresses.isEmpty())
+        addresses.append(http().url());
+    return addresses;
+}

@@ -1,0 +1,290 @@
+// The FindWhat connector's keyword pages: the bid table parse, the update post per page and the
+// read-back after the update.
+#include "ConnectorErrorCode.h"
+#include "data/EngineNames.h"
+#include "data/modCommon.h"
+#include "frmConnectFindWhat.h"
+#include "net/HttpControl.h"
+#include "net/clsConnect.h"
+#include "net/modDeclaration.h"
+#include "platform/RuntimeError.h"
+
+#include <exception>
+
+namespace {
+
+const QString kNotChange = QStringLiteral("NotChange");
+const QString kConfirmation = QStringLiteral("We have received your bid change request");
+
+QString describe(const std::exception &e)
+{
+    if (const auto *runtime = dynamic_cast<const RuntimeError *>(&e))
+        return runtime->description;
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+QString frmConnectFindWhat::visibleText(const QString &markup) const
+{
+    QString text = FlattenText(StripHTML(markup));
+    while (text.startsWith(QLatin1Char(' ')))
+        text.remove(0, 1);
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+FieldPtr frmConnectFindWhat::inputOf(const QString &fieldText) const
+{
+    auto field = FieldPtr::create();
+    field->sFieldName = toolkit().FindName(fieldText);
+    field->sFieldValue = toolkit().FindValue(fieldText);
+    return field;
+}
+
+frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QString &page)
+{
+    try {
+        const qsizetype start = page.indexOf(m_sKeywordFormStart, 0, Qt::CaseSensitive);
+        const qsizetype end =
+            start < 0 ? -1 : page.indexOf(m_sKeywordFormEnd, start + m_sKeywordFormStart.size(), Qt::CaseSensitive);
+        if (start < 0 || end < 0) {
+            WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: m_sKeywordFormStart or "
+                                    "m_sKeywordFormEnd."));
+            return ParseResult::NoKeywordForm;
+        }
+        QString form = page.mid(start, end - start);
+
+        auto record = PagePtr::create();
+        const QString action = toolkit().FindActionURL(form);
+        if (action.isEmpty()) {
+            WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: ActionURL"));
+            return ParseResult::Failed;
+        }
+        record->setPostURL(toolkit().FormatURL(action, http().url()));
+        record->setPageURL(http().url());
+
+        const QString fieldStart = toolkit().FieldStart();
+        const QString fieldEnd = toolkit().FieldEnd();
+        if (m_bFirstPage) {
+            const QString first = toolkit().FindSection(form, fieldStart, fieldEnd);
+            if (first.isEmpty()) {
+                WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: Firstpage HiddenField not "
+                                        "found."));
+                return ParseResult::Failed;
+            }
+            FieldPtr input = inputOf(first);
+            if (input->sFieldName.isEmpty())
+                return ParseResult::Failed;
+            m_oFirstPageField = input;
+        }
+
+        QString table = toolkit().FindSection(form, m_sKeywordBidTableStart, m_sKeywordBidTableEnd);
+        if (table.isEmpty()) {
+            WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: Keyword table start and end not "
+                                    "found."));
+            return ParseResult::Failed;
+        }
+        toolkit().FindSection(table, m_sRowStart, m_sRowEnd);
+        int rows = 0;
+        while (table.contains(m_sRowStart, Qt::CaseSensitive)) {
+            const QString row = toolkit().FindSection(table, m_sRowStart, m_sKeywordBidRowEnd);
+            if (row.isEmpty())
+                break;
+            RetrieveKeywordAndField(row, *record);
+            ++rows;
+        }
+
+        QString addition = toolkit().FindSection(form, m_sAdditionKeywordStart, m_sAdditionKeywordEnd);
+        if (addition.isEmpty()) {
+            WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: addition 5 Keyword table start "
+                                    "and end not found."));
+            return ParseResult::Failed;
+        }
+        while (addition.contains(m_sRowStart, Qt::CaseInsensitive) &&
+               addition.contains(m_sRowEnd, Qt::CaseInsensitive)) {
+            QString row = toolkit().FindSection(addition, m_sRowStart, m_sRowEnd);
+            if (row.isEmpty())
+                break;
+            const QString first = toolkit().FindSection(row, fieldStart, fieldEnd);
+            if (first.isEmpty())
+                continue;
+            FieldPtr input = inputOf(first);
+            const QString second = toolkit().FindSection(row, fieldStart, fieldEnd);
+            if (second.isEmpty())
+                continue;
+            input->sBidName = toolkit().FindName(second);
+            input->sBidValue = toolkit().FindValue(second);
+            m_colFields->add(input);
+            record->addRow(input);
+        }
+
+        const qsizetype closing = form.indexOf(m_sLastFieldsStart, 0, Qt::CaseInsensitive);
+        if (closing < 0) {
+            WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: hidden field in the end of page do "
+                                    "not found."));
+            return ParseResult::Failed;
+        }
+        QString rest = form.mid(closing);
+        const QString last = toolkit().FindSection(rest, fieldStart, fieldEnd);
+        if (last.isEmpty())
+            return ParseResult::Failed;
+        FieldPtr term = inputOf(last);
+        if (term->sFieldName.isEmpty())
+            return ParseResult::Failed;
+        record->setTermCount(term);
+
+        record->setKeywordCount(qint16(rows));
+        m_colPages.append(record);
+        m_bFirstPage = false;
+        return ParseResult::Parsed;
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmConnectFindwhat_GetPageKeywordBids error:  ") + describe(e));
+        return ParseResult::Failed;
+    }
+}
+
+void frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
+{
+    try {
+        const QString fieldStart = toolkit().FieldStart();
+        const QString fieldEnd = toolkit().FieldEnd();
+
+        QString cell = toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
+        QString keyword = visibleText(cell + m_sColumEnd);
+        auto input = FieldPtr::create();
+        QString field = toolkit().FindSection(cell, fieldStart, fieldEnd);
+        input->sFieldName = toolkit().FindName(field);
+        input->sFieldValue = toolkit().FindValue(field);
+        field = toolkit().FindSection(cell, fieldStart, fieldEnd);
+        input->sFieldname2 = toolkit().FindName(field);
+        input->sFieldValue2 = toolkit().FindValue(field);
+
+        cell = toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
+        field = toolkit().FindSection(cell, fieldStart, fieldEnd);
+        input->sBidName = toolkit().FindName(field);
+        input->sBidValue = toolkit().FindValue(field);
+        field = toolkit().FindSection(cell, fieldStart, fieldEnd);
+        input->sBidName2 = toolkit().FindName(field);
+        input->sBidValue2 = toolkit().FindValue(field);
+
+        cell = toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
+        QString position;
+        while (cell.contains(m_sOptionTagStart, Qt::CaseSensitive)) {
+            const QString option = toolkit().FindSection(cell, m_sOptionTagStart, m_sOptionTagEnd);
+            if (option.isEmpty())
+                break;
+            if (QString(option + m_sOptionTagEnd).contains(QLatin1String("selected"), Qt::CaseInsensitive)) {
+                position = visibleText(option + m_sOptionTagEnd);
+                break;
+            }
+        }
+
+        QString rest = toolkit().FindSection(row, m_sColumStart, m_sRowEnd);
+        QString bids[5];
+        for (QString &bid : bids)
+            bid = visibleText(toolkit().FindSection(rest, m_sColumStart, m_sColumEnd));
+
+        clsConnect::AddToFieldCol(input, *m_colFields, keyword);
+        page.addRow(input);
+
+        auto record = KeywordPtr::create();
+        record->setKeyword(keyword);
+        record->setCurBid(input->sBidValue);
+        record->setCurPos(position);
+        record->setFirstBid(bids[0]);
+        record->setSecondBid(bids[1]);
+        record->setThirdBid(bids[2]);
+        record->setFourthBid(bids[3]);
+        record->setFifthBid(bids[4]);
+        record->setNewBid(input->sBidValue);
+        if (const KeywordCollectionPtr keywords = KeywordsCollection())
+            clsConnect::AddKeywordValues(record, *keywords, engines::FindWhat);
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmConnectFindWhat_RetrieveKeywordAndField error: ") + describe(e));
+    }
+}
+
+void frmConnectFindWhat::UpdateBids()
+{
+    try {
+        emit State(QStringLiteral("Please wait while updating your keyword bids ...."), QStringLiteral("0"),
+                   QStringLiteral("18"));
+        if (const KeywordCollectionPtr keywords = KeywordsCollection())
+            toolkit().EditKeywordFields(*keywords, *m_colFields);
+
+        if (!SentBidsToServer()) {
+            finishUpdate(false, ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
+            return;
+        }
+        emit State(QStringLiteral("Update suceessfully. Retrieving new bid details..."), kNotChange, kNotChange);
+        if (!GetBidsAfterUpdate()) {
+            finishUpdate(false, ReReadFailed, QStringLiteral("Unable to retrieve new bid."));
+            return;
+        }
+        emit State(QStringLiteral("Keyword bids have been updated successfully."), QStringLiteral("0"), kNotChange);
+        finishUpdate(true, ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmConnectFindWhat_UpdateBids error:  ") + describe(e));
+        completeUpdate(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
+    }
+}
+
+bool frmConnectFindWhat::SentBidsToServer()
+{
+    try {
+        emit State(QStringLiteral("Updating bids ..."), kNotChange, kNotChange);
+        for (const PagePtr &page : std::as_const(m_colPages)) {
+            QString shown;
+            if (!GetPage(shown, page->PageURL())) {
+                setFailure(PageBeforePostFailed, QStringLiteral("Unable go to web page: ") + page->PageURL());
+                return false;
+            }
+            // Each page posts the rows read from it, whatever number of additional rows it had.
+            FieldCollection post;
+            for (const FieldPtr &row : page->Rows())
+                post.add(row);
+            if (m_oFirstPageField)
+                post.add(m_oFirstPageField);
+            post.add(page->TermCount());
+            const QString body =
+                toolkit().CreatePostStringFromCollection(post, QString(), QString(), QString(), QString());
+            const QString reply = PostToServer(page->PostURL(), body);
+            if (!reply.contains(kConfirmation, Qt::CaseInsensitive))
+                return false;
+        }
+        emit State(QStringLiteral("Keyword bids have been successfully updated"), kNotChange, kNotChange);
+        return true;
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmConnectFindwhat_SentBidsToServer Error:  ") + describe(e));
+        return false;
+    }
+}
+
+bool frmConnectFindWhat::GetBidsAfterUpdate()
+{
+    try {
+        emit State(kNotChange, QStringLiteral("0"), QString::number(2 * m_colPages.size()));
+        const QList<PagePtr> kept = m_colPages;
+        m_colPages.clear();
+        m_colFields = FieldCollectionPtr::create();
+        emit State(QStringLiteral("Retrieve new bid data from the server"), kNotChange, kNotChange);
+        for (const PagePtr &page : kept) {
+            m_bFirstPage = true;
+            QString shown;
+            if (!GetPage(shown, page->PageURL())) {
+                setFailure(ReReadPageFailed, QStringLiteral("Unable to get page ") + page->PageURL());
+                return false;
+            }
+            if (GetPageKeywordBids(shown) != ParseResult::Parsed) {
+                setFailure(ReReadParseFailed, QStringLiteral("Unable to retrieve new bid from ") + page->PageURL());
+                return false;
+            }
+        }
+        return true;
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmConnectfindwhat_GetBidsAfterUpdate error: ") + describe(e));
+        return false;
+    }
+}

@@ -1,0 +1,701 @@
+// The FindWhat connector end to end over loopback HTTP against the simulated FindWhat site.
+#include "ConnectorHost.h"
+#include "EngineDataFile.h"
+#include "FakeFindWhat.h"
+#include "MockClock.h"
+#include "TestEnvironment.h"
+#include "connectors/ConnectorErrorCode.h"
+#include "connectors/frmConnectFindWhat.h"
+#include "data/EngineNames.h"
+#include "data/clsAccount.h"
+#include "platform/IniFile.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace fakefindwhat;
+
+Q_DECLARE_METATYPE(fakefindwhat::Route)
+Q_DECLARE_METATYPE(fakefindwhat::Fault)
+
+namespace {
+
+Keyword kw(const QString &text, const QString &bid, const QString &position = QStringLiteral("3"))
+{
+    return Keyword{text,
+                   bid,
+                   position,
+                   {QStringLiteral("0.90"), QStringLiteral("0.75"), QStringLiteral("0.60"), QStringLiteral("0.45"),
+                    QStringLiteral("0.30")},
+                   {}};
+}
+
+// Four listings over two Account Manager pages: one with 23 keywords (12 pages of 2, more than
+// the ten the page table shows), one without a keyword form, one with a keyword that another
+// listing has too.
+QList<Site> standardSites()
+{
+    Site flights{QStringLiteral("11"), QStringLiteral("www.flights.example"), {}, true};
+    flights.keywords = {kw(QStringLiteral("cheap flights"), QStringLiteral("0.25"), QStringLiteral("2")),
+                        kw(QStringLiteral("last minute flights"), QStringLiteral("0.40")),
+                        kw(QStringLiteral("flight deals"), QStringLiteral("0.15"), QString())};
+    Site hotels{QStringLiteral("12"), QStringLiteral("www.hotels.example"), {}, true};
+    for (int i = 1; i <= 23; ++i)
+        hotels.keywords.append(
+            kw(QStringLiteral("hotel %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("0.%1").arg(10 + i)));
+    Site empty{QStringLiteral("13"), QStringLiteral("www.soon.example"), {}, false};
+    Site more{QStringLiteral("14"), QStringLiteral("www.more.example"), {}, true};
+    more.keywords = {kw(QStringLiteral("cheap flights"), QStringLiteral("0.05"), QStringLiteral("7"))};
+    return {flights, hotels, empty, more};
+}
+
+struct Fixture
+{
+    Fixture()
+    {
+        site.setSites(standardSites());
+        site.setSitesPerPage(2);
+        site.setCredentials(QStringLiteral("advertiser"), QStringLiteral("pa ss&word"));
+        ok = site.start();
+        site.writeInto(dataFile);
+        dataFile.write();
+        ini::clearCache();
+
+        account = QSharedPointer<clsAccount>::create();
+        account->setEngine(engines::FindWhat);
+        account->setAccountName(QStringLiteral("Main"));
+        account->setUserName(QStringLiteral("advertiser"));
+        account->setPassword(QStringLiteral("pa ss&word"));
+
+        keywords = KeywordCollectionPtr::create();
+        connector = std::make_unique<frmConnectFindWhat>();
+        connector->setStartInterval(5);
+        connector->setRequestTimeOut(10000);
+        connector->setClock(&clock);
+        connector->setAccount(account);
+        host = std::make_unique<ConnectorHost>(connector.get(), keywords);
+        host->setAccountDefaults(QStringLiteral("www.flights.example"), QStringLiteral("2"), QStringLiteral("0.05"));
+    }
+
+    void rewriteDataFile()
+    {
+        dataFile.write();
+        ini::clearCache();
+    }
+
+    QString key(const QString &keyword) const
+    {
+        const KeywordPtr record = keywords->item(keyword);
+        return record ? record->CurBid() : QStringLiteral("<missing>");
+    }
+
+    TestEnvironment env;
+    MockClock clock;
+    Server site;
+    EngineDataFile dataFile;
+    bool ok = false;
+    QSharedPointer<clsAccount> account;
+    KeywordCollectionPtr keywords;
+    std::unique_ptr<frmConnectFindWhat> connector;
+    std::unique_ptr<ConnectorHost> host;
+};
+
+QStringList keywordTexts(const KeywordCollection &keywords)
+{
+    QStringList out;
+    for (const auto &entry : keywords)
+        out.append(entry.record->Keyword());
+    return out;
+}
+
+// A stored keyword with its own settings, for the checks that a failed read keeps them.
+void addStoredKeyword(KeywordCollection &keywords)
+{
+    auto record = KeywordPtr::create();
+    record->setKeyword(QStringLiteral("cheap flights"));
+    record->setCurBid(QStringLiteral("0.11"));
+    record->setNewBid(QStringLiteral("0.33"));
+    record->setMaxBid(QStringLiteral("1.50"));
+    record->setBidTo(QStringLiteral("2"));
+    keywords.add(record);
+    auto gone = KeywordPtr::create();
+    gone->setKeyword(QStringLiteral("retired keyword"));
+    gone->setCurBid(QStringLiteral("0.20"));
+    keywords.add(gone);
+}
+
+bool storedKeywordsUnchanged(const KeywordCollection &keywords)
+{
+    if (keywords.count() != 2)
+        return false;
+    const KeywordPtr first = keywords.item(QStringLiteral("cheap flights"));
+    return first && first->CurBid() == QStringLiteral("0.11") && first->NewBid() == QStringLiteral("0.33") &&
+           first->MaxBid() == QStringLiteral("1.50") && first->source() == KeywordSource::Stored &&
+           keywords.contains(QStringLiteral("retired keyword"));
+}
+
+} // namespace
+
+class tst_findwhat_connector : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsEveryKeywordOfEverySite();
+    void readReportsItsStepsInOrder();
+    void readDropsKeywordsTheEngineNoLongerLists();
+    void updatePostsEveryRowAndReadsBack();
+    void secondUpdateWithinReuseTimeSkipsSignIn();
+    void updateAfterReuseTimeSignsInAndKeepsNewBids();
+    void readFailures_data();
+    void readFailures();
+    void updateFailures_data();
+    void updateFailures();
+    void reReadFailureKeepsCallersNewBids();
+    void cancelDuringRead();
+    void cancelDuringUpdate();
+    void cancelWhileArmedUsesNoNetwork();
+    void failedPrepareStillCompletes_data();
+    void failedPrepareStillCompletes();
+    void failureOfOneActionIsNotReportedByTheNext();
+    void unknownActionStartsNothing();
+};
+
+void tst_findwhat_connector::readsEveryKeywordOfEverySite()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.first().event, QStringLiteral("GetBidsCompleted"));
+    QCOMPARE(f.host->completions.first().code, 0);
+    QCOMPARE(f.host->completions.first().text, QString());
+
+    // Every keyword of every page, the second "cheap flights" under the counted key.
+    QStringList expected = f.site.allKeywords();
+    expected.replace(expected.lastIndexOf(QStringLiteral("cheap flights")), QStringLiteral("cheap flights(1)"));
+    QCOMPARE(keywordTexts(*f.keywords), expected);
+    QCOMPARE(f.keywords->count(), 27);
+
+    const KeywordPtr cheap = f.keywords->item(QStringLiteral("cheap flights"));
+    QCOMPARE(cheap->CurBid(), QStringLiteral("0.25"));
+    QCOMPARE(cheap->NewBid(), QStringLiteral("0.25"));
+    QCOMPARE(cheap->CurPos(), QStringLiteral("2"));
+    QCOMPARE(cheap->FirstBid(), QStringLiteral("0.90"));
+    QCOMPARE(cheap->FifthBid(), QStringLiteral("0.30"));
+    QCOMPARE(cheap->source(), KeywordSource::Stored); // the host's clean-up after the read
+    QCOMPARE(f.keywords->item(QStringLiteral("cheap flights(1)"))->CurBid(), QStringLiteral("0.05"));
+    QCOMPARE(f.keywords->item(QStringLiteral("flight deals"))->CurPos(), QString()); // nothing selected
+    QCOMPARE(f.keywords->item(QStringLiteral("hotel 23"))->CurBid(), QStringLiteral("0.33"));
+    QCOMPARE(f.keywords->item(QStringLiteral("hotel 23"))->URL(), QStringLiteral("www.flights.example"));
+
+    // Two pages for the first listing, twelve for the second, one for the last.
+    QCOMPARE(f.connector->pages().size(), 15);
+    QCOMPARE(f.site.http().requestsTo("/kw").size(), 1 + 12 + 1 + 1 + 1 + 0);
+    QCOMPARE(f.site.loginCount(), 1);
+
+    const QString log = f.env.errorLog();
+    QVERIFY(log.contains(QStringLiteral("GetBids start ...\r\n")));
+    QVERIFY(log.contains(QStringLiteral("Get number of page...\r\n")));
+    QVERIFY(log.contains(QStringLiteral("Retrieving keyword bids from your account ...\r\n")));
+    QVERIFY(log.contains(QStringLiteral("Retrieving keyword bids successfully\r\n")));
+    // The listing without keywords logs its missing form; no password reaches the log.
+    QVERIFY(log.contains(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: m_sKeywordFormStart or "
+                                        "m_sKeywordFormEnd.")));
+    QVERIFY(!log.contains(QStringLiteral("pa ss")));
+    QVERIFY(!log.contains(QStringLiteral("pa%20ss")));
+    QVERIFY(f.host->noFurtherCompletion());
+}
+
+void tst_findwhat_connector::readReportsItsStepsInOrder()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    Site one{QStringLiteral("21"), QStringLiteral("www.one.example"), {}, true};
+    one.keywords = {kw(QStringLiteral("a"), QStringLiteral("0.10")), kw(QStringLiteral("b"), QStringLiteral("0.20")),
+                    kw(QStringLiteral("c"), QStringLiteral("0.30"))};
+    f.site.setSites({one});
+    f.site.setShowSitePageLine(false);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.first().code, 0);
+
+    const QString nc = QStringLiteral("NotChange");
+    const QList<QStringList> expected = {
+        {QStringLiteral("Retrieve Keyword Bid data from FindWhat"), QStringLiteral("0"), QStringLiteral("20")},
+        {QStringLiteral("Retrieve Keyword Bid data from FindWhat"), QStringLiteral("+1"), nc},
+        {QStringLiteral("Connecting to FindWhat successfully ..."), nc, nc},
+        {QStringLiteral("Connecting to your account ...."), nc, nc},
+        {QStringLiteral("Logged in to your account ..."), nc, nc},
+        {QStringLiteral("Connected to Account Manager ..."), nc, nc},
+        {QStringLiteral("Connected to Account Manager successfully."), nc, nc},
+        {QStringLiteral("Retrieving keyword bids from your account ..."), nc, QStringLiteral("+1")},
+        {QStringLiteral("Retrieving keyword bids from your account (1 of 1 listings) ..."), nc, nc},
+        {QStringLiteral("Retrieving keyword bid data from your account ..."), nc, QStringLiteral("*2")},
+        {QStringLiteral("Retrieve keyword bid data successfully."), QStringLiteral("0"), nc},
+    };
+    QList<QStringList> actual;
+    for (const auto &s : f.host->states)
+        actual.append({s.sMsg, s.sProgress, s.sMax});
+    QCOMPARE(actual, expected);
+    QCOMPARE(f.host->progress.maximum, 42); // (20 + 1) * 2
+    QVERIFY(f.host->progressEvents > 0);
+}
+
+void tst_findwhat_connector::readDropsKeywordsTheEngineNoLongerLists()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    addStoredKeyword(*f.keywords);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.first().code, 0);
+    QVERIFY(!f.keywords->contains(QStringLiteral("retired keyword")));
+    const KeywordPtr cheap = f.keywords->item(QStringLiteral("cheap flights"));
+    QCOMPARE(cheap->CurBid(), QStringLiteral("0.25"));
+    QCOMPARE(cheap->MaxBid(), QStringLiteral("1.50")); // its settings stay
+    QCOMPARE(cheap->BidTo(), QStringLiteral("2"));
+    QCOMPARE(f.keywords->indexOf(QStringLiteral("cheap flights")), 0);
+}
+
+void tst_findwhat_connector::updatePostsEveryRowAndReadsBack()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.at(0).code, 0);
+
+    f.keywords->item(QStringLiteral("cheap flights"))->setNewBid(QStringLiteral("0.55"));
+    f.keywords->item(QStringLiteral("cheap flights(1)"))->setNewBid(QStringLiteral("0.07"));
+    f.keywords->item(QStringLiteral("hotel 23"))->setNewBid(QStringLiteral("1.23"));
+    auto local = KeywordPtr::create(); // added locally, not on the engine
+    local->setKeyword(QStringLiteral("new idea"));
+    local->setNewBid(QStringLiteral("0.50"));
+    local->setSource(KeywordSource::AddedLocally);
+    f.keywords->add(local);
+
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QCOMPARE(f.host->completions.at(1).event, QStringLiteral("UpdateBidsCompleted"));
+    QCOMPARE(f.host->completions.at(1).code, 0);
+    QCOMPARE(f.host->completions.at(1).text, QString());
+
+    // One post per keyword page, each with its own rows; the server holds the new bids.
+    const QList<Update> updates = f.site.updates();
+    QCOMPARE(updates.size(), 15);
+    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 23")), QStringLiteral("1.23"));
+    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 22")), QStringLiteral("0.32"));
+    const QList<Site> sites = f.site.sites();
+    QCOMPARE(sites.at(0).keywords.at(0).bid, QStringLiteral("0.55"));
+    QCOMPARE(sites.at(3).keywords.at(0).bid, QStringLiteral("0.07"));
+    int posted = 0;
+    for (const Update &u : updates) {
+        posted += int(u.bids.size());
+        QVERIFY(!u.form.isEmpty());
+        QCOMPARE(u.form.last().first, QStringLiteral("termcount"));
+        QCOMPARE(u.form.at(u.form.size() - 2).first, QStringLiteral("fw_token"));
+        int additional = 0;
+        for (const auto &pair : u.form)
+            additional += pair.first.startsWith(QStringLiteral("newkw_")) ? 1 : 0;
+        QCOMPARE(additional, 5);
+    }
+    QCOMPARE(posted, 27); // every row, changed or not
+
+    // The read-back shows the bids in force.
+    const KeywordPtr cheap = f.keywords->item(QStringLiteral("cheap flights"));
+    QCOMPARE(cheap->CurBid(), QStringLiteral("0.55"));
+    QCOMPARE(cheap->NewBid(), QStringLiteral("0.55"));
+    QCOMPARE(f.keywords->item(QStringLiteral("hotel 23"))->CurBid(), QStringLiteral("1.23"));
+    QCOMPARE(f.keywords->item(QStringLiteral("cheap flights(1)"))->CurBid(), QStringLiteral("0.07"));
+    QVERIFY(f.env.errorLog().contains(QStringLiteral("Keyword: new idea NewBid: 0.50")));
+    QCOMPARE(f.site.loginCount(), 1); // within the reuse time of the read
+
+    const QString nc = QStringLiteral("NotChange");
+    QStringList texts;
+    for (const auto &s : f.host->states)
+        texts.append(s.sMsg);
+    const qsizetype start = texts.indexOf(QStringLiteral("Please wait while updating your keyword bids ...."));
+    QVERIFY(start > 0);
+    const QStringList expected = {QStringLiteral("Please wait while updating your keyword bids ...."),
+                                  QStringLiteral("Updating bids ..."),
+                                  QStringLiteral("Keyword bids have been successfully updated"),
+                                  QStringLiteral("Update suceessfully. Retrieving new bid details..."),
+                                  nc,
+                                  QStringLiteral("Retrieve new bid data from the server"),
+                                  QStringLiteral("Keyword bids have been updated successfully.")};
+    QCOMPARE(texts.mid(start), expected);
+    QCOMPARE(f.host->states.at(start + 4).sMax, QStringLiteral("30"));
+}
+
+void tst_findwhat_connector::secondUpdateWithinReuseTimeSkipsSignIn()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    f.keywords->item(QStringLiteral("flight deals"))->setNewBid(QStringLiteral("0.20"));
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QCOMPARE(f.host->completions.at(1).code, 0);
+
+    f.clock.advanceSecs(12 * 60);
+    f.keywords->item(QStringLiteral("flight deals"))->setNewBid(QStringLiteral("0.21"));
+    const auto loginPagesBefore = f.site.http().requestsTo("/login").size();
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(3));
+    QCOMPARE(f.host->completions.at(2).code, 0);
+    QCOMPARE(f.site.bidOf(QStringLiteral("flight deals")), QStringLiteral("0.21"));
+    QCOMPARE(f.site.loginCount(), 1);
+    QCOMPARE(f.site.http().requestsTo("/login").size(), loginPagesBefore);
+}
+
+void tst_findwhat_connector::updateAfterReuseTimeSignsInAndKeepsNewBids()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    // 10:00:59 to 10:13:00 counts 13 minutes.
+    f.clock.set(QDateTime(QDate(2026, 12, 14), QTime(9, 0, 59)));
+    f.connector->setClock(&f.clock);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QCOMPARE(f.site.loginCount(), 2);
+    f.clock.set(QDateTime(QDate(2026, 12, 14), QTime(9, 13, 0)));
+
+    f.keywords->item(QStringLiteral("hotel 01"))->setNewBid(QStringLiteral("0.99"));
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(3));
+    QCOMPARE(f.host->completions.at(2).code, 0);
+    QCOMPARE(f.site.loginCount(), 3); // signed in again and read again first
+    QVERIFY(std::any_of(f.host->states.cbegin(), f.host->states.cend(), [](const ConnectorHost::StateEvent &s) {
+        return s.sMsg == QStringLiteral("Update Bids in FindWhat-Connecting... ") && s.sMax == QStringLiteral("20");
+    }));
+    // The re-read did not overwrite the caller's new bid before it was posted.
+    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 01")), QStringLiteral("0.99"));
+    QCOMPARE(f.keywords->item(QStringLiteral("hotel 01"))->CurBid(), QStringLiteral("0.99"));
+}
+
+void tst_findwhat_connector::readFailures_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text"); // "{BASE}" stands for the site's address
+
+    const QString pw = QStringLiteral("pa ss&word");
+    const QString failed = QStringLiteral("Get Bid failed");
+    Fault notFound;
+    notFound.status = 404;
+    Fault empty;
+    empty.emptyBody = true;
+    QTest::addRow("login page missing") << Route::Login << notFound << pw << 200102
+                                        << QStringLiteral("Unable to get login page");
+    QTest::addRow("login page empty") << Route::Login << empty << pw << 200102
+                                      << QStringLiteral("Unable to get login page");
+    Fault noForm;
+    noForm.removeText = "<form name=\"signin\"";
+    QTest::addRow("login page without its form") << Route::Login << noForm << pw << 200200 << failed;
+    Fault none;
+    none.queryContains = QStringLiteral("never");
+    QTest::addRow("wrong password") << Route::Login << none << QStringLiteral("guess") << 200103
+                                    << QStringLiteral("Unable log in to your account");
+    QTest::addRow("Account Manager missing")
+        << Route::AccountManager << notFound << pw << 200104 << QStringLiteral("Unable get into Account Manager");
+    Fault noSites;
+    noSites.removeText = "<table class=\"sites\"";
+    QTest::addRow("Account Manager without its site table")
+        << Route::AccountManager << noSites << pw << 200200 << failed;
+    Fault secondList = notFound;
+    secondList.queryContains = QStringLiteral("page=2");
+    secondList.status = 500;
+    QTest::addRow("second site-list page failing") << Route::AccountManager << secondList << pw << 200200 << failed;
+    Fault sitePage;
+    sitePage.queryContains = QStringLiteral("id=12");
+    sitePage.status = 500;
+    QTest::addRow("a site page failing") << Route::Site << sitePage << pw << 200105
+                                         << QStringLiteral("Unable connect into {BASE}/site?id=12");
+    Fault middle;
+    middle.queryContains = QStringLiteral("pg=5");
+    middle.status = 500;
+    QTest::addRow("HTTP 500 in the middle of the keyword pages")
+        << Route::KeywordPage << middle << pw << 200200 << failed;
+    Fault dropped;
+    dropped.queryContains = QStringLiteral("pg=11");
+    dropped.drop = true;
+    QTest::addRow("connection dropped on page 11") << Route::KeywordPage << dropped << pw << 200200 << failed;
+    Fault emptyTwice;
+    emptyTwice.queryContains = QStringLiteral("pg=12");
+    emptyTwice.emptyBody = true;
+    QTest::addRow("keyword page empty twice") << Route::KeywordPage << emptyTwice << pw << 200200 << failed;
+    Fault noAddition;
+    noAddition.queryContains = QStringLiteral("pg=3");
+    noAddition.removeText = "<table class=\"addkw\"";
+    QTest::addRow("keyword page without its additional rows")
+        << Route::KeywordPage << noAddition << pw << 200200 << failed;
+    Fault laterNoForm;
+    laterNoForm.queryContains = QStringLiteral("pg=2");
+    laterNoForm.removeText = "<form name=\"bidform\"";
+    QTest::addRow("later keyword page without its form") << Route::KeywordPage << laterNoForm << pw << 200200 << failed;
+    Fault emptySite;
+    emptySite.queryContains = QStringLiteral("per=2");
+    emptySite.emptyBody = true;
+    QTest::addRow("first keyword page empty") << Route::KeywordPage << emptySite << pw << 200200 << failed;
+}
+
+void tst_findwhat_connector::readFailures()
+{
+    QFETCH(Route, route);
+    QFETCH(Fault, fault);
+    QFETCH(QString, password);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+
+    Fixture f;
+    QVERIFY(f.ok);
+    f.site.setFault(route, fault);
+    f.account->setPassword(password);
+    addStoredKeyword(*f.keywords);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QVERIFY(f.host->noFurtherCompletion());
+    QCOMPARE(f.host->completions.size(), 1);
+    QCOMPARE(f.host->completions.first().event, QStringLiteral("GetBidsCompleted"));
+    QCOMPARE(f.host->completions.first().code, code);
+    QCOMPARE(f.host->completions.first().text, QString(text).replace(QStringLiteral("{BASE}"), f.site.baseUrl()));
+    QVERIFY(storedKeywordsUnchanged(*f.keywords));
+    // Log lines name host and path only.
+    QVERIFY(!f.env.errorLog().contains(QStringLiteral("acct=7781")));
+}
+
+void tst_findwhat_connector::updateFailures_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<bool>("skipPages"); // let the GETs before the posts through
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+
+    Fault noConfirmation;
+    noConfirmation.removeText = "We have received your bid change request";
+    QTest::addRow("no confirmation after a post")
+        << Route::Update << noConfirmation << false << 200300 << QStringLiteral("Update Bid failed");
+    Fault secondPost = noConfirmation;
+    secondPost.skip = 1;
+    QTest::addRow("no confirmation after the second post")
+        << Route::Update << secondPost << false << 200300 << QStringLiteral("Update Bid failed");
+    Fault serverError;
+    serverError.status = 500;
+    QTest::addRow("post answered with 500")
+        << Route::Update << serverError << false << 200300 << QStringLiteral("Update Bid failed");
+    QTest::addRow("page before its post failing")
+        << Route::KeywordPage << serverError << false << 200204 << QStringLiteral("Unable go to web page: {PAGE}");
+    QTest::addRow("page of the read-back failing")
+        << Route::KeywordPage << serverError << true << 200202 << QStringLiteral("Unable to get page {PAGE}");
+    Fault noTable;
+    noTable.removeText = "<table class=\"bidtable\"";
+    QTest::addRow("page of the read-back without its table")
+        << Route::KeywordPage << noTable << true << 200203 << QStringLiteral("Unable to retrieve new bid from {PAGE}");
+}
+
+void tst_findwhat_connector::updateFailures()
+{
+    QFETCH(Route, route);
+    QFETCH(Fault, fault);
+    QFETCH(bool, skipPages);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+
+    Fixture f;
+    QVERIFY(f.ok);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    const auto pages = f.connector->pages();
+    if (skipPages)
+        fault.skip = int(pages.size());
+    f.site.setFault(route, fault);
+    f.keywords->item(QStringLiteral("cheap flights"))->setNewBid(QStringLiteral("0.44"));
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QVERIFY(f.host->noFurtherCompletion());
+    QCOMPARE(f.host->completions.size(), 2);
+    QCOMPARE(f.host->completions.at(1).event, QStringLiteral("UpdateBidsCompleted"));
+    QCOMPARE(f.host->completions.at(1).code, code);
+    QCOMPARE(f.host->completions.at(1).text, QString(text).replace(QStringLiteral("{PAGE}"), pages.first()->PageURL()));
+}
+
+void tst_findwhat_connector::reReadFailureKeepsCallersNewBids()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    f.clock.advanceSecs(20 * 60);
+    Fault fault;
+    fault.status = 404;
+    f.site.setFault(Route::Login, fault);
+    const KeywordPtr cheap = f.keywords->item(QStringLiteral("cheap flights"));
+    cheap->setNewBid(QStringLiteral("0.66"));
+    const auto count = f.keywords->count();
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QCOMPARE(f.host->completions.at(1).event, QStringLiteral("UpdateBidsCompleted"));
+    QCOMPARE(f.host->completions.at(1).code, 200102);
+    QCOMPARE(f.host->completions.at(1).text, QStringLiteral("Unable to get login page"));
+    QCOMPARE(f.connector->KeywordsCollection(), f.keywords); // put back
+    QCOMPARE(cheap->NewBid(), QStringLiteral("0.66"));
+    QCOMPARE(f.keywords->count(), count);
+    QVERIFY(f.site.updates().isEmpty());
+}
+
+void tst_findwhat_connector::cancelDuringRead()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    Fault hang;
+    hang.queryContains = QStringLiteral("pg=3");
+    hang.hang = true;
+    f.site.setFault(Route::KeywordPage, hang);
+    connect(&f.site.http(), &FakeHttpServer::requestReceived, f.connector.get(), [&f](const FakeHttpRequest &request) {
+        if (request.rawQuery.contains("pg=3"))
+            f.connector->Disconnect();
+    });
+    addStoredKeyword(*f.keywords);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QVERIFY(f.host->noFurtherCompletion());
+    QCOMPARE(f.host->completions.first().event, QStringLiteral("GetBidsCompleted"));
+    QCOMPARE(f.host->completions.first().code, 200101);
+    QCOMPARE(f.host->completions.first().text, QStringLiteral("Connection Cancelled"));
+    QVERIFY(f.connector->Cancelled());
+    QVERIFY(storedKeywordsUnchanged(*f.keywords));
+    QCOMPARE(f.site.http().requestsTo("/kw").last().rawQuery.contains("pg=3"), true); // no request after it
+}
+
+void tst_findwhat_connector::cancelDuringUpdate()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    Fault hang;
+    hang.hang = true;
+    f.site.setFault(Route::Update, hang);
+    connect(&f.site.http(), &FakeHttpServer::requestReceived, f.connector.get(), [&f](const FakeHttpRequest &request) {
+        if (request.path == "/kw/update")
+            f.connector->Disconnect();
+    });
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QVERIFY(f.host->noFurtherCompletion());
+    QCOMPARE(f.host->completions.at(1).event, QStringLiteral("UpdateBidsCompleted"));
+    QCOMPARE(f.host->completions.at(1).code, 200201);
+    QCOMPARE(f.host->completions.at(1).text, QStringLiteral("Connection Cancelled"));
+    QCOMPARE(f.site.http().requestsTo("/kw/update").size(), 1); // not sent again
+
+    // After a cancel the next update signs in again, although the login is recent.
+    f.site.clearFaults();
+    QObject::disconnect(&f.site.http(), &FakeHttpServer::requestReceived, f.connector.get(), nullptr);
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(3));
+    QCOMPARE(f.host->completions.at(2).code, 0);
+    QCOMPARE(f.site.loginCount(), 2);
+}
+
+void tst_findwhat_connector::cancelWhileArmedUsesNoNetwork()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.host->GetBids();
+    f.connector->Disconnect();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.first().code, 200101);
+    QCOMPARE(f.site.http().requestCount(), 0);
+}
+
+void tst_findwhat_connector::failedPrepareStillCompletes_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("displayMaxNum"); // "" : key removed
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("read, key missing") << "GetBids"
+                                       << ""
+                                       << "GetBidsCompleted" << 200200 << "Get Bid failed";
+    QTest::addRow("read, key not a number") << "GetBids"
+                                            << "all"
+                                            << "GetBidsCompleted" << 200200 << "Get Bid failed";
+    QTest::addRow("update, key missing") << "Update"
+                                         << ""
+                                         << "UpdateBidsCompleted" << 200300 << "Update Bid failed";
+}
+
+void tst_findwhat_connector::failedPrepareStillCompletes()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, displayMaxNum);
+    QFETCH(QString, event);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+
+    Fixture f;
+    QVERIFY(f.ok);
+    if (displayMaxNum.isEmpty())
+        f.dataFile.remove(engines::FindWhat, QStringLiteral("DisplayMaxNum"));
+    else
+        f.dataFile.set(engines::FindWhat, QStringLiteral("DisplayMaxNum"), displayMaxNum);
+    f.rewriteDataFile();
+    if (action == QStringLiteral("GetBids"))
+        f.host->GetBids();
+    else
+        f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QVERIFY(f.host->noFurtherCompletion());
+    QCOMPARE(f.host->completions.first().event, event);
+    QCOMPARE(f.host->completions.first().code, code);
+    QCOMPARE(f.host->completions.first().text, text);
+    QCOMPARE(f.site.http().requestCount(), 0);
+    QVERIFY(f.env.errorLog().contains(QStringLiteral("frmConnectFindwhat_Prepare Error:  ")));
+}
+
+void tst_findwhat_connector::failureOfOneActionIsNotReportedByTheNext()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    Fault fault;
+    fault.status = 404;
+    fault.times = 2; // both tries of the first read
+    f.site.setFault(Route::AccountManager, fault);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.at(0).code, 200104);
+
+    Fault noSites;
+    noSites.removeText = "<table class=\"sites\"";
+    f.site.setFault(Route::AccountManager, noSites);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QCOMPARE(f.host->completions.at(1).code, 200200);
+    QCOMPARE(f.host->completions.at(1).text, QStringLiteral("Get Bid failed"));
+}
+
+void tst_findwhat_connector::unknownActionStartsNothing()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.connector->setKeywordsCollection(f.keywords);
+    f.connector->setAction(QStringLiteral("getbids"));
+    f.connector->Prepare();
+    QTRY_VERIFY(!f.connector->isArmed());
+    QVERIFY(f.host->noFurtherCompletion(100));
+    QVERIFY(f.host->states.isEmpty());
+    QCOMPARE(f.site.http().requestCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_findwhat_connector)
+#include "tst_findwhat_connector.moc"

@@ -1,0 +1,459 @@
+#include "FakeFindWhat.h"
+
+#include "EngineDataFile.h"
+#include "data/EngineNames.h"
+
+#include <QMutexLocker>
+
+namespace fakefindwhat {
+namespace {
+
+const QByteArray kSessionCookie = "FWSESSION";
+const QString kAccountManagerPath = QStringLiteral("/am?acct=7781");
+const QList<int> kPageSizes = {2, 10, 25};
+constexpr int kDefaultPerPage = 10;
+constexpr int kWindow = 10; // page links shown at once
+
+QByteArray utf(const QString &text)
+{
+    return text.toUtf8();
+}
+
+QByteArray tabBar()
+{
+    return "<table class=\"tabs\" width=\"100%\"><tr>"
+           "<td class=\"tab\"><a href=\"/home\">Home</a></td>"
+           "<td class=\"tab\"><a href=\"" +
+           utf(kAccountManagerPath) +
+           "\">Account Manager</a></td>"
+           "<td class=\"tab\"><a href=\"/reports\">Reports</a></td>"
+           "</tr></table>\r\n";
+}
+
+QByteArray pageLine(int page, int pageCount, int total, const char *what)
+{
+    return "<p class=\"pageinfo\">Page " + QByteArray::number(page) + " of " + QByteArray::number(pageCount) + " (" +
+           QByteArray::number(total) + " " + what + ")</p>\r\n";
+}
+
+QString kwAddress(const Site &site, int perPage)
+{
+    return QStringLiteral("/kw?site=%1&per=%2").arg(site.id).arg(perPage);
+}
+
+QByteArray keywordRow(const Keyword &k, int index)
+{
+    const QByteArray i = QByteArray::number(index);
+    QByteArray row = "<tr class=\"kwrow\"><td class=\"kw\">" + utf(k.keyword) + "<input type=\"hidden\" name=\"kid_" +
+                     i + "\" value=\"" + utf(k.id) + "\"><input type=\"hidden\" name=\"kst_" + i +
+                     "\" value=\"Active\"></td>"
+                     "<td><input type=\"text\" name=\"bid_" +
+                     i + "\" value=\"" + utf(k.bid) + "\" size=\"6\"><input type=\"hidden\" name=\"old_" + i +
+                     "\" value=\"" + utf(k.bid) + "\"></td><td><select name=\"pos_" + i + "\">";
+    for (int p = 1; p <= 10; ++p) {
+        const QByteArray n = QByteArray::number(p);
+        row += "<option value=\"" + n + "\"" + (k.position == QString::number(p) ? " selected" : "") + ">" + n +
+               "</option>";
+    }
+    row += "</select></td>";
+    for (int b = 0; b < 5; ++b)
+        row += "<td class=\"top\">" + utf(k.topBids.value(b)) + "</td>";
+    row += "</tr><!--/kwrow-->\r\n";
+    return row;
+}
+
+} // namespace
+
+QList<QPair<QString, QString>> engineKeys(const QString &baseUrl)
+{
+    const auto s = [](const char *text) { return QString::fromLatin1(text); };
+    return {
+        {s("LoginURL"), baseUrl + QStringLiteral("/login")},
+        {s("LoginFormStart"), s("<form name=\"signin\"")},
+        {s("LoginFormEnd"), s("</form>")},
+        {s("ActionStart"), s("action=")},
+        {s("ActionEnd"), s(">")},
+        {s("FieldStart"), s("<input")},
+        {s("FieldEnd"), s(">")},
+        {s("NameStart"), s("name=")},
+        {s("ValueStart"), s("value=")},
+        {s("LoginPasswordField"), s("pass")},
+        {s("LoginUserNameField"), s("login")},
+        {s("TabTableStart"), s("<table class=\"tabs\"")},
+        {s("TableEnd"), s("</table>")},
+        {s("ColumStart"), s("<td")},
+        {s("ColumEnd"), s("</td>")},
+        {s("WebSiteProfileTableStart"), s("<table class=\"sites\"")},
+        {s("WebSiteProfileTableEnd"), s("</table>")},
+        {s("RowStart"), s("<tr")},
+        {s("RowEnd"), s("</tr>")},
+        {s("KeywordPerPageStart"), s("<div class=\"perpage\">")},
+        {s("KeywordPerPageEnd"), s("</div>")},
+        {s("DisplayMaxNum"), s("2")},
+        {s("PageTableStart"), s("<table class=\"pages\"")},
+        {s("KeywordFormStart"), s("<form name=\"bidform\"")},
+        {s("KeywordFormEnd"), s("</form>")},
+        {s("KeywordBidTableStart"), s("<table class=\"bidtable\"")},
+        {s("KeywordBidTableEnd"), s("</table>")},
+        {s("KeywordBidRowEnd"), s("<!--/kwrow-->")},
+        {s("OptionTagStart"), s("<option")},
+        {s("OptionTagEnd"), s("</option>")},
+        {s("AdditionKeywordStart"), s("<table class=\"addkw\"")},
+        {s("AdditionKeywordEnd"), s("</table>")},
+        {s("LastFieldsStart"), s("<div class=\"closing\">")},
+    };
+}
+
+QByteArray loginPage()
+{
+    return "<html><head><title>FindWhat Advertiser Sign In</title></head><body>\r\n"
+           "<h1>Advertiser Center</h1>\r\n"
+           "<form name=\"signin\" method=\"post\" action=\"/login/submit\">\r\n"
+           "<input type=\"hidden\" name=\"src\" value=\"adv\">\r\n"
+           "User name: <input type=\"text\" name=\"login\" value=\"\" size=\"20\">\r\n"
+           "Password: <input type=\"password\" name=\"pass\" value=\"\" size=\"20\">\r\n"
+           "<input type=\"checkbox\" name=\"remind\" value=\"E-mail my password\">\r\n"
+           "<input type=\"submit\" name=\"go\" value=\"Sign In\">\r\n"
+           "</form></body></html>\r\n";
+}
+
+QByteArray homePage(const QString &accountManagerPath)
+{
+    QByteArray bar = tabBar();
+    bar.replace(utf(kAccountManagerPath), utf(accountManagerPath));
+    return "<html><head><title>FindWhat Advertiser Center</title></head><body>\r\n" + bar +
+           "<p>Welcome back. Your listings are active.</p>\r\n</body></html>\r\n";
+}
+
+QByteArray accountManagerPage(const QList<Site> &sites, int page, int pageCount, int siteTotal)
+{
+    QByteArray html = "<html><head><title>Account Manager</title></head><body>\r\n" + tabBar();
+    if (pageCount > 0)
+        html += pageLine(page, pageCount, siteTotal, "listings");
+    html += "<table class=\"sites\" border=\"1\">\r\n<tr><th>ID</th><th>Web site</th><th>Keywords</th></tr>\r\n";
+    for (const Site &site : sites) {
+        html += "<tr><td>" + utf(site.id) + "</td><td>" + utf(site.name) +
+                "</td><td><a href=\"/site?id=" + utf(site.id) + "\">Manage keywords</a></td></tr>\r\n";
+    }
+    html += "</table>\r\n</body></html>\r\n";
+    return html;
+}
+
+QByteArray keywordPage(const Site &site, int perPage, int page, const QString &token, bool withPerPageLinks)
+{
+    const int total = int(site.keywords.size());
+    const int pageCount = qMax(1, (total + perPage - 1) / perPage);
+    QByteArray html = "<html><head><title>Keywords of " + utf(site.name) + "</title></head><body>\r\n" + tabBar();
+    if (withPerPageLinks) {
+        html += "<div class=\"perpage\">Keywords per page:";
+        for (int size : kPageSizes)
+            html += " <a href=\"" + utf(kwAddress(site, size)) + "\">[" + QByteArray::number(size) + "]</a>";
+        html += "</div>\r\n";
+    }
+    html += pageLine(page, pageCount, total, "keywords");
+
+    html += "<table class=\"pages\"><tr><td>Pages: ";
+    const int first = ((page - 1) / kWindow) * kWindow + 1;
+    const int last = qMin(first + kWindow - 1, pageCount);
+    if (first > 1)
+        html += "<a href=\"" + utf(kwAddress(site, perPage)) + "&pg=" + QByteArray::number(first - 1) + "\">Prev</a> ";
+    for (int p = first; p <= last; ++p) {
+        if (p == page)
+            html += "<b>" + QByteArray::number(p) + "</b> ";
+        else
+            html += "<a href=\"" + utf(kwAddress(site, perPage)) + "&pg=" + QByteArray::number(p) + "\">" +
+                    QByteArray::number(p) + "</a> ";
+    }
+    if (page < pageCount)
+        html += "<a href=\"" + utf(kwAddress(site, perPage)) + "&pg=" + QByteArray::number(page + 1) + "\">Next</a>";
+    html += "</td></tr></table>\r\n";
+
+    if (site.keywordForm) {
+        html += "<form name=\"bidform\" method=\"post\" action=\"/kw/update\">\r\n"
+                "<input type=\"hidden\" name=\"fw_token\" value=\"" +
+                utf(token) +
+                "\">\r\n"
+                "<table class=\"bidtable\" border=\"0\">\r\n"
+                "<tr><th>Keyword</th><th>Bid</th><th>Position</th><th>#1</th><th>#2</th><th>#3</th><th>#4</th>"
+                "<th>#5</th></tr>\r\n";
+        const int from = (page - 1) * perPage;
+        const int to = qMin(from + perPage, total);
+        for (int i = from; i < to; ++i)
+            html += keywordRow(site.keywords.at(i), i - from + 1);
+        html += "</table>\r\n<p>Add keywords:</p>\r\n<table class=\"addkw\">\r\n";
+        for (int j = 1; j <= 5; ++j) {
+            const QByteArray n = QByteArray::number(j);
+            html += "<tr><td><input type=\"text\" name=\"newkw_" + n + "\" value=\"\"></td><td><input type=\"text\" " +
+                    "name=\"newbid_" + n + "\" value=\"\"></td></tr>\r\n";
+        }
+        html += "</table>\r\n<div class=\"closing\"><input type=\"hidden\" name=\"termcount\" value=\"" +
+                QByteArray::number(to - from) +
+                "\"></div>\r\n"
+                "<input type=\"submit\" name=\"save\" value=\"Save Changes\">\r\n</form>\r\n";
+    } else {
+        html += "<p>This listing has no keywords yet.</p>\r\n";
+    }
+    html += "</body></html>\r\n";
+    return html;
+}
+
+QByteArray confirmationPage()
+{
+    return "<html><body><p>We have received your bid change request. Your new bids will be live within "
+           "minutes.</p></body></html>\r\n";
+}
+
+Server::Server()
+{
+    const auto on = [this](Route route) {
+        return [this, route](const FakeHttpRequest &request) { return handle(route, request); };
+    };
+    m_http.route("GET", "/login", on(Route::Login));
+    m_http.route("POST", "/login/submit", on(Route::LoginPost));
+    m_http.route("GET", "/am", on(Route::AccountManager));
+    m_http.route("GET", "/site", on(Route::Site));
+    m_http.route("GET", "/kw", on(Route::KeywordPage));
+    m_http.route("POST", "/kw/update", on(Route::Update));
+    m_http.route("GET", "/home", [this](const FakeHttpRequest &request) {
+        if (!sessionValid(request))
+            return FakeHttpResponse::text(403, "Your session has expired.");
+        return FakeHttpResponse::ok(homePage(kAccountManagerPath));
+    });
+}
+
+Server::~Server() = default;
+
+bool Server::start()
+{
+    return m_http.start(true);
+}
+
+void Server::writeInto(EngineDataFile &file) const
+{
+    for (const auto &key : engineKeys())
+        file.set(engines::FindWhat, key.first, key.second);
+}
+
+void Server::setCredentials(const QString &userName, const QString &password)
+{
+    QMutexLocker lock(&m_mutex);
+    m_userName = userName;
+    m_password = password;
+}
+
+void Server::setSites(const QList<Site> &sites)
+{
+    QMutexLocker lock(&m_mutex);
+    m_sites = sites;
+    for (Site &site : m_sites) {
+        for (Keyword &k : site.keywords) {
+            if (k.id.isEmpty())
+                k.id = QString::number(m_nextId++);
+        }
+    }
+}
+
+void Server::setSitesPerPage(int count)
+{
+    QMutexLocker lock(&m_mutex);
+    m_sitesPerPage = qMax(1, count);
+}
+
+void Server::setShowSitePageLine(bool show)
+{
+    QMutexLocker lock(&m_mutex);
+    m_showSitePageLine = show;
+}
+
+void Server::setFault(Route route, const Fault &fault)
+{
+    QMutexLocker lock(&m_mutex);
+    m_faults.insert(int(route), fault);
+    m_faultHits.remove(int(route));
+}
+
+void Server::clearFaults()
+{
+    QMutexLocker lock(&m_mutex);
+    m_faults.clear();
+    m_faultHits.clear();
+}
+
+QList<Site> Server::sites() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_sites;
+}
+
+QString Server::bidOf(const QString &keyword) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const Site &site : m_sites) {
+        for (const Keyword &k : site.keywords) {
+            if (k.keyword == keyword)
+                return k.bid;
+        }
+    }
+    return {};
+}
+
+int Server::loginCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_logins;
+}
+
+QList<Update> Server::updates() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_updates;
+}
+
+QStringList Server::allKeywords() const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList out;
+    for (const Site &site : m_sites) {
+        if (!site.keywordForm)
+            continue;
+        for (const Keyword &k : site.keywords)
+            out.append(k.keyword);
+    }
+    return out;
+}
+
+bool Server::sessionValid(const FakeHttpRequest &request) const
+{
+    const QString session = QString::fromLatin1(request.cookie(kSessionCookie));
+    QMutexLocker lock(&m_mutex);
+    return !session.isEmpty() && m_sessions.contains(session);
+}
+
+const Site *Server::findSite(const QString &id) const
+{
+    for (const Site &site : m_sites) {
+        if (site.id == id)
+            return &site;
+    }
+    return nullptr;
+}
+
+FakeHttpResponse Server::handle(Route route, const FakeHttpRequest &request)
+{
+    return applyFault(route, request, serve(route, request));
+}
+
+FakeHttpResponse Server::serve(Route route, const FakeHttpRequest &request)
+{
+    if (route != Route::Login && route != Route::LoginPost && !sessionValid(request))
+        return FakeHttpResponse::text(403, "<html><body>Your session has expired.</body></html>");
+
+    const QString session = QString::fromLatin1(request.cookie(kSessionCookie));
+    const QString token = QStringLiteral("tok-") + session;
+    QMutexLocker lock(&m_mutex);
+    switch (route) {
+    case Route::Login:
+        return FakeHttpResponse::ok(loginPage());
+    case Route::LoginPost: {
+        if (request.formValue(QStringLiteral("login")) != m_userName ||
+            request.formValue(QStringLiteral("pass")) != m_password ||
+            request.formValue(QStringLiteral("src")) != QStringLiteral("adv"))
+            return FakeHttpResponse::text(403, "<html><body>Invalid user name or password.</body></html>");
+        ++m_logins;
+        const QString newSession = QStringLiteral("s%1").arg(m_logins);
+        m_sessions.append(newSession);
+        return FakeHttpResponse::ok(homePage(kAccountManagerPath))
+            .withCookie(kSessionCookie + '=' + newSession.toLatin1() + "; Path=/");
+    }
+    case Route::AccountManager: {
+        const int total = int(m_sites.size());
+        const int pageCount = qMax(1, (total + m_sitesPerPage - 1) / m_sitesPerPage);
+        bool ok = false;
+        int page = request.queryValue(QStringLiteral("page")).toInt(&ok);
+        if (!ok)
+            page = 1;
+        if (page < 1 || page > pageCount)
+            return FakeHttpResponse::text(404, "<html><body>No such page.</body></html>");
+        const QList<Site> shown = m_sites.mid((page - 1) * m_sitesPerPage, m_sitesPerPage);
+        return FakeHttpResponse::ok(accountManagerPage(shown, page, m_showSitePageLine ? pageCount : 0, total));
+    }
+    case Route::Site: {
+        const Site *site = findSite(request.queryValue(QStringLiteral("id")));
+        if (!site)
+            return FakeHttpResponse::text(404, "<html><body>No such listing.</body></html>");
+        return FakeHttpResponse::ok(keywordPage(*site, kDefaultPerPage, 1, token, true));
+    }
+    case Route::KeywordPage: {
+        const Site *site = findSite(request.queryValue(QStringLiteral("site")));
+        const int perPage = request.queryValue(QStringLiteral("per")).toInt();
+        int page = 1;
+        if (!request.queryValue(QStringLiteral("pg")).isEmpty())
+            page = request.queryValue(QStringLiteral("pg")).toInt();
+        if (!site || perPage < 1 || page < 1)
+            return FakeHttpResponse::text(404, "<html><body>No such page.</body></html>");
+        return FakeHttpResponse::ok(keywordPage(*site, perPage, page, token, true));
+    }
+    case Route::Update: {
+        if (request.formValue(QStringLiteral("fw_token")) != token ||
+            !request.hasFormValue(QStringLiteral("termcount")))
+            return FakeHttpResponse::ok("<html><body><p>Your request could not be processed.</p></body></html>");
+        Update update;
+        update.form = request.form;
+        QList<QPair<Keyword *, QString>> changes;
+        for (const auto &pair : request.form) {
+            if (!pair.first.startsWith(QStringLiteral("kid_")))
+                continue;
+            const QString suffix = pair.first.mid(4);
+            const QString bid = request.formValue(QStringLiteral("bid_") + suffix);
+            bool number = false;
+            bid.toDouble(&number);
+            Keyword *found = nullptr;
+            for (Site &site : m_sites) {
+                for (Keyword &k : site.keywords) {
+                    if (k.id == pair.second)
+                        found = &k;
+                }
+            }
+            if (!found || !number)
+                return FakeHttpResponse::ok("<html><body><p>Please correct the bids marked in red.</p></body></html>");
+            changes.append({found, bid});
+        }
+        for (const auto &change : changes) {
+            change.first->bid = change.second;
+            update.bids.append({change.first->keyword, change.second});
+        }
+        m_updates.append(update);
+        return FakeHttpResponse::ok(confirmationPage());
+    }
+    }
+    return FakeHttpResponse::text(404, "not found");
+}
+
+FakeHttpResponse Server::applyFault(Route route, const FakeHttpRequest &request, FakeHttpResponse response)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_faults.constFind(int(route));
+    if (it == m_faults.constEnd())
+        return response;
+    const Fault &fault = *it;
+    if (!fault.queryContains.isEmpty() && !QString::fromLatin1(request.rawQuery).contains(fault.queryContains))
+        return response;
+    const int hit = ++m_faultHits[int(route)];
+    if (hit <= fault.skip || (fault.times >= 0 && hit > fault.skip + fault.times))
+        return response;
+    if (fault.status > 0)
+        response.status = fault.status;
+    if (fault.emptyBody)
+        response.body.clear();
+    if (!fault.removeText.isEmpty())
+        response.body.replace(fault.removeText, QByteArray());
+    if (fault.delayMs > 0)
+        response.delayMs = fault.delayMs;
+    if (fault.drop)
+        response.closeAfterBytes = response.body.size() / 2;
+    if (fault.hang)
+        response.hang = true;
+    return response;
+}
+
+} // namespace fakefindwhat
