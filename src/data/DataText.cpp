@@ -60,6 +60,14 @@ QString withoutCurrency(const QString &text, const QLocale &locale)
     return t.trimmed();
 }
 
+// A two-digit year is read as 1900 and more; Windows took 00 to 29 as 2000 to 2029.
+QDate withCentury(const QDate &date, const QString &format)
+{
+    if (format.contains(QStringLiteral("yyyy")) || !format.contains(QStringLiteral("yy")) || date.year() >= 1930)
+        return date;
+    return date.addYears(100);
+}
+
 bool readNumber(const QString &text, double *value)
 {
     const QString trimmed = text.trimmed();
@@ -116,12 +124,12 @@ QDateTime readDateTime(const QString &text)
     for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
         const QDateTime dt = locale.toDateTime(t, type);
         if (dt.isValid())
-            return dt;
+            return QDateTime(withCentury(dt.date(), locale.dateTimeFormat(type)), dt.time());
     }
     for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
         const QDate d = locale.toDate(t, type);
         if (d.isValid())
-            return d.startOfDay();
+            return withCentury(d, locale.dateFormat(type)).startOfDay();
     }
 
     for (const QString &format : {QStringLiteral("M/d/yyyy h:mm:ss AP"), QStringLiteral("M/d/yyyy h:mm AP"),

@@ -100,7 +100,7 @@ void clsAccount::GetSettings()
     m_lReportFormat = std::fabs(format) <= double(std::numeric_limits<qint32>::max()) ? qint32(format) : 0;
 }
 
-bool clsAccount::SaveSettings(QString *error)
+bool clsAccount::SaveSettings(QString *error) const
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -113,9 +113,14 @@ bool clsAccount::SaveSettings(QString *error)
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return fail(QStringLiteral("Path/File access error: cannot make the account folder"));
 
+    // A protected value that already holds this password is kept: a fresh protection would
+    // differ in every byte.
+    QString password = GetIniValue(path, kLogin, QStringLiteral("PassWord"));
+    if (!secrets::isProtected(password) || secrets::unprotectSecret(password) != m_sPassword)
+        password = secrets::protectSecret(m_sPassword);
     const QList<std::pair<QString, QString>> login = {
         {QStringLiteral("UserName"), m_sUserName},
-        {QStringLiteral("PassWord"), secrets::protectSecret(m_sPassword)},
+        {QStringLiteral("PassWord"), password},
         {QStringLiteral("AccountID"), m_sAccountID},
         {QStringLiteral("MaxBid"), datatext::floatText(m_fMaxBid)},
         {QStringLiteral("MinBid"), datatext::floatText(m_fMinBid)},
@@ -137,7 +142,7 @@ bool clsAccount::SaveSettings(QString *error)
     return ok || fail(QStringLiteral("Path/File access error: a key of the account file could not be written"));
 }
 
-bool clsAccount::SaveLastLookupTime()
+bool clsAccount::SaveLastLookupTime() const
 {
     const QString path = accountFilePath();
     if (path.isEmpty() || !QFileInfo(QFileInfo(path).absolutePath()).isDir())

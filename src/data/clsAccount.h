@@ -74,9 +74,9 @@ public:
     // Makes the account folders and writes every key. False when a folder cannot be made, the
     // engine or account name cannot be a file name, or a key could not be written; *error says
     // why.
-    bool SaveSettings(QString *error = nullptr);
+    bool SaveSettings(QString *error = nullptr) const;
     // Writes only "LastLookup"; makes no folder. False when it could not be written.
-    bool SaveLastLookupTime();
+    bool SaveLastLookupTime() const;
 
     // Accounts/<engine>/<account>/<account>.dat in the program folder; "" when a name is refused.
     QString accountFilePath() const;

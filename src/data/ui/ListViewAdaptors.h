@@ -1,16 +1,14 @@
 #pragma once
 
-class QListWidget;
-class clsEngine;
-class clsURL;
-
 #include <QStringList>
 
 #include <optional>
 
+class QListWidget;
+
 // Thin adaptors between the data functions of clsEngine and clsURL and a list widget. An item's
-// key ("Key" followed by its text) is kept in Qt::UserRole; a list "shows check boxes" when its
-// items are user-checkable.
+// key ("Key" followed by its text) is kept in Qt::UserRole; the caller tells whether its list
+// shows check boxes.
 
 // Clears the list and fills it with every engine of the engine data file; with check boxes the
 // switched-on engines are checked.

@@ -1,0 +1,103 @@
+#include "FakeUi.h"
+#include "TestEnvironment.h"
+#include "data/clsURL.h"
+
+#include <QtTest>
+
+namespace {
+const QString kEngine = QStringLiteral("FindWhat");
+const QString kAccount = QStringLiteral("Shop");
+} // namespace
+
+class tst_url : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void converStrToCol_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("parts");
+        QTest::addRow("duplicates dropped") << "one,two,one"
+                                            << "," << QStringList{"one", "two"};
+        QTest::addRow("empty text") << ""
+                                    << "," << QStringList{};
+        QTest::addRow("lines, blanks and case") << "a.bc\r\n\r\nA.BC \r\nd.ef\r\n"
+                                                << "\r\n"
+                                                << QStringList{"a.bc", "d.ef"};
+        QTest::addRow("trimmed at both ends") << "  x.example  ;y.example"
+                                              << ";" << QStringList{"x.example", "y.example"};
+        QTest::addRow("blank parts are no entries") << "a,  ,b"
+                                                    << "," << QStringList{"a", "b"};
+        QTest::addRow("separator compared exactly") << "aXbxc"
+                                                    << "X" << QStringList{"a", "bxc"};
+    }
+    void converStrToCol()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, separator);
+        QFETCH(QStringList, parts);
+        QCOMPARE(clsURL::ConverStrToCol(text, separator), parts);
+    }
+
+    void accountListRoundTrip()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        clsURL urls;
+        QVERIFY(!urls.GetURLCollection(kEngine, kAccount).has_value());
+        QVERIFY(urls.SaveURL(kEngine, kAccount, QStringLiteral("a.bc\r\nd.ef\r\n")));
+        const QString path = clsURL::accountListPath(kEngine, kAccount);
+        QCOMPARE(path, env.paths().programFolder() + QStringLiteral("Accounts/FindWhat/Shop/URLs.dat"));
+        QCOMPARE(readFileBytes(path), QByteArray("a.bc\r\nd.ef\r\n\r\n"));
+        QCOMPARE(urls.GetURLCollection(kEngine, kAccount).value(), QStringList({"a.bc", "d.ef"}));
+    }
+
+    void listFileReading()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        const QString path = clsURL::masterListPath();
+        QCOMPARE(path, env.paths().windowsFolder() + QStringLiteral("wrlULs.dat"));
+        QVERIFY(!clsURL().LoadURLs(path).has_value());
+        QVERIFY(writeFileBytes(path, QByteArray()));
+        QVERIFY(!clsURL().LoadURLs(path).has_value());
+        QVERIFY(writeFileBytes(path, "a.bc\r\n\r\nA.BC \r\nd.ef\r\n\r\n"));
+        QCOMPARE(clsURL().LoadURLs(path).value(), QStringList({"a.bc", "d.ef"}));
+    }
+
+    void refusedAccountName()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        QVERIFY(!clsURL().SaveURL(kEngine, QStringLiteral("a/b"), QStringLiteral("x.example")));
+        QVERIFY(!clsURL().GetURLCollection(kEngine, QStringLiteral("a/b")).has_value());
+        QVERIFY(env.errorLog().contains(QStringLiteral("clsURL_GetURLCollection: ")));
+        QVERIFY(!QFileInfo::exists(env.paths().programFolder() + QStringLiteral("Accounts/FindWhat/a")));
+    }
+
+    void failedSaveKeepsTheOldList()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        const QString path = clsURL::accountListPath(kEngine, kAccount);
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(!clsURL().SaveURL(kEngine, kAccount, QStringLiteral("x.example")));
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(ui.messageBox.shown.size(), 1);
+        QCOMPARE(ui.messageBox.shown[0].title, QStringLiteral("Save File"));
+    }
+
+    void addURLListSkipsListedKeys()
+    {
+        const std::optional<QStringList> urls = QStringList{"a.bc", "d.ef"};
+        QCOMPARE(clsURL::AddURLList(urls, {}), QStringList({"a.bc", "d.ef"}));
+        QCOMPARE(clsURL::AddURLList(urls, {"a.bc", "d.ef"}), QStringList());
+        QCOMPARE(clsURL::AddURLList(urls, {"x.example", "D.EF"}), QStringList({"a.bc"}));
+        QCOMPARE(clsURL::AddURLList(std::nullopt, {"x.example"}), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_url)
+#include "tst_url.moc"
