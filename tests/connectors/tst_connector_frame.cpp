@@ -1,0 +1,336 @@
+// The frame every connector shares: delayed start, dispatch, login reuse, cancellation and the
+// transport procedures with their single retry, driven through a small scripted engine.
+#include "ConnectorHost.h"
+#include "FakeHttpServer.h"
+#include "MockClock.h"
+#include "TestEnvironment.h"
+#include "connectors/EngineConnector.h"
+#include "net/BlockingDepth.h"
+#include "platform/RuntimeError.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+Q_DECLARE_METATYPE(FakeHttpResponse)
+
+namespace {
+
+class ScriptedEngine final : public EngineConnector
+{
+public:
+    std::function<bool()> read = [] { return true; };
+    std::function<bool()> update = [] { return true; };
+    bool keysOk = true;
+    int reads = 0;
+    int updates = 0;
+
+    using EngineConnector::GetPage;
+    using EngineConnector::PostToServer;
+    void signIn() { recordLogin(); }
+    void fail(qint32 code, const QString &text) { setFailure(code, text); }
+
+protected:
+    QString formName() const override { return QStringLiteral("frmConnectTest"); }
+    bool readEngineKeys(clsConnect &, const QString &) override { return keysOk; }
+    QString getBidsStartText() const override { return QStringLiteral("start"); }
+    QString getBidsSuccessText() const override { return QStringLiteral("done"); }
+    QString reReadStartText() const override { return QStringLiteral("re-read"); }
+    QString progressMaximum() const override { return QStringLiteral("20"); }
+    int loginReuseMinutes() const override { return 13; }
+    bool GetBids() override
+    {
+        ++reads;
+        return read();
+    }
+    void UpdateBids() override
+    {
+        ++updates;
+        finishUpdate(update(), 200300, QStringLiteral("Update Bid failed"));
+    }
+};
+
+struct Fixture
+{
+    Fixture()
+    {
+        ok = server.start(true);
+        engine.setStartInterval(5);
+        engine.setRequestTimeOut(5000);
+        engine.setClock(&clock);
+    }
+    // Arms the engine with an action that starts nothing, so its toolkit is ready.
+    void ready()
+    {
+        engine.setAction(QStringLiteral("none"));
+        engine.Prepare();
+        QTRY_VERIFY(!engine.isArmed());
+    }
+
+    TestEnvironment env;
+    MockClock clock;
+    FakeHttpServer server;
+    bool ok = false;
+    ScriptedEngine engine;
+    KeywordCollectionPtr keywords = KeywordCollectionPtr::create();
+    ConnectorHost host{&engine, keywords};
+};
+
+} // namespace
+
+class tst_connector_frame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void getPageRetriesOnce_data();
+    void getPageRetriesOnce();
+    void postRetriesOnce_data();
+    void postRetriesOnce();
+    void cancelledTransportUsesNoNetwork();
+    void loginReuse_data();
+    void loginReuse();
+    void failureCodes_data();
+    void failureCodes();
+    void runTimeFailureEndsTheAction();
+    void startWaitsWhileABlockingCallIsOnTheStack();
+    void reReadPutsTheCallersRecordsBack();
+};
+
+void tst_connector_frame::getPageRetriesOnce_data()
+{
+    QTest::addColumn<QList<FakeHttpResponse>>("answers");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("requests");
+
+    QTest::addRow("first answer good") << QList<FakeHttpResponse>{FakeHttpResponse::ok("one")} << true << "one" << 1;
+    QTest::addRow("empty, then a page") << QList<FakeHttpResponse>{FakeHttpResponse::empty(),
+                                                                   FakeHttpResponse::ok("two")}
+                                        << true << "two" << 2;
+    QTest::addRow("empty twice is an empty page")
+        << QList<FakeHttpResponse>{FakeHttpResponse::empty(), FakeHttpResponse::empty()} << true << "" << 2;
+    QTest::addRow("500, then a page") << QList<FakeHttpResponse>{FakeHttpResponse::text(500, "oops"),
+                                                                 FakeHttpResponse::ok("three")}
+                                      << true << "three" << 2;
+    QTest::addRow("404 twice fails") << QList<FakeHttpResponse>{FakeHttpResponse::text(404, "gone"),
+                                                                FakeHttpResponse::text(404, "gone")}
+                                     << false << "" << 2;
+    QTest::addRow("dropped twice fails") << QList<FakeHttpResponse>{FakeHttpResponse::dropAfter(3, "abcdefgh"),
+                                                                    FakeHttpResponse::dropAfter(3, "abcdefgh")}
+                                         << false << "" << 2;
+}
+
+void tst_connector_frame::getPageRetriesOnce()
+{
+    QFETCH(QList<FakeHttpResponse>, answers);
+    QFETCH(bool, ok);
+    QFETCH(QString, page);
+    QFETCH(int, requests);
+
+    Fixture f;
+    QVERIFY(f.ok);
+    int served = 0;
+    f.server.route("GET", "/p", [answers, &served](const FakeHttpRequest &) {
+        return answers.value(served++, FakeHttpResponse::ok("late"));
+    });
+    f.ready();
+    QString got = QStringLiteral("stale");
+    QCOMPARE(f.engine.GetPage(got, f.server.url(QStringLiteral("/p?secret=1"))), ok);
+    QCOMPARE(got, page);
+    QCOMPARE(f.server.requestCount(), requests);
+    const QString log = f.env.errorLog();
+    QCOMPARE(log.contains(QStringLiteral("frmConnectTest_GetPage error:  ")), !ok);
+    QVERIFY(!log.contains(QStringLiteral("secret")));
+}
+
+void tst_connector_frame::postRetriesOnce_data()
+{
+    QTest::addColumn<QList<FakeHttpResponse>>("answers");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("requests");
+
+    QTest::addRow("first reply good") << QList<FakeHttpResponse>{FakeHttpResponse::ok("fine")} << "fine" << 1;
+    QTest::addRow("empty, then a reply") << QList<FakeHttpResponse>{FakeHttpResponse::empty(),
+                                                                    FakeHttpResponse::ok("fine")}
+                                         << "fine" << 2;
+    QTest::addRow("empty twice") << QList<FakeHttpResponse>{FakeHttpResponse::empty(), FakeHttpResponse::empty()} << ""
+                                 << 2;
+    QTest::addRow("error page twice") << QList<FakeHttpResponse>{FakeHttpResponse::text(403, "no"),
+                                                                 FakeHttpResponse::text(403, "no")}
+                                      << "" << 2;
+}
+
+void tst_connector_frame::postRetriesOnce()
+{
+    QFETCH(QList<FakeHttpResponse>, answers);
+    QFETCH(QString, reply);
+    QFETCH(int, requests);
+
+    Fixture f;
+    QVERIFY(f.ok);
+    int served = 0;
+    f.server.route("POST", "/post", [answers, &served](const FakeHttpRequest &) {
+        return answers.value(served++, FakeHttpResponse::ok("late"));
+    });
+    f.ready();
+    QCOMPARE(f.engine.PostToServer(f.server.url(QStringLiteral("/post")), QStringLiteral("a=1&b=2")), reply);
+    QCOMPARE(f.server.requestCount(), requests);
+    for (const auto &request : f.server.requests())
+        QCOMPARE(request.body, QByteArray("a=1&b=2"));
+}
+
+void tst_connector_frame::cancelledTransportUsesNoNetwork()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.server.route("", "/p", FakeHttpResponse::ok("page"));
+    f.ready();
+    f.engine.Disconnect();
+    QVERIFY(f.engine.Cancelled());
+    QString page = QStringLiteral("stale");
+    QVERIFY(!f.engine.GetPage(page, f.server.url(QStringLiteral("/p"))));
+    QCOMPARE(page, QString());
+    QCOMPARE(f.engine.PostToServer(f.server.url(QStringLiteral("/p")), QStringLiteral("x=1")), QString());
+    QCOMPARE(f.server.requestCount(), 0);
+}
+
+void tst_connector_frame::loginReuse_data()
+{
+    QTest::addColumn<QTime>("login");
+    QTest::addColumn<QTime>("update");
+    QTest::addColumn<bool>("disconnectBefore");
+    QTest::addColumn<bool>("reRead");
+
+    QTest::addRow("12 minutes") << QTime(10, 0, 0) << QTime(10, 12, 59) << false << false;
+    QTest::addRow("13 whole minutes by the clock") << QTime(10, 0, 59) << QTime(10, 13, 0) << false << true;
+    QTest::addRow("same minute") << QTime(10, 0, 0) << QTime(10, 0, 30) << false << false;
+    QTest::addRow("disconnect while idle") << QTime(10, 0, 0) << QTime(10, 1, 0) << true << true;
+    QTest::addRow("login in the future") << QTime(10, 5, 0) << QTime(10, 0, 0) << false << true;
+}
+
+void tst_connector_frame::loginReuse()
+{
+    QFETCH(QTime, login);
+    QFETCH(QTime, update);
+    QFETCH(bool, disconnectBefore);
+    QFETCH(bool, reRead);
+
+    Fixture f;
+    f.clock.set(QDateTime(QDate(2026, 12, 14), login));
+    f.engine.signIn();
+    f.clock.set(QDateTime(QDate(2026, 12, 14), update));
+    if (disconnectBefore)
+        f.engine.Disconnect();
+    f.host.UpdateBids();
+    QVERIFY(f.host.waitForCompletions(1));
+    QCOMPARE(f.host.completions.first().code, 0);
+    QCOMPARE(f.engine.reads, reRead ? 1 : 0);
+    QCOMPARE(f.engine.updates, 1);
+}
+
+void tst_connector_frame::failureCodes_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("readOk");
+    QTest::addColumn<int>("stepCode");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("read succeeds") << "GetBids" << true << 0 << false << "GetBidsCompleted" << 0 << "";
+    QTest::addRow("read fails without a code")
+        << "GetBids" << false << 0 << false << "GetBidsCompleted" << 200200 << "Get Bid failed";
+    QTest::addRow("read fails with a step code")
+        << "GetBids" << false << 200104 << false << "GetBidsCompleted" << 200104 << "step text";
+    QTest::addRow("cancelled read with a step code")
+        << "GetBids" << false << 200104 << true << "GetBidsCompleted" << 200101 << "Connection Cancelled";
+    QTest::addRow("re-read fails") << "Update" << false << 0 << false << "UpdateBidsCompleted" << 200200
+                                   << "Get Bid failed";
+    QTest::addRow("cancelled re-read") << "Update" << false << 0 << true << "UpdateBidsCompleted" << 200101
+                                       << "Connection Cancelled";
+    QTest::addRow("update succeeds") << "Update" << true << 0 << false << "UpdateBidsCompleted" << 0 << "";
+}
+
+void tst_connector_frame::failureCodes()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, readOk);
+    QFETCH(int, stepCode);
+    QFETCH(bool, cancel);
+    QFETCH(QString, event);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+
+    Fixture f;
+    f.engine.read = [&] {
+        if (stepCode)
+            f.engine.fail(stepCode, QStringLiteral("step text"));
+        if (cancel)
+            f.engine.Disconnect();
+        return readOk;
+    };
+    if (action == QStringLiteral("GetBids"))
+        f.host.GetBids();
+    else
+        f.host.UpdateBids();
+    QVERIFY(f.host.waitForCompletions(1));
+    QVERIFY(f.host.noFurtherCompletion(50));
+    QCOMPARE(f.host.completions.size(), 1);
+    QCOMPARE(f.host.completions.first().event, event);
+    QCOMPARE(f.host.completions.first().code, code);
+    QCOMPARE(f.host.completions.first().text, text);
+}
+
+void tst_connector_frame::runTimeFailureEndsTheAction()
+{
+    Fixture f;
+    f.engine.read = []() -> bool { throw RuntimeError(5, QStringLiteral("test"), QStringLiteral("broken")); };
+    f.host.GetBids();
+    QVERIFY(f.host.waitForCompletions(1));
+    QCOMPARE(f.host.completions.first().code, 200200);
+    QCOMPARE(f.host.completions.first().text, QStringLiteral("Get Bid failed"));
+    QVERIFY(f.env.errorLog().contains(QStringLiteral("frmConnectTest_Connect error: broken\r\n")));
+    QVERIFY(!f.engine.isRunning());
+}
+
+void tst_connector_frame::startWaitsWhileABlockingCallIsOnTheStack()
+{
+    Fixture f;
+    {
+        blockingdepth::Scope nested;
+        f.host.GetBids();
+        // Many start intervals pass; the action stays armed and does not start.
+        QVERIFY(f.host.noFurtherCompletion(60));
+        QVERIFY(f.engine.isArmed());
+        QCOMPARE(f.engine.reads, 0);
+    }
+    QVERIFY(f.host.waitForCompletions(1));
+    QCOMPARE(f.engine.reads, 1);
+}
+
+void tst_connector_frame::reReadPutsTheCallersRecordsBack()
+{
+    Fixture f;
+    auto record = KeywordPtr::create();
+    record->setKeyword(QStringLiteral("kept"));
+    record->setNewBid(QStringLiteral("0.70"));
+    f.keywords->add(record);
+    KeywordCollectionPtr seenByRead;
+    f.engine.read = [&] {
+        seenByRead = f.engine.KeywordsCollection();
+        return false;
+    };
+    f.host.UpdateBids();
+    QVERIFY(f.host.waitForCompletions(1));
+    QVERIFY(seenByRead);
+    QVERIFY(seenByRead != f.keywords);
+    QCOMPARE(f.engine.KeywordsCollection(), f.keywords);
+    QCOMPARE(f.keywords->item(QStringLiteral("kept"))->NewBid(), QStringLiteral("0.70"));
+    QCOMPARE(f.engine.updates, 0);
+}
+
+QTEST_GUILESS_MAIN(tst_connector_frame)
+#include "tst_connector_frame.moc"
