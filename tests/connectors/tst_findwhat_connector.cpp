@@ -145,6 +145,8 @@ private slots:
     void readsEveryKeywordOfEverySite();
     void readReportsItsStepsInOrder();
     void readDropsKeywordsTheEngineNoLongerLists();
+    void readOfAnAccountWithoutWebSites();
+    void readOfThreeSiteListPages();
     void updatePostsEveryRowAndReadsBack();
     void secondUpdateWithinReuseTimeSkipsSignIn();
     void updateAfterReuseTimeSignsInAndKeepsNewBids();
@@ -257,6 +259,65 @@ void tst_findwhat_connector::readDropsKeywordsTheEngineNoLongerLists()
     QCOMPARE(cheap->MaxBid(), QStringLiteral("1.50")); // its settings stay
     QCOMPARE(cheap->BidTo(), QStringLiteral("2"));
     QCOMPARE(f.keywords->indexOf(QStringLiteral("cheap flights")), 0);
+}
+
+void tst_findwhat_connector::readOfAnAccountWithoutWebSites()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.site.setSites({});
+    addStoredKeyword(*f.keywords);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.first().code, 0);
+    QVERIFY(f.keywords->isEmpty());
+}
+
+void tst_findwhat_connector::readOfThreeSiteListPages()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    QList<Site> sites;
+    for (int i = 1; i <= 5; ++i) {
+        Site site{QString::number(30 + i), QStringLiteral("www.s%1.example").arg(i), {}, true};
+        if (i != 3) // a listing whose page has no keyword rows
+            site.keywords = {kw(QStringLiteral("s%1").arg(i), QStringLiteral("0.1%1").arg(i))};
+        sites.append(site);
+    }
+    f.site.setSites(sites);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.first().code, 0);
+    QCOMPARE(f.keywords->count(), 4);
+
+    QStringList amQueries;
+    for (const auto &request : f.site.http().requestsTo("/am"))
+        amQueries.append(QString::fromLatin1(request.rawQuery));
+    QCOMPARE(amQueries, (QStringList{QStringLiteral("acct=7781"), QStringLiteral("acct=7781&page=2"),
+                                     QStringLiteral("acct=7781&page=3")}));
+    const auto grows = [&](const QString &sMax) {
+        return std::count_if(f.host->states.cbegin(), f.host->states.cend(),
+                             [&](const ConnectorHost::StateEvent &s) { return s.sMax == sMax; });
+    };
+    QCOMPARE(grows(QStringLiteral("+9")), 1);
+    QCOMPARE(grows(QStringLiteral("+5")), 1);
+    QVERIFY(std::any_of(f.host->states.cbegin(), f.host->states.cend(), [](const ConnectorHost::StateEvent &s) {
+        return s.sMsg == QStringLiteral("Get number of listings from your account(3 of 3 pages) ...");
+    }));
+
+    // The page without keyword rows is posted with its five additional rows and hidden inputs.
+    QCOMPARE(f.connector->pages().at(2)->KeywordCount(), 0);
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QCOMPARE(f.host->completions.at(1).code, 0);
+    const Update empty = f.site.updates().at(2);
+    QStringList names;
+    for (const auto &pair : empty.form)
+        names.append(pair.first);
+    QCOMPARE(names, (QStringList{QStringLiteral("newkw_1"), QStringLiteral("newbid_1"), QStringLiteral("newkw_2"),
+                                 QStringLiteral("newbid_2"), QStringLiteral("newkw_3"), QStringLiteral("newbid_3"),
+                                 QStringLiteral("newkw_4"), QStringLiteral("newbid_4"), QStringLiteral("newkw_5"),
+                                 QStringLiteral("newbid_5"), QStringLiteral("fw_token"), QStringLiteral("termcount")}));
 }
 
 void tst_findwhat_connector::updatePostsEveryRowAndReadsBack()
