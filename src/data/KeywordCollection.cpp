@@ -40,10 +40,12 @@ bool KeywordCollection::add(const KeywordPtr &record, const QString &key)
 {
     if (!record)
         return false;
-    const QString folded = foldKey(key);
-    if (m_byKey.contains(folded))
+    // One probe of the hash: a new key gets an empty slot, a present one keeps its record.
+    const qsizetype before = m_byKey.size();
+    KeywordPtr &slot = m_byKey[foldKey(key)];
+    if (m_byKey.size() == before)
         return false;
-    m_byKey.insert(folded, record);
+    slot = record;
     m_entries.append({key, record});
     return true;
 }

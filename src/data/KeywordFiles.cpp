@@ -3,6 +3,7 @@
 #include "DataText.h"
 #include "EngineNames.h"
 #include "modCommon.h"
+#include "platform/Cp1252.h"
 
 #include <cmath>
 #include <limits>
@@ -13,19 +14,70 @@ namespace {
 const QChar kSep = QLatin1Char(';');
 
 // A field is written unchanged, except that CR and LF become blanks.
-void appendField(QString &out, const QString &field)
+void appendField(QByteArray &out, QStringView field)
 {
     const qsizetype start = out.size();
-    out += field;
-    for (qsizetype i = start; i < out.size(); ++i) {
-        if (out[i] == QLatin1Char('\r') || out[i] == QLatin1Char('\n'))
-            out[i] = QLatin1Char(' ');
+    out.resize(start + field.size());
+    char *p = out.data() + start;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char16_t u = field[i].unicode();
+        if (u == '\r' || u == '\n')
+            *p++ = ' ';
+        else if (u < 0x80)
+            *p++ = char(u);
+        else if (QChar::isHighSurrogate(u) && i + 1 < field.size() && field[i + 1].isLowSurrogate()) {
+            *p++ = '?'; // one character outside the code page
+            ++i;
+        } else
+            *p++ = cp1252::toByte(QChar(u));
     }
+    out.truncate(p - out.data());
+}
+
+template <qsizetype N> void appendLine(QByteArray &out, const QString (&fields)[N])
+{
+    for (qsizetype i = 0; i < N; ++i) {
+        if (i > 0)
+            out += ';';
+        appendField(out, fields[i]);
+    }
+    out += "\r\n";
+}
+
+// A plain decimal ("-1", "0.25"), told without the cost of a locale.
+bool isPlainDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        ++i;
+    bool digits = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= '0' && u <= '9')
+            digits = true;
+        else if (u == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+bool isNumber(QStringView text)
+{
+    return isPlainDecimal(text) || datatext::isNumberText(text.toString());
 }
 
 // A whole number as the old files' readers took it: a number, rounded half to even.
 bool wholeNumber(QStringView text, qint64 min, qint64 max, qint64 *value)
 {
+    bool plain = false;
+    const qint64 whole = text.toLongLong(&plain);
+    if (plain) {
+        *value = whole;
+        return whole >= min && whole <= max;
+    }
     const QString t = text.toString();
     if (!datatext::isNumberText(t))
         return false;
@@ -37,32 +89,37 @@ bool wholeNumber(QStringView text, qint64 min, qint64 max, qint64 *value)
 }
 // A limit is kept when it is a number in the user's locale, or money text that the optimiser
 // can read (a limit written with another currency's sign must not fall back to the default).
-bool isLimit(const QString &text)
+bool isLimit(QStringView text)
 {
-    return datatext::isNumberText(text) || IsCurrency(text);
+    return isNumber(text) || IsCurrency(text.toString());
 }
 } // namespace
 
-QList<QStringView> splitFields(QStringView line)
+void splitFields(QStringView line, Fields &fields)
 {
-    QList<QStringView> fields;
-    fields.reserve(20);
+    fields.clear();
     qsizetype start = 0;
     while (true) {
         const qsizetype sep = line.indexOf(kSep, start);
         if (sep < 0) {
             fields.append(line.mid(start));
-            return fields;
+            return;
         }
         fields.append(line.mid(start, sep - start));
         start = sep + 1;
     }
 }
 
-QString settingsLine(const clsKeyword &r)
+QString FieldCache::take(int column, QStringView value)
 {
-    QString out;
-    out.reserve(160);
+    QString &last = m_last[column];
+    if (last != value)
+        last = value.toString();
+    return last;
+}
+
+void appendSettingsLine(QByteArray &out, const clsKeyword &r)
+{
     const QString fields[] = {r.Keyword(),
                               r.MaxBid(),
                               r.MinBid(),
@@ -82,18 +139,11 @@ QString settingsLine(const clsKeyword &r)
                               r.NewBid(),
                               r.AutoBidDate(),
                               r.CompetitorAdvanced()};
-    bool first = true;
-    for (const QString &f : fields) {
-        if (!first)
-            out += kSep;
-        first = false;
-        appendField(out, f);
-    }
-    return out;
+    appendLine(out, fields);
 }
 
 LineResult readSettingsLine(QStringView line, const QString &defaultMaxBid, const QString &defaultMinBid,
-                            const QString &defaultURL, clsKeyword &r, QString *error)
+                            const QString &defaultURL, clsKeyword &r, QString *error, FieldCache *cache)
 {
     auto bad = [error](const QString &why) {
         if (error)
@@ -102,12 +152,17 @@ LineResult readSettingsLine(QStringView line, const QString &defaultMaxBid, cons
     };
     if (line.isEmpty())
         return LineResult::Skipped;
-    QList<QStringView> f = splitFields(line);
+    Fields f;
+    splitFields(line, f);
     if (f.at(0).isEmpty())
         return LineResult::Skipped;
     qsizetype n = f.size();
     if (n < 10)
         return bad(QStringLiteral("a line of %1 fields is no layout of the file").arg(n));
+
+    FieldCache localCache;
+    FieldCache &c = cache ? *cache : localCache;
+    auto text = [&](qsizetype i) { return c.take(int(i), f.at(i)); };
 
     // A URL holding ";" splits into extra fields: when the source field still stands at 12, the
     // fields between it and the last six are the URL.
@@ -117,29 +172,28 @@ LineResult readSettingsLine(QStringView line, const QString &defaultMaxBid, cons
     if (n > 19 &&
         wholeNumber(f.at(11), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &ignored)) {
         const qsizetype urlEnd = n - 6; // index of the first of the last six
-        joinedURL = line.mid(f.at(12).data() - line.data(),
-                             (f.at(urlEnd - 1).data() + f.at(urlEnd - 1).size()) - f.at(12).data())
-                        .toString();
+        const QChar *urlStart = f.at(12).data();
+        const QChar *urlStop = f.at(urlEnd - 1).data() + f.at(urlEnd - 1).size();
+        joinedURL = QStringView(urlStart, urlStop).toString();
         urlJoined = true;
-        QList<QStringView> regular = f.mid(0, 12);
+        Fields regular;
+        regular.append(f.data(), 12);
         regular.append(QStringView()); // stands for the URL
-        regular.append(f.mid(urlEnd));
+        regular.append(f.data() + urlEnd, 6);
         f = regular;
         n = 19;
     }
 
     r.setKeyword(f.at(0).toString());
-    const QString maxBid = f.at(1).toString();
-    r.setMaxBid(isLimit(maxBid) ? maxBid : defaultMaxBid);
-    const QString minBid = f.at(2).toString();
-    r.setMinBid(isLimit(minBid) ? minBid : defaultMinBid);
-    r.setAutoBid(f.at(3).isEmpty() ? QStringLiteral("True") : f.at(3).toString());
-    r.setStartTime(f.at(4).toString());
-    r.setEndTime(f.at(5).toString());
-    r.setFirstUpdateTime(f.at(6).toString());
-    r.setUpdateNumber(f.at(7).isEmpty() ? QStringLiteral("0") : f.at(7).toString());
-    r.setBidTo(f.at(8).toString());
-    r.setRange(f.at(9).toString());
+    r.setMaxBid(isLimit(f.at(1)) ? text(1) : defaultMaxBid);
+    r.setMinBid(isLimit(f.at(2)) ? text(2) : defaultMinBid);
+    r.setAutoBid(f.at(3).isEmpty() ? QStringLiteral("True") : text(3));
+    r.setStartTime(text(4));
+    r.setEndTime(text(5));
+    r.setFirstUpdateTime(text(6));
+    r.setUpdateNumber(f.at(7).isEmpty() ? QStringLiteral("0") : text(7));
+    r.setBidTo(text(8));
+    r.setRange(text(9));
     if (n >= 11) {
         qint64 show = 0;
         if (!f.at(10).isEmpty() &&
@@ -160,31 +214,22 @@ LineResult readSettingsLine(QStringView line, const QString &defaultMaxBid, cons
         return bad(
             QStringLiteral("Subscript out of range: a line of %1 fields ends inside the strategy fields").arg(n));
     if (n >= 18 && n <= 19) {
-        r.setBidType(f.at(13).toString());
-        r.setPreserveBidValue(f.at(14).toString());
-        r.setCompetitorkiller(f.at(15).toString());
-        r.setNewBid(f.at(16).toString());
-        r.setAutoBidDate(f.at(17).toString());
+        r.setBidType(text(13));
+        r.setPreserveBidValue(text(14));
+        r.setCompetitorkiller(text(15));
+        r.setNewBid(text(16));
+        r.setAutoBidDate(text(17));
     }
     if (n >= 19)
-        r.setCompetitorAdvanced(f.at(18).toString());
+        r.setCompetitorAdvanced(text(18));
     return LineResult::Taken;
 }
 
-QString lookupLine(const clsKeyword &r)
+void appendLookupLine(QByteArray &out, const clsKeyword &r)
 {
-    QString out;
-    out.reserve(80);
     const QString fields[] = {r.Keyword(),  r.Count(),     r.CurBid(),   r.NextBid(), r.FirstBid(), r.SecondBid(),
                               r.ThirdBid(), r.FourthBid(), r.FifthBid(), r.CurPos(),  r.Status()};
-    bool first = true;
-    for (const QString &f : fields) {
-        if (!first)
-            out += kSep;
-        first = false;
-        appendField(out, f);
-    }
-    return out;
+    appendLine(out, fields);
 }
 
 PositionBids partialMergeBids(const QString &engine)
@@ -198,28 +243,31 @@ PositionBids partialMergeBids(const QString &engine)
     return PositionBids::SecondToFifth;
 }
 
-bool mergeLookupFields(const QList<QStringView> &f, bool restoreAll, PositionBids partialBids, clsKeyword &r)
+bool mergeLookupFields(const Fields &f, bool restoreAll, PositionBids partialBids, clsKeyword &r, FieldCache *cache)
 {
     const bool current = f.size() == 11;
     if (!current && f.size() != 9)
         return false;
-    r.setNextBid(f.at(3).toString());
-    r.setStatus((current ? f.at(10) : f.at(8)).toString());
+    FieldCache localCache;
+    FieldCache &c = cache ? *cache : localCache;
+    auto text = [&](qsizetype i) { return c.take(int(i), f.at(i)); };
+    r.setNextBid(text(3));
+    r.setStatus(current ? text(10) : text(8));
     const PositionBids bids = restoreAll ? PositionBids::All : partialBids;
     if (restoreAll) {
-        r.setCurBid(f.at(2).toString());
+        r.setCurBid(text(2));
         if (r.NewBid().isEmpty())
             r.setNewBid(r.CurBid());
-        r.setCurPos((current ? f.at(9) : f.at(7)).toString());
+        r.setCurPos(current ? text(9) : text(7));
     }
     if (bids == PositionBids::All)
-        r.setFirstBid(f.at(4).toString());
+        r.setFirstBid(text(4));
     if (bids == PositionBids::All || bids == PositionBids::SecondToFifth) {
-        r.setSecondBid(f.at(5).toString());
-        r.setThirdBid(f.at(6).toString());
+        r.setSecondBid(text(5));
+        r.setThirdBid(text(6));
         if (current) {
-            r.setFourthBid(f.at(7).toString());
-            r.setFifthBid(f.at(8).toString());
+            r.setFourthBid(text(7));
+            r.setFifthBid(text(8));
         }
     }
     return true;

@@ -4,13 +4,29 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 // The lines of the two keyword files, as pure functions over one record. Fields are separated by
 // ";" without quoting; CR and LF inside a field are written as blanks so a field never adds a line.
 namespace keywordfiles {
 
-// KeywordsSetting.dat: the 19 fields of the current layout (no line end).
-QString settingsLine(const clsKeyword &record);
+// The fields of one line, viewed in the file's text.
+using Fields = QVarLengthArray<QStringView, 24>;
+
+// Appends the record's line of KeywordsSetting.dat (the 19 fields of the current layout and
+// CR LF), encoded in Windows-1252.
+void appendSettingsLine(QByteArray &out, const clsKeyword &record);
+
+// Keeps the last text of each field, so that a value repeated from line to line (flags, limits,
+// dates) is shared rather than copied again. One per file read.
+class FieldCache final
+{
+public:
+    QString take(int column, QStringView value);
+
+private:
+    QString m_last[20];
+};
 
 // Reads one settings line into a fresh record, older layouts (10, 11, 13, 18 fields) included.
 // The defaults fill an upper or lower limit that is no number and an empty URL.
@@ -21,10 +37,11 @@ enum class LineResult
     Bad,     // not a layout of the file: `error` says why
 };
 LineResult readSettingsLine(QStringView line, const QString &defaultMaxBid, const QString &defaultMinBid,
-                            const QString &defaultURL, clsKeyword &record, QString *error);
+                            const QString &defaultURL, clsKeyword &record, QString *error, FieldCache *cache = nullptr);
 
-// Keywords.dat: the 11 fields of the current layout (no line end).
-QString lookupLine(const clsKeyword &record);
+// Appends the record's line of Keywords.dat (the 11 fields of the current layout and CR LF),
+// encoded in Windows-1252.
+void appendLookupLine(QByteArray &out, const clsKeyword &record);
 
 // Which of the lookup file's values a merge takes into a record.
 enum class PositionBids
@@ -38,10 +55,11 @@ PositionBids partialMergeBids(const QString &engine);
 
 // Merges one lookup line into the record. False when the line is not of the file's layouts
 // (exactly 11 or 9 fields, keyword first).
-bool mergeLookupFields(const QList<QStringView> &fields, bool restoreAll, PositionBids partialBids, clsKeyword &record);
+bool mergeLookupFields(const Fields &fields, bool restoreAll, PositionBids partialBids, clsKeyword &record,
+                       FieldCache *cache = nullptr);
 
 // Splits at ";" without copying.
-QList<QStringView> splitFields(QStringView line);
+void splitFields(QStringView line, Fields &fields);
 
 // The fixed-width cell of the report mail: padded to `width`, or a longer value followed by two
 // blanks.

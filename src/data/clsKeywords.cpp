@@ -117,8 +117,8 @@ bool clsKeywords::SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, 
 
     const QString hi = datatext::floatText(defaultMaxBid);
     const QString lo = datatext::floatText(defaultMinBid);
-    QString text;
-    text.reserve(m_colKeywords->count() * 96);
+    QByteArray bytes;
+    bytes.reserve(m_colKeywords->count() * 128);
     for (const auto &entry : *m_colKeywords) {
         clsKeyword &r = *entry.record;
         if (r.MaxBid().isEmpty())
@@ -131,10 +131,9 @@ bool clsKeywords::SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, 
             r.setAutoBid(QStringLiteral("True"));
         if (r.NewBid().isEmpty())
             r.setNewBid(r.CurBid());
-        text += keywordfiles::settingsLine(r);
-        text += kCrLf;
+        keywordfiles::appendSettingsLine(bytes, r);
     }
-    if (!writeTextFileAtomic(path, text, &error))
+    if (!writeBytesAtomic(path, bytes, &error))
         return fail(error);
     m_bSettingsUnreadable = false;
     setStatus(QString());
@@ -173,12 +172,14 @@ void clsKeywords::LoadKeywordsetting(float defaultMaxBid, float defaultMinBid, c
     const QString hi = datatext::floatText(defaultMaxBid);
     const QString lo = datatext::floatText(defaultMinBid);
     bool anyBad = false;
+    keywordfiles::FieldCache cache;
     KeywordCollection &collection = *m_colKeywords;
-    collection.reserve(collection.count() + text.count(QLatin1Char('\n')) + 1);
+    // A settings line is seldom shorter than 40 characters; a rough size spares the rehashing.
+    collection.reserve(collection.count() + text.size() / 40 + 1);
     forEachLine(text, [&](QStringView line, qsizetype number) {
         auto record = KeywordPtr::create();
         QString why;
-        switch (keywordfiles::readSettingsLine(line, hi, lo, defaultURL, *record, &why)) {
+        switch (keywordfiles::readSettingsLine(line, hi, lo, defaultURL, *record, &why, &cache)) {
         case keywordfiles::LineResult::Skipped:
             return;
         case keywordfiles::LineResult::Bad:
@@ -212,13 +213,11 @@ bool clsKeywords::SaveKeywords()
     if (!makeAccountFolder(accountFolder(), &error))
         return fail(error);
 
-    QString text;
-    text.reserve(m_colKeywords->count() * 64);
-    for (const auto &entry : *m_colKeywords) {
-        text += keywordfiles::lookupLine(*entry.record);
-        text += kCrLf;
-    }
-    if (!writeTextFileAtomic(lookupFilePath(), text, &error))
+    QByteArray bytes;
+    bytes.reserve(m_colKeywords->count() * 96);
+    for (const auto &entry : *m_colKeywords)
+        keywordfiles::appendLookupLine(bytes, *entry.record);
+    if (!writeBytesAtomic(lookupFilePath(), bytes, &error))
         return fail(error);
     return true;
 }
@@ -243,15 +242,17 @@ void clsKeywords::FillKeywordsLookupValue(bool restoreAll)
             return;
         }
         const keywordfiles::PositionBids partial = keywordfiles::partialMergeBids(m_sEngine);
+        keywordfiles::FieldCache cache;
+        keywordfiles::Fields fields;
         forEachLine(text, [&](QStringView line, qsizetype) {
             if (line.isEmpty())
                 return;
-            const QList<QStringView> fields = keywordfiles::splitFields(line);
+            keywordfiles::splitFields(line, fields);
             if ((fields.size() != 11 && fields.size() != 9) || fields.at(0).isEmpty())
                 return;
             const KeywordPtr record = m_colKeywords->item(fields.at(0).toString());
             if (record)
-                keywordfiles::mergeLookupFields(fields, restoreAll, partial, *record);
+                keywordfiles::mergeLookupFields(fields, restoreAll, partial, *record, &cache);
         });
     }
     UiServices::current().busy->setBusy(false);
