@@ -13,7 +13,8 @@ namespace keywordfiles {
 namespace {
 const QChar kSep = QLatin1Char(';');
 
-// A field is written unchanged, except that CR and LF become blanks.
+// A field is written unchanged, except that CR and LF become blanks. Encoded as cp1252::encode
+// does, in the same pass as the line is built: the files of large accounts are megabytes.
 void appendField(QByteArray &out, QStringView field)
 {
     const qsizetype start = out.size();
@@ -87,6 +88,7 @@ bool wholeNumber(QStringView text, qint64 min, qint64 max, qint64 *value)
     *value = qint64(v);
     return true;
 }
+
 // A limit is kept when it is a number in the user's locale, or money text that the optimiser
 // can read (a limit written with another currency's sign must not fall back to the default).
 bool isLimit(QStringView text)

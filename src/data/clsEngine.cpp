@@ -119,58 +119,72 @@ QString clsEngine::GetSubmitMethod(int index) const
 {
     return record(index).SubmitMethod;
 }
+
 QString clsEngine::GetEngineURL(int index) const
 {
     return record(index).EngineURL;
 }
+
 QString clsEngine::GetLoginURL(int index) const
 {
     return record(index).LoginURL;
 }
+
 QString clsEngine::GetResultStartString(int index) const
 {
     return record(index).ResultStartString;
 }
+
 QString clsEngine::GetResultEndString(int index) const
 {
     return record(index).ResultEndString;
 }
+
 QString clsEngine::GetBeginTitle(int index) const
 {
     return record(index).BeginTitle;
 }
+
 QString clsEngine::GetEndTitle(int index) const
 {
     return record(index).EndTitle;
 }
+
 QString clsEngine::GetBeginURL(int index) const
 {
     return record(index).BeginURL;
 }
+
 QString clsEngine::GetEndURL(int index) const
 {
     return record(index).EndURL;
 }
+
 QString clsEngine::GetBeginURL2(int index) const
 {
     return record(index).BeginURL2;
 }
+
 QString clsEngine::GetEndURL2(int index) const
 {
     return record(index).EndURL2;
 }
+
 QString clsEngine::GetBeginPrice(int index) const
 {
     return record(index).BeginPrice;
 }
+
 QString clsEngine::GetEndPrice(int index) const
 {
     return record(index).EndPrice;
 }
+
 QString clsEngine::GetSectionStart(int index) const
 {
     return record(index).SectionStart;
 }
+
 QString clsEngine::GetSectionEnd(int index) const
 {
     return record(index).SectionEnd;
