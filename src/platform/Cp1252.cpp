@@ -33,8 +33,32 @@ char toByte(QChar c)
     return '?';
 }
 
+namespace {
+// Characters on which Windows-1252 and Latin-1 differ, or which Latin-1 cannot hold.
+bool needsMapping(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    bool found = false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        found |= (p[i] >= 0x80 && p[i] < 0xA0) || p[i] > 0xFF;
+    return found;
+}
+
+bool hasHighControlBytes(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    bool found = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        found |= p[i] >= 0x80 && p[i] < 0xA0;
+    return found;
+}
+} // namespace
+
 QByteArray encode(QStringView text)
 {
+    // Most text is ASCII or Latin-1, where Qt's own conversion is the same and much faster.
+    if (!needsMapping(text))
+        return text.toLatin1();
     QByteArray out;
     out.resize(text.size());
     char *p = out.data();
@@ -54,6 +78,8 @@ QByteArray encode(QStringView text)
 
 QString decode(QByteArrayView bytes)
 {
+    if (!hasHighControlBytes(bytes))
+        return QString::fromLatin1(bytes);
     QString out(bytes.size(), Qt::Uninitialized);
     QChar *p = out.data();
     for (qsizetype i = 0; i < bytes.size(); ++i)
