@@ -17,11 +17,13 @@ namespace {
 const QByteArray userAgent =
     "Corvane/" + QByteArray::number(CORVANE_VERSION_MAJOR) + '.' + QByteArray::number(CORVANE_VERSION_MINOR);
 
-// A reply with an HTTP status came; Qt still flags 4xx and 5xx replies as errors.
+// A reply with an HTTP status came; Qt still flags 4xx and 5xx replies as errors (400 and 418
+// as an invalid protocol operation).
 bool isHttpLevelError(QNetworkReply::NetworkError e)
 {
     return (e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError) ||
-           (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
+           (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError) ||
+           e == QNetworkReply::ProtocolInvalidOperationError;
 }
 
 // Our own wording: Qt's errorString() carries the whole address, query included.

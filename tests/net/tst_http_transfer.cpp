@@ -31,6 +31,7 @@ private slots:
     void postSendsFormBody();
     void bodyCharset_data();
     void bodyCharset();
+    void errorStatusKeepsBody_data();
     void errorStatusKeepsBody();
     void onlyHttpIsFetched_data();
     void onlyHttpIsFetched();
@@ -155,15 +156,34 @@ void tst_http_transfer::bodyCharset()
     QCOMPARE(http.body(), expected);
 }
 
+void tst_http_transfer::errorStatusKeepsBody_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addRow("400") << 400;
+    QTest::addRow("401") << 401;
+    QTest::addRow("403") << 403;
+    QTest::addRow("404") << 404;
+    QTest::addRow("405") << 405;
+    QTest::addRow("409") << 409;
+    QTest::addRow("410") << 410;
+    QTest::addRow("418") << 418;
+    QTest::addRow("422") << 422;
+    QTest::addRow("500") << 500;
+    QTest::addRow("501") << 501;
+    QTest::addRow("503") << 503;
+    QTest::addRow("599") << 599;
+}
+
 void tst_http_transfer::errorStatusKeepsBody()
 {
-    m_server->route("GET", "/missing", FakeHttpResponse::text(404, "gone away"));
+    QFETCH(int, status);
+    m_server->route("GET", "/missing", FakeHttpResponse::text(status, "gone away"));
     HttpControl http;
     http.setTimeOut(5000);
     QSignalSpy errors(&http, &HttpControl::errorOccurred);
     http.setUrl(m_server->url(QStringLiteral("/missing")));
     QVERIFY(http.get());
-    QCOMPARE(http.httpStatus(), 404);
+    QCOMPARE(http.httpStatus(), status);
     QCOMPARE(http.body(), QStringLiteral("gone away"));
     QCOMPARE(http.error(), QNetworkReply::NoError);
     QVERIFY(!http.succeeded());
