@@ -1,37 +1,10 @@
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 #include "platform/Cp1252.h"
 #include "platform/SafeFileComponent.h"
 #include "platform/TextFile.h"
 
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
-
-// Lowers the largest file this process may write, so that a write fails for real (tests run as
-// root, so file modes would not stop it).
-class FileSizeLimit final
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    Q_DISABLE_COPY_MOVE(FileSizeLimit)
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 class tst_textfiles : public QObject
 {
