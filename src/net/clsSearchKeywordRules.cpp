@@ -159,7 +159,10 @@ QString formatPrice(const QString &strippedPrice, const QString &engineName)
         if (isPoundEngine(engineName)) {
             price.replace(QLatin1Char('$'), kPound);
         } else if (isEuroEngine(engineName)) {
+            // A sign already in the text ("&euro;0,25", "0,25 &euro;") goes too: a doubled sign would
+            // read as no amount at all.
             price.remove(QStringLiteral("EUR"));
+            price.remove(kEuro);
             price = kEuro + trimBlanks(price);
         }
     }
