@@ -103,7 +103,9 @@ void clsRanking::SetVariable(const QStringList &keywords)
 
 void clsRanking::Connect()
 {
-    if (m_started)
+    // After a Disconnect the worker's Cancelled is on its way; loading the worker now would stop
+    // its poll and start requests that nothing would ever end.
+    if (m_started || m_cancelled)
         return;
     m_started = true;
     try {
@@ -113,6 +115,8 @@ void clsRanking::Connect()
             return;
         }
         emit Progress();
+        if (m_cancelled)
+            return; // stopped from the Progress handler
         const int slotCount = qMin(int(m_searches.size()), kMaxConnections);
         m_slotMap = QList<int>(slotCount + 1, -1);
         m_next = slotCount;

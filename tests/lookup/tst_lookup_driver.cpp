@@ -43,6 +43,8 @@ private slots:
     void oneTimesOut();
     void errorPageKeepsResultFile();
     void disconnectCancelsOnce();
+    void disconnectBeforeRequests_data();
+    void disconnectBeforeRequests();
     void workerThatCannotStartEndsAll();
     void sprinksUnderscore();
     void engineNotInTable();
@@ -251,6 +253,32 @@ void tst_lookup_driver::disconnectCancelsOnce()
     QCOMPARE(completed.size(), 0);
     QCOMPARE(m_server->requestCount(), 11); // keyword 12 never started
     QCOMPARE(progress.size(), 2);
+}
+
+void tst_lookup_driver::disconnectBeforeRequests_data()
+{
+    QTest::addColumn<bool>("fromProgress");
+    QTest::addRow("before Connect") << false;
+    QTest::addRow("from the first Progress") << true;
+}
+
+void tst_lookup_driver::disconnectBeforeRequests()
+{
+    QFETCH(bool, fromProgress);
+    const QStringList texts = addKeywords(3);
+    auto d = driver(texts);
+    QSignalSpy completed(d.get(), &clsRanking::Completed);
+    QSignalSpy cancelled(d.get(), &clsRanking::Cancelled);
+    if (fromProgress)
+        connect(d.get(), &clsRanking::Progress, d.get(), [&d] { d->Disconnect(); });
+    else
+        d->Disconnect();
+    d->Connect();
+    QVERIFY(cancelled.wait(2000));
+    QVERIFY(!cancelled.wait(200));
+    QCOMPARE(cancelled.size(), 1);
+    QCOMPARE(completed.size(), 0);
+    QCOMPARE(m_server->requestCount(), 0);
 }
 
 void tst_lookup_driver::workerThatCannotStartEndsAll()
