@@ -51,8 +51,15 @@ EngineConnector::EngineConnector(QObject *parent)
     m_start->setInterval(m_startIntervalMs);
     connect(m_start, &QTimer::timeout, this, &EngineConnector::onStartTimer);
     connect(m_http, &HttpControl::stateChanged, this, [this](int state) {
-        if (state == HttpControl::HeadersReceived || state == HttpControl::Complete)
+        if (state != HttpControl::HeadersReceived && state != HttpControl::Complete)
+            return;
+        // Raised from inside the blocking call's event loop: a failure of a receiver must not
+        // unwind through it.
+        try {
             emit Progress();
+        } catch (const std::exception &e) {
+            WriteLog(formName() + QStringLiteral("_Progress error: ") + describe(e));
+        }
     });
 }
 

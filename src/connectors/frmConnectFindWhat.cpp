@@ -331,7 +331,7 @@ bool frmConnectFindWhat::GetWebSiteKeywordBid(QString page)
         }
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectfindwhat_GetWebSiteKeywordBid error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectFindwhat_GetWebSiteKeywordBid error: ") + describe(e));
         return false;
     }
 }

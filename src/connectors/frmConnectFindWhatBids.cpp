@@ -284,7 +284,7 @@ bool frmConnectFindWhat::GetBidsAfterUpdate()
         }
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectfindwhat_GetBidsAfterUpdate error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectFindwhat_GetBidsAfterUpdate error: ") + describe(e));
         return false;
     }
 }

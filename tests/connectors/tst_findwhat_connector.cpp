@@ -161,6 +161,9 @@ private slots:
     void failedPrepareStillCompletes_data();
     void failedPrepareStillCompletes();
     void failureOfOneActionIsNotReportedByTheNext();
+    void failingStateHandlerEndsTheAction_data();
+    void failingStateHandlerEndsTheAction();
+    void failingProgressHandlerIsContained();
     void unknownActionStartsNothing();
 };
 
@@ -743,6 +746,94 @@ void tst_findwhat_connector::failureOfOneActionIsNotReportedByTheNext()
     QVERIFY(f.host->waitForCompletions(2));
     QCOMPARE(f.host->completions.at(1).code, 200200);
     QCOMPARE(f.host->completions.at(1).text, QStringLiteral("Get Bid failed"));
+}
+
+void tst_findwhat_connector::failingStateHandlerEndsTheAction_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("reRead");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("logLine");
+    QTest::addColumn<int>("posts");
+
+    QTest::addRow("start of a read") << "GetBids" << false << "Retrieve Keyword Bid data from FindWhat"
+                                     << "GetBidsCompleted" << 200200 << "Get Bid failed"
+                                     << "frmConnectFindWhat_Connect error: State handler failed" << 0;
+    QTest::addRow("sign-in") << "GetBids" << false << "Connecting to your account ...."
+                             << "GetBidsCompleted" << 200200 << "Get Bid failed"
+                             << "frmConnectFindWhat_GetBids error: State handler failed" << 0;
+    QTest::addRow("keyword pages of a site")
+        << "GetBids" << false << "Retrieving keyword bid data from your account ..."
+        << "GetBidsCompleted" << 200200 << "Get Bid failed"
+        << "frmConnectFindwhat_GetWebSiteKeywordBid error: State handler failed" << 0;
+    QTest::addRow("re-read before an update") << "Update" << true << "Update Bids in FindWhat-Connecting... "
+                                              << "UpdateBidsCompleted" << 200300 << "Update Bid failed"
+                                              << "frmConnectFindWhat_Connect error: State handler failed" << 0;
+    QTest::addRow("start of the update step")
+        << "Update" << false << "Please wait while updating your keyword bids ...."
+        << "UpdateBidsCompleted" << 200300 << "Update Bid failed"
+        << "frmConnectFindWhat_UpdateBids error:  State handler failed" << 0;
+    QTest::addRow("posting") << "Update" << false << "Updating bids ..."
+                             << "UpdateBidsCompleted" << 200300 << "Update Bid failed"
+                             << "frmConnectFindwhat_SentBidsToServer Error:  State handler failed" << 0;
+    QTest::addRow("read-back") << "Update" << false << "Retrieve new bid data from the server"
+                               << "UpdateBidsCompleted" << 200205 << "Unable to retrieve new bid."
+                               << "frmConnectFindwhat_GetBidsAfterUpdate error: State handler failed" << 15;
+}
+
+void tst_findwhat_connector::failingStateHandlerEndsTheAction()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, reRead);
+    QFETCH(QString, state);
+    QFETCH(QString, event);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QFETCH(QString, logLine);
+    QFETCH(int, posts);
+
+    Fixture f;
+    QVERIFY(f.ok);
+    int before = 0;
+    if (action == QStringLiteral("Update")) {
+        f.host->GetBids();
+        QVERIFY(f.host->waitForCompletions(1));
+        QCOMPARE(f.host->completions.first().code, 0);
+        before = 1;
+        if (reRead)
+            f.clock.advanceSecs(20 * 60);
+    }
+    f.host->throwOnState = state;
+    if (action == QStringLiteral("GetBids"))
+        f.host->GetBids();
+    else
+        f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(before + 1));
+    QVERIFY(f.host->noFurtherCompletion());
+    QCOMPARE(f.host->completions.size(), before + 1);
+    QCOMPARE(f.host->completions.last().event, event);
+    QCOMPARE(f.host->completions.last().code, code);
+    QCOMPARE(f.host->completions.last().text, text);
+    QVERIFY2(f.env.errorLog().contains(logLine + QStringLiteral("\r\n")), qPrintable(f.env.errorLog()));
+    QCOMPARE(f.site.updates().size(), posts);
+    QVERIFY(!f.connector->isRunning());
+}
+
+void tst_findwhat_connector::failingProgressHandlerIsContained()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.host->throwOnProgress = true;
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QVERIFY(f.host->noFurtherCompletion());
+    QCOMPARE(f.host->completions.size(), 1);
+    QCOMPARE(f.host->completions.first().code, 0);
+    QCOMPARE(f.keywords->count(), 27);
+    QVERIFY(f.env.errorLog().contains(QStringLiteral("frmConnectFindWhat_Progress error: Progress handler failed")));
 }
 
 void tst_findwhat_connector::unknownActionStartsNothing()

@@ -2,6 +2,7 @@
 
 #include "connectors/EngineConnector.h"
 #include "data/KeywordSource.h"
+#include "platform/RuntimeError.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +22,10 @@ ConnectorHost::ConnectorHost(EngineConnector *connector, KeywordCollectionPtr ke
     connect(connector, &EngineConnector::State, this,
             [this](const QString &sMsg, const QString &sProgress, const QString &sMax) {
                 states.append({sMsg, sProgress, sMax});
+                if (!throwOnState.isEmpty() && sMsg == throwOnState) {
+                    throwOnState.clear();
+                    throw RuntimeError(5, QStringLiteral("ConnectorHost"), QStringLiteral("State handler failed"));
+                }
                 const auto out = connectorstate::apply(progress, sMsg, sProgress, sMax);
                 if (out.showText)
                     statusTexts.append(out.text);
@@ -28,6 +33,10 @@ ConnectorHost::ConnectorHost(EngineConnector *connector, KeywordCollectionPtr ke
             });
     connect(connector, &EngineConnector::Progress, this, [this] {
         ++progressEvents;
+        if (throwOnProgress) {
+            throwOnProgress = false;
+            throw RuntimeError(5, QStringLiteral("ConnectorHost"), QStringLiteral("Progress handler failed"));
+        }
         progress = connectorstate::step(progress);
     });
 }

@@ -53,6 +53,11 @@ public:
     QStringList statusTexts; // the texts shown, in order
     connectorstate::ProgressRange progress;
     int progressEvents = 0;
+    // A handler that fails: the State handler throws on the first event showing this text, the
+    // Progress handler on its first event. For the checks that a failing receiver still gets
+    // exactly one completion.
+    QString throwOnState;
+    bool throwOnProgress = false;
 
 signals:
     void completed();
