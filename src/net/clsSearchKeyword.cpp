@@ -55,7 +55,9 @@ QString clean(const QString &text)
 // next look-up writes it anew, and a sync per keyword would hold up all ten requests in flight.
 bool replaceResultFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+    // A short name of its own beside the file: the keyword's escaped name may already be as long
+    // as a file name can be.
+    QTemporaryFile temp(QFileInfo(path).absolutePath() + QStringLiteral("/.result.XXXXXX"));
     temp.setAutoRemove(true);
     if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush()) {
         *error = temp.errorString();

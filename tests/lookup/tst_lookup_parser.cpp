@@ -376,6 +376,9 @@ void tst_lookup_parser::keywordFileNames_data()
                               << "..%2F..%2Fx";
     QTest::addRow("dots") << ".."
                           << "%2E%2E";
+    // The escapes bring the name close to the longest a file name can be.
+    QTest::addRow("long once escaped") << QString(48, QLatin1Char('?')) + QString(104, QLatin1Char('k'))
+                                       << QStringLiteral("%3F").repeated(48) + QString(104, QLatin1Char('k'));
 }
 
 void tst_lookup_parser::keywordFileNames()
