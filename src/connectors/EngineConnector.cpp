@@ -210,6 +210,7 @@ void EngineConnector::connectGetBids()
     {
         CollectionSwap swap(m_keywords, KeywordCollectionPtr::create());
         ok = GetBids();
+        m_listsComplete = ok;
         if (ok && target) {
             for (const auto &entry : *m_keywords)
                 clsConnect::AddKeywordValues(entry.record, *target, m_engineName);
@@ -230,7 +231,9 @@ void EngineConnector::connectGetBids()
 
 void EngineConnector::connectUpdate()
 {
-    if (loginIsRecent() && !m_previousCancel) {
+    // Posting against the lists of a failed read would leave the bids of its unread pages
+    // unposted and still report success; such an update signs in and reads again first.
+    if (loginIsRecent() && !m_previousCancel && m_listsComplete) {
         // The update posts against the pages and inputs of the last read.
         UpdateBids();
         return;
@@ -241,6 +244,7 @@ void EngineConnector::connectUpdate()
         // The read must not overwrite the new bids that the caller's records carry.
         CollectionSwap swap(m_keywords, KeywordCollectionPtr::create());
         ok = GetBids();
+        m_listsComplete = ok;
     }
     if (ok) {
         m_previousCancel = false;
@@ -305,6 +309,9 @@ void EngineConnector::completeUpdate(qint32 code, const QString &text)
     if (m_completed)
         return;
     m_completed = true;
+    // A failed update may have replaced the lists in part (a read-back cut short).
+    if (code != ConnectorErrorCode::Success)
+        m_listsComplete = false;
     emit UpdateBidsCompleted(code, text);
 }
 

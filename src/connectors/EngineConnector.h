@@ -121,6 +121,9 @@ private:
     bool m_cancelled = false;
     bool m_previousCancel = false;
     QDateTime m_lastLogin; // invalid before the first sign-in: never recent
+    // The engine's working lists hold every page of the account: the last read succeeded, or the
+    // last update read every page back. Only then may an update post against them.
+    bool m_listsComplete = false;
     qint32 m_failureCode = 0;
     QString m_failureText;
     bool m_running = false;

@@ -201,13 +201,16 @@ void tst_connector_frame::loginReuse_data()
     QTest::addColumn<QTime>("login");
     QTest::addColumn<QTime>("update");
     QTest::addColumn<bool>("disconnectBefore");
+    QTest::addColumn<bool>("readOk");
     QTest::addColumn<bool>("reRead");
 
-    QTest::addRow("12 minutes") << QTime(10, 0, 0) << QTime(10, 12, 59) << false << false;
-    QTest::addRow("13 whole minutes by the clock") << QTime(10, 0, 59) << QTime(10, 13, 0) << false << true;
-    QTest::addRow("same minute") << QTime(10, 0, 0) << QTime(10, 0, 30) << false << false;
-    QTest::addRow("disconnect while idle") << QTime(10, 0, 0) << QTime(10, 1, 0) << true << true;
-    QTest::addRow("login in the future") << QTime(10, 5, 0) << QTime(10, 0, 0) << false << true;
+    QTest::addRow("12 minutes") << QTime(10, 0, 0) << QTime(10, 12, 59) << false << true << false;
+    QTest::addRow("13 whole minutes by the clock") << QTime(10, 0, 59) << QTime(10, 13, 0) << false << true << true;
+    QTest::addRow("same minute") << QTime(10, 0, 0) << QTime(10, 0, 30) << false << true << false;
+    QTest::addRow("disconnect while idle") << QTime(10, 0, 0) << QTime(10, 1, 0) << true << true << true;
+    QTest::addRow("login in the future") << QTime(10, 5, 0) << QTime(10, 0, 0) << false << true << true;
+    // Signed in, but the read failed later: its lists miss pages.
+    QTest::addRow("after a failed read") << QTime(10, 0, 0) << QTime(10, 1, 0) << false << false << true;
 }
 
 void tst_connector_frame::loginReuse()
@@ -215,17 +218,29 @@ void tst_connector_frame::loginReuse()
     QFETCH(QTime, login);
     QFETCH(QTime, update);
     QFETCH(bool, disconnectBefore);
+    QFETCH(bool, readOk);
     QFETCH(bool, reRead);
 
     Fixture f;
     f.clock.set(QDateTime(QDate(2026, 12, 14), login));
-    f.engine.signIn();
+    bool firstRead = true;
+    f.engine.read = [&] {
+        f.engine.signIn();
+        const bool ok = firstRead ? readOk : true;
+        firstRead = false;
+        return ok;
+    };
+    f.host.GetBids();
+    QVERIFY(f.host.waitForCompletions(1));
+    QCOMPARE(f.host.completions.first().code, readOk ? 0 : 200200);
+    f.engine.reads = 0;
+
     f.clock.set(QDateTime(QDate(2026, 12, 14), update));
     if (disconnectBefore)
         f.engine.Disconnect();
     f.host.UpdateBids();
-    QVERIFY(f.host.waitForCompletions(1));
-    QCOMPARE(f.host.completions.first().code, 0);
+    QVERIFY(f.host.waitForCompletions(2));
+    QCOMPARE(f.host.completions.at(1).code, 0);
     QCOMPARE(f.engine.reads, reRead ? 1 : 0);
     QCOMPARE(f.engine.updates, 1);
 }

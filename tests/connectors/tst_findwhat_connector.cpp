@@ -150,6 +150,7 @@ private slots:
     void updatePostsEveryRowAndReadsBack();
     void secondUpdateWithinReuseTimeSkipsSignIn();
     void updateAfterReuseTimeSignsInAndKeepsNewBids();
+    void updateAfterAFailedReadReadsEveryPageFirst();
     void readFailures_data();
     void readFailures();
     void updateFailures_data();
@@ -440,6 +441,38 @@ void tst_findwhat_connector::updateAfterReuseTimeSignsInAndKeepsNewBids()
     // The re-read did not overwrite the caller's new bid before it was posted.
     QCOMPARE(f.site.bidOf(QStringLiteral("hotel 01")), QStringLiteral("0.99"));
     QCOMPARE(f.keywords->item(QStringLiteral("hotel 01"))->CurBid(), QStringLiteral("0.99"));
+}
+
+void tst_findwhat_connector::updateAfterAFailedReadReadsEveryPageFirst()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.at(0).code, 0);
+
+    // A read within the reuse time that signs in and then fails half-way through the second
+    // listing: its lists hold only the pages read before the failure.
+    Fault middle;
+    middle.queryContains = QStringLiteral("pg=5");
+    middle.status = 500;
+    f.site.setFault(Route::KeywordPage, middle);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QCOMPARE(f.host->completions.at(1).code, 200200);
+    QCOMPARE(f.site.loginCount(), 2);
+    f.site.clearFaults();
+
+    f.keywords->item(QStringLiteral("hotel 23"))->setNewBid(QStringLiteral("1.23"));
+    f.keywords->item(QStringLiteral("cheap flights(1)"))->setNewBid(QStringLiteral("0.07"));
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(3));
+    QCOMPARE(f.host->completions.at(2).code, 0);
+    // Signed in and read every page again, so the keywords of the unread pages were posted too.
+    QCOMPARE(f.site.loginCount(), 3);
+    QCOMPARE(f.site.updates().size(), 15);
+    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 23")), QStringLiteral("1.23"));
+    QCOMPARE(f.site.sites().at(3).keywords.at(0).bid, QStringLiteral("0.07"));
 }
 
 void tst_findwhat_connector::readFailures_data()
