@@ -148,6 +148,7 @@ private slots:
     void readOfAnAccountWithoutWebSites();
     void readOfThreeSiteListPages();
     void updatePostsEveryRowAndReadsBack();
+    void eachPageIsPostedWithItsOwnRows();
     void secondUpdateWithinReuseTimeSkipsSignIn();
     void updateAfterReuseTimeSignsInAndKeepsNewBids();
     void updateAfterAFailedReadReadsEveryPageFirst();
@@ -392,6 +393,57 @@ void tst_findwhat_connector::updatePostsEveryRowAndReadsBack()
                                   QStringLiteral("Keyword bids have been updated successfully.")};
     QCOMPARE(texts.mid(start), expected);
     QCOMPARE(f.host->states.at(start + 4).sMax, QStringLiteral("30"));
+}
+
+void tst_findwhat_connector::eachPageIsPostedWithItsOwnRows()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    // The second page of the first listing has an additional-keyword row without its bid input,
+    // so that page yields four additional rows instead of five.
+    Fault shortRow;
+    shortRow.queryContains = QStringLiteral("site=11&per=2&pg=2");
+    shortRow.removeText = "<td><input type=\"text\" name=\"newbid_5\" value=\"\"></td>";
+    f.site.setFault(Route::KeywordPage, shortRow);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.at(0).code, 0);
+    f.keywords->item(QStringLiteral("hotel 01"))->setNewBid(QStringLiteral("0.81"));
+    f.keywords->item(QStringLiteral("hotel 02"))->setNewBid(QStringLiteral("0.82"));
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QCOMPARE(f.host->completions.at(1).code, 0);
+
+    QList<QStringList> expected;
+    QHash<QString, QString> keywordOfId;
+    for (const Site &site : f.site.sites()) {
+        if (!site.keywordForm)
+            continue;
+        for (qsizetype i = 0; i < site.keywords.size(); i += 2) {
+            QStringList page;
+            for (const Keyword &k : site.keywords.mid(i, 2))
+                page.append(k.keyword);
+            expected.append(page);
+        }
+        for (const Keyword &k : site.keywords)
+            keywordOfId.insert(k.id, k.keyword);
+    }
+    const QList<Update> updates = f.site.updates();
+    QCOMPARE(updates.size(), expected.size());
+    for (qsizetype i = 0; i < updates.size(); ++i) {
+        QStringList posted;
+        int additional = 0;
+        for (const auto &pair : updates.at(i).form) {
+            if (pair.first.startsWith(QStringLiteral("kid_")))
+                posted.append(keywordOfId.value(pair.second));
+            if (pair.first.startsWith(QStringLiteral("newkw_")))
+                ++additional;
+        }
+        QCOMPARE(posted, expected.at(i));
+        QCOMPARE(additional, i == 1 ? 4 : 5);
+    }
+    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 01")), QStringLiteral("0.81"));
+    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 02")), QStringLiteral("0.82"));
 }
 
 void tst_findwhat_connector::secondUpdateWithinReuseTimeSkipsSignIn()
