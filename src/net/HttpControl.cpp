@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 const QByteArray userAgent =
     "Corvane/" + QByteArray::number(CORVANE_VERSION_MAJOR) + '.' + QByteArray::number(CORVANE_VERSION_MINOR);
@@ -131,6 +133,7 @@ bool HttpControl::refuse(QNetworkReply::NetworkError error, const QString &descr
 {
     fail(error, description);
     WriteLog(QStringLiteral("HttpControl_Request error: ") + m_errorText);
+    emit errorOccurred(int(m_error), m_errorText);
     setState(Idle);
     return false;
 }
@@ -141,8 +144,6 @@ void HttpControl::fail(QNetworkReply::NetworkError error, const QString &descrip
     m_raw.clear();
     m_error = error;
     m_errorText = description + where();
-    if (!m_aborted)
-        emit errorOccurred(int(error), m_errorText);
 }
 
 bool HttpControl::start(const QByteArray &verb, const QByteArray &payload)
@@ -151,6 +152,7 @@ bool HttpControl::start(const QByteArray &verb, const QByteArray &payload)
         WriteLog(QStringLiteral("HttpControl_Request error: a transfer is running") + where());
         return false;
     }
+    ++m_serial;
     m_body.clear();
     m_raw.clear();
     m_contentType.clear();
@@ -208,22 +210,30 @@ bool HttpControl::start(const QByteArray &verb, const QByteArray &payload)
         return true;
 
     // Blocking call: wait here, letting every other event through, until the end or the deadline.
+    // The end of this transfer leaves the loop with its outcome (0 for a reply), so a handler that
+    // starts the next transfer from a state change cannot keep this wait open or change its result.
     const QPointer<HttpControl> self(this);
+    const quint64 serial = m_serial;
     blockingdepth::Scope depth;
     QEventLoop loop;
     m_loop = &loop;
     m_deadline->start(m_timeOutMs);
+    int outcome = 1;
     if (m_reply)
-        loop.exec();
+        outcome = loop.exec();
+    else if (m_serial == serial) // ended by a handler of the Requesting change
+        outcome = m_error == QNetworkReply::NoError ? 0 : 1;
     if (!self)
         return false; // released by a handler while we waited
-    m_loop = nullptr;
-    if (m_reply) {
+    if (m_loop == &loop)
+        m_loop = nullptr;
+    if (m_reply && m_serial == serial) {
         // The loop was left without the transfer ending (the application is quitting).
         m_aborted = true;
         m_reply->abort();
+        return false;
     }
-    return m_error == QNetworkReply::NoError;
+    return outcome == 0;
 }
 
 void HttpControl::onMetaData()
@@ -264,6 +274,8 @@ void HttpControl::onFinished()
     m_reply = nullptr;
     m_deadline->stop();
     reply->deleteLater();
+    QEventLoop *loop = std::exchange(m_loop, nullptr);
+    const quint64 serial = m_serial;
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_httpStatus = status.isValid() ? status.toInt() : 0;
@@ -272,17 +284,13 @@ void HttpControl::onFinished()
         m_raw += reply->readAll();
     if (!m_tooLarge && m_raw.size() > MaxBodyBytes)
         m_tooLarge = true;
-    if (!m_tooLarge && !m_timedOut && !m_aborted && status.isValid() &&
-        (error == QNetworkReply::NoError || isHttpLevelError(error))) {
+    const bool replied = !m_tooLarge && !m_timedOut && !m_aborted && status.isValid() &&
+                         (error == QNetworkReply::NoError || isHttpLevelError(error));
+    if (replied) {
         m_url = reply->url().toString(QUrl::FullyEncoded);
         m_contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         m_body = decodeBody();
         m_raw.clear();
-        if (!m_headersSeen) {
-            m_headersSeen = true;
-            setState(HeadersReceived);
-        }
-        setState(Complete);
     } else if (m_tooLarge) {
         fail(QNetworkReply::UnknownContentError, QStringLiteral("Reply larger than 16 MiB"));
         WriteLog(QStringLiteral("HttpControl_Request error: ") + m_errorText);
@@ -293,9 +301,30 @@ void HttpControl::onFinished()
     } else {
         fail(error, describe(error));
     }
+    if (loop)
+        loop->exit(replied ? 0 : 1);
+
+    // Every emission below may run a handler that releases the control or starts its next
+    // transfer; the changes of this transfer then end there, so no stale Idle follows.
+    const QPointer<HttpControl> self(this);
+    const auto stillOurs = [&self, this, serial] { return self && m_serial == serial; };
+    if (!replied && !m_aborted) {
+        emit errorOccurred(int(m_error), m_errorText);
+        if (!stillOurs())
+            return;
+    }
+    if (replied) {
+        if (!m_headersSeen) {
+            m_headersSeen = true;
+            setState(HeadersReceived);
+            if (!stillOurs())
+                return;
+        }
+        setState(Complete);
+        if (!stillOurs())
+            return;
+    }
     setState(Idle);
-    if (m_loop)
-        m_loop->quit();
 }
 
 void HttpControl::setState(int state)

@@ -109,6 +109,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer *m_deadline = nullptr;
     QEventLoop *m_loop = nullptr; // the wait of a blocking call
+    quint64 m_serial = 0;         // counts the transfers started, to tell a handler's new one apart
 
     bool m_requestFlag = false;
     QString m_url;

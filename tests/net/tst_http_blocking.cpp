@@ -38,6 +38,8 @@ private slots:
     void secondRequestWhileBusyIsRefused();
     void delayedReplyWithinDeadline();
     void releasedWhileWaiting();
+    void nextTransferFromCompleteHandler_data();
+    void nextTransferFromCompleteHandler();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -212,6 +214,60 @@ void tst_http_blocking::releasedWhileWaiting()
     QTRY_VERIFY(http.isNull());
     QCOMPARE(blockingdepth::current(), 0);
     QTRY_COMPARE(m_server->inFlight(), 0);
+}
+
+void tst_http_blocking::nextTransferFromCompleteHandler_data()
+{
+    QTest::addColumn<int>("timeOut");
+    QTest::addRow("blocking") << 5000;
+    QTest::addRow("asynchronous") << 0;
+}
+
+void tst_http_blocking::nextTransferFromCompleteHandler()
+{
+    // A handler that starts the next page as soon as one is complete: the first transfer's wait
+    // must end and no stale Idle may be reported while the second one runs.
+    QFETCH(int, timeOut);
+    m_server->route("GET", "/first", FakeHttpResponse::ok("first"));
+    m_server->route("GET", "/second", FakeHttpResponse::ok("second"));
+    HttpControl http;
+    http.setTimeOut(timeOut);
+    QList<int> seen;
+    bool idleWhileBusy = false;
+    bool started = false;
+    bool secondOk = false;
+    connect(&http, &HttpControl::stateChanged, &http, [&](int state) {
+        seen.append(state);
+        if (state == HttpControl::Idle && http.busy())
+            idleWhileBusy = true;
+        if (state == HttpControl::Complete && !started) {
+            started = true;
+            QCOMPARE(http.body(), QStringLiteral("first"));
+            http.setUrl(m_server->url(QStringLiteral("/second")));
+            secondOk = http.get();
+        }
+    });
+    // Ends a wait that nothing else would end, so a fault fails here instead of hanging.
+    bool watchdogFired = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &http, [&watchdogFired] {
+        watchdogFired = true;
+        QCoreApplication::exit(1);
+    });
+    watchdog.start(5000);
+    http.setUrl(m_server->url(QStringLiteral("/first")));
+    QVERIFY(http.get());
+    QTRY_VERIFY(!http.busy());
+    watchdog.stop();
+    QVERIFY(!watchdogFired);
+    QVERIFY(secondOk);
+    QVERIFY(!idleWhileBusy);
+    QCOMPARE(http.body(), QStringLiteral("second"));
+    QCOMPARE(seen, (QList<int>{HttpControl::Requesting, HttpControl::HeadersReceived, HttpControl::Complete,
+                               HttpControl::Requesting, HttpControl::HeadersReceived, HttpControl::Complete,
+                               HttpControl::Idle}));
+    QCOMPARE(blockingdepth::current(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_http_blocking)
