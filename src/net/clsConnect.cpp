@@ -6,6 +6,8 @@
 #include "net/HttpControl.h"
 #include "net/modDeclaration.h"
 
+#include <limits>
+
 namespace {
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
@@ -46,7 +48,8 @@ QString nextKey(const QString &key)
             bool ok = false;
             const QStringView digits = QStringView(key).sliced(open + 1, key.size() - open - 2);
             const qlonglong n = digits.toLongLong(&ok);
-            if (ok && n >= 0 && digits.at(0).isDigit())
+            // A page may carry any number there; one that cannot count on is no counter.
+            if (ok && n >= 0 && n < std::numeric_limits<qlonglong>::max() && digits.at(0).isDigit())
                 return key.left(open) + QLatin1Char('(') + QString::number(n + 1) + QLatin1Char(')');
         }
     }

@@ -62,6 +62,8 @@ void tst_field_merge::addToFieldCol_data()
                                                  << "route 66(1)";
     QTest::addRow("brackets without digit") << QStringList{"a(b)"} << "a(b)"
                                             << "a(b)(1)";
+    QTest::addRow("counter too large to raise") << QStringList{"kw(9223372036854775807)"} << "kw(9223372036854775807)"
+                                                << "kw(9223372036854775807)(1)";
 }
 
 void tst_field_merge::addToFieldCol()
