@@ -61,9 +61,13 @@ void tst_http_transfer::redirectIsFollowed()
     QFETCH(bool, absolute);
     QFETCH(int, status);
     const QByteArray target = "/final/page.asp?x=1";
-    m_server->route(
-        "GET", "/start",
-        FakeHttpResponse::redirect(absolute ? m_server->url(QString::fromLatin1(target)).toLatin1() : target, status));
+    // The redirect carries a body of its own, as servers' "Object moved" pages do; it must not
+    // end up in front of the final page.
+    FakeHttpResponse jump =
+        FakeHttpResponse::redirect(absolute ? m_server->url(QString::fromLatin1(target)).toLatin1() : target, status);
+    jump.body = "<html>Object moved</html>";
+    jump.withHeader("Content-Type", "text/html");
+    m_server->route("GET", "/start", jump);
     m_server->route("GET", "/final/page.asp", FakeHttpResponse::ok("landed"));
 
     HttpControl http;
