@@ -206,10 +206,14 @@ bool clsKeywords::SaveKeywords()
     const QString accounts = AppPaths::current().programFolder() + QStringLiteral("Accounts/");
     if (!QDir().mkpath(accounts))
         return fail(QStringLiteral("Path/File access error: cannot make the Accounts folder"));
-    // Nothing is written for a collection that names no account.
-    if (m_sEngine.isEmpty() || m_sAccountName.isEmpty())
+    // Nothing is written for a collection that names no account; the levels it names are made.
+    if (m_sEngine.isEmpty())
         return true;
     QString error;
+    if (!makeAccountFolder(safeFileComponent(m_sEngine) ? accounts + m_sEngine : QString(), &error))
+        return fail(error);
+    if (m_sAccountName.isEmpty())
+        return true;
     if (!makeAccountFolder(accountFolder(), &error))
         return fail(error);
 

@@ -96,15 +96,28 @@ private slots:
         QCOMPARE(readFileBytes(k->lookupFilePath()), QByteArray("plain;;;;;;;;;;\r\nbroken;;;;;;;;;;a  b\r\n"));
     }
 
+    void saveWithoutNamesWritesNothing_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("made"); // folders under Accounts/ afterwards
+        QTest::addRow("no engine") << QString() << QStringList();
+        QTest::addRow("engine without account") << engines::FindWhat << QStringList{engines::FindWhat};
+    }
     void saveWithoutNamesWritesNothing()
     {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, made);
         TestEnvironment env;
         FakeUi ui;
         clsKeywords k;
-        k.setEngine(engines::FindWhat);
+        k.setEngine(engine);
         QVERIFY(k.SaveKeywords());
-        QVERIFY(QFileInfo(env.paths().programFolder() + QStringLiteral("Accounts")).isDir());
-        QVERIFY(QDir(env.paths().programFolder() + QStringLiteral("Accounts")).isEmpty());
+        const QDir accounts(env.paths().programFolder() + QStringLiteral("Accounts"));
+        QVERIFY(accounts.exists());
+        QCOMPARE(accounts.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), made);
+        for (const QString &folder : made)
+            QVERIFY(QDir(accounts.filePath(folder)).isEmpty());
+        QVERIFY(env.errorLog().isEmpty());
     }
 
     void linesThatAreNotTaken()
