@@ -42,9 +42,10 @@ bool sectionName(QByteArrayView line, QByteArray *name)
     const QByteArrayView t = trimmed(line);
     if (t.isEmpty() || t.front() != '[')
         return false;
-    qsizetype close = t.indexOf(']');
+    // Without its "]" the line is no section header but an ordinary line of the section it is in.
+    const qsizetype close = t.indexOf(']');
     if (close < 0)
-        close = t.size();
+        return false;
     *name = foldKey(t.sliced(1, close - 1));
     return true;
 }

@@ -81,6 +81,12 @@ private slots:
         QTest::addRow("section name blanks") << QByteArray(" [ s ] \r\nk=v\r\n") << "s"
                                              << "k"
                                              << "v" << true;
+        QTest::addRow("unclosed bracket is no section") << QByteArray("[s]\r\n[broken\r\nk=v\r\n") << "s"
+                                                        << "k"
+                                                        << "v" << true;
+        QTest::addRow("unclosed bracket line as key") << QByteArray("[s]\r\n[a=1\r\n") << "s"
+                                                      << "[a"
+                                                      << "1" << true;
     }
     void readRules()
     {
@@ -140,6 +146,9 @@ private slots:
         QTest::addRow("windows-1252 value")
             << QByteArray() << "s"
             << "k" << QStringLiteral("\u00a3\u20ac\u00e9") << QByteArray("[s]\r\nk=\xa3\x80\xe9\r\n");
+        QTest::addRow("unclosed bracket stays in its section") << QByteArray("[s]\r\n[broken\r\nk=1\r\n") << "s"
+                                                               << "k"
+                                                               << "2" << QByteArray("[s]\r\n[broken\r\nk=2\r\n");
         QTest::addRow("first of duplicate keys replaced") << QByteArray("[s]\r\nk=1\r\nk=2\r\n") << "s"
                                                           << "k"
                                                           << "3" << QByteArray("[s]\r\nk=3\r\nk=2\r\n");
