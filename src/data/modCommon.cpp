@@ -105,7 +105,8 @@ double leadingNumber(const QString &text)
     }
     bool ok = false;
     const double value = digits.toDouble(&ok);
-    return ok ? value : 0;
+    // An overflow comes back as an infinity, which the caller reports; an underflow reads as 0.
+    return ok || std::isinf(value) ? value : 0;
 }
 
 // The locale-aware test of a whole text: sign, digits with the locale's group separators, one

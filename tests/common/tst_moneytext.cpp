@@ -46,17 +46,27 @@ private slots:
         QCOMPARE(CsngX(text), value);
     }
 
+    void csngxOverflowRaises_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("beyond single precision") << "1e60";
+        QTest::addRow("beyond double precision") << "1e400";
+        QTest::addRow("negative beyond double precision") << "-1e400";
+    }
     void csngxOverflowRaises()
     {
+        QFETCH(QString, text);
         try {
-            CsngX(QStringLiteral("1e60"));
+            CsngX(text);
             QFAIL("no error raised");
         } catch (const RuntimeError &e) {
             QCOMPARE(e.number, 6);
             QCOMPARE(e.source, QStringLiteral("modCommon.CsngX"));
-            QVERIFY(e.description.contains(QStringLiteral(" Convert: 1e60")));
+            QVERIFY(e.description.contains(QStringLiteral(" Convert: ") + text));
         }
     }
+
+    void csngxUnderflowReadsZero() { QCOMPARE(CsngX(QStringLiteral("1e-400")), 0.0f); }
 
     void isCurrency_data()
     {
