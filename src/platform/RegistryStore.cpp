@@ -1,6 +1,7 @@
 #include "RegistryStore.h"
 
 #include "AppPaths.h"
+#include "ErrorLog.h"
 #include "TextFile.h"
 
 #include <QDir>
@@ -89,16 +90,18 @@ bool RegistryStore::createKey(const QString &keyPath)
     if (path.isEmpty())
         return false;
     const QStringList parts = path.split(QLatin1Char('\\'));
-    bool changed = false;
+    const qsizetype before = m_keys.size();
     QString prefix;
     for (const QString &part : parts) {
         prefix = prefix.isEmpty() ? part : prefix + QLatin1Char('\\') + part;
-        if (!findKey(prefix)) {
+        if (!findKey(prefix))
             m_keys.append({prefix, {}});
-            changed = true;
-        }
     }
-    return !changed || save();
+    if (m_keys.size() == before || save())
+        return true;
+    // Keys that never reached the file do not exist: a later write into them must do nothing.
+    m_keys.resize(before);
+    return false;
 }
 
 std::optional<QString> RegistryStore::value(const QString &keyPath, const QString &name) const
@@ -138,11 +141,22 @@ bool RegistryStore::setValue(const QString &keyPath, const QString &name, const 
 void RegistryStore::load()
 {
     m_keys.clear();
+    m_unreadable = false;
     QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_unreadable = QFileInfo::exists(m_filePath);
+        if (m_unreadable)
+            errorlog::writeLine(QStringLiteral("RegistryStore_load error: the settings store cannot be read"));
         return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_unreadable = true;
+        errorlog::writeLine(QStringLiteral("RegistryStore_load error: the settings store cannot be read"));
+        return;
+    }
     Key *current = nullptr;
-    for (const QByteArray &raw : file.readAll().split('\n')) {
+    for (const QByteArray &raw : bytes.split('\n')) {
         QByteArray line = raw;
         if (line.endsWith('\r'))
             line.chop(1);
@@ -165,6 +179,8 @@ void RegistryStore::load()
 
 bool RegistryStore::save() const
 {
+    if (m_unreadable)
+        return false;
     QByteArray out;
     for (const Key &key : m_keys) {
         out += '[' + escape(key.path) + "]\n";

@@ -44,4 +44,6 @@ private:
 
     QString m_filePath;
     QList<Key> m_keys;
+    // The file exists but could not be read: writing it would replace every stored value.
+    bool m_unreadable = false;
 };

@@ -139,6 +139,39 @@ private slots:
         QVERIFY(!log.contains(QStringLiteral("secret2")));
     }
 
+    void failedKeyCreationLeavesNoKey()
+    {
+        TestEnvironment env;
+        // A folder where the store's file should be makes every write fail.
+        QVERIFY(QDir().mkpath(env.paths().registryPath() + QStringLiteral("/x")));
+        CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Preference);
+        QVERIFY(!RegistryStore::current().keyExists(regkeys::Preference));
+        QVERIFY(env.errorLog().contains(QStringLiteral("RegistryAPI_CreateRegistryKey:  ")));
+        // Once the store can be written again, a write into the key that was never made does nothing.
+        QVERIFY(QDir(env.paths().registryPath()).removeRecursively());
+        SetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, QStringLiteral("Port"), REG_SZ, QStringLiteral("1"));
+        QCOMPARE(GetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, QStringLiteral("Port"), REG_SZ,
+                                  QStringLiteral("d")),
+                 QStringLiteral("d"));
+        QVERIFY(!QFileInfo::exists(env.paths().registryPath()));
+    }
+
+    void unreadableStoreIsNeverReplaced()
+    {
+        TestEnvironment env;
+        // The store is loaded while its file cannot be read (a folder stands in for an unreadable file).
+        QVERIFY(QDir().mkpath(env.paths().registryPath()));
+        QCOMPARE(GetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, QStringLiteral("Port"), REG_SZ,
+                                  QStringLiteral("d")),
+                 QStringLiteral("d"));
+        QVERIFY(env.errorLog().contains(QStringLiteral("RegistryStore_load error")));
+        // Whatever the file holds by now, a store that never read it must not write over it.
+        QVERIFY(QDir(env.paths().registryPath()).removeRecursively());
+        QVERIFY(writeFileBytes(env.paths().registryPath(), "[Software\\Quennet]\nKept=1\n"));
+        CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Preference);
+        QCOMPARE(readFileBytes(env.paths().registryPath()), QByteArray("[Software\\Quennet]\nKept=1\n"));
+    }
+
     void failedStoreWriteIsLoggedWithoutValue()
     {
         TestEnvironment env;
