@@ -32,6 +32,11 @@ QByteArray userKey()
         errorlog::writeLine(QStringLiteral("secrets_userKey error: the key file has a wrong size"));
         return {};
     }
+    // A key file that exists but cannot be read is never replaced: every stored password needs it.
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        errorlog::writeLine(QStringLiteral("secrets_userKey error: the key file cannot be read"));
+        return {};
+    }
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     randombytes_buf(key.data(), size_t(key.size()));
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -74,6 +74,19 @@ private slots:
         QCOMPARE(secrets::unprotectSecret(stored), QString());
     }
 
+    void keyThatCannotBeReadIsNeverReplaced()
+    {
+        TestEnvironment env;
+        // The key lives behind a link whose target cannot be read just now (a volume not mounted).
+        const QString target = env.root() + QStringLiteral("/volume/secret.key");
+        QVERIFY(QDir().mkpath(env.root() + QStringLiteral("/volume")));
+        QVERIFY(QFile::link(target, env.paths().secretKeyPath()));
+        QCOMPARE(secrets::protectSecret(QStringLiteral("x")), QString());
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(QFileInfo(env.paths().secretKeyPath()).isSymLink());
+        QVERIFY(env.errorLog().contains(QStringLiteral("secrets_userKey error")));
+    }
+
     void tamperedCiphertextReadsEmpty()
     {
         TestEnvironment env;
