@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 .PHONY: run test build deps configure sanitize-test clean
 
 run: build
-	./$(BUILD_DIR)/src/corvane
+	"$(BUILD_DIR)/src/corvane"
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$$(nproc)
