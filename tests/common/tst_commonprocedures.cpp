@@ -10,31 +10,41 @@ class tst_commonprocedures : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void isValidTime_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
-        QTest::addRow("23:59") << "23:59" << true;
-        QTest::addRow("9:05") << "9:05" << true;
-        QTest::addRow("00:00") << "00:00" << true;
-        QTest::addRow("24:00") << "24:00" << false;
-        QTest::addRow("12:60") << "12:60" << false;
-        QTest::addRow("10:60") << "10:60" << false;
-        QTest::addRow("no colon") << "1230" << false;
-        QTest::addRow("ab:30") << "ab:30" << false;
-        QTest::addRow("last part decides") << "10:30:15" << true;
-        QTest::addRow("bad last part") << "10:30:99" << false;
-        QTest::addRow("decimal hour") << "1.5:30" << true;
-        QTest::addRow("empty minutes") << "10:" << false;
-        QTest::addRow("negative hour") << "-1:30" << false;
-        QTest::addRow("letters after") << "10:3x" << false;
+        for (const char *locale : {"en_US", "de_DE"}) {
+            const QString l = QLatin1String(locale);
+            QTest::addRow("%s 23:59", locale) << l << "23:59" << true;
+            QTest::addRow("%s 9:05", locale) << l << "9:05" << true;
+            QTest::addRow("%s 00:00", locale) << l << "00:00" << true;
+            QTest::addRow("%s 24:00", locale) << l << "24:00" << false;
+            QTest::addRow("%s 12:60", locale) << l << "12:60" << false;
+            QTest::addRow("%s 10:60", locale) << l << "10:60" << false;
+            QTest::addRow("%s no colon", locale) << l << "1230" << false;
+            QTest::addRow("%s ab:30", locale) << l << "ab:30" << false;
+            QTest::addRow("%s last part decides", locale) << l << "10:30:15" << true;
+            QTest::addRow("%s bad last part", locale) << l << "10:30:99" << false;
+            QTest::addRow("%s decimal hour", locale) << l << "1.5:30" << true;
+            QTest::addRow("%s empty minutes", locale) << l << "10:" << false;
+            QTest::addRow("%s empty hour", locale) << l << ":30" << false;
+            QTest::addRow("%s negative hour", locale) << l << "-1:30" << false;
+            QTest::addRow("%s letters after", locale) << l << "10:3x" << false;
+            QTest::addRow("%s blanks around", locale) << l << " 9 : 05 " << true;
+        }
+        QTest::addRow("de_DE decimal comma hour") << "de_DE"
+                                                  << "1,5:30" << true;
     }
     void isValidTime()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, text);
         QFETCH(bool, valid);
+        QLocale::setDefault(QLocale(locale));
         QCOMPARE(IsValidTime(text), valid);
     }
 
