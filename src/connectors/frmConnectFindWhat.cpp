@@ -267,13 +267,14 @@ std::optional<QStringList> frmConnectFindWhat::GetEveryWebSiteURLs(const QString
 {
     try {
         QString rest = page;
-        QString table = toolkit().FindSection(rest, m_sWebSiteProfileTableStart, m_sWebSiteProfileTableEnd);
+        const QString table = toolkit().FindSection(rest, m_sWebSiteProfileTableStart, m_sWebSiteProfileTableEnd);
         if (table.isEmpty())
             return std::nullopt;
-        toolkit().FindSection(table, m_sRowStart, m_sRowEnd);
+        qsizetype at = 0;
+        toolkit().FindSection(table, at, m_sRowStart, m_sRowEnd);
         QStringList addresses;
-        while (table.contains(m_sRowStart, Qt::CaseInsensitive)) {
-            QString row = toolkit().FindSection(table, m_sRowStart, m_sRowEnd);
+        while (table.indexOf(m_sRowStart, at, Qt::CaseInsensitive) >= 0) {
+            QString row = toolkit().FindSection(table, at, m_sRowStart, m_sRowEnd);
             if (row.isEmpty())
                 break;
             toolkit().FindSection(row, m_sColumStart, m_sColumEnd);

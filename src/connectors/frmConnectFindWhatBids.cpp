@@ -80,31 +80,34 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
             m_oFirstPageField = input;
         }
 
-        QString table = toolkit().FindSection(form, m_sKeywordBidTableStart, m_sKeywordBidTableEnd);
+        const QString table = toolkit().FindSection(form, m_sKeywordBidTableStart, m_sKeywordBidTableEnd);
         if (table.isEmpty()) {
             WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: Keyword table start and end not "
                                     "found."));
             return ParseResult::Failed;
         }
-        toolkit().FindSection(table, m_sRowStart, m_sRowEnd);
+        // Rows are walked by position, so a long table is never copied once per row.
+        qsizetype at = 0;
+        toolkit().FindSection(table, at, m_sRowStart, m_sRowEnd);
         int rows = 0;
-        while (table.contains(m_sRowStart, Qt::CaseSensitive)) {
-            const QString row = toolkit().FindSection(table, m_sRowStart, m_sKeywordBidRowEnd);
+        while (table.indexOf(m_sRowStart, at, Qt::CaseSensitive) >= 0) {
+            const QString row = toolkit().FindSection(table, at, m_sRowStart, m_sKeywordBidRowEnd);
             if (row.isEmpty())
                 break;
             RetrieveKeywordAndField(row, *record);
             ++rows;
         }
 
-        QString addition = toolkit().FindSection(form, m_sAdditionKeywordStart, m_sAdditionKeywordEnd);
+        const QString addition = toolkit().FindSection(form, m_sAdditionKeywordStart, m_sAdditionKeywordEnd);
         if (addition.isEmpty()) {
             WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: addition 5 Keyword table start "
                                     "and end not found."));
             return ParseResult::Failed;
         }
-        while (addition.contains(m_sRowStart, Qt::CaseInsensitive) &&
-               addition.contains(m_sRowEnd, Qt::CaseInsensitive)) {
-            QString row = toolkit().FindSection(addition, m_sRowStart, m_sRowEnd);
+        qsizetype additionAt = 0;
+        while (addition.indexOf(m_sRowStart, additionAt, Qt::CaseInsensitive) >= 0 &&
+               addition.indexOf(m_sRowEnd, additionAt, Qt::CaseInsensitive) >= 0) {
+            QString row = toolkit().FindSection(addition, additionAt, m_sRowStart, m_sRowEnd);
             if (row.isEmpty())
                 break;
             const QString first = toolkit().FindSection(row, fieldStart, fieldEnd);
