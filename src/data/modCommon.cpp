@@ -273,7 +273,9 @@ QUrl webAddress(const QString &target)
     QString text = target.trimmed();
     if (text.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
         text.prepend(QStringLiteral("http://"));
-    const QUrl url(text, QUrl::StrictMode);
+    // Tolerant, as a browser is: advertisers' addresses often carry blanks or braces unencoded.
+    // Only the scheme and the host decide what may be opened.
+    const QUrl url(text, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
         return url;

@@ -216,6 +216,10 @@ private slots:
                                << "https://example.com";
         QTest::addRow("www without scheme") << "www.example.com"
                                             << "http://www.example.com";
+        QTest::addRow("unencoded blank and braces") << "http://www.example.com/a b?x={y}"
+                                                    << "http://www.example.com/a%20b?x=%7By%7D";
+        QTest::addRow("no host") << "http:///etc/passwd"
+                                 << "";
         QTest::addRow("file scheme") << "file:///etc/passwd"
                                      << "";
         QTest::addRow("javascript") << "javascript://alert(1)"
@@ -250,7 +254,7 @@ private slots:
             QVERIFY(result != 0);
             QCOMPARE(ui.desktop.opened.size(), 1);
             const QUrl url = ui.desktop.opened.constFirst();
-            QCOMPARE(url.isLocalFile() ? url.toLocalFile() : url.toString(), opened);
+            QCOMPARE(url.isLocalFile() ? url.toLocalFile() : QString::fromLatin1(url.toEncoded()), opened);
             QVERIFY(!ui.busy.busy);
             QVERIFY(ui.busy.changes >= 2);
         }
