@@ -4,7 +4,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 TextReadResult readTextFile(const QString &path)
 {
@@ -30,8 +36,50 @@ TextReadResult readTextFile(const QString &path)
     return result;
 }
 
+namespace {
+// QSaveFile's temporary file is the target's name plus seven characters; past this length that
+// name would not fit in a file name (keywords' escaped names can be up to 250 bytes).
+constexpr qsizetype kLongestSaveFileName = 240;
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+// The same replace with a short temporary name of its own beside the target.
+bool replaceThroughShortTemporary(const QString &path, const QByteArray &bytes, QString *error, bool privateFile)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    QFile temp;
+    for (int attempt = 0; attempt < 16 && !temp.isOpen(); ++attempt) {
+        temp.setFileName(folder + QStringLiteral("/.corvane.") +
+                         QString::number(QRandomGenerator::global()->generate64(), 36));
+        temp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    }
+    if (!temp.isOpen()) {
+        setError(error, temp.errorString());
+        return false;
+    }
+    if (privateFile)
+        temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const bool written = temp.write(bytes) == bytes.size() && ::fsync(temp.handle()) == 0;
+    const QString writeError = temp.errorString();
+    temp.close();
+    if (!written ||
+        std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        setError(error, written ? QString::fromLocal8Bit(std::strerror(errno)) : writeError);
+        QFile::remove(temp.fileName());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *error, bool privateFile)
 {
+    if (QFileInfo(path).fileName().toUtf8().size() > kLongestSaveFileName)
+        return replaceThroughShortTemporary(path, bytes, error, privateFile);
     QSaveFile file(path);
     // Unbuffered, so that a short write (disk full, file size limit) is seen here: a buffered
     // QSaveFile can commit a truncated file and report success.

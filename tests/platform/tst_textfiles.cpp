@@ -96,6 +96,29 @@ private slots:
         QCOMPARE(QDir(env.root()).entryList(QDir::Files), QStringList{"f.dat"});
     }
 
+    void longFileNames_data()
+    {
+        QTest::addColumn<int>("nameBytes");
+        QTest::addRow("short") << 20;
+        QTest::addRow("longest for the usual temporary") << 240;
+        QTest::addRow("escaped keyword length") << 254;
+    }
+    void longFileNames()
+    {
+        QFETCH(int, nameBytes);
+        TestEnvironment env;
+        const QString path = env.root() + QLatin1Char('/') + QString(nameBytes - 4, QLatin1Char('k')) + ".dat";
+        QVERIFY(writeTextFileAtomic(path, QStringLiteral("one")));
+        QVERIFY(writeTextFileAtomic(path, QStringLiteral("two")));
+        QCOMPARE(readFileBytes(path), QByteArray("two"));
+        {
+            FileSizeLimit limit(16);
+            QVERIFY(!writeTextFileAtomic(path, QString(4096, QLatin1Char('x'))));
+        }
+        QCOMPARE(readFileBytes(path), QByteArray("two"));
+        QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
     void writeIntoFolderFails()
     {
         TestEnvironment env;
