@@ -1,3 +1,4 @@
+#include "data/clsEngine.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/ErrorLog.h"
@@ -6,6 +7,7 @@
 #include "shell/ui/frmSplash.h"
 
 #include <QApplication>
+#include <QPointer>
 
 int main(int argc, char *argv[])
 {
@@ -24,12 +26,18 @@ int main(int argc, char *argv[])
     QtBusyPointer busy;
     UiServices::install({&messageBox, &fileDialog, &desktop, &busy, &mainWindow});
 
-    auto *splash = new frmSplash;
+    QPointer<frmSplash> splash = new frmSplash;
+    // The engine table closes the splash before it reports a missing engine data file.
+    clsEngine::setSplashCloser([splash] {
+        if (splash)
+            splash->close();
+    });
     splash->show();
     mainWindow.show();
     splash->raise();
 
     const int rc = QApplication::exec();
+    clsEngine::setSplashCloser({});
     errorlog::close();
     return rc;
 }

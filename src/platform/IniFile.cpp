@@ -92,8 +92,8 @@ Parsed parse(const QByteArray &bytes)
         const QByteArrayView text(bytes.constData() + line.start, line.end - line.start);
         QByteArray name;
         if (sectionName(text, &name)) {
-            // Keys of a repeated section go to the first one, as the first of two equal keys wins.
-            current = &parsed.sections[name];
+            // The profile functions look only in the first section of a name; a repeat is dead text.
+            current = parsed.sections.contains(name) ? nullptr : &parsed.sections[name];
             continue;
         }
         if (!current)

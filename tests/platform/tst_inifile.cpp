@@ -59,9 +59,12 @@ private slots:
         QTest::addRow("first duplicate wins") << QByteArray("[s]\r\nk=1\r\nk=2\r\n") << "s"
                                               << "k"
                                               << "1" << true;
-        QTest::addRow("repeated section") << QByteArray("[s]\r\na=1\r\n[t]\r\n[s]\r\nb=2\r\n") << "s"
-                                          << "b"
-                                          << "2" << true;
+        QTest::addRow("repeated section is not read") << QByteArray("[s]\r\na=1\r\n[t]\r\n[s]\r\nb=2\r\n") << "s"
+                                                      << "b"
+                                                      << "" << false;
+        QTest::addRow("first section of a name is read") << QByteArray("[s]\r\na=1\r\n[t]\r\n[S]\r\na=2\r\n") << "s"
+                                                         << "a"
+                                                         << "1" << true;
         QTest::addRow("lf only") << QByteArray("[s]\nk=v\n") << "s"
                                  << "k"
                                  << "v" << true;

@@ -9,5 +9,6 @@ void CenterForm(QWidget *window)
 {
     if (!window || !window->screen())
         return;
-    window->move(CenterFormPosition(window->screen()->geometry().size(), window->frameGeometry().size()));
+    const QRect screen = window->screen()->geometry();
+    window->move(screen.topLeft() + CenterFormPosition(screen.size(), window->frameGeometry().size()));
 }
