@@ -1,4 +1,4 @@
-#include "DataTestHelpers.h"
+#include "FileSizeLimit.h"
 #include "FakeUi.h"
 #include "TestEnvironment.h"
 #include "data/clsKeywords.h"
