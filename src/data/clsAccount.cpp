@@ -42,6 +42,19 @@ float readFloat(const QString &path, const QString &section, const QString &key)
     return float(value);
 }
 
+// The account file lies in the account folder beside the keyword files and the competitor list;
+// an account named like one of them would have its file written over by the other (in any letter
+// case, for folders on file systems that ignore it).
+bool namesAnotherFileOfItsFolder(const QString &accountName)
+{
+    for (const QLatin1StringView taken :
+         {QLatin1StringView("Keywords"), QLatin1StringView("KeywordsSetting"), QLatin1StringView("URLs")}) {
+        if (accountName.compare(taken, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QString booleanText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
@@ -70,7 +83,8 @@ void clsAccount::setMonthRow(int month, const QString &value)
 
 QString clsAccount::accountFilePath() const
 {
-    if (!safeFileComponent(m_sEngine) || !safeFileComponent(m_sAccountName))
+    if (!safeFileComponent(m_sEngine) || !safeFileComponent(m_sAccountName) ||
+        namesAnotherFileOfItsFolder(m_sAccountName))
         return {};
     return AppPaths::current().programFolder() + QStringLiteral("Accounts/") + m_sEngine + QLatin1Char('/') +
            m_sAccountName + QLatin1Char('/') + m_sAccountName + QStringLiteral(".dat");
@@ -116,8 +130,13 @@ bool clsAccount::SaveSettings(QString *error) const
     // A protected value that already holds this password is kept: a fresh protection would
     // differ in every byte.
     QString password = GetIniValue(path, kLogin, QStringLiteral("PassWord"));
-    if (!secrets::isProtected(password) || secrets::unprotectSecret(password) != m_sPassword)
+    if (!secrets::isProtected(password) || secrets::unprotectSecret(password) != m_sPassword) {
         password = secrets::protectSecret(m_sPassword);
+        // Without the per-user key the password can be stored neither protected nor in clear:
+        // nothing is written, so the stored one is not replaced by an empty value.
+        if (password.isEmpty() && !m_sPassword.isEmpty())
+            return fail(QStringLiteral("Permission denied: the password cannot be stored protected"));
+    }
     const QList<std::pair<QString, QString>> login = {
         {QStringLiteral("UserName"), m_sUserName},
         {QStringLiteral("PassWord"), password},

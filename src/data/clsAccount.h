@@ -78,7 +78,8 @@ public:
     // Writes only "LastLookup"; makes no folder. False when it could not be written.
     bool SaveLastLookupTime() const;
 
-    // Accounts/<engine>/<account>/<account>.dat in the program folder; "" when a name is refused.
+    // Accounts/<engine>/<account>/<account>.dat in the program folder; "" when a name is refused,
+    // or the account is named like another file of its folder (Keywords, KeywordsSetting, URLs).
     QString accountFilePath() const;
 
     // The month keys of [ROL] in order ("Augest" for August).

@@ -151,8 +151,15 @@ bool clsPreference::SaveSettings()
         // A protected value that already holds this password is kept: a fresh protection would
         // differ in every byte and rewrite the store for nothing.
         const QString stored = readPreference(QStringLiteral("Auth_Password"), QString());
-        if (!(secrets::isProtected(stored) && secrets::unprotectSecret(stored) == m_sHTTPPassword))
-            write(QStringLiteral("Auth_Password"), secrets::protectSecret(m_sHTTPPassword));
+        if (!(secrets::isProtected(stored) && secrets::unprotectSecret(stored) == m_sHTTPPassword)) {
+            const QString protectedPassword = secrets::protectSecret(m_sHTTPPassword);
+            // Without the per-user key the password can be stored neither protected nor in clear;
+            // the stored one is kept rather than replaced by an empty value.
+            if (protectedPassword.isEmpty() && !m_sHTTPPassword.isEmpty())
+                throw RuntimeError(70, QStringLiteral("clsPreference"),
+                                   QStringLiteral("Permission denied: Auth_Password cannot be stored protected"));
+            write(QStringLiteral("Auth_Password"), protectedPassword);
+        }
         write(QStringLiteral("Authentication"), QString::number(m_iAuthentication));
         step(QStringLiteral("Log2"));
         write(QStringLiteral("MaxListing"), m_sMaxListing);

@@ -1,5 +1,5 @@
-#include "FileSizeLimit.h"
 #include "FakeUi.h"
+#include "FileSizeLimit.h"
 #include "MockClock.h"
 #include "TestEnvironment.h"
 #include "data/clsAccount.h"
@@ -312,6 +312,15 @@ private slots:
                                              << "shop";
         QTest::addRow("empty account") << "FindWhat"
                                        << "";
+        // These account files would be the account folder's keyword or competitor files.
+        QTest::addRow("account named like the lookup file") << "FindWhat"
+                                                            << "Keywords";
+        QTest::addRow("account named like the settings file") << "FindWhat"
+                                                              << "KeywordsSetting";
+        QTest::addRow("account named like the competitor list") << "FindWhat"
+                                                                << "URLs";
+        QTest::addRow("the same in other letter case") << "FindWhat"
+                                                       << "keywords";
     }
     void refusedNameCannotBeSaved()
     {
@@ -348,6 +357,28 @@ private slots:
         QString error;
         QVERIFY(!a.SaveSettings(&error));
         QVERIFY(QFileInfo(a.accountFilePath()).isDir());
+    }
+
+    // Without the per-user key a password cannot be stored protected: the save fails and the
+    // stored value (here a legacy plain one) stays as it was, rather than becoming empty.
+    void passwordThatCannotBeProtected()
+    {
+        TestEnvironment env;
+        clsAccount a = loadedFrom("[Login Detail]\r\nUserName=bob\r\nPassWord=old plain\r\n");
+        QCOMPARE(a.Password(), QStringLiteral("old plain"));
+        const QByteArray before = readFileBytes(a.accountFilePath());
+        QFile::remove(env.paths().secretKeyPath());
+        QVERIFY(QDir().mkpath(env.paths().secretKeyPath()));
+        for (const QString &password : {QStringLiteral("old plain"), QStringLiteral("new one")}) {
+            a.setPassword(password);
+            QString error;
+            QVERIFY(!a.SaveSettings(&error));
+            QVERIFY(!error.isEmpty());
+            QVERIFY(!error.contains(password));
+            QCOMPARE(readFileBytes(a.accountFilePath()), before);
+        }
+        QVERIFY(!env.errorLog().contains(QStringLiteral("old plain")));
+        QVERIFY(!env.errorLog().contains(QStringLiteral("new one")));
     }
 
 private:

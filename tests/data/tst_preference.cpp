@@ -265,6 +265,27 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("\r\nBegin\r\nafter CreateRegistryKey\r\nSaveSettings End\r\n")));
     }
 
+    // Without the per-user key the proxy password cannot be stored protected: the save fails
+    // with its message and the stored value stays as it was, rather than becoming empty.
+    void passwordThatCannotBeProtected()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        store(QStringLiteral("Auth_Password"), QStringLiteral("plain old"));
+        clsPreference p;
+        QVERIFY(p.GetSettings());
+        QFile::remove(env.paths().secretKeyPath());
+        QVERIFY(QDir().mkpath(env.paths().secretKeyPath()));
+        p.setHTTPPassword(QStringLiteral("brand new"));
+        QVERIFY(!p.SaveSettings());
+        QCOMPARE(stored(QStringLiteral("Auth_Password")), QStringLiteral("plain old"));
+        QCOMPARE(ui.messageBox.shown.size(), 1);
+        QCOMPARE(ui.messageBox.shown[0].title, QStringLiteral("SaveSetting Preference"));
+        QVERIFY(!ui.messageBox.shown[0].text.contains(QStringLiteral("brand new")));
+        QVERIFY(!env.errorLog().contains(QStringLiteral("brand new")));
+        QVERIFY(!env.errorLog().contains(QStringLiteral("plain old")));
+    }
+
 private:
     MockClock m_clock;
 };
