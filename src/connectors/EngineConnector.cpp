@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/RuntimeError.h"
 
+#include <QEvent>
 #include <QTimer>
 #include <QUrl>
 
@@ -110,16 +111,18 @@ QString EngineConnector::postToServerLogText() const
 
 void EngineConnector::Prepare()
 {
-    if (m_running) {
+    if (m_running && m_completedId != m_runningId) {
         // The bid window never does this; a second action inside a running one would share its
         // transfer and lists.
         WriteLog(prepareLogText() + QStringLiteral("an action is still running"));
         return;
     }
+    // A running action that has raised its completion is only unwinding: its owner may arm the
+    // next one from the completion handler.
+    ++m_actionId;
     // Every action reports its own failure, never one kept from an earlier action.
     m_failureCode = 0;
     m_failureText.clear();
-    m_completed = false;
 
     bool ready = false;
     try {
@@ -147,9 +150,9 @@ void EngineConnector::Prepare()
     const QString action = m_action;
     QTimer::singleShot(0, this, [this, action] {
         if (action == kGetBids)
-            completeGetBids(ConnectorErrorCode::GetBidsFailed, ConnectorErrorCode::getBidsFailedText());
+            emit GetBidsCompleted(ConnectorErrorCode::GetBidsFailed, ConnectorErrorCode::getBidsFailedText());
         else if (action == kUpdate)
-            completeUpdate(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
+            emit UpdateBidsCompleted(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
     });
 }
 
@@ -169,10 +172,24 @@ void EngineConnector::CancelConnect()
     }
 }
 
+bool EngineConnector::event(QEvent *event)
+{
+    if (event->type() == QEvent::DeferredDelete && m_running) {
+        // Released from a handler inside one of the action's blocking calls: Qt would delete the
+        // connector within that call's event loop, under the frames of the action. Stop the
+        // action instead and go once it has unwound.
+        m_releaseAfterAction = true;
+        Disconnect();
+        return true;
+    }
+    return QObject::event(event);
+}
+
 void EngineConnector::onStartTimer()
 {
-    // No action starts inside another one's blocking call; try again a moment later.
-    if (blockingdepth::active()) {
+    // No action starts inside another one's blocking call, nor while this connector's previous
+    // action is still unwinding from its completion handler; try again a moment later.
+    if (blockingdepth::active() || m_running) {
         m_start->start(m_startIntervalMs);
         return;
     }
@@ -185,6 +202,7 @@ void EngineConnector::Connect()
         return;
     const QString action = m_action;
     m_running = true;
+    m_runningId = m_actionId;
     try {
         if (action == kGetBids)
             connectGetBids();
@@ -198,6 +216,8 @@ void EngineConnector::Connect()
         WriteLog(connectLogText() + describe(e));
     }
     m_running = false;
+    if (m_releaseAfterAction)
+        deleteLater();
 }
 
 void EngineConnector::connectGetBids()
@@ -298,17 +318,17 @@ void EngineConnector::setFailure(qint32 code, const QString &text)
 
 void EngineConnector::completeGetBids(qint32 code, const QString &text)
 {
-    if (m_completed)
+    if (m_completedId == m_runningId)
         return;
-    m_completed = true;
+    m_completedId = m_runningId;
     emit GetBidsCompleted(code, text);
 }
 
 void EngineConnector::completeUpdate(qint32 code, const QString &text)
 {
-    if (m_completed)
+    if (m_completedId == m_runningId)
         return;
-    m_completed = true;
+    m_completedId = m_runningId;
     // A failed update may have replaced the lists in part (a read-back cut short).
     if (code != ConnectorErrorCode::Success)
         m_listsComplete = false;

@@ -57,6 +57,10 @@ public:
     bool isRunning() const { return m_running; }
     HttpControl *httpControl() const { return m_http; }
 
+protected:
+    // A release asked for while the action is on the stack waits until the action has ended.
+    bool event(QEvent *event) override;
+
 signals:
     void GetBidsCompleted(qint32 lErrorCode, const QString &sErrorDescription);
     void UpdateBidsCompleted(qint32 lErrorCode, const QString &sErrorDescription);
@@ -127,7 +131,11 @@ private:
     qint32 m_failureCode = 0;
     QString m_failureText;
     bool m_running = false;
-    bool m_completed = false;
+    // Actions are numbered by Prepare; an action's completion is raised once, and only for it.
+    quint64 m_actionId = 0;
+    quint64 m_runningId = 0;
+    quint64 m_completedId = 0;
+    bool m_releaseAfterAction = false;
     std::unique_ptr<clsConnect> m_toolkit;
     HttpControl *m_http = nullptr;
     QTimer *m_start = nullptr;

@@ -8,6 +8,7 @@
 #include "net/BlockingDepth.h"
 #include "platform/RuntimeError.h"
 
+#include <QPointer>
 #include <QtTest>
 
 #include <functional>
@@ -96,6 +97,10 @@ private slots:
     void runTimeFailureEndsTheAction();
     void startWaitsWhileABlockingCallIsOnTheStack();
     void reReadPutsTheCallersRecordsBack();
+    void actionStartedFromACompletionHandler_data();
+    void actionStartedFromACompletionHandler();
+    void releasedDuringItsAction_data();
+    void releasedDuringItsAction();
 };
 
 void tst_connector_frame::getPageRetriesOnce_data()
@@ -345,6 +350,136 @@ void tst_connector_frame::reReadPutsTheCallersRecordsBack()
     QCOMPARE(f.engine.KeywordsCollection(), f.keywords);
     QCOMPARE(f.keywords->item(QStringLiteral("kept"))->NewBid(), QStringLiteral("0.70"));
     QCOMPARE(f.engine.updates, 0);
+}
+
+void tst_connector_frame::actionStartedFromACompletionHandler_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<bool>("firstOk");
+    QTest::addColumn<bool>("handlerThrows");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QList<int>>("codes");
+
+    const QString get = QStringLiteral("GetBidsCompleted");
+    const QString upd = QStringLiteral("UpdateBidsCompleted");
+    QTest::addRow("read, then an update") << "GetBids" << true << false << QStringList{get, upd} << QList<int>{0, 0};
+    QTest::addRow("failed read, then an update")
+        << "GetBids" << false << false << QStringList{get, upd} << QList<int>{200200, 0};
+    QTest::addRow("update, then a read") << "Update" << true << false << QStringList{upd, get} << QList<int>{0, 0};
+    QTest::addRow("failed update, then a read")
+        << "Update" << false << false << QStringList{upd, get} << QList<int>{200300, 0};
+    // The handler fails after it has started the next action: the first action has ended, and
+    // the failure is no second ending of it nor an ending of the next one.
+    QTest::addRow("read, then an update, handler fails")
+        << "GetBids" << true << true << QStringList{get, upd} << QList<int>{0, 0};
+    QTest::addRow("update, then a read, handler fails")
+        << "Update" << true << true << QStringList{upd, get} << QList<int>{0, 0};
+}
+
+void tst_connector_frame::actionStartedFromACompletionHandler()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, firstOk);
+    QFETCH(bool, handlerThrows);
+    QFETCH(QStringList, events);
+    QFETCH(QList<int>, codes);
+
+    Fixture f;
+    bool firstAction = true;
+    f.engine.read = [&] {
+        f.engine.signIn();
+        return first == QStringLiteral("Update") || !firstAction || firstOk;
+    };
+    f.engine.update = [&] { return !firstAction || firstOk; };
+    // An owner that handles the completion directly and starts its next action from there.
+    const auto next = [&] {
+        if (!firstAction)
+            return;
+        firstAction = false;
+        f.engine.setAction(first == QStringLiteral("GetBids") ? QStringLiteral("Update") : QStringLiteral("GetBids"));
+        f.engine.Prepare();
+        if (handlerThrows)
+            throw RuntimeError(5, QStringLiteral("owner"), QStringLiteral("handler failed"));
+    };
+    QObject owner;
+    connect(&f.engine, &EngineConnector::GetBidsCompleted, &owner, next);
+    connect(&f.engine, &EngineConnector::UpdateBidsCompleted, &owner, next);
+    if (first == QStringLiteral("GetBids"))
+        f.host.GetBids();
+    else
+        f.host.UpdateBids();
+    QVERIFY(f.host.waitForCompletions(2, 5000));
+    QVERIFY(f.host.noFurtherCompletion(50));
+    QStringList gotEvents;
+    QList<int> gotCodes;
+    for (const auto &c : std::as_const(f.host.completions)) {
+        gotEvents.append(c.event);
+        gotCodes.append(c.code);
+    }
+    QCOMPARE(gotEvents, events);
+    QCOMPARE(gotCodes, codes);
+    QVERIFY(!f.engine.isRunning());
+}
+
+void tst_connector_frame::releasedDuringItsAction_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("code");
+
+    QTest::addRow("read") << "GetBids"
+                          << "GetBidsCompleted" << 200101;
+    QTest::addRow("update step") << "Update"
+                                 << "UpdateBidsCompleted" << 200201;
+}
+
+void tst_connector_frame::releasedDuringItsAction()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, event);
+    QFETCH(int, code);
+
+    TestEnvironment env;
+    MockClock clock;
+    FakeHttpServer server;
+    QVERIFY(server.start(true));
+    server.route("GET", "/hang", FakeHttpResponse::hanging());
+    QPointer<ScriptedEngine> engine = new ScriptedEngine;
+    engine->setStartInterval(5);
+    engine->setRequestTimeOut(5000);
+    engine->setClock(&clock);
+    const QString url = server.url(QStringLiteral("/hang"));
+    const auto blockingCall = [&engine, url] {
+        QString page;
+        return engine->GetPage(page, url);
+    };
+    engine->read = blockingCall;
+    engine->update = blockingCall;
+    KeywordCollectionPtr keywords = KeywordCollectionPtr::create();
+    ConnectorHost host(engine, keywords);
+    if (action == QStringLiteral("Update")) {
+        // A recent sign-in with complete lists, so the update step itself blocks.
+        engine->read = [&engine] {
+            engine->signIn();
+            return true;
+        };
+        host.GetBids();
+        QVERIFY(host.waitForCompletions(1));
+        host.completions.clear();
+        engine->read = blockingCall;
+    }
+    // The owner lets the connector go while it waits in its blocking call, as the bid window
+    // does when it is closed or shows another account.
+    connect(&server, &FakeHttpServer::requestReceived, engine, [&engine] { engine->deleteLater(); });
+    if (action == QStringLiteral("GetBids"))
+        host.GetBids();
+    else
+        host.UpdateBids();
+    QVERIFY(host.waitForCompletions(1, 5000));
+    QTRY_VERIFY(engine.isNull());
+    QCOMPARE(host.completions.size(), 1);
+    QCOMPARE(host.completions.first().event, event);
+    QCOMPARE(host.completions.first().code, code);
 }
 
 QTEST_GUILESS_MAIN(tst_connector_frame)
