@@ -217,12 +217,15 @@ bool HttpControl::start(const QByteArray &verb, const QByteArray &payload)
     blockingdepth::Scope depth;
     QEventLoop loop;
     m_loop = &loop;
-    m_deadline->start(m_timeOutMs);
     int outcome = 1;
-    if (m_reply)
+    if (m_reply && m_serial == serial) {
+        m_deadline->start(m_timeOutMs);
         outcome = loop.exec();
-    else if (m_serial == serial) // ended by a handler of the Requesting change
+    } else if (m_serial == serial) {
+        // Ended by a handler of the Requesting change: no deadline is armed, so none is left
+        // running to cut off a later transfer.
         outcome = m_error == QNetworkReply::NoError ? 0 : 1;
+    }
     if (!self)
         return false; // released by a handler while we waited
     if (m_loop == &loop)

@@ -40,6 +40,7 @@ private slots:
     void releasedWhileWaiting();
     void nextTransferFromCompleteHandler_data();
     void nextTransferFromCompleteHandler();
+    void endedWaitLeavesNoDeadlineBehind();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -268,6 +269,29 @@ void tst_http_blocking::nextTransferFromCompleteHandler()
                                HttpControl::Requesting, HttpControl::HeadersReceived, HttpControl::Complete,
                                HttpControl::Idle}));
     QCOMPARE(blockingdepth::current(), 0);
+}
+
+void tst_http_blocking::endedWaitLeavesNoDeadlineBehind()
+{
+    // A handler stops a blocking request as soon as it is made. The deadline of that call must
+    // not outlive it and cut off a later asynchronous transfer, which has no deadline.
+    m_server->route("GET", "/slow", FakeHttpResponse::delayed(400, "slow but wanted"));
+    HttpControl http;
+    http.setTimeOut(100);
+    http.setUrl(m_server->url(QStringLiteral("/slow")));
+    const auto stopAtOnce = connect(&http, &HttpControl::stateChanged, &http, [&http](int state) {
+        if (state == HttpControl::Requesting)
+            http.abort();
+    });
+    QVERIFY(!http.get());
+    QVERIFY(http.aborted());
+    disconnect(stopAtOnce);
+
+    http.setTimeOut(0);
+    QVERIFY(http.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!http.busy(), 5000);
+    QVERIFY(!http.timedOut());
+    QCOMPARE(http.body(), QStringLiteral("slow but wanted"));
 }
 
 QTEST_GUILESS_MAIN(tst_http_blocking)
