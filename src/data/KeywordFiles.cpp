@@ -13,16 +13,18 @@ namespace keywordfiles {
 namespace {
 const QChar kSep = QLatin1Char(';');
 
-// A field is written unchanged, except that CR and LF become blanks. Encoded as cp1252::encode
-// does, in the same pass as the line is built: the files of large accounts are megabytes.
-void appendField(QByteArray &out, QStringView field)
+// A field is written unchanged, except that CR and LF become blanks, and so does ";" where the
+// reader could not tell it from a separator (everywhere but the settings file's URL): it would
+// shift every later field of the line. Encoded as cp1252::encode does, in the same pass as the
+// line is built: the files of large accounts are megabytes.
+void appendField(QByteArray &out, QStringView field, bool keepSemicolons)
 {
     const qsizetype start = out.size();
     out.resize(start + field.size());
     char *p = out.data() + start;
     for (qsizetype i = 0; i < field.size(); ++i) {
         const char16_t u = field[i].unicode();
-        if (u == '\r' || u == '\n')
+        if (u == '\r' || u == '\n' || (u == ';' && !keepSemicolons))
             *p++ = ' ';
         else if (u < 0x80)
             *p++ = char(u);
@@ -35,15 +37,18 @@ void appendField(QByteArray &out, QStringView field)
     out.truncate(p - out.data());
 }
 
-template <qsizetype N> void appendLine(QByteArray &out, const QString (&fields)[N])
+// `semicolonColumn` is the one field whose ";" the reader joins back, or -1.
+template <qsizetype N> void appendLine(QByteArray &out, const QString (&fields)[N], qsizetype semicolonColumn)
 {
     for (qsizetype i = 0; i < N; ++i) {
         if (i > 0)
             out += ';';
-        appendField(out, fields[i]);
+        appendField(out, fields[i], i == semicolonColumn);
     }
     out += "\r\n";
 }
+
+constexpr qsizetype kSettingsURLColumn = 12;
 
 // A plain decimal ("-1", "0.25"), told without the cost of a locale.
 bool isPlainDecimal(QStringView text)
@@ -141,7 +146,7 @@ void appendSettingsLine(QByteArray &out, const clsKeyword &r)
                               r.NewBid(),
                               r.AutoBidDate(),
                               r.CompetitorAdvanced()};
-    appendLine(out, fields);
+    appendLine(out, fields, kSettingsURLColumn);
 }
 
 LineResult readSettingsLine(QStringView line, const QString &defaultMaxBid, const QString &defaultMinBid,
@@ -231,7 +236,7 @@ void appendLookupLine(QByteArray &out, const clsKeyword &r)
 {
     const QString fields[] = {r.Keyword(),  r.Count(),     r.CurBid(),   r.NextBid(), r.FirstBid(), r.SecondBid(),
                               r.ThirdBid(), r.FourthBid(), r.FifthBid(), r.CurPos(),  r.Status()};
-    appendLine(out, fields);
+    appendLine(out, fields, -1);
 }
 
 PositionBids partialMergeBids(const QString &engine)

@@ -7,7 +7,8 @@
 #include <QVarLengthArray>
 
 // The lines of the two keyword files, as pure functions over one record. Fields are separated by
-// ";" without quoting; CR and LF inside a field are written as blanks so a field never adds a line.
+// ";" without quoting; CR and LF inside a field are written as blanks so a field never adds a line,
+// and so is ";" in every field but the settings file's URL (whose reader joins it back).
 namespace keywordfiles {
 
 // The fields of one line, viewed in the file's text.

@@ -1,5 +1,5 @@
-#include "FileSizeLimit.h"
 #include "FakeUi.h"
+#include "FileSizeLimit.h"
 #include "MockClock.h"
 #include "TestEnvironment.h"
 #include "data/EngineNames.h"
@@ -94,6 +94,22 @@ private slots:
         k->Keywords()->at(1)->setStatus(QStringLiteral("a\r\nb"));
         QVERIFY(k->SaveKeywords());
         QCOMPARE(readFileBytes(k->lookupFilePath()), QByteArray("plain;;;;;;;;;;\r\nbroken;;;;;;;;;;a  b\r\n"));
+    }
+
+    // A ";" in a value would give the line more than 11 fields, and the merge would skip it with
+    // every value of the keyword: it is written as a blank.
+    void semicolonsInValues()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        auto saved = account(engines::Sprinks, {"shoes"});
+        setMarket(*saved->Keywords()->at(0), QStringLiteral("&pound;"));
+        QVERIFY(saved->SaveKeywords());
+        auto loaded = account(engines::Sprinks, {"shoes"});
+        loaded->FillKeywordsLookupValue(true);
+        QCOMPARE(loaded->Keywords()->at(0)->CurBid(), QStringLiteral("&pound cur"));
+        QCOMPARE(loaded->Keywords()->at(0)->Status(), QStringLiteral("&pound status"));
+        QCOMPARE(loaded->Keywords()->at(0)->FifthBid(), QStringLiteral("&pound b5"));
     }
 
     void saveWithoutNamesWritesNothing_data()

@@ -1,9 +1,11 @@
-#include "FileSizeLimit.h"
 #include "FakeUi.h"
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 #include "data/clsKeywords.h"
 
 #include <QtTest>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -338,6 +340,69 @@ private slots:
         QVERIFY(k->SaveKeywordsSetting(1, 0, kDefaultURL));
         QCOMPARE(readFileBytes(settingsPath()),
                  QByteArray("k;1;0;True;;;;;1  2;;-1;3;www.x.example /p;Fixed;0.01;False;;1234567;False\r\n"));
+    }
+
+    // Only the URL may hold ";" (the reader joins it back); in any other field a ";" would shift
+    // every later field of the line. It is written as a blank, so only that field changes.
+    void semicolonOutsideTheURL_data()
+    {
+        QTest::addColumn<int>("column"); // 0-based, in the file's order
+        // The keyword as a connector adds it, past AddKeyword's refusal.
+        QTest::addRow("Keyword") << 0;
+        QTest::addRow("MaxBid") << 1;
+        QTest::addRow("StartTime") << 4;
+        QTest::addRow("BidTo") << 8;
+        QTest::addRow("Range") << 9;
+        QTest::addRow("BidType") << 13;
+        QTest::addRow("PreserveBidValue") << 14;
+        QTest::addRow("NewBid, a price with an entity") << 16;
+        QTest::addRow("CompetitorAdvanced") << 18;
+    }
+    void semicolonOutsideTheURL()
+    {
+        QFETCH(int, column);
+        TestEnvironment env;
+        FakeUi ui;
+        auto k = account();
+        auto r = keyword(QStringLiteral("shoes"));
+        r->setMaxBid(QStringLiteral("2"));
+        r->setMinBid(QStringLiteral("1"));
+        r->setUpdateNumber(QStringLiteral("3"));
+        r->setBidTo(QStringLiteral("2-4"));
+        r->setURL(QStringLiteral("www.shop.example/a;b"));
+        r->setNewBid(QStringLiteral("0.75"));
+        const QString value = column == 1 ? QStringLiteral("1;5") : QStringLiteral("&pound;0.50");
+        const QString written = QString(value).replace(QLatin1Char(';'), QLatin1Char(' '));
+        const std::function<void(clsKeyword &, const QString &)> setters[] = {&clsKeyword::setKeyword,
+                                                                              &clsKeyword::setMaxBid,
+                                                                              &clsKeyword::setMinBid,
+                                                                              &clsKeyword::setAutoBid,
+                                                                              &clsKeyword::setStartTime,
+                                                                              &clsKeyword::setEndTime,
+                                                                              &clsKeyword::setFirstUpdateTime,
+                                                                              &clsKeyword::setUpdateNumber,
+                                                                              &clsKeyword::setBidTo,
+                                                                              &clsKeyword::setRange,
+                                                                              nullptr,
+                                                                              nullptr,
+                                                                              &clsKeyword::setURL,
+                                                                              &clsKeyword::setBidType,
+                                                                              &clsKeyword::setPreserveBidValue,
+                                                                              &clsKeyword::setCompetitorkiller,
+                                                                              &clsKeyword::setNewBid,
+                                                                              &clsKeyword::setAutoBidDate,
+                                                                              &clsKeyword::setCompetitorAdvanced};
+        setters[column](*r, value);
+        QVERIFY(k->Keywords()->add(r));
+        QVERIFY(k->AddKeyword(keyword(QStringLiteral("next"))));
+        QVERIFY(k->SaveKeywordsSetting(1, 0, kDefaultURL));
+
+        QStringList expected = fieldsOf(*r);
+        expected[column] = column == 1 ? QStringLiteral("1") : written; // "1 5" is no limit
+        auto loaded = load(1, 0);
+        QCOMPARE(loaded->Count(), 2);
+        QCOMPARE(fieldsOf(*loaded->Keywords()->at(0)), expected);
+        QCOMPARE(loaded->Keywords()->at(1)->Keyword(), QStringLiteral("next"));
     }
 
     void addKeywordRefusals()
