@@ -172,12 +172,23 @@ void clsRanking::failAllOpen()
     m_next = int(m_searches.size());
 }
 
+void clsRanking::raiseGuarded(void (clsRanking::*event)())
+{
+    // A failing receiver must not unwind into the worker's event handling: the look-up would stop
+    // without its next keyword or its end.
+    try {
+        (this->*event)();
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("clsRanking_m_frmRanking_Completed error:  ") + describe(e));
+    }
+}
+
 void clsRanking::raiseCompleted()
 {
     if (m_completedRaised || m_cancelled)
         return;
     m_completedRaised = true;
-    emit Completed();
+    raiseGuarded(&clsRanking::Completed);
 }
 
 void clsRanking::onWorkerCompleted(int slot, int code, const QString &data)
@@ -208,7 +219,7 @@ void clsRanking::onWorkerCompleted(int slot, int code, const QString &data)
     m_ended[size_t(index)] = true;
     m_slotMap[slot] = -1;
     ++m_done;
-    emit Progress();
+    raiseGuarded(&clsRanking::Progress);
 
     if (m_cancelled)
         return;
@@ -244,7 +255,7 @@ void clsRanking::onWorkerCancelled()
     if (m_cancelledRaised)
         return;
     m_cancelledRaised = true;
-    emit Cancelled();
+    raiseGuarded(&clsRanking::Cancelled);
 }
 
 void clsRanking::CloseHTTPForm()

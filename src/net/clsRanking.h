@@ -63,6 +63,7 @@ private:
     void endKeyword(int index, int code, const QString &data);
     void failAllOpen();
     void raiseCompleted();
+    void raiseGuarded(void (clsRanking::*event)());
     void setStatus(int index, const QString &status);
     QString queryText(const QString &keyword) const;
 

@@ -12,6 +12,7 @@
 #include "data/clsKeywords.h"
 #include "net/clsSearchKeyword.h"
 #include "net/frmRanking.h"
+#include "platform/RuntimeError.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -51,6 +52,8 @@ private slots:
     void keywordsReachServerAsTyped_data();
     void keywordsReachServerAsTyped();
     void hostStepsProgressAndSaves();
+    void failingProgressHandlerIsContained_data();
+    void failingProgressHandlerIsContained();
 
 private:
     void setUpEngines(const QString &engine, const QString &submitMethod = QStringLiteral("GET"));
@@ -387,6 +390,34 @@ void tst_lookup_driver::hostStepsProgressAndSaves()
     const QByteArray saved = readFileBytes(m_keywords->lookupFilePath());
     QVERIFY(saved.contains("keyword 3;;$0.48;$0.47;$0.49;$0.48;$0.47;$0.46;;2;09:30:05\r\n"));
     QVERIFY(!host.running());
+}
+
+void tst_lookup_driver::failingProgressHandlerIsContained_data()
+{
+    QTest::addColumn<int>("failingEvent"); // 1 is the start, 2 the end of the first keyword, ...
+    QTest::addRow("start") << 1;
+    QTest::addRow("first keyword") << 2;
+    QTest::addRow("last keyword") << 5;
+}
+
+void tst_lookup_driver::failingProgressHandlerIsContained()
+{
+    // The bid window's Progress handler fails once: the look-up still ends with one Completed
+    // and the failure goes to the log instead of unwinding into the event loop.
+    QFETCH(int, failingEvent);
+    const QStringList texts = addKeywords(4);
+    auto d = driver(texts);
+    int events = 0;
+    connect(d.get(), &clsRanking::Progress, d.get(), [&events, failingEvent] {
+        if (++events == failingEvent)
+            throw RuntimeError(5, QStringLiteral("bid window"), QStringLiteral("Progress handler failed"));
+    });
+    QSignalSpy completed(d.get(), &clsRanking::Completed);
+    d->Connect();
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 5000);
+    QVERIFY(!completed.wait(100));
+    QCOMPARE(completed.size(), 1);
+    QVERIFY(m_env->errorLog().contains(QStringLiteral("Progress handler failed")));
 }
 
 QTEST_GUILESS_MAIN(tst_lookup_driver)
