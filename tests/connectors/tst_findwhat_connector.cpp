@@ -149,6 +149,8 @@ private slots:
     void readOfThreeSiteListPages();
     void updatePostsEveryRowAndReadsBack();
     void eachPageIsPostedWithItsOwnRows();
+    void newBidThatIsNoAmountKeepsTheBidRead_data();
+    void newBidThatIsNoAmountKeepsTheBidRead();
     void secondUpdateWithinReuseTimeSkipsSignIn();
     void updateAfterReuseTimeSignsInAndKeepsNewBids();
     void updateAfterAFailedReadReadsEveryPageFirst();
@@ -444,6 +446,47 @@ void tst_findwhat_connector::eachPageIsPostedWithItsOwnRows()
     }
     QCOMPARE(f.site.bidOf(QStringLiteral("hotel 01")), QStringLiteral("0.81"));
     QCOMPARE(f.site.bidOf(QStringLiteral("hotel 02")), QStringLiteral("0.82"));
+}
+
+void tst_findwhat_connector::newBidThatIsNoAmountKeepsTheBidRead_data()
+{
+    QTest::addColumn<QString>("newBid");
+    QTest::addColumn<bool>("reRead");
+
+    QTest::addRow("empty") << "" << false;
+    QTest::addRow("blanks") << "   " << false;
+    QTest::addRow("text") << "abc" << false;
+    QTest::addRow("below zero") << "-0.50" << false;
+    QTest::addRow("empty, after a re-read") << "" << true;
+}
+
+void tst_findwhat_connector::newBidThatIsNoAmountKeepsTheBidRead()
+{
+    QFETCH(QString, newBid);
+    QFETCH(bool, reRead);
+
+    Fixture f;
+    QVERIFY(f.ok);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.at(0).code, 0);
+    if (reRead)
+        f.clock.advanceSecs(20 * 60);
+    f.keywords->item(QStringLiteral("hotel 03"))->setNewBid(newBid);
+    f.keywords->item(QStringLiteral("hotel 04"))->setNewBid(QStringLiteral("0.94"));
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QCOMPARE(f.host->completions.at(1).code, 0);
+    // No bid box is posted without an amount: the keyword keeps the bid in force.
+    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 03")), QStringLiteral("0.13"));
+    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 04")), QStringLiteral("0.94"));
+    for (const Update &u : f.site.updates()) {
+        for (const auto &pair : u.form) {
+            if (pair.first.startsWith(QStringLiteral("bid_")))
+                QVERIFY2(!pair.second.trimmed().isEmpty(), qPrintable(pair.first));
+        }
+    }
+    QCOMPARE(f.keywords->item(QStringLiteral("hotel 03"))->CurBid(), QStringLiteral("0.13"));
 }
 
 void tst_findwhat_connector::secondUpdateWithinReuseTimeSkipsSignIn()
