@@ -22,8 +22,11 @@ QString clsURL::masterListPath()
     return GetWindowsDirectoryPath() + QStringLiteral("wrlULs.dat");
 }
 
-std::optional<QStringList> clsURL::GetURLCollection(const QString &engineName, const QString &accountName) const
+std::optional<QStringList> clsURL::GetURLCollection(const QString &engineName, const QString &accountName,
+                                                    bool *readFailed) const
 {
+    if (readFailed)
+        *readFailed = false;
     const QString path = accountListPath(engineName, accountName);
     if (path.isEmpty()) {
         WriteLog(QStringLiteral("clsURL_GetURLCollection: Bad file name or number: the engine or account name cannot "
@@ -32,12 +35,12 @@ std::optional<QStringList> clsURL::GetURLCollection(const QString &engineName, c
     }
     if (!QFileInfo::exists(path))
         return std::nullopt;
-    return LoadURLs(path);
+    return LoadURLs(path, readFailed);
 }
 
-std::optional<QStringList> clsURL::LoadURLs(const QString &path) const
+std::optional<QStringList> clsURL::LoadURLs(const QString &path, bool *readFailed) const
 {
-    const QString text = clsFileController().openTextFile(path);
+    const QString text = clsFileController().openTextFile(path, readFailed);
     if (text.isEmpty())
         return std::nullopt;
     return ConverStrToCol(text, QStringLiteral("\r\n"));

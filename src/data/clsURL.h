@@ -12,9 +12,12 @@ class clsURL final
 {
 public:
     // The account's addresses; no collection when its file is missing (or cannot be had).
-    std::optional<QStringList> GetURLCollection(const QString &engineName, const QString &accountName) const;
-    // The file's addresses; no collection when the file is missing or empty.
-    std::optional<QStringList> LoadURLs(const QString &path) const;
+    // *readFailed is set when the file exists but could not be read (the user has been told), so
+    // that the caller does not save a list over it.
+    std::optional<QStringList> GetURLCollection(const QString &engineName, const QString &accountName,
+                                                bool *readFailed = nullptr) const;
+    // The file's addresses; no collection when the file is missing or empty. *readFailed as above.
+    std::optional<QStringList> LoadURLs(const QString &path, bool *readFailed = nullptr) const;
     // The addresses of a collection that a list holding `listed` would gain, in order: those
     // whose key ("Key" + address) it does not hold yet. The widget adaptor adds them.
     static QStringList AddURLList(const std::optional<QStringList> &urls, const QStringList &listed);

@@ -89,6 +89,29 @@ private slots:
         QCOMPARE(ui.messageBox.shown[0].title, QStringLiteral("Save File"));
     }
 
+    // A list that exists but cannot be read gives no collection, like a missing one; the caller
+    // is told the difference, so that it does not save a list over the one it could not read.
+    void unreadableListIsTold()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        bool failed = true;
+        QVERIFY(!clsURL().GetURLCollection(kEngine, kAccount, &failed).has_value());
+        QVERIFY(!failed);
+        QVERIFY(!clsURL().LoadURLs(clsURL::masterListPath(), &failed).has_value());
+        QVERIFY(!failed);
+
+        QVERIFY(QDir().mkpath(clsURL::accountListPath(kEngine, kAccount)));
+        QVERIFY(QDir().mkpath(clsURL::masterListPath()));
+        QVERIFY(!clsURL().GetURLCollection(kEngine, kAccount, &failed).has_value());
+        QVERIFY(failed);
+        failed = false;
+        QVERIFY(!clsURL().LoadURLs(clsURL::masterListPath(), &failed).has_value());
+        QVERIFY(failed);
+        QCOMPARE(ui.messageBox.shown.size(), 2);
+        QCOMPARE(ui.messageBox.shown[0].title, QStringLiteral("Open File"));
+    }
+
     void addURLListSkipsListedKeys()
     {
         const std::optional<QStringList> urls = QStringList{"a.bc", "d.ef"};
