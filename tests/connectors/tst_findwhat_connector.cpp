@@ -162,6 +162,10 @@ private slots:
     void cancelDuringRead();
     void cancelDuringUpdate();
     void cancelWhileArmedUsesNoNetwork();
+    void cancelDuringEachBlockingCall_data();
+    void cancelDuringEachBlockingCall();
+    void cancelledUpdateWhileArmedPostsNothing_data();
+    void cancelledUpdateWhileArmedPostsNothing();
     void failedPrepareStillCompletes_data();
     void failedPrepareStillCompletes();
     void failureOfOneActionIsNotReportedByTheNext();
@@ -806,6 +810,128 @@ void tst_findwhat_connector::cancelWhileArmedUsesNoNetwork()
     QVERIFY(f.host->waitForCompletions(1));
     QCOMPARE(f.host->completions.first().code, 200101);
     QCOMPARE(f.site.http().requestCount(), 0);
+}
+
+void tst_findwhat_connector::cancelDuringEachBlockingCall_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<QString>("query"); // the hanging request's query holds this
+    QTest::addColumn<int>("skip");      // requests of the route answered before the hang
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("posts");
+
+    QTest::addRow("read: login page") << "GetBids" << Route::Login << "" << 0 << 200101 << 0;
+    QTest::addRow("read: sign-in post") << "GetBids" << Route::LoginPost << "" << 0 << 200101 << 0;
+    QTest::addRow("read: Account Manager") << "GetBids" << Route::AccountManager << "" << 0 << 200101 << 0;
+    QTest::addRow("read: second site-list page") << "GetBids" << Route::AccountManager << "page=2" << 0 << 200101 << 0;
+    QTest::addRow("read: site page") << "GetBids" << Route::Site << "id=12" << 0 << 200101 << 0;
+    QTest::addRow("read: last keyword page") << "GetBids" << Route::KeywordPage << "site=14" << 0 << 200101 << 0;
+    // The update reuses the sign-in of the read before it.
+    QTest::addRow("update: first page before its post") << "Update" << Route::KeywordPage << "" << 0 << 200201 << 0;
+    QTest::addRow("update: a later page before its post") << "Update" << Route::KeywordPage << "" << 4 << 200201 << 4;
+    // The site takes the hanging post in, but it is not sent again.
+    QTest::addRow("update: third post") << "Update" << Route::Update << "" << 2 << 200201 << 3;
+    QTest::addRow("update: page of the read-back") << "Update" << Route::KeywordPage << "" << 15 << 200201 << 15;
+}
+
+void tst_findwhat_connector::cancelDuringEachBlockingCall()
+{
+    QFETCH(QString, action);
+    QFETCH(Route, route);
+    QFETCH(QString, query);
+    QFETCH(int, skip);
+    QFETCH(int, code);
+    QFETCH(int, posts);
+
+    Fixture f;
+    QVERIFY(f.ok);
+    addStoredKeyword(*f.keywords);
+    if (action == QStringLiteral("Update")) {
+        f.host->GetBids();
+        QVERIFY(f.host->waitForCompletions(1));
+        QCOMPARE(f.host->completions.at(0).code, 0);
+        f.host->completions.clear();
+        f.keywords->item(QStringLiteral("hotel 01"))->setNewBid(QStringLiteral("0.71"));
+    }
+    Fault hang;
+    hang.queryContains = query;
+    hang.skip = skip;
+    hang.hang = true;
+    f.site.setFault(route, hang);
+    const QHash<Route, QByteArray> paths = {{Route::Login, "/login"},       {Route::LoginPost, "/login/submit"},
+                                            {Route::AccountManager, "/am"}, {Route::Site, "/site"},
+                                            {Route::KeywordPage, "/kw"},    {Route::Update, "/kw/update"}};
+    int seen = 0;
+    connect(&f.site.http(), &FakeHttpServer::requestReceived, f.connector.get(), [&](const FakeHttpRequest &request) {
+        if (request.path != paths.value(route) || !QString::fromLatin1(request.rawQuery).contains(query))
+            return;
+        if (seen++ == skip)
+            f.connector->Disconnect();
+    });
+    const int before = f.site.http().requestCount();
+    if (action == QStringLiteral("GetBids"))
+        f.host->GetBids();
+    else
+        f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QVERIFY(f.host->noFurtherCompletion());
+    QCOMPARE(f.host->completions.size(), 1);
+    QCOMPARE(f.host->completions.first().event, action == QStringLiteral("GetBids")
+                                                    ? QStringLiteral("GetBidsCompleted")
+                                                    : QStringLiteral("UpdateBidsCompleted"));
+    QCOMPARE(f.host->completions.first().code, code);
+    QCOMPARE(f.host->completions.first().text, QStringLiteral("Connection Cancelled"));
+    QCOMPARE(f.site.updates().size(), posts);
+    // Nothing is requested after the cancelled one.
+    const auto requests = f.site.http().requests();
+    QVERIFY(requests.size() > before);
+    QCOMPARE(requests.last().path, paths.value(route));
+    if (action == QStringLiteral("GetBids"))
+        QVERIFY(storedKeywordsUnchanged(*f.keywords));
+    QVERIFY(!f.connector->isRunning());
+}
+
+void tst_findwhat_connector::cancelledUpdateWhileArmedPostsNothing_data()
+{
+    QTest::addColumn<bool>("recentLogin");
+    QTest::addColumn<int>("disconnects");
+    QTest::addColumn<int>("code");
+
+    // With a recent sign-in the update step itself runs and ends at its first request.
+    QTest::addRow("recent sign-in") << true << 1 << 200201;
+    QTest::addRow("recent sign-in, Disconnect twice") << true << 2 << 200201;
+    QTest::addRow("sign-in too old: the re-read ends") << false << 1 << 200101;
+    QTest::addRow("sign-in too old, Disconnect twice") << false << 2 << 200101;
+}
+
+void tst_findwhat_connector::cancelledUpdateWhileArmedPostsNothing()
+{
+    QFETCH(bool, recentLogin);
+    QFETCH(int, disconnects);
+    QFETCH(int, code);
+
+    Fixture f;
+    QVERIFY(f.ok);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.at(0).code, 0);
+    if (!recentLogin)
+        f.clock.advanceSecs(20 * 60);
+    const int requests = f.site.http().requestCount();
+    f.keywords->item(QStringLiteral("hotel 01"))->setNewBid(QStringLiteral("0.77"));
+    f.host->UpdateBids();
+    for (int i = 0; i < disconnects; ++i)
+        f.connector->Disconnect();
+    QVERIFY(f.host->waitForCompletions(2));
+    QVERIFY(f.host->noFurtherCompletion());
+    QCOMPARE(f.host->completions.size(), 2);
+    QCOMPARE(f.host->completions.at(1).event, QStringLiteral("UpdateBidsCompleted"));
+    QCOMPARE(f.host->completions.at(1).code, code);
+    QCOMPARE(f.host->completions.at(1).text, QStringLiteral("Connection Cancelled"));
+    QCOMPARE(f.site.http().requestCount(), requests);
+    QVERIFY(f.site.updates().isEmpty());
+    QCOMPARE(f.keywords->item(QStringLiteral("hotel 01"))->NewBid(), QStringLiteral("0.77"));
 }
 
 void tst_findwhat_connector::failedPrepareStillCompletes_data()
