@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -24,7 +25,7 @@ QString readPreference(const QString &name, const QString &defaultValue)
     return GetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, name, REG_SZ, defaultValue);
 }
 
-// The conversions of the stored texts: a failure raises the run-time error that ends the load.
+// The conversions of the stored texts: a failure raises the run-time error the load reports.
 qint16 toInteger(const QString &text)
 {
     if (!datatext::isNumberText(text))
@@ -94,30 +95,45 @@ bool clsPreference::GetSettings()
         SetRegistryValue(HKEY_CURRENT_USER, regkeys::Version, QStringLiteral("Version"), REG_SZ, running);
     writeRegistryValueIfChanged(regkeys::Version, QStringLiteral("Location"), programFolderWithoutSlash());
 
-    try {
-        m_iAccessType = toInteger(readPreference(QStringLiteral("AccessType"), QStringLiteral("1")));
-        m_sProxy = readPreference(QStringLiteral("Proxy"), QString());
-        m_sPort = readPreference(QStringLiteral("Port"), QStringLiteral("8080"));
-        m_sTimeOut = readPreference(QStringLiteral("TimeOut"), QStringLiteral("30"));
-        m_sSMTPServer = readPreference(QStringLiteral("SMTPServer"), QString());
-        m_sSMTPPort = readPreference(QStringLiteral("SMTPPort"), QStringLiteral("25"));
-        m_sConfirmConnection = readPreference(QStringLiteral("ConfirmConnection"), QStringLiteral("1"));
-        m_sMaxListing = readPreference(QStringLiteral("MaxListing"), QStringLiteral("100"));
-        m_iAuthentication = toInteger(readPreference(QStringLiteral("Authentication"), QStringLiteral("0")));
-        m_sHTTPUserName = readPreference(QStringLiteral("Auth_Username"), QString());
-        m_sHTTPPassword = secrets::unprotectSecret(readPreference(QStringLiteral("Auth_Password"), QString()));
-        m_sReporterName = readPreference(QStringLiteral("ReporterName"), QString());
-        m_sCompanyName = readPreference(QStringLiteral("CompanyName"), QString());
-        m_sEmail = readPreference(QStringLiteral("Email"), QString());
-        m_sWebSite = readPreference(QStringLiteral("WebSite"), QString());
-        m_sLogoURL = readPreference(QStringLiteral("LogoURL"), QString());
-        m_sLogoPosition = readPreference(QStringLiteral("LogoPosition"), QStringLiteral("Top"));
-        m_bSchedulerEnable = toBoolean(readPreference(QStringLiteral("SchedlerEnable"), QStringLiteral("True")));
-        m_iUpdateEngineData = toInteger(readPreference(QStringLiteral("UpdateEngineData"), QStringLiteral("0")));
-        m_sLastUpdate = readPreference(QStringLiteral("LastUpdate"), QString());
-    } catch (const RuntimeError &e) {
-        showMessage(QStringLiteral("GetSetting Preference"), e.description, MsgIcon::None, MsgButtons::Ok);
-        WriteLog(QStringLiteral("clsPreference_Getsetting") + e.description);
+    // A damaged value takes its default and the rest still load, so that a later save writes back
+    // what was stored instead of empty values; the first failure is still reported.
+    std::optional<RuntimeError> failure;
+    auto convert = [&failure](auto conversion, const QString &text, const QString &fallback) {
+        try {
+            return conversion(text);
+        } catch (const RuntimeError &e) {
+            if (!failure)
+                failure = e;
+            return conversion(fallback);
+        }
+    };
+    auto integer = [&](const QString &name, const QString &fallback) {
+        return convert(toInteger, readPreference(name, fallback), fallback);
+    };
+    m_iAccessType = integer(QStringLiteral("AccessType"), QStringLiteral("1"));
+    m_sProxy = readPreference(QStringLiteral("Proxy"), QString());
+    m_sPort = readPreference(QStringLiteral("Port"), QStringLiteral("8080"));
+    m_sTimeOut = readPreference(QStringLiteral("TimeOut"), QStringLiteral("30"));
+    m_sSMTPServer = readPreference(QStringLiteral("SMTPServer"), QString());
+    m_sSMTPPort = readPreference(QStringLiteral("SMTPPort"), QStringLiteral("25"));
+    m_sConfirmConnection = readPreference(QStringLiteral("ConfirmConnection"), QStringLiteral("1"));
+    m_sMaxListing = readPreference(QStringLiteral("MaxListing"), QStringLiteral("100"));
+    m_iAuthentication = integer(QStringLiteral("Authentication"), QStringLiteral("0"));
+    m_sHTTPUserName = readPreference(QStringLiteral("Auth_Username"), QString());
+    m_sHTTPPassword = secrets::unprotectSecret(readPreference(QStringLiteral("Auth_Password"), QString()));
+    m_sReporterName = readPreference(QStringLiteral("ReporterName"), QString());
+    m_sCompanyName = readPreference(QStringLiteral("CompanyName"), QString());
+    m_sEmail = readPreference(QStringLiteral("Email"), QString());
+    m_sWebSite = readPreference(QStringLiteral("WebSite"), QString());
+    m_sLogoURL = readPreference(QStringLiteral("LogoURL"), QString());
+    m_sLogoPosition = readPreference(QStringLiteral("LogoPosition"), QStringLiteral("Top"));
+    m_bSchedulerEnable = convert(toBoolean, readPreference(QStringLiteral("SchedlerEnable"), QStringLiteral("True")),
+                                 QStringLiteral("True"));
+    m_iUpdateEngineData = integer(QStringLiteral("UpdateEngineData"), QStringLiteral("0"));
+    m_sLastUpdate = readPreference(QStringLiteral("LastUpdate"), QString());
+    if (failure) {
+        showMessage(QStringLiteral("GetSetting Preference"), failure->description, MsgIcon::None, MsgButtons::Ok);
+        WriteLog(QStringLiteral("clsPreference_Getsetting") + failure->description);
         return false;
     }
     if (m_sLastUpdate.isEmpty()) {

@@ -193,36 +193,49 @@ private slots:
         QVERIFY(!env.errorLog().contains(QStringLiteral("plain old")));
     }
 
-    void conversionFailureStopsTheLoad_data()
+    // A damaged value is reported, takes its default, and leaves the other values loaded, so that
+    // a save after the failed load writes back what was stored rather than empty values.
+    void conversionFailureIsReportedAndNothingLost_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<int>("loaded"); // members in load order taken before the failure
         QTest::addRow("AccessType") << "AccessType"
-                                    << "direct" << 0;
+                                    << "direct";
+        QTest::addRow("Authentication") << "Authentication"
+                                        << "yes";
         QTest::addRow("SchedlerEnable") << "SchedlerEnable"
-                                        << "maybe" << 17;
+                                        << "maybe";
+        QTest::addRow("UpdateEngineData") << "UpdateEngineData"
+                                          << "often";
     }
-    void conversionFailureStopsTheLoad()
+    void conversionFailureIsReportedAndNothingLost()
     {
         QFETCH(QString, name);
         QFETCH(QString, value);
-        QFETCH(int, loaded);
         TestEnvironment env;
         FakeUi ui;
         store(name, value);
+        store(QStringLiteral("Proxy"), QStringLiteral("proxy.example"));
+        store(QStringLiteral("Port"), QStringLiteral("3128"));
         store(QStringLiteral("LogoPosition"), QStringLiteral("Bottom"));
+        store(QStringLiteral("LastUpdate"), QStringLiteral("2026-12-01"));
         clsPreference p;
         QVERIFY(!p.GetSettings());
         QCOMPARE(ui.messageBox.shown.size(), 1);
         QCOMPARE(ui.messageBox.shown[0].title, QStringLiteral("GetSetting Preference"));
         QCOMPARE(ui.messageBox.shown[0].text, QStringLiteral("Type mismatch"));
         QCOMPARE(env.errorLog(), QStringLiteral("clsPreference_GetsettingType mismatch\r\n"));
-        // LogoPosition is read 17th, UpdateEngineData and LastUpdate after SchedlerEnable.
-        QCOMPARE(p.LogoPosition(), loaded > 16 ? QStringLiteral("Bottom") : QString());
-        QCOMPARE(p.Port(), loaded > 0 ? QStringLiteral("8080") : QString());
-        QCOMPARE(p.LastUpdate().toString(), QString());
-        QVERIFY(!p.SchedulerEnable());
+        QCOMPARE(p.Proxy(), QStringLiteral("proxy.example"));
+        QCOMPARE(p.Port(), QStringLiteral("3128"));
+        QCOMPARE(p.LogoPosition(), QStringLiteral("Bottom"));
+        QCOMPARE(p.LastUpdate().toString(), QStringLiteral("2026-12-01"));
+        QCOMPARE(p.AccessType(), qint16(1));
+        QVERIFY(p.SchedulerEnable());
+
+        QVERIFY(p.SaveSettings());
+        QCOMPARE(stored(QStringLiteral("Proxy")), QStringLiteral("proxy.example"));
+        QCOMPARE(stored(QStringLiteral("Port")), QStringLiteral("3128"));
+        QCOMPARE(stored(QStringLiteral("LogoPosition")), QStringLiteral("Bottom"));
     }
 
     void lastUpdateForms()
