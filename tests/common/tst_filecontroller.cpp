@@ -1,4 +1,5 @@
 #include "FakeUi.h"
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 #include "data/clsFileController.h"
 
@@ -121,6 +122,22 @@ private slots:
         QVERIFY(!clsFileController().saveTextFile(taken, QStringLiteral("x")));
         QVERIFY(QFileInfo(taken + QStringLiteral("/keep")).isDir());
         QVERIFY(!ui.busy.busy);
+    }
+
+    void failedWriteKeepsOldFileByteIdentical()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        const QString path = env.root() + QStringLiteral("/KeywordsSetting.dat");
+        const QByteArray old("cheap flights;0.5;0.1;True\r\n");
+        QVERIFY(writeFileBytes(path, old));
+        {
+            FileSizeLimit limit(8);
+            QVERIFY(!clsFileController().saveTextFile(path, QString(4096, QLatin1Char('k'))));
+        }
+        QCOMPARE(readFileBytes(path), old);
+        QCOMPARE(ui.messageBox.shown.size(), 1);
+        QCOMPARE(ui.messageBox.shown[0].title, QStringLiteral("Save File"));
     }
 
     void emptyPathDoesNothing()
