@@ -7,15 +7,11 @@
 #include "modDeclaration.h"
 #include "platform/AppPaths.h"
 #include "platform/SafeFileComponent.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include <exception>
 
@@ -48,28 +44,6 @@ bool holdsTag(const QString &text)
 QString clean(const QString &text)
 {
     return lookup::trimBlanks(FlattenText(text));
-}
-
-// Replaces the result file through a temporary file beside it, so a reader never sees half a
-// file and a failed write keeps the old one. Unlike the record files it is not synced to disk: the
-// next look-up writes it anew, and a sync per keyword would hold up all ten requests in flight.
-bool replaceResultFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-    // A short name of its own beside the file: the keyword's escaped name may already be as long
-    // as a file name can be.
-    QTemporaryFile temp(QFileInfo(path).absolutePath() + QStringLiteral("/.result.XXXXXX"));
-    temp.setAutoRemove(true);
-    if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush()) {
-        *error = temp.errorString();
-        return false;
-    }
-    temp.close();
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    temp.setAutoRemove(false);
-    return true;
 }
 
 } // namespace
@@ -193,7 +167,7 @@ void clsSearchKeyword::GetResult(const QString &page)
         if (path.isEmpty()) {
             WriteLog(QStringLiteral("clsSearchKeyword_GetResult: Engine Name = ") + m_engineName +
                      QStringLiteral(" keyword too long for a result file: ") + m_Keyword.left(40));
-        } else if (!replaceResultFile(path, lookup::resultFileBytes(written), &error)) {
+        } else if (!writeBytesAtomic(path, lookup::resultFileBytes(written), &error, false, WriteSync::None)) {
             logFailure(error);
             return;
         }

@@ -48,7 +48,8 @@ void setError(QString *error, const QString &text)
 }
 
 // The same replace with a short temporary name of its own beside the target.
-bool replaceThroughShortTemporary(const QString &path, const QByteArray &bytes, QString *error, bool privateFile)
+bool replaceThroughShortTemporary(const QString &path, const QByteArray &bytes, QString *error, bool privateFile,
+                                  WriteSync sync)
 {
     const QString folder = QFileInfo(path).absolutePath();
     QFile temp;
@@ -63,7 +64,7 @@ bool replaceThroughShortTemporary(const QString &path, const QByteArray &bytes, 
     }
     if (privateFile)
         temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const bool written = temp.write(bytes) == bytes.size() && ::fsync(temp.handle()) == 0;
+    const bool written = temp.write(bytes) == bytes.size() && (sync == WriteSync::None || ::fsync(temp.handle()) == 0);
     const QString writeError = temp.errorString();
     temp.close();
     if (!written ||
@@ -76,10 +77,11 @@ bool replaceThroughShortTemporary(const QString &path, const QByteArray &bytes, 
 }
 } // namespace
 
-bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *error, bool privateFile)
+bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *error, bool privateFile, WriteSync sync)
 {
-    if (QFileInfo(path).fileName().toUtf8().size() > kLongestSaveFileName)
-        return replaceThroughShortTemporary(path, bytes, error, privateFile);
+    // QSaveFile always syncs; the own temporary also serves names too long for its temporary name.
+    if (sync == WriteSync::None || QFileInfo(path).fileName().toUtf8().size() > kLongestSaveFileName)
+        return replaceThroughShortTemporary(path, bytes, error, privateFile, sync);
     QSaveFile file(path);
     // Unbuffered, so that a short write (disk full, file size limit) is seen here: a buffered
     // QSaveFile can commit a truncated file and report success.

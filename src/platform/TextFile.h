@@ -18,7 +18,15 @@ TextReadResult readTextFile(const QString &path);
 // write leaves the old file as it was. `text` is written as given (no line end added).
 bool writeTextFileAtomic(const QString &path, const QString &text, QString *error = nullptr);
 // `privateFile` gives the new file mode 0600 (settings store, key file).
-bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *error = nullptr, bool privateFile = false);
+// `WriteSync::None` skips the sync to disk: for files rewritten often and cheap to lose
+// (search results), where a sync per file would hold up the user-interface thread.
+enum class WriteSync
+{
+    ToDisk,
+    None
+};
+bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *error = nullptr, bool privateFile = false,
+                      WriteSync sync = WriteSync::ToDisk);
 
 // Splits at CR LF or LF alone, dropping empty lines.
 QStringList splitNonEmptyLines(const QString &text);
