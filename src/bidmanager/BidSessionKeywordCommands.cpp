@@ -57,16 +57,16 @@ void BidSession::KeywordsSetting()
     DialogScope scope(this, m_commandDepth);
     try {
         const QList<int> rows = m_grid->selectedRows();
-        if (rows.isEmpty() || !m_dialogs || !m_oKeywords)
+        // The menu item is offered only while the window is idle; the grid's double-click is held
+        // to the same rule, so no strategy changes under a running update.
+        if (rows.isEmpty() || !m_dialogs || !m_oKeywords || m_lConnectState != ConnectState::Idle)
             return;
         KeywordStrategyRequest request;
         request.LastPos = m_iLastPosition;
         request.EngineMin = m_sEngineMinBid;
-        request.KeywordObjects = m_oKeywords.get();
+        request.KeywordObjects = m_oKeywords;
         for (int row : rows)
             request.settingKeywords.append(m_grid->keywordText(row));
-        // The records stay whole while the dialog writes into them, whatever happens meanwhile.
-        const QSharedPointer<clsKeywords> keywords = m_oKeywords;
         const bool cancelled = m_dialogs->keywordStrategy(request);
         if (scope.gone() || cancelled)
             return;

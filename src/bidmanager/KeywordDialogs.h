@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +31,7 @@ struct KeywordStrategyRequest
 {
     qint16 LastPos = 10;
     QString EngineMin;
-    clsKeywords *KeywordObjects = nullptr;
+    QSharedPointer<clsKeywords> KeywordObjects;
     QStringList settingKeywords; // the keywords of the selected rows, in row order
 };
 

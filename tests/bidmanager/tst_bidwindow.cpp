@@ -208,6 +208,12 @@ private slots:
         BidSessionWindow *w = h.show(engines::FindWhat, "acme");
         QPointer<QMdiSubWindow> child = w->subWindow();
         w->session().m_colKeywords->item("shoes")->setMaxBid("7");
+        // The strategy dialog opens over the window; leaving it with Cancel still marks the
+        // keywords for the next save.
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            QApplication::activeModalWidget()->close();
+        });
         w->mnuKeywordsItemClick(9);
         w->deleteLater();
         QTRY_VERIFY(child.isNull());

@@ -455,7 +455,7 @@ private slots:
         QCOMPARE(request.settingKeywords, (QStringList{"a", "c"}));
         QCOMPARE(request.LastPos, qint16(20));
         QCOMPARE(request.EngineMin, QStringLiteral("0.05"));
-        QCOMPARE(request.KeywordObjects, f.session.m_oKeywords.get());
+        QCOMPARE(request.KeywordObjects, f.session.m_oKeywords);
         QCOMPARE(changed.count(), 0);
         QVERIFY(!f.session.m_bSettingsChanged);
 

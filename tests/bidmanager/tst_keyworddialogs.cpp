@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "bidmanager/ui/QtKeywordDialogs.h"
 #include "bidmanager/ui/frmAddkeywords.h"
+#include "bidmanager/ui/frmKeywordSetting.h"
 #include "data/clsEngine.h"
 #include "data/clsKeywords.h"
 #include "net/ui/frmKeywordBuilder.h"
@@ -171,8 +172,15 @@ private slots:
         QVERIFY(!dialogs.buildKeywords(keywords, engine));
         QCOMPARE(seen, &keywords);
 
-        // The strategy dialog is not there yet: nothing is written.
-        QVERIFY(dialogs.keywordStrategy({}));
+        KeywordStrategyRequest request;
+        request.KeywordObjects = QSharedPointer<clsKeywords>::create();
+        frmKeywordSetting *strategy = nullptr;
+        whenShown<frmKeywordSetting>([&strategy](frmKeywordSetting *dialog) {
+            strategy = dialog;
+            dialog->cmdCancel_Click();
+        });
+        QVERIFY(dialogs.keywordStrategy(request));
+        QVERIFY(strategy);
     }
 };
 

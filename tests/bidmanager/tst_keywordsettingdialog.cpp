@@ -2,6 +2,7 @@
 // controls, what OK, Cancel, Esc and the close box leave behind.
 #include "BoundSession.h"
 #include "bidmanager/KeywordGridModel.h"
+#include "bidmanager/ui/QtKeywordDialogs.h"
 #include "bidmanager/ui/frmKeywordSetting.h"
 
 #include <QApplication>
@@ -337,7 +338,7 @@ private slots:
         r->setMaxBid("1");
         r->setMinBid("0.10");
         keywords->AddKeyword(r);
-        StrategyDialogRequest request;
+        KeywordStrategyRequest request;
         request.LastPos = 10;
         request.EngineMin = "0.10";
         request.KeywordObjects = keywords;
@@ -373,8 +374,10 @@ private slots:
             emit target->activated(1);
             dialog->findChild<QPushButton *>("cmdOK")->click();
         });
-        runKeywordsSetting(
-            session, [](const StrategyDialogRequest &request) { return showKeywordSettingDialog(request, nullptr); });
+        QtKeywordDialogs dialogs(nullptr);
+        session.setKeywordDialogs(&dialogs);
+        session.KeywordsSetting();
+        session.setKeywordDialogs(nullptr);
         QCOMPARE(session.m_colKeywords->item("boots")->BidTo(), QStringLiteral("2"));
         QCOMPARE(session.grid().cellText(1, BidGridColumn::Target), QStringLiteral("2"));
         QCOMPARE(session.grid().cellText(0, BidGridColumn::Target), QString());

@@ -1,17 +1,37 @@
 // The "Set Keyword Property" command of the bid window: what it hands the strategy dialog and
 // what it does after OK or Cancel. The dialog is a fake that edits the records as OK would.
 #include "BoundSession.h"
+#include "bidmanager/KeywordDialogs.h"
 #include "bidmanager/KeywordGridModel.h"
-#include "bidmanager/KeywordsSettingCommand.h"
 #include "platform/RuntimeError.h"
 
 #include <QtTest>
 
+#include <functional>
+
 namespace {
+
+// The strategy dialog as the bid window opens it through its dialogs; the other two are unused.
+class StrategyOnly final : public KeywordDialogs
+{
+public:
+    AddKeywordsResult addKeywords() override { return {}; }
+    bool buildKeywords(clsKeywords &, const std::shared_ptr<const clsEngine> &) override { return false; }
+    bool keywordStrategy(const KeywordStrategyRequest &request) override { return show(request); }
+
+    std::function<bool(const KeywordStrategyRequest &)> show;
+};
 
 struct Fixture : BoundSession
 {
-    Fixture() : BoundSession({"shoes", "boots", "sandals"}, "8") {}
+    Fixture() : BoundSession({"shoes", "boots", "sandals"}, "8") { session.setKeywordDialogs(&dialogs); }
+    ~Fixture() { session.setKeywordDialogs(nullptr); }
+
+    void run(std::function<bool(const KeywordStrategyRequest &)> show)
+    {
+        dialogs.show = std::move(show);
+        session.KeywordsSetting();
+    }
 
     QString upperLimits() const
     {
@@ -23,9 +43,9 @@ struct Fixture : BoundSession
 
     // A dialog that sets every listed keyword's upper limit, as OK with option 2 does, or leaves
     // them (Cancel), and remembers what it was opened with.
-    StrategyDialog dialog(bool cancel)
+    std::function<bool(const KeywordStrategyRequest &)> dialog(bool cancel)
     {
-        return [this, cancel](const StrategyDialogRequest &request) {
+        return [this, cancel](const KeywordStrategyRequest &request) {
             requests.append(request);
             for (const QString &keyword : request.settingKeywords)
                 request.KeywordObjects->Keywords()->item(keyword)->setMaxBid("5");
@@ -33,7 +53,8 @@ struct Fixture : BoundSession
         };
     }
 
-    QList<StrategyDialogRequest> requests;
+    QList<KeywordStrategyRequest> requests;
+    StrategyOnly dialogs;
 };
 
 } // namespace
@@ -47,9 +68,9 @@ private slots:
     {
         Fixture f;
         f.session.grid().selectRows({2, 0});
-        runKeywordsSetting(f.session, f.dialog(false));
+        f.run(f.dialog(false));
         QCOMPARE(f.requests.size(), 1);
-        const StrategyDialogRequest &request = f.requests.first();
+        const KeywordStrategyRequest &request = f.requests.first();
         QCOMPARE(request.settingKeywords, (QStringList{"shoes", "sandals"}));
         QCOMPARE(int(request.LastPos), 8);
         QCOMPARE(request.EngineMin, QStringLiteral("0.10"));
@@ -63,7 +84,7 @@ private slots:
     {
         Fixture f;
         f.session.grid().selectRows({1});
-        runKeywordsSetting(f.session, f.dialog(true));
+        f.run(f.dialog(true));
         QCOMPARE(f.requests.size(), 1);
         QCOMPARE(f.upperLimits(), QStringLiteral("1.00 1.00 1.00"));
         QVERIFY(!f.session.m_bSettingsChanged);
@@ -73,7 +94,7 @@ private slots:
     {
         Fixture f;
         f.session.grid().selectRows({});
-        runKeywordsSetting(f.session, f.dialog(false));
+        f.run(f.dialog(false));
         QCOMPARE(f.requests.size(), 0);
         QVERIFY(!f.session.m_bSettingsChanged);
     }
@@ -83,7 +104,7 @@ private slots:
         Fixture f;
         f.session.grid().selectRows({0});
         f.session.m_lConnectState = ConnectState::RankingSearch;
-        runKeywordsSetting(f.session, f.dialog(false));
+        f.run(f.dialog(false));
         f.session.m_lConnectState = ConnectState::Idle;
         QCOMPARE(f.requests.size(), 0);
         QVERIFY(!f.session.m_bSettingsChanged);
@@ -93,7 +114,7 @@ private slots:
     {
         Fixture f;
         f.session.grid().selectRows({0});
-        runKeywordsSetting(f.session, [](const StrategyDialogRequest &) -> bool {
+        f.run([](const KeywordStrategyRequest &) -> bool {
             throw RuntimeError(91, "frmKeywordSetting", "Object variable not set");
         });
         QVERIFY(f.env.errorLog().contains("frmAutoBid_KeywordsSetting error: Object variable not set\r\n"));

@@ -1,6 +1,7 @@
 #include "QtKeywordDialogs.h"
 
 #include "frmAddkeywords.h"
+#include "frmKeywordSetting.h"
 
 #include "data/clsEngine.h"
 #include "net/ui/frmKeywordBuilder.h"
@@ -38,7 +39,7 @@ bool QtKeywordDialogs::buildKeywords(clsKeywords &keywords, const std::shared_pt
     return added;
 }
 
-bool QtKeywordDialogs::keywordStrategy(const KeywordStrategyRequest &)
+bool QtKeywordDialogs::keywordStrategy(const KeywordStrategyRequest &request)
 {
-    return true;
+    return showKeywordSettingDialog(request, m_parent);
 }

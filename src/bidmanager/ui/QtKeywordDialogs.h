@@ -6,8 +6,7 @@
 #include <QWidget>
 
 // The keyword commands' dialogs as the bid window shows them, each modal over the window: the
-// add-keywords dialog, the keyword suggestion window and, once it exists, the keyword strategy
-// dialog (until then it reports Cancel: nothing written).
+// add-keywords dialog, the keyword suggestion window and the keyword strategy dialog.
 class QtKeywordDialogs final : public KeywordDialogs
 {
 public:

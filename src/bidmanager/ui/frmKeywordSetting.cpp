@@ -464,7 +464,7 @@ void frmKeywordSetting::CloseAsCancelled()
     QDialog::reject();
 }
 
-bool showKeywordSettingDialog(const StrategyDialogRequest &request, QWidget *parent)
+bool showKeywordSettingDialog(const KeywordStrategyRequest &request, QWidget *parent)
 {
     QPointer<frmKeywordSetting> dialog = new frmKeywordSetting(parent);
     dialog->setLastPos(request.LastPos);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bidmanager/KeywordStrategy.h"
-#include "bidmanager/KeywordsSettingCommand.h"
+#include "bidmanager/KeywordDialogs.h"
 #include "data/KeywordCollection.h"
 
 #include <QDialog>
@@ -113,4 +113,4 @@ private:
 
 // Shows a new strategy dialog modally for the request and returns its Cancelled (true when the
 // dialog was gone before it could be read). The dialog is released afterwards.
-bool showKeywordSettingDialog(const StrategyDialogRequest &request, QWidget *parent);
+bool showKeywordSettingDialog(const KeywordStrategyRequest &request, QWidget *parent);
