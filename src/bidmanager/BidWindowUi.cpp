@@ -90,12 +90,7 @@ Outcome UpdateUI(const Inputs &in)
 void apply(const MainWindowState &s, MainWindowPort &port)
 {
     port.setTreeIdle(s.treeIdle);
-    for (const ItemState &i : s.items)
-        port.setMenuItemEnabled(i.menu, i.index, i.enabled);
-    for (const ButtonState &b : s.buttons)
-        port.setToolbarButtonEnabled(b.key, b.enabled);
-    for (const EntryState &e : s.entries)
-        port.setToolbarEntryEnabled(e.buttonKey, e.position, e.enabled);
+    mainwindowstate::apply(port, {s.items, s.buttons, s.entries});
     port.setPanelText(kBalance, s.balance);
     if (s.busy) {
         port.setPanelVisible(kProgress, true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/MainWindowState.h"
+
 #include <QList>
 #include <QString>
 
@@ -24,28 +26,10 @@ struct Inputs
     QString balance;        // the account's balance text
 };
 
-struct ItemState
-{
-    QString menu; // item array, e.g. "mnuRunItems"
-    int index = 0;
-    bool enabled = false;
-    friend bool operator==(const ItemState &, const ItemState &) = default;
-};
-
-struct ButtonState
-{
-    QString key;
-    bool enabled = false;
-    friend bool operator==(const ButtonState &, const ButtonState &) = default;
-};
-
-struct EntryState
-{
-    QString buttonKey;
-    int position = 0;
-    bool enabled = false;
-    friend bool operator==(const EntryState &, const EntryState &) = default;
-};
+// The menu items, toolbar buttons and drop-down entries, as the main window's own state sets them.
+using mainwindowstate::ButtonState;
+using mainwindowstate::EntryState;
+using mainwindowstate::ItemState;
 
 struct MainWindowState
 {
