@@ -232,7 +232,13 @@ void RunController::GetBidCompleted(qint32 errorCode, const QString &errorText)
             connectorFailed(errorText, true);
             return;
         }
-        RemoveInActiveKeyword(false);
+        // A read that could not reach every listing page keeps the stored keywords it did not
+        // list: they may be on the pages passed over, and their settings would go with them.
+        const bool partly = s.m_oConnector && s.m_oConnector->readPartly();
+        if (partly)
+            WriteLog(
+                QStringLiteral("GetBidCompleted: the read passed over listing pages; no stored keyword is dropped"));
+        RemoveInActiveKeyword(partly);
         const auto askLookupAgain = [this] {
             if (unattended()) {
                 endWithoutUpdate(QStringLiteral("the keywords were read for no run"));

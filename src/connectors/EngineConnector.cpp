@@ -263,6 +263,7 @@ void EngineConnector::connectGetBids()
     bool ok = false;
     {
         CollectionSwap swap(m_keywords, KeywordCollectionPtr::create());
+        m_readPartly = false;
         ok = GetBids();
         m_listsComplete = ok;
         if (ok && target) {
@@ -301,6 +302,7 @@ void EngineConnector::connectUpdate()
     {
         // The read must not overwrite the new bids that the caller's records carry.
         CollectionSwap swap(m_keywords, KeywordCollectionPtr::create());
+        m_readPartly = false;
         ok = GetBids();
         m_listsComplete = ok;
     }

@@ -63,6 +63,9 @@ public:
     void setClock(const Clock *clock) { m_clock = clock; }
     bool isArmed() const;
     bool isRunning() const { return m_running; }
+    // The last read succeeded but passed over listing pages it could not reach: keywords it did
+    // not list may still be on the engine.
+    bool readPartly() const { return m_readPartly; }
     HttpControl *httpControl() const { return m_http; }
 
 protected:
@@ -125,6 +128,8 @@ protected:
     // given default when no step set one.
     void finishUpdate(bool ok, qint32 defaultCode, const QString &defaultText);
     void recordLogin();
+    // The read goes on without a listing page it cannot reach; said by the engine's read.
+    void markReadPartly() { m_readPartly = true; }
     // Runs an action that the caller waits for (a look-up) as the running action: no other one is
     // prepared meanwhile, and a release asked for during it waits until it has ended. False, with
     // a log line, when another action is running.
@@ -184,6 +189,7 @@ private:
     // The engine's working lists hold every page of the account: the last read succeeded, or the
     // last update read every page back. Only then may an update post against them.
     bool m_listsComplete = false;
+    bool m_readPartly = false;
     qint32 m_failureCode = 0;
     QString m_failureText;
     bool m_running = false;

@@ -278,14 +278,19 @@ bool frmConnectFindWhat::GetWebSiteKeywordBid(QString page)
         if (!maxPerPage.isEmpty() && !GetPage(page, maxPerPage))
             return false;
 
-        QStringList addresses = GetEveryPageURLs(page);
+        qsizetype skipped = 0;
+        QStringList addresses = GetEveryPageURLs(page, skipped);
+        const int total = pageCountOf(page).value_or(0);
         if (addresses.size() == 10 && addresses.at(9).endsWith(QLatin1String("10"))) {
             // The page table shows its first ten pages only; the rest follow the tenth's pattern.
-            const int total = pageCountOf(page).value_or(0);
             const QString stem = addresses.at(9).chopped(2);
             for (int i = 11; i <= total; ++i)
                 addresses.append(stem + QString::number(i));
         }
+        // Keywords on pages the read cannot reach are still on the engine: they must not be
+        // taken for gone.
+        if (skipped > 0 || addresses.size() < total)
+            markReadPartly();
         if (addresses.first() != http().url() && !GetPage(page, addresses.first()))
             return false;
 
@@ -334,9 +339,10 @@ QString frmConnectFindWhat::GetMaxKeywordPerPage(const QString &page) const
     }
 }
 
-QStringList frmConnectFindWhat::GetEveryPageURLs(const QString &page) const
+QStringList frmConnectFindWhat::GetEveryPageURLs(const QString &page, qsizetype &skipped) const
 {
     QStringList addresses;
+    skipped = 0;
     try {
         QString rest = page;
         const QString section = toolkit().FindSection(rest, m_sPageTableStart, m_sTableEnd);
@@ -344,7 +350,6 @@ QStringList frmConnectFindWhat::GetEveryPageURLs(const QString &page) const
         QString link;
         // Pages passed over for want of an address still count, so the next link is not taken
         // for the one after the page shown.
-        qsizetype skipped = 0;
         while (nextLink(section, from, link)) {
             int number = 0;
             if (!isWholeNumber(StripHTML(link), number))

@@ -64,7 +64,9 @@ private:
     std::optional<QStringList> GetEveryWebSiteURLs(const QString &page) const;
     bool GetWebSiteKeywordBid(QString page);
     QString GetMaxKeywordPerPage(const QString &page) const;
-    QStringList GetEveryPageURLs(const QString &page) const;
+    // The listing pages' addresses; page links without an address are passed over and counted
+    // in skipped.
+    QStringList GetEveryPageURLs(const QString &page, qsizetype &skipped) const;
     // The number after ">Page 1 of " and before the next "("; nothing when the page has none.
     static std::optional<int> pageCountOf(const QString &page);
 

@@ -62,6 +62,35 @@ private slots:
         QVERIFY(r.log().contains("acme: Engine=FindWhat GetBidCompleted() "));
     }
 
+    // Stored keywords the read did not list are dropped as gone from the engine, unless the read
+    // passed over listing pages: then they may be there, and their settings are kept.
+    void keywordsNotReadAreDroppedOnlyAfterAWholeRead_data()
+    {
+        QTest::addColumn<bool>("partly");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addRow("every page read") << false << QStringList{"a"};
+        QTest::addRow("pages passed over") << true << QStringList{"a", "b"};
+    }
+
+    void keywordsNotReadAreDroppedOnlyAfterAWholeRead()
+    {
+        QFETCH(bool, partly);
+        QFETCH(QStringList, kept);
+        Run r;
+        QVERIFY(r.ok);
+        r.store({{.keyword = "a"}, {.keyword = "b", .maxBid = "3"}});
+        r.script->keywords = {read("a")};
+        r.script->readPartly = partly;
+        r.bind();
+        r.session.mnuRunItemsClick(1);
+        QVERIFY(r.waitIdle());
+        QCOMPARE(r.keywords(), kept);
+        const KeywordCollectionPtr stored = r.stored();
+        QCOMPARE(stored->contains("b"), partly);
+        if (partly)
+            QCOMPARE(stored->item("b")->MaxBid(), QStringLiteral("3"));
+    }
+
     void noChangedBidEndsAfterTheLookup()
     {
         Run r;

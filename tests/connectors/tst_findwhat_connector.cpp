@@ -193,6 +193,7 @@ void tst_findwhat_connector::readsEveryKeywordOfEverySite()
     expected.replace(expected.lastIndexOf(QStringLiteral("cheap flights")), QStringLiteral("cheap flights(1)"));
     QCOMPARE(keywordTexts(*f.keywords), expected);
     QCOMPARE(f.keywords->count(), 27);
+    QVERIFY(!f.connector->readPartly());
 
     const KeywordPtr cheap = f.keywords->item(QStringLiteral("cheap flights"));
     QCOMPARE(cheap->CurBid(), QStringLiteral("0.25"));
@@ -366,6 +367,8 @@ void tst_findwhat_connector::pageLinkWithoutAddress()
     QVERIFY(f.env.errorLog().contains(QStringLiteral("frmConnectFindwhat_GetEveryPageURLs: the link of page %1 has "
                                                      "no address and is skipped\r\n")
                                           .arg(page)));
+    // The read says so, and its caller keeps the stored keywords it did not list.
+    QVERIFY(f.connector->readPartly());
 }
 
 void tst_findwhat_connector::keywordWithSemicolonIsLeftAlone()

@@ -66,6 +66,8 @@ bool FakeConnector::GetBids()
         mergeKeywordRead(read.keyword, read.bid, read.position, read.positionBids);
         emit Progress();
     }
+    if (m_script->readPartly)
+        markReadPartly();
     return !Cancelled();
 }
 

@@ -34,6 +34,8 @@ struct FakeConnectorScript
     QList<Read> keywords;
     qint32 getBidsCode = 0;
     QString getBidsText;
+    // The read succeeds but says it passed over listing pages it could not reach.
+    bool readPartly = false;
     // An update ends with this code (0: success: the engine takes the new bids).
     qint32 updateCode = 0;
     QString updateText;
