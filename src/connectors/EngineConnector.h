@@ -162,6 +162,24 @@ protected:
     // login time counts from its end, whatever the outcome.
     void runUpdateStep(const QString &sProgress, const QString &sMax, const FieldCollection &rows,
                        const std::function<bool()> &post);
+    // The markers of the bid listing page that the engines reading a listing share.
+    struct ListingMarkers
+    {
+        QString sMbFormStart;
+        QString sMbFormEnd;
+        QString sRowStart;
+        QString sRowEnd;
+        QString sColumStart;
+        QString sColumEnd;
+        QString sPageFieldName;
+    };
+    ListingMarkers readListingMarkers() const;
+    // The bid form of a listing page; "" with the log line when the page holds none.
+    QString findBidForm(const QString &page, const ListingMarkers &markers) const;
+    // The read after the sign-in of a listing engine: the bid management page, then every page
+    // of the listing by readAllPages, each with its State and its step code on failure.
+    bool readBidListing(qint32 manageBidsFailed, qint32 listingFailed,
+                        const std::function<bool(const QString &)> &readAllPages);
     clsConnect &toolkit() const { return *m_toolkit; }
     HttpControl &http() const { return *m_http; }
     const Clock &clock() const;

@@ -124,3 +124,37 @@ void EngineConnector::runUpdateStep(const QString &sProgress, const QString &sMa
         completeUpdate(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
     }
 }
+
+EngineConnector::ListingMarkers EngineConnector::readListingMarkers() const
+{
+    return {engineKey("MbFormStart"), engineKey("MbFormEnd"), engineKey("RowStart"),     engineKey("RowEnd"),
+            engineKey("ColumStart"),  engineKey("ColumEnd"),  engineKey("PageFieldName")};
+}
+
+QString EngineConnector::findBidForm(const QString &page, const ListingMarkers &markers) const
+{
+    QString rest = page;
+    const QString form = m_toolkit->FindSection(rest, markers.sMbFormStart, markers.sMbFormEnd);
+    if (form.isEmpty())
+        WriteLog(formName() + QStringLiteral("_GetPageKeywordBids error: m_sMbFormStart or m_sMbFormEnd."));
+    return form;
+}
+
+bool EngineConnector::readBidListing(qint32 manageBidsFailed, qint32 listingFailed,
+                                     const std::function<bool(const QString &)> &readAllPages)
+{
+    const QString notChange = QStringLiteral("NotChange");
+    emit State(QStringLiteral("Looking for Keywords in your account..."), notChange, notChange);
+    QString page;
+    if (!GetPage(page, engineKey("ManageBidsURL"))) {
+        setFailure(manageBidsFailed, QString());
+        return false;
+    }
+    emit State(QStringLiteral("Retrieving keyword bid data ... "), notChange, notChange);
+    if (!readAllPages(page)) {
+        setFailure(listingFailed, QStringLiteral("Retrieving keyword bid failed."));
+        return false;
+    }
+    recordLogin();
+    return true;
+}

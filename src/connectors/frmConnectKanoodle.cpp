@@ -37,13 +37,7 @@ QString frmConnectKanoodle::connectLogText() const
 bool frmConnectKanoodle::readEngineKeys(clsConnect &toolkit, const QString &)
 {
     readLoginFormMarkers(toolkit);
-    m_sMbFormStart = engineKey("MbFormStart");
-    m_sMbFormEnd = engineKey("MbFormEnd");
-    m_sRowStart = engineKey("RowStart");
-    m_sRowEnd = engineKey("RowEnd");
-    m_sColumStart = engineKey("ColumStart");
-    m_sColumEnd = engineKey("ColumEnd");
-    m_sPageFieldName = engineKey("PageFieldName");
+    m_listing = readListingMarkers();
     return readWholeNumberKey("DefaultKeywordSize", m_iDefaultKeywordSize);
 }
 
@@ -82,18 +76,8 @@ bool frmConnectKanoodle::GetBids()
         return false;
     }
 
-    emit State(QStringLiteral("Looking for Keywords in your account..."), kNotChange, kNotChange);
-    if (!GetPage(page, engineKey("ManageBidsURL"))) {
-        setFailure(ManageBidsFailed, QString());
-        return false;
-    }
-    emit State(QStringLiteral("Retrieving keyword bid data ... "), kNotChange, kNotChange);
-    if (!GetAllPageKeywordBids(page)) {
-        setFailure(ListingFailed, QStringLiteral("Retrieving keyword bid failed."));
-        return false;
-    }
-    recordLogin();
-    return true;
+    return readBidListing(ManageBidsFailed, ListingFailed,
+                          [this](const QString &listing) { return GetAllPageKeywordBids(listing); });
 }
 
 QString frmConnectKanoodle::postListing(const QString &url, const QString &body)
@@ -113,7 +97,7 @@ bool frmConnectKanoodle::GetAllPageKeywordBids(QString page)
         // Every post of the walk goes to the listing's own address.
         const QString address = http().url();
         auto pageField = FieldPtr::create();
-        pageField->sFieldName = m_sPageFieldName;
+        pageField->sFieldName = m_listing.sPageFieldName;
         pageField->sFieldValue = QStringLiteral("1");
 
         const bool switchSize = n > 1;
@@ -153,7 +137,7 @@ bool frmConnectKanoodle::GetAllPageKeywordBids(QString page)
             for (int i = 2; i <= n; ++i) {
                 const QString reply =
                     postListing(address, toolkit().CreatePostStringFromCollection(
-                                             post, m_sPageFieldName, QString::number(i), QString(), QString()));
+                                             post, m_listing.sPageFieldName, QString::number(i), QString(), QString()));
                 if (reply.isEmpty() || !GetPageKeywordBids(reply, false))
                     return false;
             }
@@ -171,10 +155,10 @@ bool frmConnectKanoodle::GetAllPageKeywordBids(QString page)
 int frmConnectKanoodle::FindNumberPages(const QString &page) const
 {
     try {
-        const qsizetype a = page.indexOf(m_sMbFormStart, 0, CI);
+        const qsizetype a = page.indexOf(m_listing.sMbFormStart, 0, CI);
         if (a < 0)
             return 0;
-        const qsizetype b = page.indexOf(m_sMbFormEnd, a, CI);
+        const qsizetype b = page.indexOf(m_listing.sMbFormEnd, a, CI);
         if (b <= a)
             return 0;
         QString t = page.mid(a, b - a);
@@ -199,13 +183,10 @@ int frmConnectKanoodle::FindNumberPages(const QString &page) const
 bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
 {
     try {
-        QString rest = page;
-        const QString form = toolkit().FindSection(rest, m_sMbFormStart, m_sMbFormEnd);
-        if (form.isEmpty()) {
-            WriteLog(QStringLiteral("frmConnectKanoodle_GetPageKeywordBids error: m_sMbFormStart or m_sMbFormEnd."));
+        const QString form = findBidForm(page, m_listing);
+        if (form.isEmpty())
             return false;
-        }
-        const qsizetype firstRow = form.indexOf(m_sRowStart, 0, CI);
+        const qsizetype firstRow = form.indexOf(m_listing.sRowStart, 0, CI);
         if (firstPage) {
             m_colFields = FieldCollectionPtr::create();
             m_colPageFields = FieldCollectionPtr::create();
@@ -217,7 +198,7 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
         // Rows are walked by position, so a long page is never copied once per row.
         qsizetype at = firstRow < 0 ? form.size() : firstRow;
         // No further row start, or one without its end, ends the rows.
-        for (QString row; !(row = toolkit().FindSection(form, at, m_sRowStart, m_sRowEnd)).isEmpty();)
+        for (QString row; !(row = toolkit().FindSection(form, at, m_listing.sRowStart, m_listing.sRowEnd)).isEmpty();)
             RetrieveKeywordAndField(row);
         if (firstPage) {
             // The inputs after the rows, up to the form's add-keyword part, are posted too.
@@ -236,13 +217,13 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
 void frmConnectKanoodle::RetrieveKeywordAndField(QString row)
 {
     try {
-        const auto nextCell = [&] { return toolkit().FindSection(row, m_sColumStart, m_sColumEnd); };
+        const auto nextCell = [&] { return toolkit().FindSection(row, m_listing.sColumStart, m_listing.sColumEnd); };
         const QString fieldStart = toolkit().FieldStart();
         const QString fieldEnd = toolkit().FieldEnd();
 
         nextCell();
         nextCell();
-        QString keyword = visibleText(nextCell() + m_sColumEnd);
+        QString keyword = visibleText(nextCell() + m_listing.sColumEnd);
         if (keyword.isEmpty())
             return;
         const QString position = visibleText(nextCell());
@@ -294,7 +275,7 @@ bool frmConnectKanoodle::SentBidsToServer()
             posted += rowCount;
             const FieldCollectionPtr fields = clsConnect::AddCollection(batch, *pageFields);
             const QString body = toolkit().CreatePostStringFromCollection(
-                *fields, m_sPageFieldName, QString::number(pageNumber), QString(), QString());
+                *fields, m_listing.sPageFieldName, QString::number(pageNumber), QString(), QString());
             if (pageNumber == 1)
                 emit State(QStringLiteral("Updating bids..."), QStringLiteral("Notchange"),
                            QStringLiteral("Notchange"));

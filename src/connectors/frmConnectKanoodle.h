@@ -58,13 +58,7 @@ private:
     QString postListing(const QString &url, const QString &body);
 
     // The keys read once per action.
-    QString m_sMbFormStart;
-    QString m_sMbFormEnd;
-    QString m_sRowStart;
-    QString m_sRowEnd;
-    QString m_sColumStart;
-    QString m_sColumEnd;
-    QString m_sPageFieldName;
+    ListingMarkers m_listing;
     qint16 m_iDefaultKeywordSize = 0;
 
     // The working lists of the last read; an update that reuses the login posts against them.

@@ -31,17 +31,11 @@ bool frmConnectSprinks::readEngineKeys(clsConnect &toolkit, const QString &)
     m_sLoginURL = engineKey("LoginURL");
     m_sLoginUserNameField = engineKey("LoginUserNameField");
     m_sLoginPasswordField = engineKey("LoginPasswordField");
-    m_sMbFormStart = engineKey("MbFormStart");
-    m_sMbFormEnd = engineKey("MbFormEnd");
+    m_listing = readListingMarkers();
     m_sSelectPageStart = engineKey("SelectPageStart");
     m_sSelectPageEnd = engineKey("SelectPageEnd");
-    m_sRowStart = engineKey("RowStart");
-    m_sRowEnd = engineKey("RowEnd");
-    m_sColumStart = engineKey("ColumStart");
-    m_sColumEnd = engineKey("ColumEnd");
     m_sPageNumInforStart = engineKey("PageNumInforStart");
     m_sPageNumInforEnd = engineKey("PageNumInforEnd");
-    m_sPageFieldName = engineKey("PageFieldName");
     return true;
 }
 
@@ -68,18 +62,8 @@ bool frmConnectSprinks::GetBids()
         recordLogin();
         m_colFields = FieldCollectionPtr::create();
 
-        emit State(QStringLiteral("Looking for Keywords in your account..."), kNotChange, kNotChange);
-        if (!GetPage(page, engineKey("ManageBidsURL"))) {
-            setFailure(ManageBidsFailed, QString());
-            return false;
-        }
-        emit State(QStringLiteral("Retrieving keyword bid data ... "), kNotChange, kNotChange);
-        if (!GetAllPageKeywordBids(page)) {
-            setFailure(ListingFailed, QStringLiteral("Retrieving keyword bid failed."));
-            return false;
-        }
-        recordLogin();
-        return true;
+        return readBidListing(ManageBidsFailed, ListingFailed,
+                              [this](const QString &listing) { return GetAllPageKeywordBids(listing); });
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectSprinks_GetBids error: ") + describe(e));
         return false;
@@ -163,12 +147,9 @@ std::optional<QString> frmConnectSprinks::GetNumberOfPages(const QString &page) 
 bool frmConnectSprinks::GetPageKeywordBids(const QString &page, const QString &pageNumber)
 {
     try {
-        QString rest = page;
-        QString form = toolkit().FindSection(rest, m_sMbFormStart, m_sMbFormEnd);
-        if (form.isEmpty()) {
-            WriteLog(QStringLiteral("frmConnectSprinks_GetPageKeywordBids error: m_sMbFormStart or m_sMbFormEnd."));
+        QString form = findBidForm(page, m_listing);
+        if (form.isEmpty())
             return false;
-        }
         const QString rows = toolkit().FindSection(form, m_sSelectPageStart, m_sSelectPageEnd);
         // A bid form without its rows is a page left unread, not a page without keywords: the
         // keywords of a read that succeeded without them would be dropped as gone from the engine.
@@ -177,9 +158,9 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString &page, const QString &p
             return false;
         }
         qsizetype at = 0;
-        toolkit().FindSection(rows, at, m_sRowStart, m_sRowEnd); // the heading
+        toolkit().FindSection(rows, at, m_listing.sRowStart, m_listing.sRowEnd); // the heading
         // No further row start, or one without its end, ends the rows.
-        for (QString row; !(row = toolkit().FindSection(rows, at, m_sRowStart, m_sRowEnd)).isEmpty();) {
+        for (QString row; !(row = toolkit().FindSection(rows, at, m_listing.sRowStart, m_listing.sRowEnd)).isEmpty();) {
             if (row.contains(QLatin1String(">Rank<"), CI) || row.contains(QLatin1String(">Keyword<"), CI))
                 continue;
             RetrieveKeywordAndField(row, pageNumber);
@@ -194,7 +175,7 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString &page, const QString &p
 bool frmConnectSprinks::RetrieveKeywordAndField(QString row, const QString &pageNumber)
 {
     try {
-        const auto nextCell = [&] { return toolkit().FindSection(row, m_sColumStart, m_sColumEnd); };
+        const auto nextCell = [&] { return toolkit().FindSection(row, m_listing.sColumStart, m_listing.sColumEnd); };
         nextCell();
         nextCell();
         QString keyword = visibleText(nextCell());
@@ -249,8 +230,8 @@ bool frmConnectSprinks::SentBidsToServer()
             while (i < count && rows->at(i)->sFieldValue5 == page)
                 batch.add(rows->at(i++));
             const QString body = QStringLiteral("overrideAction=Submit%20all%20bid%20changes&") +
-                                 toolkit().CreatePostStringFromCollection(batch, m_sPageFieldName, QStringLiteral("1"),
-                                                                          QString(), QString()) +
+                                 toolkit().CreatePostStringFromCollection(batch, m_listing.sPageFieldName,
+                                                                          QStringLiteral("1"), QString(), QString()) +
                                  QStringLiteral("&page=") + formencoding::formEncode(page) +
                                  QStringLiteral("&page_max=50");
             const QString reply = PostToServer(address, body);

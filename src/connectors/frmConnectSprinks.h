@@ -56,17 +56,11 @@ private:
     QString m_sLoginURL;
     QString m_sLoginUserNameField;
     QString m_sLoginPasswordField;
-    QString m_sMbFormStart;
-    QString m_sMbFormEnd;
+    ListingMarkers m_listing;
     QString m_sSelectPageStart;
     QString m_sSelectPageEnd;
-    QString m_sRowStart;
-    QString m_sRowEnd;
-    QString m_sColumStart;
-    QString m_sColumEnd;
     QString m_sPageNumInforStart;
     QString m_sPageNumInforEnd;
-    QString m_sPageFieldName;
 
     // The row fields of the last read, each with the number of the listing page it came from;
     // an update that reuses the login posts them.

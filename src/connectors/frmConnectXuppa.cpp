@@ -42,13 +42,7 @@ QString frmConnectXuppa::connectLogText() const
 bool frmConnectXuppa::readEngineKeys(clsConnect &toolkit, const QString &)
 {
     readLoginFormMarkers(toolkit);
-    m_sMbFormStart = engineKey("MbFormStart");
-    m_sMbFormEnd = engineKey("MbFormEnd");
-    m_sRowStart = engineKey("RowStart");
-    m_sRowEnd = engineKey("RowEnd");
-    m_sColumStart = engineKey("ColumStart");
-    m_sColumEnd = engineKey("ColumEnd");
-    m_sPageFieldName = engineKey("PageFieldName");
+    m_listing = readListingMarkers();
     return readWholeNumberKey("DefaultKeywordSize", m_iDefaultKeywordSize);
 }
 
@@ -145,13 +139,10 @@ bool frmConnectXuppa::GetAllPageKeywordBids(QString page)
 bool frmConnectXuppa::GetPageKeywordBids(const QString &page, bool firstPage)
 {
     try {
-        QString rest = page;
-        const QString form = toolkit().FindSection(rest, m_sMbFormStart, m_sMbFormEnd);
-        if (form.isEmpty()) {
-            WriteLog(QStringLiteral("frmConnectXuppa_GetPageKeywordBids error: m_sMbFormStart or m_sMbFormEnd."));
+        const QString form = findBidForm(page, m_listing);
+        if (form.isEmpty())
             return false;
-        }
-        const qsizetype firstRow = form.indexOf(m_sRowStart, 0, CI);
+        const qsizetype firstRow = form.indexOf(m_listing.sRowStart, 0, CI);
         if (firstRow < 0) {
             if (firstPage)
                 WriteLog(QStringLiteral("frmConnectXuppa_GetPageKeywordBids: the bid form holds no keyword row."));
@@ -162,7 +153,7 @@ bool frmConnectXuppa::GetPageKeywordBids(const QString &page, bool firstPage)
         // Rows are walked by position, so a long page is never copied once per row.
         qsizetype at = firstRow;
         // No further row start, or one without its end, ends the rows.
-        for (QString row; !(row = toolkit().FindSection(form, at, m_sRowStart, m_sRowEnd)).isEmpty();)
+        for (QString row; !(row = toolkit().FindSection(form, at, m_listing.sRowStart, m_listing.sRowEnd)).isEmpty();)
             RetrieveKeywordAndField(row);
         return true;
     } catch (const std::exception &e) {
@@ -174,7 +165,7 @@ bool frmConnectXuppa::GetPageKeywordBids(const QString &page, bool firstPage)
 void frmConnectXuppa::RetrieveKeywordAndField(QString row)
 {
     try {
-        const auto nextCell = [&] { return toolkit().FindSection(row, m_sColumStart, m_sColumEnd); };
+        const auto nextCell = [&] { return toolkit().FindSection(row, m_listing.sColumStart, m_listing.sColumEnd); };
         const auto nextInput = [&](QString &cell) {
             return toolkit().FindSection(cell, toolkit().FieldStart(), toolkit().FieldEnd());
         };
@@ -247,8 +238,8 @@ bool frmConnectXuppa::SentBidsToServer()
             for (qsizetype i = from; i < to; ++i)
                 batch.add(rows->at(i));
             const FieldCollectionPtr fields = clsConnect::AddCollection(batch, *hidden);
-            const QString body = toolkit().CreatePostStringFromCollection(*fields, m_sPageFieldName, QString::number(b),
-                                                                          QString(), QString()) +
+            const QString body = toolkit().CreatePostStringFromCollection(*fields, m_listing.sPageFieldName,
+                                                                          QString::number(b), QString(), QString()) +
                                  QStringLiteral("&update_bid=Update%20Bids&owner=") +
                                  formencoding::formEncode(account->UserName()) + QStringLiteral("&total_num=") +
                                  QString::number(batch.count() + 1);

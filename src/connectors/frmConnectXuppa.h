@@ -55,13 +55,7 @@ private:
     void RetrieveKeywordAndField(QString row);
     bool SentBidsToServer();
 
-    QString m_sMbFormStart;
-    QString m_sMbFormEnd;
-    QString m_sRowStart;
-    QString m_sRowEnd;
-    QString m_sColumStart;
-    QString m_sColumEnd;
-    QString m_sPageFieldName;
+    ListingMarkers m_listing;
     qint16 m_iDefaultKeywordSize = 0;
 
     // The working lists of the last read; an update that reuses the login posts them.

@@ -254,13 +254,7 @@ void tst_kanoodle_connector::updatePostsEveryRowPageByPage()
 
 void tst_kanoodle_connector::updateReusesTheLoginOrReadsFirst_data()
 {
-    QTest::addColumn<int>("minutes");
-    QTest::addColumn<bool>("disconnect");
-    QTest::addColumn<bool>("reads");
-
-    QTest::addRow("59 minutes") << 59 << false << false;
-    QTest::addRow("60 minutes") << 60 << false << true;
-    QTest::addRow("after Disconnect") << 1 << true << true;
+    addLoginReuseRows(60);
 }
 
 void tst_kanoodle_connector::updateReusesTheLoginOrReadsFirst()
@@ -271,10 +265,7 @@ void tst_kanoodle_connector::updateReusesTheLoginOrReadsFirst()
 
     Fixture f;
     QVERIFY(f.ok);
-    QVERIFY(f.run(QStringLiteral("GetBids")));
-    f.clock.advanceSecs(minutes * 60);
-    if (disconnect)
-        f.connector->Disconnect();
+    QVERIFY(f.readThenAgeLogin(minutes, disconnect));
     f.keyword(QStringLiteral("hotel 1"))->setNewBid(QStringLiteral("0.99"));
     const auto loginPages = f.site.http().requestsTo("/login").size();
     f.host->states.clear();
@@ -335,12 +326,9 @@ void tst_kanoodle_connector::readFailures_data()
     QTest::addColumn<QString>("logLine");
 
     const QString pw = ConnectorFixture<frmConnectKanoodle, Server>::kPassword;
-    Fault none;
-    none.queryContains = QStringLiteral("never");
-    Fault notFound;
-    notFound.status = 404;
-    Fault empty;
-    empty.emptyBody = true;
+    const Fault none = noFault();
+    const Fault notFound = statusFault(404);
+    const Fault empty = emptyBodyFault();
 
     QTest::addRow("login page missing") << Route::Login << notFound << pw << 200200 << "Get Bid failed"
                                         << "frmConnectKanoodle_GetPage error:  HTTP status 404";
@@ -464,15 +452,11 @@ void tst_kanoodle_connector::cancel()
     Fixture f;
     QVERIFY(f.ok);
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
-    if (action == QStringLiteral("Update")) {
-        QVERIFY(f.run(QStringLiteral("GetBids")));
-        f.host->completions.clear();
-    }
+    QVERIFY(f.readFirstIfUpdate(action));
     const QByteArray path = route == Route::LoginPost ? "/login/submit" : "/managebids.cool";
     const auto seen = f.hangAndDisconnect(route, "POST", path, skip);
     QVERIFY(f.run(action));
-    const QString event = action == QStringLiteral("GetBids") ? QStringLiteral("GetBidsCompleted")
-                                                              : QStringLiteral("UpdateBidsCompleted");
+    const QString event = completionEvent(action);
     QCOMPARE(f.endedOnlyWith(1, event, code, QStringLiteral("Connection Cancelled")), QString());
     // Nothing is requested after the cancelled request.
     QCOMPARE(f.site.http().requests().last().path, path);

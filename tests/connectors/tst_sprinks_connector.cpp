@@ -219,13 +219,7 @@ void tst_sprinks_connector::updatePostsOncePerPage()
 
 void tst_sprinks_connector::updateReusesTheLoginOrReadsFirst_data()
 {
-    QTest::addColumn<int>("minutes");
-    QTest::addColumn<bool>("disconnect");
-    QTest::addColumn<bool>("reads");
-
-    QTest::addRow("12 minutes") << 12 << false << false;
-    QTest::addRow("13 minutes") << 13 << false << true;
-    QTest::addRow("after Disconnect") << 1 << true << true;
+    addLoginReuseRows(13);
 }
 
 void tst_sprinks_connector::updateReusesTheLoginOrReadsFirst()
@@ -236,10 +230,7 @@ void tst_sprinks_connector::updateReusesTheLoginOrReadsFirst()
 
     Fixture f;
     QVERIFY(f.ok);
-    QVERIFY(f.run(QStringLiteral("GetBids")));
-    f.clock.advanceSecs(minutes * 60);
-    if (disconnect)
-        f.connector->Disconnect();
+    QVERIFY(f.readThenAgeLogin(minutes, disconnect));
     f.keyword(QStringLiteral("hotel 1"))->setNewBid(QStringLiteral("0.99"));
     const auto listingReads = f.listingQueries().size();
     f.host->states.clear();
@@ -277,12 +268,9 @@ void tst_sprinks_connector::readFailures_data()
     const QString noConnection = QStringLiteral("Unable to Connect to Sprink");
     const QString listing = QStringLiteral("Retrieving keyword bid failed.");
     const auto zb = ZeroBalance::None;
-    Fault none;
-    none.queryContains = QStringLiteral("never");
-    Fault notFound;
-    notFound.status = 404;
-    Fault empty;
-    empty.emptyBody = true;
+    const Fault none = noFault();
+    const Fault notFound = statusFault(404);
+    const Fault empty = emptyBodyFault();
     QTest::addRow("login page cannot be fetched") << Route::Login << notFound << zb << false << 200103 << noConnection;
     QTest::addRow("login page empty") << Route::Login << empty << zb << false << 200102 << noConnection;
     QTest::addRow("zero balance on the login page") << Route::Login << none << ZeroBalance::OnLoginPage << false
@@ -406,15 +394,11 @@ void tst_sprinks_connector::cancel()
     Fixture f;
     QVERIFY(f.ok);
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
-    if (action == QStringLiteral("Update")) {
-        QVERIFY(f.run(QStringLiteral("GetBids")));
-        f.host->completions.clear();
-    }
+    QVERIFY(f.readFirstIfUpdate(action));
     const QByteArray method = route == Route::Listing ? "GET" : "POST";
     const auto seen = f.hangAndDisconnect(route, method, "/bids", skip);
     QVERIFY(f.run(action));
-    const QString event = action == QStringLiteral("GetBids") ? QStringLiteral("GetBidsCompleted")
-                                                              : QStringLiteral("UpdateBidsCompleted");
+    const QString event = completionEvent(action);
     QCOMPARE(f.endedOnlyWith(1, event, code, QStringLiteral("Connection Cancelled")), QString());
     QCOMPARE(*seen, skip + 1);
     QCOMPARE(f.site.http().requests().last().method, method); // nothing after the cancelled request

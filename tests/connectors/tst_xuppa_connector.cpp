@@ -241,13 +241,7 @@ void tst_xuppa_connector::currentBidChangesOnlyWithAnAcceptedBatch()
 
 void tst_xuppa_connector::updateReusesTheLoginOrReadsFirst_data()
 {
-    QTest::addColumn<int>("minutes");
-    QTest::addColumn<bool>("disconnect");
-    QTest::addColumn<bool>("reads");
-
-    QTest::addRow("59 minutes") << 59 << false << false;
-    QTest::addRow("60 minutes") << 60 << false << true;
-    QTest::addRow("after Disconnect") << 1 << true << true;
+    addLoginReuseRows(60);
 }
 
 void tst_xuppa_connector::updateReusesTheLoginOrReadsFirst()
@@ -258,10 +252,7 @@ void tst_xuppa_connector::updateReusesTheLoginOrReadsFirst()
 
     Fixture f;
     QVERIFY(f.ok);
-    QVERIFY(f.run(QStringLiteral("GetBids")));
-    f.clock.advanceSecs(minutes * 60);
-    if (disconnect)
-        f.connector->Disconnect();
+    QVERIFY(f.readThenAgeLogin(minutes, disconnect));
     f.keyword(QStringLiteral("hotel 01"))->setNewBid(QStringLiteral("0.99"));
     f.host->states.clear();
     QVERIFY(f.run(QStringLiteral("Update")));
@@ -347,12 +338,9 @@ void tst_xuppa_connector::readFailures_data()
     const QString pw = ConnectorFixture<frmConnectXuppa, Server>::kPassword;
     const QString noConnection = QStringLiteral("Unable to Connect to Xuppa");
     const QString walk = QStringLiteral("Retrieving keyword bid failed.");
-    Fault none;
-    none.queryContains = QStringLiteral("never");
-    Fault notFound;
-    notFound.status = 404;
-    Fault empty;
-    empty.emptyBody = true;
+    const Fault none = noFault();
+    const Fault notFound = statusFault(404);
+    const Fault empty = emptyBodyFault();
     QTest::addRow("system unavailable") << Route::Login << none << true << pw << "4" << 200102 << noConnection;
     QTest::addRow("login page cannot be fetched")
         << Route::Login << notFound << false << pw << "4" << 200103 << noConnection;
@@ -429,15 +417,11 @@ void tst_xuppa_connector::cancel()
     Fixture f;
     QVERIFY(f.ok);
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
-    if (action == QStringLiteral("Update")) {
-        QVERIFY(f.run(QStringLiteral("GetBids")));
-        f.host->completions.clear();
-    }
+    QVERIFY(f.readFirstIfUpdate(action));
     const QByteArray path = route == Route::BidPage ? "/account_manage/bids.cgi" : "/account_manage/text.cgi";
     const auto seen = f.hangAndDisconnect(route, QByteArray(), path, skip);
     QVERIFY(f.run(action));
-    const QString event = action == QStringLiteral("GetBids") ? QStringLiteral("GetBidsCompleted")
-                                                              : QStringLiteral("UpdateBidsCompleted");
+    const QString event = completionEvent(action);
     QCOMPARE(f.endedOnlyWith(1, event, code, QStringLiteral("Connection Cancelled")), QString());
     QCOMPARE(*seen, skip + 1);
     QCOMPARE(f.site.http().requests().last().path, path); // nothing after the cancelled request

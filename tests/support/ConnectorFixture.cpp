@@ -2,6 +2,8 @@
 
 #include "data/KeywordSource.h"
 
+#include <QTest>
+
 namespace connectortest {
 
 namespace {
@@ -22,6 +24,44 @@ QList<QStringList> stateTexts(const ConnectorHost &host)
     for (const auto &s : host.states)
         out.append({s.sMsg, s.sProgress, s.sMax});
     return out;
+}
+
+QString completionEvent(const QString &action)
+{
+    return action == QStringLiteral("GetBids") ? QStringLiteral("GetBidsCompleted")
+                                               : QStringLiteral("UpdateBidsCompleted");
+}
+
+void addLoginReuseRows(int reuseMinutes)
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("disconnect");
+    QTest::addColumn<bool>("reads");
+
+    QTest::addRow("%d minutes", reuseMinutes - 1) << reuseMinutes - 1 << false << false;
+    QTest::addRow("%d minutes", reuseMinutes) << reuseMinutes << false << true;
+    QTest::addRow("after Disconnect") << 1 << true << true;
+}
+
+fakesite::Fault noFault()
+{
+    fakesite::Fault none;
+    none.queryContains = QStringLiteral("never");
+    return none;
+}
+
+fakesite::Fault statusFault(int status)
+{
+    fakesite::Fault fault;
+    fault.status = status;
+    return fault;
+}
+
+fakesite::Fault emptyBodyFault()
+{
+    fakesite::Fault empty;
+    empty.emptyBody = true;
+    return empty;
 }
 
 void addStoredKeywords(KeywordCollection &keywords, const QString &listed)

@@ -65,6 +65,28 @@ template <typename Connector, typename Site> struct ConnectorFixture
         return host->waitForCompletions(int(before) + 1);
     }
     ConnectorHost::Completion last() const { return host->completions.last(); }
+    // An update needs the lists of a read: the read runs first and its completion is forgotten.
+    // False when that read never completed.
+    bool readFirstIfUpdate(const QString &action)
+    {
+        if (action != QStringLiteral("Update"))
+            return true;
+        if (!run(QStringLiteral("GetBids")))
+            return false;
+        host->completions.clear();
+        return true;
+    }
+    // A read, then the login aged by `minutes` and, if asked, the connector disconnected. False
+    // when the read never completed.
+    bool readThenAgeLogin(int minutes, bool disconnect)
+    {
+        if (!run(QStringLiteral("GetBids")))
+            return false;
+        clock.advanceSecs(minutes * 60);
+        if (disconnect)
+            connector->Disconnect();
+        return true;
+    }
 
     // "" when `count` completions came, the last with this event, code and text, and no further
     // one follows; otherwise what came.
@@ -118,6 +140,15 @@ namespace connectortest {
 QStringList keywordTexts(const KeywordCollection &keywords);
 // The State events, each as its three texts.
 QList<QStringList> stateTexts(const ConnectorHost &host);
+// The completion event of an action.
+QString completionEvent(const QString &action);
+// The rows of an update's login reuse ("minutes", "disconnect", "reads") for an engine that
+// reuses a login for `reuseMinutes`: just before it, at it, and after a Disconnect.
+void addLoginReuseRows(int reuseMinutes);
+// Faults of the read failure tables: one that never applies, a status, an empty body.
+fakesite::Fault noFault();
+fakesite::Fault statusFault(int status);
+fakesite::Fault emptyBodyFault();
 // A stored keyword the engine lists ("listed", with its own settings) and one it does not list,
 // for the checks that a read drops the one and keeps the other's settings, or that a failed read
 // changes neither.

@@ -1,5 +1,7 @@
 #include "FakeAdvertiserSite.h"
 
+#include "EngineDataFile.h"
+
 #include <QMutexLocker>
 
 namespace fakesite {
@@ -21,6 +23,22 @@ QList<QPair<QString, QString>> loginFormKeys(const QString &loginUrl, const QStr
         {s("LoginUserNameField"), userField},
         {s("LoginPasswordField"), passwordField},
     };
+}
+
+QList<QPair<QString, QString>> listingKeys(const QString &formStart, const QString &rowStart, const QString &pageField)
+{
+    const auto s = [](const char *text) { return QString::fromLatin1(text); };
+    return {
+        {s("MbFormStart"), formStart},   {s("MbFormEnd"), s("</form>")}, {s("RowStart"), rowStart},
+        {s("RowEnd"), s("</tr>")},       {s("ColumStart"), s("<td")},    {s("ColumEnd"), s("</td>")},
+        {s("PageFieldName"), pageField},
+    };
+}
+
+void writeKeys(EngineDataFile &file, const QString &engine, const QList<QPair<QString, QString>> &keys)
+{
+    for (const auto &key : keys)
+        file.set(engine, key.first, key.second);
 }
 
 AdvertiserSite::AdvertiserSite(QByteArray sessionCookie) : m_sessionCookie(std::move(sessionCookie)) {}
@@ -126,6 +144,11 @@ QString AdvertiserSite::sessionLocked(const FakeHttpRequest &request) const
 {
     const QString session = QString::fromLatin1(request.cookie(m_sessionCookie));
     return !session.isEmpty() && m_sessions.contains(session) ? session : QString();
+}
+
+QByteArray AdvertiserSite::sessionCookieHeader(const QString &session) const
+{
+    return m_sessionCookie + '=' + session.toLatin1() + "; Path=/";
 }
 
 void AdvertiserSite::applyBidsLocked(const FakeHttpRequest &request, int page, int from, int to)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class EngineDataFile;
+
 // What the simulated advertiser sites of the scraping engines share: an account's keywords with
 // their bids, the sign-in with a session cookie, the bid posts they apply and record, the fault
 // switches of their routes and a delay for every answer. Each engine's site adds its routes and
@@ -38,6 +40,12 @@ struct Update
 // its login form (the form starts with formStart) and the names of the two login inputs.
 QList<QPair<QString, QString>> loginFormKeys(const QString &loginUrl, const QString &formStart,
                                              const QString &userField, const QString &passwordField);
+// The keys of the engine data file for a site's bid listing: the markers of its bid form (which
+// starts with formStart), of its keyword rows (each starts with rowStart) and their cells, and the
+// name of its page input.
+QList<QPair<QString, QString>> listingKeys(const QString &formStart, const QString &rowStart, const QString &pageField);
+// Puts the keys into the engine's section of the data file.
+void writeKeys(EngineDataFile &file, const QString &engine, const QList<QPair<QString, QString>> &keys);
 
 class AdvertiserSite
 {
@@ -77,6 +85,8 @@ protected:
     QString signInLocked(const FakeHttpRequest &request, const QString &userField, const QString &passwordField);
     // The session the request carries, "" when it carries none the site knows.
     QString sessionLocked(const FakeHttpRequest &request) const;
+    // The Set-Cookie header that hands a new session to the client.
+    QByteArray sessionCookieHeader(const QString &session) const;
     // Applies the posted "bid_<id>" inputs of the keywords from..to-1 (the rows on the posted page)
     // that carry an amount, and records the post.
     void applyBidsLocked(const FakeHttpRequest &request, int page, int from, int to);

@@ -1,6 +1,5 @@
 #include "FakeKanoodle.h"
 
-#include "EngineDataFile.h"
 #include "data/EngineNames.h"
 
 #include <QMutexLocker>
@@ -59,15 +58,9 @@ QList<QPair<QString, QString>> engineKeys(const QString &baseUrl)
     const auto s = [](const char *text) { return QString::fromLatin1(text); };
     QList<QPair<QString, QString>> keys = fakesite::loginFormKeys(
         baseUrl + QStringLiteral("/login"), s("<form name=\"login\""), s("username"), s("password"));
+    keys += fakesite::listingKeys(s("<form name=\"mb\""), s("<tr class=\"kw\""), s("pagenum"));
     keys += {
         {s("ManageBidsURL"), baseUrl + QStringLiteral("/managebids.cool")},
-        {s("MbFormStart"), s("<form name=\"mb\"")},
-        {s("MbFormEnd"), s("</form>")},
-        {s("RowStart"), s("<tr class=\"kw\"")},
-        {s("RowEnd"), s("</tr>")},
-        {s("ColumStart"), s("<td")},
-        {s("ColumEnd"), s("</td>")},
-        {s("PageFieldName"), s("pagenum")},
         {s("DefaultKeywordSize"), s("2")},
         {s("KeywordSizeInputName"), s("pagesize")},
         {s("MaxKeywordSize"), s("4")},
@@ -100,8 +93,7 @@ Server::~Server()
 
 void Server::writeInto(EngineDataFile &file) const
 {
-    for (const auto &key : engineKeys(baseUrl()))
-        file.set(engines::Kanoodle, key.first, key.second);
+    fakesite::writeKeys(file, engines::Kanoodle, engineKeys(baseUrl()));
 }
 
 void Server::setDefaultPageSize(int size)
@@ -166,7 +158,7 @@ FakeHttpResponse Server::serve(int routeNumber, const FakeHttpRequest &request)
             return FakeHttpResponse::ok("<html><body><p>Login incurrect. Please try again.</p></body></html>");
         m_lastSession = newSession;
         m_sessionPageSize.insert(newSession, m_defaultPageSize);
-        return FakeHttpResponse::ok(signedInPage()).withCookie("KNSESSION=" + newSession.toLatin1() + "; Path=/");
+        return FakeHttpResponse::ok(signedInPage()).withCookie(sessionCookieHeader(newSession));
     }
     case Route::ManageBids:
         if (session.isEmpty())

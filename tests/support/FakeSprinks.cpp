@@ -1,6 +1,5 @@
 #include "FakeSprinks.h"
 
-#include "EngineDataFile.h"
 #include "data/EngineNames.h"
 
 #include <QMutexLocker>
@@ -23,19 +22,13 @@ QList<QPair<QString, QString>> engineKeys(const QString &baseUrl)
     const auto s = [](const char *text) { return QString::fromLatin1(text); };
     QList<QPair<QString, QString>> keys = fakesite::loginFormKeys(baseUrl + QStringLiteral("/login"),
                                                                   s("<form name=\"signin\""), s("login"), s("passwd"));
+    keys += fakesite::listingKeys(s("<form name=\"bids\""), s("<tr"), s("pg"));
     keys += {
         {s("ManageBidsURL"), baseUrl + QStringLiteral("/bids")},
-        {s("MbFormStart"), s("<form name=\"bids\"")},
-        {s("MbFormEnd"), s("</form>")},
         {s("SelectPageStart"), s("<table class=\"listing\"")},
         {s("SelectPageEnd"), s("</table>")},
-        {s("RowStart"), s("<tr")},
-        {s("RowEnd"), s("</tr>")},
-        {s("ColumStart"), s("<td")},
-        {s("ColumEnd"), s("</td>")},
         {s("PageNumInforStart"), s("<div class=\"pages\">")},
         {s("PageNumInforEnd"), s("</div>")},
-        {s("PageFieldName"), s("pg")},
     };
     return keys;
 }
@@ -56,8 +49,7 @@ Server::~Server()
 
 void Server::writeInto(EngineDataFile &file) const
 {
-    for (const auto &key : engineKeys(baseUrl()))
-        file.set(engines::Sprinks, key.first, key.second);
+    fakesite::writeKeys(file, engines::Sprinks, engineKeys(baseUrl()));
 }
 
 void Server::setPageSize(int size)
@@ -143,8 +135,7 @@ FakeHttpResponse Server::serve(int routeNumber, const FakeHttpRequest &request)
         QByteArray html = "<html><body><p>Welcome to Sprinks.</p>";
         if (m_zeroBalance == ZeroBalance::OnLoginReply)
             html += "<p>" + kZeroBalanceText + "</p>";
-        return FakeHttpResponse::ok(html + "</body></html>\r\n")
-            .withCookie("SPSESSION=" + newSession.toLatin1() + "; Path=/");
+        return FakeHttpResponse::ok(html + "</body></html>\r\n").withCookie(sessionCookieHeader(newSession));
     }
     case Route::Listing:
     case Route::Update: {

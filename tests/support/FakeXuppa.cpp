@@ -1,6 +1,5 @@
 #include "FakeXuppa.h"
 
-#include "EngineDataFile.h"
 #include "data/EngineNames.h"
 
 #include <QMutexLocker>
@@ -20,14 +19,8 @@ QList<QPair<QString, QString>> engineKeys(const QString &baseUrl)
         {s("ManageBidsURL"), baseUrl + QStringLiteral("/account_manage/bids.cgi?start=<startindex>&num=<PAGESIZE>")},
         {s("MaxKeywordSize"), s("4")},
         {s("DefaultKeywordSize"), s("10")},
-        {s("MbFormStart"), s("<form name=\"bidform\"")},
-        {s("MbFormEnd"), s("</form>")},
-        {s("RowStart"), s("<tr class=\"row\"")},
-        {s("RowEnd"), s("</tr>")},
-        {s("ColumStart"), s("<td")},
-        {s("ColumEnd"), s("</td>")},
-        {s("PageFieldName"), s("batch")},
     };
+    keys += fakesite::listingKeys(s("<form name=\"bidform\""), s("<tr class=\"row\""), s("batch"));
     return keys;
 }
 
@@ -47,8 +40,7 @@ Server::~Server()
 
 void Server::writeInto(EngineDataFile &file) const
 {
-    for (const auto &key : engineKeys(baseUrl()))
-        file.set(engines::Xuppa, key.first, key.second);
+    fakesite::writeKeys(file, engines::Xuppa, engineKeys(baseUrl()));
 }
 
 void Server::setUnavailable(bool on)
@@ -108,7 +100,7 @@ FakeHttpResponse Server::serve(int routeNumber, const FakeHttpRequest &request)
         if (newSession.isEmpty())
             return FakeHttpResponse::ok("<html><body><p>Invalid Password. Please try again.</p></body></html>");
         return FakeHttpResponse::ok("<html><body><p>Welcome to Xuppa.</p></body></html>")
-            .withCookie("XPSESSION=" + newSession.toLatin1() + "; Path=/");
+            .withCookie(sessionCookieHeader(newSession));
     }
     case Route::BidPage: {
         if (session.isEmpty())
