@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kDescription = QStringLiteral("Description");
@@ -66,8 +68,19 @@ QString clsKeywords::lookupFilePath() const
 bool clsKeywords::refusesKeyword(const QString &keyword)
 {
     if (!keyword.contains(QLatin1Char(';')) && !keyword.contains(QLatin1Char('\r')) &&
-        !keyword.contains(QLatin1Char('\n')))
-        return false;
+        !keyword.contains(QLatin1Char('\n'))) {
+        // The files are in Windows-1252: a character it has no byte for would come back as "?",
+        // making another keyword of it, or one keyword of two.
+        const auto lost = std::find_if(keyword.cbegin(), keyword.cend(), [](QChar c) {
+            return c != QLatin1Char('?') && cp1252::toByte(c) == '?';
+        });
+        if (lost == keyword.cend())
+            return false;
+        WriteLog(QStringLiteral("clsKeywords_AddKeyword error: a keyword holding a character outside the "
+                                "Windows-1252 code page cannot be stored: ") +
+                 keyword);
+        return true;
+    }
     WriteLog(
         QStringLiteral("clsKeywords_AddKeyword error: a keyword holding \";\" or a line break cannot be "
                        "stored: ") +

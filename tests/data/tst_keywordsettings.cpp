@@ -537,6 +537,51 @@ private slots:
         QVERIFY(log[0].startsWith(QStringLiteral("clsKeywords_AddKeyword error: ")));
     }
 
+    // The keyword files are in Windows-1252: a keyword it cannot hold would come back from them
+    // changed ("?" in place of each such character), as another keyword, and two of them could come
+    // back as one, so that one's settings vanish. Such a keyword is refused; any other comes back as
+    // it went.
+    void keywordsComeBackFromTheFileAsTheyWent_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::addRow("Latin-1") << QStringLiteral("caf\u00e9 cr\u00e8me") << true;
+        QTest::addRow("Windows-1252 only") << QStringLiteral("\u20ac deals \u2013 \u201cnow\u201d") << true;
+        QTest::addRow("question mark") << QStringLiteral("why?") << true;
+        QTest::addRow("Polish") << QStringLiteral("\u017cuk") << false;
+        QTest::addRow("Chinese") << QStringLiteral("\u978b shoes") << false;
+        QTest::addRow("outside the 16-bit plane") << QStringLiteral("shoes \U0001F45F") << false;
+    }
+    void keywordsComeBackFromTheFileAsTheyWent()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        TestEnvironment env;
+        FakeUi ui;
+        auto k = account();
+        auto r = keyword(text);
+        r->setMaxBid(QStringLiteral("7"));
+        QCOMPARE(k->AddKeyword(r), taken);
+        // A keyword of the same letters but the one the file cannot hold.
+        auto other = keyword(QStringLiteral("\u0142uk"));
+        other->setMaxBid(QStringLiteral("3"));
+        k->AddKeyword(other);
+        QVERIFY(k->SaveKeywordsSetting(1, 0, kDefaultURL));
+        QVERIFY(k->SaveKeywords());
+
+        auto loaded = load(1, 0);
+        loaded->FillKeywordsLookupValue(true);
+        QCOMPARE(loaded->Count(), k->Count());
+        for (const auto &entry : *k->Keywords()) {
+            const KeywordPtr back = loaded->Keywords()->item(entry.record->Keyword());
+            QVERIFY2(back, qPrintable(entry.record->Keyword()));
+            QCOMPARE(back->Keyword(), entry.record->Keyword());
+            QCOMPARE(back->MaxBid(), entry.record->MaxBid());
+        }
+        if (!taken)
+            QVERIFY(env.errorLog().startsWith(QStringLiteral("clsKeywords_AddKeyword error: ")));
+    }
+
     void unreadableFileIsNotOverwritten()
     {
         TestEnvironment env;
