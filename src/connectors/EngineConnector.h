@@ -151,6 +151,8 @@ protected:
     // Writes every keyword's NewBid into the bid input of its row (rows keyed by keyword). A new
     // bid that is no amount (empty, blanks, text, below zero) never goes into a bid box, where the
     // engine would refuse the page or take it as a bid: that row keeps the bid read, with a log line.
+    // A new bid equal to the keyword's CurBid is no change: its row keeps the bid read, which after
+    // a re-read is what the engine holds now.
     void EditNewBids(const FieldCollection &rows);
     static bool isBidAmount(const QString &bid);
     // Merges a keyword row just read into KeywordsCollection: the bid read is its current and its

@@ -72,6 +72,21 @@ bool EngineConnector::isBidAmount(const QString &bid)
     }
 }
 
+namespace {
+
+// A new bid equal to the bid read last is no change: after a re-read the row holds what the
+// engine has now, which may have been changed since on the engine's own pages.
+bool unchangedBid(const clsKeyword &keyword)
+{
+    try {
+        return CsngX(keyword.NewBid()) == CsngX(keyword.CurBid());
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace
+
 void EngineConnector::EditNewBids(const FieldCollection &rows)
 {
     if (!m_keywords)
@@ -79,11 +94,13 @@ void EngineConnector::EditNewBids(const FieldCollection &rows)
     KeywordCollection amounts;
     for (const auto &entry : *m_keywords) {
         const KeywordPtr &keyword = entry.record;
-        if (isBidAmount(keyword->NewBid()))
-            amounts.add(keyword, entry.key);
-        else if (rows.contains(keyword->Keyword()))
+        if (isBidAmount(keyword->NewBid())) {
+            if (!unchangedBid(*keyword))
+                amounts.add(keyword, entry.key);
+        } else if (rows.contains(keyword->Keyword())) {
             WriteLog(formName() + QStringLiteral("_UpdateBids: the new bid of ") + keyword->Keyword() +
                      QStringLiteral(" is no amount; the bid read is posted"));
+        }
     }
     m_toolkit->EditKeywordFields(amounts, rows);
 }
