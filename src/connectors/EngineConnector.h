@@ -155,6 +155,10 @@ protected:
     // a re-read is what the engine holds now.
     void EditNewBids(const FieldCollection &rows);
     static bool isBidAmount(const QString &bid);
+    // The text an engine gets for a bid amount: a plain decimal ("0.40") as written; any other
+    // form ("1,25", "$0.75", "1e0") as its money value with "." as the point, so the engine gets the
+    // number the limits were checked on and never reads "1,25" or "1,000" as another one.
+    static QString bidText(const QString &bid);
     // Merges a keyword row just read into KeywordsCollection: the bid read is its current and its
     // new bid; positionBids are the bids of positions 1 to 5 shown, as many as the engine shows.
     void mergeKeywordRead(const QString &keyword, const QString &bid, const QString &position,

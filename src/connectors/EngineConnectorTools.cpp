@@ -3,12 +3,14 @@
 #include "ConnectorErrorCode.h"
 #include "ConnectorText.h"
 #include "EngineConnector.h"
+#include "data/DataText.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <exception>
@@ -72,6 +74,14 @@ bool EngineConnector::isBidAmount(const QString &bid)
     }
 }
 
+QString EngineConnector::bidText(const QString &bid)
+{
+    static const QRegularExpression plainDecimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    if (plainDecimal.match(bid).hasMatch())
+        return bid;
+    return datatext::floatText(CsngX(bid));
+}
+
 namespace {
 
 // A new bid equal to the bid read last is no change: after a re-read the row holds what the
@@ -95,8 +105,17 @@ void EngineConnector::EditNewBids(const FieldCollection &rows)
     for (const auto &entry : *m_keywords) {
         const KeywordPtr &keyword = entry.record;
         if (isBidAmount(keyword->NewBid())) {
-            if (!unchangedBid(*keyword))
+            if (unchangedBid(*keyword))
+                continue;
+            const QString sent = bidText(keyword->NewBid());
+            if (sent == keyword->NewBid()) {
                 amounts.add(keyword, entry.key);
+            } else {
+                // The record keeps the text it was given; only the post carries the plain form.
+                auto posted = KeywordPtr::create(*keyword);
+                posted->setNewBid(sent);
+                amounts.add(posted, entry.key);
+            }
         } else if (rows.contains(keyword->Keyword())) {
             WriteLog(formName() + QStringLiteral("_UpdateBids: the new bid of ") + keyword->Keyword() +
                      QStringLiteral(" is no amount; the bid read is posted"));
