@@ -151,8 +151,14 @@ protected:
     // Writes every keyword's NewBid into the bid input of its row (rows keyed by keyword). A new
     // bid that is no amount (empty, blanks, text, below zero) never goes into a bid box, where the
     // engine would refuse the page or take it as a bid: that row keeps the bid read, with a log line.
+    // A new bid equal to the keyword's CurBid is no change: its row keeps the bid read, which after
+    // a re-read is what the engine holds now.
     void EditNewBids(const FieldCollection &rows);
     static bool isBidAmount(const QString &bid);
+    // The text an engine gets for a bid amount: a plain decimal ("0.40") as written; any other
+    // form ("1,25", "$0.75", "1e0") as its money value with "." as the point, so the engine gets the
+    // number the limits were checked on and never reads "1,25" or "1,000" as another one.
+    static QString bidText(const QString &bid);
     // Merges a keyword row just read into KeywordsCollection: the bid read is its current and its
     // new bid; positionBids are the bids of positions 1 to 5 shown, as many as the engine shows.
     void mergeKeywordRead(const QString &keyword, const QString &bid, const QString &position,

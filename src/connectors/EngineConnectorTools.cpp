@@ -3,12 +3,14 @@
 #include "ConnectorErrorCode.h"
 #include "ConnectorText.h"
 #include "EngineConnector.h"
+#include "data/DataText.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <exception>
@@ -72,6 +74,29 @@ bool EngineConnector::isBidAmount(const QString &bid)
     }
 }
 
+QString EngineConnector::bidText(const QString &bid)
+{
+    static const QRegularExpression plainDecimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    if (plainDecimal.match(bid).hasMatch())
+        return bid;
+    return datatext::floatText(CsngX(bid));
+}
+
+namespace {
+
+// A new bid equal to the bid read last is no change: after a re-read the row holds what the
+// engine has now, which may have been changed since on the engine's own pages.
+bool unchangedBid(const clsKeyword &keyword)
+{
+    try {
+        return CsngX(keyword.NewBid()) == CsngX(keyword.CurBid());
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace
+
 void EngineConnector::EditNewBids(const FieldCollection &rows)
 {
     if (!m_keywords)
@@ -79,11 +104,22 @@ void EngineConnector::EditNewBids(const FieldCollection &rows)
     KeywordCollection amounts;
     for (const auto &entry : *m_keywords) {
         const KeywordPtr &keyword = entry.record;
-        if (isBidAmount(keyword->NewBid()))
-            amounts.add(keyword, entry.key);
-        else if (rows.contains(keyword->Keyword()))
+        if (isBidAmount(keyword->NewBid())) {
+            if (unchangedBid(*keyword))
+                continue;
+            const QString sent = bidText(keyword->NewBid());
+            if (sent == keyword->NewBid()) {
+                amounts.add(keyword, entry.key);
+            } else {
+                // The record keeps the text it was given; only the post carries the plain form.
+                auto posted = KeywordPtr::create(*keyword);
+                posted->setNewBid(sent);
+                amounts.add(posted, entry.key);
+            }
+        } else if (rows.contains(keyword->Keyword())) {
             WriteLog(formName() + QStringLiteral("_UpdateBids: the new bid of ") + keyword->Keyword() +
                      QStringLiteral(" is no amount; the bid read is posted"));
+        }
     }
     m_toolkit->EditKeywordFields(amounts, rows);
 }

@@ -214,7 +214,7 @@ bool frmConnectEspotting::sendChange(const KeywordPtr &keyword, const QString &c
     // The engine takes its changes as a GET; log lines of the transport name host and path only.
     const QString address = m_xmlHost + ChangeBidPath + QLatin1Char('?') + credentialQuery +
                             QStringLiteral("&keyword=") + formencoding::queryEncode(keyword->Keyword()) +
-                            QStringLiteral("&Bid=") + formencoding::queryEncode(keyword->NewBid()) +
+                            QStringLiteral("&Bid=") + formencoding::queryEncode(bidText(keyword->NewBid())) +
                             QStringLiteral("&URL=") + formencoding::queryEncode(keyword->URL());
     QString reply;
     if (!GetPage(reply, address) || reply != QLatin1String("1"))

@@ -80,6 +80,7 @@ private slots:
     void balanceReplies_data();
     void balanceReplies();
     void updateSendsChangedBidsOnly();
+    void newBidIsSentAsTheAmountItReadsAs();
     void refusals_data();
     void refusals();
     void cancelDuringUpdate();
@@ -302,6 +303,21 @@ void tst_espotting_connector::updateSendsChangedBidsOnly()
                                       {"\"flight deals\" update failed.", nc, nc},
                                       {"Keyword bids have been updated successfully.", "0", nc},
                                   }));
+}
+
+void tst_espotting_connector::newBidIsSentAsTheAmountItReadsAs()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    // Read with "," as the decimal point and checked against the limits as 0.30.
+    f.stored("b&b hotels", pound + "0.20", "0,30");
+    f.stored("cheap flights", pound + "0.25", pound + "0.35");
+    QVERIFY(f.run("Update"));
+    QCOMPARE(f.endedOnlyWith(1, "UpdateBidsCompleted", 0, ""), QString());
+    const auto requests = f.site.http().requestsTo("/addwords/change_bid.asp");
+    QCOMPARE(requests.size(), 2);
+    QVERIFY2(requests.at(0).rawQuery.contains("&keyword=b%26b+hotels&Bid=0.3&"), requests.at(0).rawQuery);
+    QVERIFY2(requests.at(1).rawQuery.contains("&keyword=cheap+flights&Bid=0.35&"), requests.at(1).rawQuery);
 }
 
 void tst_espotting_connector::refusals_data()

@@ -80,6 +80,9 @@ private slots:
     void updateReusesTheLoginOrReadsFirst();
     void sessionAlreadyAtTheLargeSize();
     void newBidThatIsNoAmountKeepsTheBidRead();
+    void reReadKeepsTheEnginesBidOfAnUnchangedKeyword();
+    void newBidIsPostedAsTheAmountItReadsAs_data();
+    void newBidIsPostedAsTheAmountItReadsAs();
     void readFailures_data();
     void readFailures();
     void updateFailures_data();
@@ -314,6 +317,59 @@ void tst_kanoodle_connector::newBidThatIsNoAmountKeepsTheBidRead()
     QCOMPARE(f.keyword(QStringLiteral("hotel 3"))->CurBid(), QStringLiteral("0.13"));
     QVERIFY(f.env.errorLog().contains(
         QStringLiteral("frmConnectKanoodle_UpdateBids: the new bid of hotel 3 is no amount; the bid read is posted")));
+}
+
+void tst_kanoodle_connector::reReadKeepsTheEnginesBidOfAnUnchangedKeyword()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.run(QStringLiteral("GetBids")));
+    // The advertiser changes a bid on the site after the read; the update comes past the login
+    // reuse time, so the connector reads again before it posts.
+    QList<Keyword> onSite = f.site.keywords();
+    for (Keyword &k : onSite) {
+        if (k.keyword == QStringLiteral("hotel 2"))
+            k.bid = QStringLiteral("0.52");
+    }
+    f.site.setKeywords(onSite);
+    f.clock.advanceSecs(61 * 60);
+    f.keyword(QStringLiteral("hotel 1"))->setNewBid(QStringLiteral("0.99"));
+    QCOMPARE(f.keyword(QStringLiteral("hotel 2"))->NewBid(), QStringLiteral("0.12")); // not a changed bid
+
+    QVERIFY(f.run(QStringLiteral("Update")));
+    QCOMPARE(f.last().code, 0);
+    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 1")), QStringLiteral("0.99"));
+    // The bid read last was never changed here: the bid the engine holds now stays.
+    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 2")), QStringLiteral("0.52"));
+}
+
+void tst_kanoodle_connector::newBidIsPostedAsTheAmountItReadsAs_data()
+{
+    QTest::addColumn<QString>("newBid");
+    QTest::addColumn<QString>("posted");
+
+    // The limits are checked on the money value ("," is the decimal point there): the engine must
+    // get that number, never a text it could read as another one.
+    QTest::addRow("decimal comma") << "1,25" << "1.25";
+    QTest::addRow("comma, not a thousands separator") << "1,000" << "1";
+    QTest::addRow("currency sign") << "$0.75" << "0.75";
+    QTest::addRow("euro") << "0.65 EUR" << "0.65";
+    QTest::addRow("exponent") << "1e0" << "1";
+    QTest::addRow("plain decimal as written") << "0.70" << "0.70";
+}
+
+void tst_kanoodle_connector::newBidIsPostedAsTheAmountItReadsAs()
+{
+    QFETCH(QString, newBid);
+    QFETCH(QString, posted);
+
+    Fixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.run(QStringLiteral("GetBids")));
+    f.keyword(QStringLiteral("hotel 1"))->setNewBid(newBid);
+    QVERIFY(f.run(QStringLiteral("Update")));
+    QCOMPARE(f.last().code, 0);
+    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 1")), posted);
 }
 
 void tst_kanoodle_connector::readFailures_data()
