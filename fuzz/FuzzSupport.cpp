@@ -24,8 +24,7 @@ void setUpEnvironment()
 {
     static const bool done = [] {
         const QString root = scratch().path();
-        const AppPaths paths =
-            AppPaths::underRoots(root + QStringLiteral("/data"), root + QStringLiteral("/config"));
+        const AppPaths paths = AppPaths::underRoots(root + QStringLiteral("/data"), root + QStringLiteral("/config"));
         AppPaths::setCurrent(paths);
         paths.ensureFolders();
         return true;

@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK_ON(results.parse == espottingxml::Parse::Read || results.results.isEmpty(), reply);
     FUZZ_CHECK_ON(!hasDtd || results.parse == espottingxml::Parse::NotWellFormed, reply);
     for (const espottingxml::Result &result : results.results)
-        FUZZ_CHECK_ON(oneTrimmedLine(result.title) && oneTrimmedLine(result.url) && oneTrimmedLine(result.cost),
-                      reply);
+        FUZZ_CHECK_ON(oneTrimmedLine(result.title) && oneTrimmedLine(result.url) && oneTrimmedLine(result.cost), reply);
 
     const espottingxml::Balance balance = espottingxml::readBalance(reply);
     FUZZ_CHECK_ON(balance.parse == espottingxml::Parse::Read || !balance.found, reply);

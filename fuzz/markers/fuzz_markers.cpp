@@ -110,10 +110,11 @@ void checkAddresses(const clsConnect &toolkit, const QString &page, const QStrin
         FUZZ_CHECK(c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QChar(8) && c != QChar(9) &&
                    c != QLatin1Char(' ') && c != QLatin1Char('>'));
     // The default port goes wherever it is the whole port.
-    for (qsizetype at = next.indexOf(QStringLiteral(":80")); at >= 0; at = next.indexOf(QStringLiteral(":80"), at + 1)) {
+    for (qsizetype at = next.indexOf(QStringLiteral(":80")); at >= 0;
+         at = next.indexOf(QStringLiteral(":80"), at + 1)) {
         const qsizetype after = at + 3;
-        FUZZ_CHECK_ON(after < next.size() && next.at(after) != QLatin1Char('/') &&
-                          next.at(after) != QLatin1Char('?') && next.at(after) != QLatin1Char('#'),
+        FUZZ_CHECK_ON(after < next.size() && next.at(after) != QLatin1Char('/') && next.at(after) != QLatin1Char('?') &&
+                          next.at(after) != QLatin1Char('#'),
                       next);
     }
 }

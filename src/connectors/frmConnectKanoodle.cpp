@@ -58,7 +58,8 @@ bool frmConnectKanoodle::GetBids()
             return false;
         }
         emit State(QStringLiteral("Log in..."), kNotChange, kNotChange);
-        const QString reply = PostSignIn(*loginFields, actionURL, engineKey("LoginUserNameField"), engineKey("LoginPasswordField"));
+        const QString reply =
+            PostSignIn(*loginFields, actionURL, engineKey("LoginUserNameField"), engineKey("LoginPasswordField"));
         if (reply.isEmpty()) {
             setFailure(LoginFailed, QStringLiteral("login failed"));
             return false;

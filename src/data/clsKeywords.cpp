@@ -71,9 +71,8 @@ bool clsKeywords::refusesKeyword(const QString &keyword)
         !keyword.contains(QLatin1Char('\n'))) {
         // The files are in Windows-1252: a character it has no byte for would come back as "?",
         // making another keyword of it, or one keyword of two.
-        const auto lost = std::find_if(keyword.cbegin(), keyword.cend(), [](QChar c) {
-            return c != QLatin1Char('?') && cp1252::toByte(c) == '?';
-        });
+        const auto lost = std::find_if(keyword.cbegin(), keyword.cend(),
+                                       [](QChar c) { return c != QLatin1Char('?') && cp1252::toByte(c) == '?'; });
         if (lost == keyword.cend())
             return false;
         WriteLog(QStringLiteral("clsKeywords_AddKeyword error: a keyword holding a character outside the "

@@ -28,10 +28,12 @@ public:
 
     // Adds the record at the end under its Keyword. A key already present (in any letter case)
     // adds nothing and reports nothing. A keyword holding ";", CR, LF or a character outside
-    // Windows-1252 is refused with a log line, because the keyword files cannot store it. True when the record was taken.
+    // Windows-1252 is refused with a log line, because the keyword files cannot store it. True when the record was
+    // taken.
     bool AddKeyword(const KeywordPtr &record);
     // True, with AddKeyword's log line, for a keyword the keyword files cannot store (";", CR or
-    // LF in it, or a character Windows-1252 has no byte for): every path that takes a keyword into a collection refuses it alike.
+    // LF in it, or a character Windows-1252 has no byte for): every path that takes a keyword into a collection refuses
+    // it alike.
     static bool refusesKeyword(const QString &keyword);
 
     // Fills empty limits, URL, AutoBid and NewBid of the records from the defaults and writes
@@ -64,10 +66,10 @@ private:
     // A line of the settings file that could not be read into a record.
     struct KeptLine
     {
-        QByteArray bytes;     // as read, without its line end
-        QString keyword;      // its first field
-        qsizetype number = 0; // its line number in the file as last read or written
-        qsizetype after = 0;  // how many lines of m_lineOrder stand before it
+        QByteArray bytes;        // as read, without its line end
+        QString keyword;         // its first field
+        qsizetype number = 0;    // its line number in the file as last read or written
+        qsizetype after = 0;     // how many lines of m_lineOrder stand before it
         bool superseded = false; // a record had its keyword when the file was read
     };
     void keepLine(QStringView line, qsizetype number);

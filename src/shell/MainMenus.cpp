@@ -28,24 +28,21 @@ const QList<MenuSpec> &menuSpecs()
 {
     static const QList<MenuSpec> specs = [] {
         QList<MenuSpec> m;
-        m.append(spec("mnuFile", "&File", FileItems,
-                  items({"&New Account", "&Edit Account", "&Delete Account", "-", "Engine &Setting...",
-                         "&Import Keyword Settings", "-", "&Update Engine Data File", "&Configuration...", "-",
-                         "E&xit"})));
+        m.append(spec(
+            "mnuFile", "&File", FileItems,
+            items({"&New Account", "&Edit Account", "&Delete Account", "-", "Engine &Setting...",
+                   "&Import Keyword Settings", "-", "&Update Engine Data File", "&Configuration...", "-", "E&xit"})));
         m.append(spec("mnuKeywords", "&Keywords", KeywordsItem,
-                  items({"Add Key&words", "Dele&te Keywords", "-", "&Copy", "&Paste", "-", "Keyword &Builder",
-                         "&Load Keyword ", "&Set Keyword Property", "-", "&Export Keywords"})));
-        m.append(spec("mnuView", "&Show", ViewItems,
-                  items({"Show &All Keywords", "Show &Optimized Keywords"})));
+                      items({"Add Key&words", "Dele&te Keywords", "-", "&Copy", "&Paste", "-", "Keyword &Builder",
+                             "&Load Keyword ", "&Set Keyword Property", "-", "&Export Keywords"})));
+        m.append(spec("mnuView", "&Show", ViewItems, items({"Show &All Keywords", "Show &Optimized Keywords"})));
         m.append(spec("mnuURL", "&URL", URLItems,
-                  items({"&Edit Competitors URL", "&Show Competitor Position", "&Go to Competitor Web Site"})));
-        m.append(spec("mnuRun", "&Run", RunItems,
-                  items({"Auto Bid", "Manual Bids", "-", "St&op"})));
-        m.append(spec("mnuReport", "&Report", ReportItems,
-                  items({"&HTML Format", "&Text Format", "&Excel Format"})));
-        m.append(spec("mnuHelp", "&Help", HelpItems,
-                  items({"&Contents", "-", "&Support", "&Vantor Software on the Web", "-",
-                         "&About Vantor Corvane"})));
+                      items({"&Edit Competitors URL", "&Show Competitor Position", "&Go to Competitor Web Site"})));
+        m.append(spec("mnuRun", "&Run", RunItems, items({"Auto Bid", "Manual Bids", "-", "St&op"})));
+        m.append(spec("mnuReport", "&Report", ReportItems, items({"&HTML Format", "&Text Format", "&Excel Format"})));
+        m.append(
+            spec("mnuHelp", "&Help", HelpItems,
+                 items({"&Contents", "-", "&Support", "&Vantor Software on the Web", "-", "&About Vantor Corvane"})));
         MenuSpec bids = spec("mnuRunMenuBids", "Manual Bids", RunMenuBidsItems,
                              {{QStringLiteral("&Get Bids"), QStringLiteral("Ctrl+G")},
                               {QStringLiteral("Lookup &Selected Keywords"), QStringLiteral("Ctrl+L")},
@@ -82,10 +79,16 @@ const QList<ToolbarButtonSpec> &toolbarSpecs()
          {{QStringLiteral("New Account"), QStringLiteral("NewAccount")},
           {QStringLiteral("Edit Account"), QStringLiteral("EditAccount")}}},
         {},
-        {QStringLiteral("LoadKW"), QStringLiteral("Load KW"), QStringLiteral("Load keywords from your search engine account"),
-         QStringLiteral("LoadKeyword"), {}},
-        {QStringLiteral("Property"), QStringLiteral("Property"), QStringLiteral("Keyword Property Setting"),
-         QStringLiteral("Property"), {}},
+        {QStringLiteral("LoadKW"),
+         QStringLiteral("Load KW"),
+         QStringLiteral("Load keywords from your search engine account"),
+         QStringLiteral("LoadKeyword"),
+         {}},
+        {QStringLiteral("Property"),
+         QStringLiteral("Property"),
+         QStringLiteral("Keyword Property Setting"),
+         QStringLiteral("Property"),
+         {}},
         {QStringLiteral("Show"),
          QStringLiteral("Show"),
          QStringLiteral("Show all or selected keywords"),
@@ -93,8 +96,11 @@ const QList<ToolbarButtonSpec> &toolbarSpecs()
          {{QStringLiteral("Show All Keywords"), QStringLiteral("ShowAll")},
           {QStringLiteral("Show Optimized Keywords"), QStringLiteral("ShowOptimize")}}},
         {},
-        {QStringLiteral("AutoBid"), QStringLiteral("Auto Bid"), QStringLiteral("Update keyword bids automatically"),
-         QStringLiteral("AutoBid"), {}},
+        {QStringLiteral("AutoBid"),
+         QStringLiteral("Auto Bid"),
+         QStringLiteral("Update keyword bids automatically"),
+         QStringLiteral("AutoBid"),
+         {}},
         {QStringLiteral("MenuBid"),
          QStringLiteral("Manual Bid"),
          QStringLiteral("Update keyword bids manually"),

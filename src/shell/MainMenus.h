@@ -21,7 +21,7 @@ inline const QString OpenPageItem = QStringLiteral("mnuOpenPageItem");
 
 struct MenuItemSpec
 {
-    QString caption; // "-" for a separator
+    QString caption;  // "-" for a separator
     QString shortcut; // in QKeySequence's portable form, e.g. "Ctrl+G"
 };
 

@@ -67,8 +67,11 @@ std::optional<QRect> parseMainFormPos(const QString &text)
 
 QString mainFormPosText(const QRect &geometry)
 {
-    return QStringLiteral("%1,%2,%3,%4").arg(geometry.x()).arg(geometry.y()).arg(geometry.width()).arg(
-        geometry.height());
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(geometry.x())
+        .arg(geometry.y())
+        .arg(geometry.width())
+        .arg(geometry.height());
 }
 
 bool storedBoolean(const QString &text)

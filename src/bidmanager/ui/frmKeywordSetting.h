@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bidmanager/KeywordStrategy.h"
 #include "bidmanager/KeywordDialogs.h"
+#include "bidmanager/KeywordStrategy.h"
 #include "data/KeywordCollection.h"
 
 #include <QDialog>
