@@ -41,9 +41,8 @@ bool samePlace(const QString &a, const QString &b)
 // without regard to case ("Reports" and "reports" are two folders on this system).
 const QStringList &takeOverItems()
 {
-    static const QStringList items{QStringLiteral("Account.vtx"), QStringLiteral("Accounts"),
-                                   QStringLiteral("Results"), QStringLiteral("reports"),
-                                   QStringLiteral("KeywordBuilder")};
+    static const QStringList items{QStringLiteral("Account.vtx"), QStringLiteral("Accounts"), QStringLiteral("Results"),
+                                   QStringLiteral("reports"), QStringLiteral("KeywordBuilder")};
     return items;
 }
 
@@ -53,8 +52,8 @@ QString findEntry(const QString &folder, const QString &name)
     const QDir dir(folder);
     if (QFileInfo(dir.filePath(name)).exists() && !QFileInfo(dir.filePath(name)).isSymLink())
         return dir.filePath(name);
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot |
-                                              QDir::NoSymLinks);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString &entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);
@@ -64,7 +63,8 @@ QString findEntry(const QString &folder, const QString &name)
 
 [[noreturn]] void copyFailed(const QString &what)
 {
-    throw RuntimeError(75, QStringLiteral("modStartUp.UpGradeVersion"), QStringLiteral("Path/File access error: ") + what);
+    throw RuntimeError(75, QStringLiteral("modStartUp.UpGradeVersion"),
+                       QStringLiteral("Path/File access error: ") + what);
 }
 
 void copyFile(const QString &source, const QString &target)

@@ -345,6 +345,7 @@ void tst_kanoodle_connector::reReadKeepsTheEnginesBidOfAnUnchangedKeyword()
 
 void tst_kanoodle_connector::newBidIsPostedAsTheAmountItReadsAs_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("newBid");
     QTest::addColumn<QString>("posted");
 
@@ -356,6 +357,7 @@ void tst_kanoodle_connector::newBidIsPostedAsTheAmountItReadsAs_data()
     QTest::addRow("euro") << "0.65 EUR" << "0.65";
     QTest::addRow("exponent") << "1e0" << "1";
     QTest::addRow("plain decimal as written") << "0.70" << "0.70";
+    // clang-format on
 }
 
 void tst_kanoodle_connector::newBidIsPostedAsTheAmountItReadsAs()
@@ -374,6 +376,7 @@ void tst_kanoodle_connector::newBidIsPostedAsTheAmountItReadsAs()
 
 void tst_kanoodle_connector::readFailures_data()
 {
+    // clang-format off
     QTest::addColumn<Route>("route");
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("password");
@@ -427,6 +430,7 @@ void tst_kanoodle_connector::readFailures_data()
     QTest::addRow("last page without the bid form")
         << Route::ListingPost << laterNoForm << pw << 200107 << "Retrieving keyword bid failed."
         << "frmConnectKanoodle_GetPageKeywordBids error: m_sMbFormStart or m_sMbFormEnd.";
+    // clang-format on
 }
 
 void tst_kanoodle_connector::readFailures()
@@ -488,6 +492,7 @@ void tst_kanoodle_connector::updateFailures()
 
 void tst_kanoodle_connector::cancel_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("action");
     QTest::addColumn<Route>("route");
     QTest::addColumn<int>("skip");
@@ -496,6 +501,7 @@ void tst_kanoodle_connector::cancel_data()
     QTest::addRow("read: page walk") << "GetBids" << Route::ListingPost << 1 << 200101;
     QTest::addRow("read: sign-in") << "GetBids" << Route::LoginPost << 0 << 200101;
     QTest::addRow("update: second post") << "Update" << Route::Update << 1 << 200201;
+    // clang-format on
 }
 
 void tst_kanoodle_connector::cancel()
@@ -523,9 +529,11 @@ void tst_kanoodle_connector::cancel()
 
 void tst_kanoodle_connector::unusableDefaultKeywordSize_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("value"); // "" : key removed
     QTest::addRow("missing") << "";
     QTest::addRow("not a number") << "ten";
+    // clang-format on
 }
 
 void tst_kanoodle_connector::unusableDefaultKeywordSize()

@@ -174,6 +174,7 @@ private slots:
 
     void olderLayouts_data()
     {
+        // clang-format off
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QStringList>("fields"); // in the settings file's order, as fieldsOf gives them
 
@@ -216,6 +217,7 @@ private slots:
             << QByteArray("k;lots;;;;;;;;;-1;3;u;Fixed;0.01;False;;1;True")
             << QStringList{"k",  "0.5", "0.1", "True",  "",     "",      "", "0", "",    "",
                            "-1", "3",   "u",   "Fixed", "0.01", "False", "", "1", "True"};
+        // clang-format on
     }
     void olderLayouts()
     {
@@ -326,6 +328,7 @@ private slots:
 
     void keptLineOfAKeywordWithARecordIsDropped_data()
     {
+        // clang-format off
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("removed"); // a record deleted before the save
         QTest::addColumn<QString>("added");   // a record added before the save
@@ -342,6 +345,7 @@ private slots:
             << QByteArray("last;1\r\n") + first + last << QString() << QString() << first + last << 1;
         QTest::addRow("a keyword added since") << first + QByteArray("new;1\r\n") + last << QString()
                                                << QStringLiteral("NEW") << QByteArray() << 2;
+        // clang-format on
     }
     void keptLineOfAKeywordWithARecordIsDropped()
     {
@@ -389,6 +393,7 @@ private slots:
 
     void urlHoldingSemicolons_data()
     {
+        // clang-format off
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QStringList>("fields");
         QTest::addRow("whole source: the URL is joined back")
@@ -416,6 +421,7 @@ private slots:
             << QByteArray("k;1;0.2;True;;;;;;;0;x;a;b;c;d;e;f;g;h;i")
             << QStringList{"k", "1", "0.2", "True",  "",     "",      "", "0",       "", "",
                            "0", "3", "",    "Fixed", "0.01", "False", "", "1234567", "g"};
+        // clang-format on
     }
     void urlHoldingSemicolons()
     {
@@ -543,6 +549,7 @@ private slots:
     // it went.
     void keywordsComeBackFromTheFileAsTheyWent_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("taken");
         QTest::addRow("Latin-1") << QStringLiteral("caf\u00e9 cr\u00e8me") << true;
@@ -551,6 +558,7 @@ private slots:
         QTest::addRow("Polish") << QStringLiteral("\u017cuk") << false;
         QTest::addRow("Chinese") << QStringLiteral("\u978b shoes") << false;
         QTest::addRow("outside the 16-bit plane") << QStringLiteral("shoes \U0001F45F") << false;
+        // clang-format on
     }
     void keywordsComeBackFromTheFileAsTheyWent()
     {

@@ -137,6 +137,7 @@ QString tst_lookup_parser::resultFile(const QString &name) const
 
 void tst_lookup_parser::ownListing_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("own");
     QTest::addColumn<QString>("curPos");
@@ -178,6 +179,7 @@ void tst_lookup_parser::ownListing_data()
                                  << "old pos"
                                  << "old bid"
                                  << "" << dollars;
+    // clang-format on
 }
 
 void tst_lookup_parser::ownListing()
@@ -347,10 +349,9 @@ void tst_lookup_parser::separatorInsideAFieldKeepsPositions()
                           {"Own", "www.own.example", "$0.40"},
                           {"Next", "www.c.example", "$0.30"}}));
     QCOMPARE(record->CurPos(), QStringLiteral("2"));
-    QCOMPARE(readFileBytes(resultFile(QStringLiteral("shoes"))),
-             QByteArray("www.a.example/x; #y;#Sale; #Now;#$0.50\r\n"
-                        "www.own.example;#Own;#$0.40\r\n"
-                        "www.c.example;#Next;#$0.30\r\n"));
+    QCOMPARE(readFileBytes(resultFile(QStringLiteral("shoes"))), QByteArray("www.a.example/x; #y;#Sale; #Now;#$0.50\r\n"
+                                                                            "www.own.example;#Own;#$0.40\r\n"
+                                                                            "www.c.example;#Next;#$0.30\r\n"));
     // A change of the own address reads the same positions from the file.
     clsKeyword changed;
     changed.setKeyword(QStringLiteral("shoes"));
@@ -388,6 +389,7 @@ void tst_lookup_parser::secondLookupReplaces()
 
 void tst_lookup_parser::keywordFileNames_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<QString>("fileName");
     QTest::addRow("question mark") << "what is ppc?"
@@ -401,6 +403,7 @@ void tst_lookup_parser::keywordFileNames_data()
     // The escapes bring the name close to the longest a file name can be.
     QTest::addRow("long once escaped") << QString(48, QLatin1Char('?')) + QString(104, QLatin1Char('k'))
                                        << QStringLiteral("%3F").repeated(48) + QString(104, QLatin1Char('k'));
+    // clang-format on
 }
 
 void tst_lookup_parser::keywordFileNames()

@@ -32,6 +32,7 @@ private:
 
 void tst_marker_toolkit::findSection_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
@@ -87,6 +88,7 @@ void tst_marker_toolkit::findSection_data()
                                               << "Y"
                                               << ""
                                               << "XYZ";
+    // clang-format on
 }
 
 void tst_marker_toolkit::findSection()
@@ -148,6 +150,7 @@ void tst_marker_toolkit::findSectionCursorOverLongPage()
 
 void tst_marker_toolkit::getRankingElement_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
@@ -180,6 +183,7 @@ void tst_marker_toolkit::getRankingElement_data()
                                       << "<b>"
                                       << ""
                                       << "";
+    // clang-format on
 }
 
 void tst_marker_toolkit::getRankingElement()
@@ -196,6 +200,7 @@ void tst_marker_toolkit::getRankingElement()
 
 void tst_marker_toolkit::formatUrl_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("expected");
@@ -215,6 +220,7 @@ void tst_marker_toolkit::formatUrl_data()
     QTest::addRow("base with port") << "/c"
                                     << "http://127.0.0.1:8080/a/p"
                                     << "http://127.0.0.1:8080/c";
+    // clang-format on
 }
 
 void tst_marker_toolkit::formatUrl()
@@ -228,6 +234,7 @@ void tst_marker_toolkit::formatUrl()
 
 void tst_marker_toolkit::findHrefUrl_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("logged");
@@ -243,6 +250,7 @@ void tst_marker_toolkit::findHrefUrl_data()
                           << "" << false;
     QTest::addRow("no end at all") << "<a href=e.asp"
                                    << "" << true;
+    // clang-format on
 }
 
 void tst_marker_toolkit::findHrefUrl()
@@ -257,6 +265,7 @@ void tst_marker_toolkit::findHrefUrl()
 
 void tst_marker_toolkit::getNextUrl_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("expected");
     QTest::addRow("last link before marker")
@@ -286,6 +295,7 @@ void tst_marker_toolkit::getNextUrl_data()
                                    << "http://h.x/n.asp";
     QTest::addRow("marker case ignored") << R"(<a href="n.asp">NEXT)"
                                          << "n.asp";
+    // clang-format on
 }
 
 void tst_marker_toolkit::getNextUrl()

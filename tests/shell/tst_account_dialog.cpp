@@ -157,6 +157,7 @@ private slots:
 
     void validForm_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("engineMinBid");
         QTest::addColumn<QString>("user");
@@ -245,6 +246,7 @@ private slots:
         QTest::addRow("look-up only: no login, no limits")
             << kLookupOnly << "0.05" << "" << "" << "" << "" << url << false << "1" << none << "" << info << "" << 0
             << "";
+        // clang-format on
     }
     void validForm()
     {
@@ -324,12 +326,14 @@ private slots:
 
     void storedLimitsAndPeriodUnderTheLocale_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("maxShown");
         QTest::addColumn<QString>("minShown");
         QTest::addColumn<QString>("hoursShown");
         QTest::addRow("en_US") << "en_US" << "0.50" << "0.05" << "0.5";
         QTest::addRow("de_DE") << "de_DE" << "0,50" << "0,05" << "0,5";
+        // clang-format on
     }
     void storedLimitsAndPeriodUnderTheLocale()
     {
@@ -451,6 +455,7 @@ private slots:
 
     void names_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("newAccount");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
@@ -479,6 +484,7 @@ private slots:
         QTest::addRow("rename to a taken name") << false << "ALPHA"
                                                 << "This Account id alreay exist in your Account list."
                                                 << MsgIcon::None << fw << 1 << "txtAccountID";
+        // clang-format on
     }
     void names()
     {
@@ -613,18 +619,21 @@ private slots:
         p.h.window().mnuFileItems_Click(newAccount ? 1 : 2);
         QCOMPARE(p.dialogOutcome, int(QDialog::Rejected));
         QCOMPARE(readFileBytes(shopFile), before);
-        QCOMPARE(QDir(p.h.env.paths().programFolder() + "Accounts/FindWhat").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+        QCOMPARE(QDir(p.h.env.paths().programFolder() + "Accounts/FindWhat")
+                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{"Shop"});
         QVERIFY(p.list().startsWith("[FindWhat]\r\n1=Alpha\r\n2=Shop\r\nLast=2\r\n"));
     }
 
     void renameMovesTheAccountsFiles_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("newName");
         QTest::addColumn<bool>("leftovers");
         QTest::addRow("Shop to Store") << "Store" << false;
         QTest::addRow("Shop to shop") << "shop" << false;
         QTest::addRow("over a deleted Store's files") << "Store" << true;
+        // clang-format on
     }
     void renameMovesTheAccountsFiles()
     {
@@ -695,7 +704,8 @@ private slots:
                                                      : "1=Alpha\r\n2=shop\r\n3=Zulu\r\n"));
 
         // The bid window now shows the renamed record, read afresh.
-        QCOMPARE(bid->calls, (QStringList{"ResetForm(false)", "setAccount(FindWhat/" + newName + ")", "ResetForm(true)"}));
+        QCOMPARE(bid->calls,
+                 (QStringList{"ResetForm(false)", "setAccount(FindWhat/" + newName + ")", "ResetForm(true)"}));
         QCOMPARE(bid->account->AccountName(), newName);
     }
 

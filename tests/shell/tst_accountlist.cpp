@@ -12,6 +12,7 @@ class tst_accountlist : public QObject
 private slots:
     void sectionAccounts_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("section");
         QTest::addColumn<QStringList>("accounts");
         QTest::addRow("in order") << "1=Alpha\r\n2=Beta\r\nLast=2\r\n" << QStringList{"Alpha", "Beta"};
@@ -29,6 +30,7 @@ private slots:
         QTest::addRow("key 01 is not key 1") << "01=Alpha\r\nLast=1\r\n" << QStringList{};
         QTest::addRow("keys without case") << "1=Alpha\r\nLAST=1\r\n" << QStringList{"Alpha"};
         QTest::addRow("a duplicate is read twice") << "1=Shop\r\n2=Shop\r\nLast=2\r\n" << QStringList{"Shop", "Shop"};
+        // clang-format on
     }
     void sectionAccounts()
     {
@@ -44,6 +46,7 @@ private slots:
 
     void build_data()
     {
+        // clang-format off
         QTest::addColumn<QList<accountlist::EngineAccounts>>("engines");
         QTest::addColumn<QString>("text");
         using E = accountlist::EngineAccounts;
@@ -52,6 +55,7 @@ private slots:
         QTest::addRow("engine without accounts left out")
             << QList<E>{{"Espotting", {}}, {"FindWhat", {"Main"}}} << "[FindWhat]\r\n1=Main\r\nLast=1\r\n\r\n";
         QTest::addRow("all empty") << QList<E>{{"Espotting", {}}} << "";
+        // clang-format on
     }
     void build()
     {
@@ -68,6 +72,7 @@ private slots:
 
     void nodeKinds_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("account");
         QTest::addColumn<bool>("engine");
@@ -78,6 +83,7 @@ private slots:
         QTest::addRow("account") << accounttree::childKey("FindWhat", "Shop") << true << false << false;
         QTest::addRow("account in other capitals") << "childFindWhatShop" << true << false << false;
         QTest::addRow("account named Engine") << accounttree::childKey("FindWhat", "Engine") << true << false << false;
+        // clang-format on
     }
     void nodeKinds()
     {

@@ -71,6 +71,7 @@ class tst_accounttree : public QObject
 private slots:
     void roundTrip_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("engines");
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("shape");
@@ -99,6 +100,7 @@ private slots:
                                    << QByteArray("\r\n");
         QTest::addRow("no engine: untouched") << QStringList{} << QByteArray("[FindWhat]\r\n1=Shop\r\nLast=1\r\n")
                                               << QStringList{} << QByteArray("[FindWhat]\r\n1=Shop\r\nLast=1\r\n");
+        // clang-format on
     }
     void roundTrip()
     {
@@ -132,7 +134,8 @@ private slots:
         QVERIFY(f.load({"FindWhat", "Kanoodle"}));
         QCOMPARE(f.shape(), QStringList{"FindWhat: Shop"});
         f.main.SaveAccount();
-        QCOMPARE(f.list(), QByteArray("[FindWhat]\r\n1=Shop\r\nLast=1\r\n\r\n[Kanoodle]\r\n1=Beta\r\nLast=1\r\n\r\n\r\n"));
+        QCOMPARE(f.list(),
+                 QByteArray("[FindWhat]\r\n1=Shop\r\nLast=1\r\n\r\n[Kanoodle]\r\n1=Beta\r\nLast=1\r\n\r\n\r\n"));
 
         // Switched on again, the engine comes back with its account.
         SetRegistryValue(HKEY_CURRENT_USER, regkeys::Engine, "Kanoodle", REG_SZ, "1");
@@ -157,8 +160,8 @@ private slots:
         QVERIFY(f.load({"FindWhat", "Espotting"}));
         QCOMPARE(f.shape(), (QStringList{"Espotting: Books", "FindWhat: Alpha, beta, zeta"}));
         // The keys in the order they were added: engine table order, then the file's order.
-        QCOMPARE(f.main.accountKeys(), (QStringList{"ChildFindWhatzeta", "ChildFindWhatAlpha", "ChildFindWhatbeta",
-                                                    "ChildEspottingBooks"}));
+        QCOMPARE(f.main.accountKeys(),
+                 (QStringList{"ChildFindWhatzeta", "ChildFindWhatAlpha", "ChildFindWhatbeta", "ChildEspottingBooks"}));
         QCOMPARE(f.window.accountTree()->node("Root")->text(0), QStringLiteral("Account"));
         QVERIFY(f.window.accountTree()->node("engineespotting")); // keys without case
         // A rebuild starts afresh.
@@ -187,6 +190,7 @@ private slots:
 
     void deleteAccount_data()
     {
+        // clang-format off
         QTest::addColumn<QByteArray>("accounts");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("next");
@@ -196,6 +200,7 @@ private slots:
                                                    << "ChildFindWhatShop";
         QTest::addRow("the only one: its engine") << QByteArray("1=Shop\r\nLast=1\r\n") << "ChildFindWhatShop"
                                                   << "EngineFindWhat";
+        // clang-format on
     }
     void deleteAccount()
     {
@@ -233,12 +238,14 @@ private slots:
 
     void deleteRefused_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("account");
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("questions");
         QTest::addRow("answered No") << "Shop" << int(MsgAnswer::No) << 1;
         QTest::addRow("a name that cannot be a file name") << "a:b" << int(MsgAnswer::Yes) << 1;
         QTest::addRow("an engine node") << "" << int(MsgAnswer::Yes) << 0;
+        // clang-format on
     }
     void deleteRefused()
     {

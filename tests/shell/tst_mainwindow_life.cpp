@@ -97,7 +97,8 @@ private slots:
     void secondStart()
     {
         ShellHarness h;
-        h.writeAccountList("[FindWhat]\r\n1=zeta\r\n2=Alpha\r\nLast=2\r\n\r\n[Espotting]\r\n1=Books\r\nLast=1\r\n\r\n\r\n");
+        h.writeAccountList(
+            "[FindWhat]\r\n1=zeta\r\n2=Alpha\r\nLast=2\r\n\r\n[Espotting]\r\n1=Books\r\nLast=1\r\n\r\n\r\n");
         h.setPreference("UpdateEngineData", "1");
         h.setPreference("LastUpdate", "2026-12-14");
 
@@ -113,6 +114,7 @@ private slots:
 
     void firstSelection_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("engines");
         QTest::addColumn<QByteArray>("accounts");
         QTest::addColumn<QString>("selected");
@@ -123,6 +125,7 @@ private slots:
             << QStringList{"Kanoodle", "FindWhat"} << QByteArray("[FindWhat]\r\n1=b\r\n2=A\r\nLast=2\r\n")
             << "ChildFindWhatA";
         QTest::addRow("no engine") << QStringList{} << QByteArray() << "Root";
+        // clang-format on
     }
     void firstSelection()
     {
@@ -150,6 +153,7 @@ private slots:
 
     void engineUpdateAtStart_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("lastUpdate");
         QTest::addColumn<bool>("updated");
@@ -158,6 +162,7 @@ private slots:
         QTest::addRow("yesterday") << "1" << "2026-12-13" << true;
         QTest::addRow("future") << "1" << "2027-01-01" << true;
         QTest::addRow("no date") << "1" << "soon" << true;
+        // clang-format on
     }
     void engineUpdateAtStart()
     {
@@ -203,6 +208,7 @@ private slots:
 
     void placement_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QRect>("expected"); // null: stays where the load put it
         QTest::addColumn<bool>("message");
@@ -211,6 +217,7 @@ private slots:
         QTest::addRow("five parts") << "40,30,700,480,9" << QRect() << false;
         QTest::addRow("negative edges") << "-40,-30,700,480" << QRect(0, 0, 700, 480) << false;
         QTest::addRow("not a number") << "a,30,700,480" << QRect() << true;
+        // clang-format on
     }
     void placement()
     {
@@ -233,11 +240,13 @@ private slots:
 
     void urlBoxState_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("stored"); // "<absent>" for no value
         QTest::addColumn<bool>("collapsed");
         QTest::addRow("True") << "True" << true;
         QTest::addRow("False") << "False" << false;
         QTest::addRow("absent") << "<absent>" << false;
+        // clang-format on
     }
     void urlBoxState()
     {
@@ -297,6 +306,7 @@ private slots:
 
     void exitRows_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("hiddenOnline");
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<bool>("minimised");
@@ -313,6 +323,7 @@ private slots:
             << true << QList<int>{yes, no} << false << false << QStringList{kExitQuestion, kCancelRunQuestion} << false;
         QTest::addRow("minimised keeps the stored values")
             << false << QList<int>{yes} << true << true << QStringList{kExitQuestion} << false;
+        // clang-format on
     }
     void exitRows()
     {
@@ -405,9 +416,9 @@ private slots:
         w.nextTimer().setInterval(1);
         h.bidWindows.prepare = [](FakeBidWindow &b) { b.completionsOnStart = 2; };
         QPointer<BidWindow> hidden = w.startHiddenBidWindow();
-        QVERIFY(!w.startHiddenBidWindow()); // one at a time
+        QVERIFY(!w.startHiddenBidWindow());     // one at a time
         hidden->setSchedulerTimerEnabled(true); // raises Completed twice from inside its start
-        QVERIFY(!w.nextTimer().isActive());   // queued, not handled inside the start
+        QVERIFY(!w.nextTimer().isActive());     // queued, not handled inside the start
         QTRY_VERIFY(hidden.isNull());
         QVERIFY(!w.hiddenBidWindow());
     }

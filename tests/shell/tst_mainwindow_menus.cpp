@@ -22,7 +22,8 @@
 
 namespace {
 
-const QByteArray kAccounts = "[FindWhat]\r\n1=Shop\r\n2=Alpha\r\nLast=2\r\n\r\n[Espotting]\r\n1=Books\r\nLast=1\r\n\r\n\r\n";
+const QByteArray kAccounts =
+    "[FindWhat]\r\n1=Shop\r\n2=Alpha\r\nLast=2\r\n\r\n[Espotting]\r\n1=Books\r\nLast=1\r\n\r\n\r\n";
 
 // A later start with two engines and three accounts; Espotting's "Books" is selected first.
 struct Started
@@ -90,15 +91,16 @@ private slots:
                  (QStringList{"Add Key&words", "Dele&te Keywords", "-", "&Copy", "&Paste", "-", "Keyword &Builder",
                               "&Load Keyword ", "&Set Keyword Property", "-", "&Export Keywords"}));
         QCOMPARE(captions(s.w().menu("mnuViewItems")), (QStringList{"Show &All Keywords", "Show &Optimized Keywords"}));
-        QCOMPARE(captions(s.w().menu("mnuURLItems")), (QStringList{"&Edit Competitors URL", "&Show Competitor Position",
-                                                                   "&Go to Competitor Web Site"}));
+        QCOMPARE(captions(s.w().menu("mnuURLItems")),
+                 (QStringList{"&Edit Competitors URL", "&Show Competitor Position", "&Go to Competitor Web Site"}));
         QCOMPARE(captions(s.w().menu("mnuRunItems")), (QStringList{"Auto Bid", "Manual Bids", "-", "St&op"}));
         QCOMPARE(captions(s.w().menu("mnuRunMenuBidsItems")),
                  (QStringList{"&Get Bids", "Lookup &Selected Keywords", "Lookup &All Keywords", "&Update Bids"}));
-        QCOMPARE(captions(s.w().menu("mnuReportItems")), (QStringList{"&HTML Format", "&Text Format", "&Excel Format"}));
-        QCOMPARE(captions(s.w().menu("mnuHelpItems")), (QStringList{"&Contents", "-", "&Support",
-                                                                    "&Vantor Software on the Web", "-",
-                                                                    "&About Vantor Corvane"}));
+        QCOMPARE(captions(s.w().menu("mnuReportItems")),
+                 (QStringList{"&HTML Format", "&Text Format", "&Excel Format"}));
+        QCOMPARE(
+            captions(s.w().menu("mnuHelpItems")),
+            (QStringList{"&Contents", "-", "&Support", "&Vantor Software on the Web", "-", "&About Vantor Corvane"}));
         QCOMPARE(captions(s.w().menu("mnuOpenPageItem")), (QStringList{"Go to Engine", "Login to Engine"}));
 
         // "Manual Bids" opens its submenu from the Run menu's item 2.
@@ -149,6 +151,7 @@ private slots:
 
     void forwarded_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("how"); // "menu", "face" or "entry"
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("index");
@@ -181,6 +184,7 @@ private slots:
                                                 << QString("mnuReportItemsClick(%1)").arg(i);
         QTest::addRow("Run 2 opens its submenu only") << "menu" << "mnuRunItems" << 2 << "";
         QTest::addRow("separator") << "menu" << "mnuKeywordsItem" << 3 << "";
+        // clang-format on
     }
     void forwarded()
     {
@@ -234,11 +238,13 @@ private slots:
 
     void editAccountEntry_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("node");
         QTest::addColumn<QStringList>("dialogs");
         QTest::addRow("account") << "ChildFindWhatShop" << QStringList{"account:FindWhat/Shop"};
         QTest::addRow("engine") << "EngineFindWhat" << QStringList{};
         QTest::addRow("root") << "Root" << QStringList{};
+        // clang-format on
     }
     void editAccountEntry()
     {
@@ -252,11 +258,13 @@ private slots:
 
     void addAccount_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("node");
         QTest::addColumn<QStringList>("dialogs");
         QTest::addRow("root: nothing") << "Root" << QStringList{};
         QTest::addRow("engine node") << "EngineFindWhat" << QStringList{"account:FindWhat/"};
         QTest::addRow("account node: its engine") << "ChildFindWhatShop" << QStringList{"account:FindWhat/"};
+        // clang-format on
     }
     void addAccount()
     {
@@ -300,6 +308,7 @@ private slots:
 
     void commandFailuresAreLogged_data()
     {
+        // clang-format off
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("line");
@@ -307,6 +316,7 @@ private slots:
         QTest::addRow("Edit Account") << 2 << "ChildFindWhatShop" << "frmMain_EditAccount error: boom\r\n";
         QTest::addRow("Engine Setting") << 5 << "Root" << "frmMain_Engingsetting error:  boom\r\n";
         QTest::addRow("Configuration") << 9 << "Root" << "frmMain_mnuFileItems_Clcik error: boom\r\n";
+        // clang-format on
     }
     void commandFailuresAreLogged()
     {
@@ -329,10 +339,12 @@ private slots:
 
     void deleteAccount_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("shown"); // the account the bid window shows
         QTest::addColumn<bool>("released");
         QTest::addRow("the deleted account") << "shop" << true;
         QTest::addRow("another account") << "Alpha" << false;
+        // clang-format on
     }
     void deleteAccount()
     {
@@ -347,7 +359,8 @@ private slots:
         QCOMPARE(s.h.messageTexts(), QStringList{"Are you sure you want to delete Account : Shop ?"});
         QCOMPARE(s.w().selectedNodeKey(), QStringLiteral("ChildFindWhatAlpha")); // the one above
         QCOMPARE(s.w().lastNodeKey(), QStringLiteral("ChildFindWhatAlpha"));
-        QCOMPARE(s.list(), QByteArray("[Espotting]\r\n1=Books\r\nLast=1\r\n\r\n[FindWhat]\r\n1=Alpha\r\nLast=1\r\n\r\n\r\n"));
+        QCOMPARE(s.list(),
+                 QByteArray("[Espotting]\r\n1=Books\r\nLast=1\r\n\r\n[FindWhat]\r\n1=Alpha\r\nLast=1\r\n\r\n\r\n"));
         if (released)
             QTRY_VERIFY(b.isNull());
         else
@@ -366,9 +379,7 @@ private slots:
         QCOMPARE(s.w().engineTable(), before);
 
         s.h.dialogs.engineSelectionOk = true;
-        s.h.dialogs.onEngineSelection = [] {
-            clsEngine::Savesetting({{"FindWhat", true}, {"Espotting", false}});
-        };
+        s.h.dialogs.onEngineSelection = [] { clsEngine::Savesetting({{"FindWhat", true}, {"Espotting", false}}); };
         s.select("ChildFindWhatShop");
         s.w().menuItem("mnuFileItems", 5)->trigger();
         QVERIFY(s.w().engineTable() != before);
@@ -379,7 +390,8 @@ private slots:
         QCOMPARE(s.w().lastNodeKey(), QStringLiteral("ChildFindWhatAlpha"));
         // The switched-off engine's accounts stay in the list.
         QCOMPARE(s.list(),
-                 QByteArray("[FindWhat]\r\n1=Alpha\r\n2=Shop\r\nLast=2\r\n\r\n[Espotting]\r\n1=Books\r\nLast=1\r\n\r\n\r\n"));
+                 QByteArray(
+                     "[FindWhat]\r\n1=Alpha\r\n2=Shop\r\nLast=2\r\n\r\n[Espotting]\r\n1=Books\r\nLast=1\r\n\r\n\r\n"));
     }
 
     void updateEngineData()
@@ -447,6 +459,7 @@ private slots:
 
     void configuration_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("switchedOn");
         QTest::addColumn<QString>("after");
@@ -455,6 +468,7 @@ private slots:
         QTest::addRow("switched on from off") << "SCHEDULER OFF" << "True" << "AutoBid is off" << true;
         QTest::addRow("on, panel keeps its text") << "AutoBid is off" << "True" << "AutoBid is off" << true;
         QTest::addRow("switched off") << "Scheduler On" << "False" << "Scheduler off" << false;
+        // clang-format on
     }
     void configuration()
     {
@@ -497,9 +511,9 @@ private slots:
         s.w().menuItem("mnuHelpItems", 3)->trigger();
         s.w().menuItem("mnuHelpItems", 4)->trigger();
         s.w().menuItem("mnuHelpItems", 6)->trigger();
-        QCOMPARE(s.h.ui.desktop.opened, (QList<QUrl>{QUrl::fromLocalFile(QFileInfo(help).canonicalFilePath()),
-                                                     QUrl(DealerSettings::makerSupportPage()),
-                                                     QUrl(DealerSettings::makerHomePage())}));
+        QCOMPARE(s.h.ui.desktop.opened,
+                 (QList<QUrl>{QUrl::fromLocalFile(QFileInfo(help).canonicalFilePath()),
+                              QUrl(DealerSettings::makerSupportPage()), QUrl(DealerSettings::makerHomePage())}));
         QCOMPARE(s.h.dialogs.calls, QStringList{"about"});
         QCOMPARE(s.h.ui.messageBox.shown.size(), 1);
     }
@@ -507,8 +521,9 @@ private slots:
     void helpAddressesOnlyWeb()
     {
         Started s;
-        writeFileBytes(s.h.env.paths().windowsFolder() + "nivra.ini",
-                       "[Dealer]\r\nName=Reseller\r\nWebSite=x\r\nHome=file:///etc/passwd\r\nSupportURL=www.help.example\r\n");
+        writeFileBytes(
+            s.h.env.paths().windowsFolder() + "nivra.ini",
+            "[Dealer]\r\nName=Reseller\r\nWebSite=x\r\nHome=file:///etc/passwd\r\nSupportURL=www.help.example\r\n");
         DealerSettings::global().GetSettings();
         s.w().menuItem("mnuHelpItems", 3)->trigger();
         s.w().menuItem("mnuHelpItems", 4)->trigger();

@@ -39,16 +39,16 @@ private slots:
                 items << (item->isSeparator() ? QStringLiteral("-") : item->text());
             menus << a->text() + ": " + items.join(" | ");
         }
-        QCOMPARE(menus, (QStringList{
-                            "&File: &New Account | &Edit Account | &Delete Account | - | Engine &Setting... | &Import "
-                            "Keyword Settings | - | &Update Engine Data File | &Configuration... | - | E&xit",
-                            "&Keywords: Add Key&words | Dele&te Keywords | - | &Copy | &Paste | - | Keyword &Builder | "
-                            "&Load Keyword  | &Set Keyword Property | - | &Export Keywords",
-                            "&Show: Show &All Keywords | Show &Optimized Keywords",
-                            "&URL: &Edit Competitors URL | &Show Competitor Position | &Go to Competitor Web Site",
-                            "&Run: Auto Bid | Manual Bids | - | St&op",
-                            "&Report: &HTML Format | &Text Format | &Excel Format",
-                            "&Help: &Contents | - | &Support | &Vantor Software on the Web | - | &About Vantor Corvane"}));
+        QCOMPARE(menus,
+                 (QStringList{
+                     "&File: &New Account | &Edit Account | &Delete Account | - | Engine &Setting... | &Import "
+                     "Keyword Settings | - | &Update Engine Data File | &Configuration... | - | E&xit",
+                     "&Keywords: Add Key&words | Dele&te Keywords | - | &Copy | &Paste | - | Keyword &Builder | "
+                     "&Load Keyword  | &Set Keyword Property | - | &Export Keywords",
+                     "&Show: Show &All Keywords | Show &Optimized Keywords",
+                     "&URL: &Edit Competitors URL | &Show Competitor Position | &Go to Competitor Web Site",
+                     "&Run: Auto Bid | Manual Bids | - | St&op", "&Report: &HTML Format | &Text Format | &Excel Format",
+                     "&Help: &Contents | - | &Support | &Vantor Software on the Web | - | &About Vantor Corvane"}));
 
         QStringList toolbar;
         for (QAction *a : w.toolbar()->actions()) {
@@ -76,9 +76,9 @@ private slots:
                 walk(item->child(i), depth + 1);
         };
         walk(w.accountTree()->topLevelItem(0), 0);
-        QCOMPARE(nodes, (QStringList{"Account", "  Espotting", "    Books", "  FindWhat", "    acme", "    Shop",
-                                     "  Kanoodle", "  Overture(DE)", "  Overture(UK)", "  Sprinks", "    Garden",
-                                     "  Xuppa(Bay9)"}));
+        QCOMPARE(nodes,
+                 (QStringList{"Account", "  Espotting", "    Books", "  FindWhat", "    acme", "    Shop", "  Kanoodle",
+                              "  Overture(DE)", "  Overture(UK)", "  Sprinks", "    Garden", "  Xuppa(Bay9)"}));
         QCOMPARE(w.selectedNodeText(), QStringLiteral("Books"));
         QCOMPARE(w.projectTitle()->text(), QStringLiteral("  Account"));
         QCOMPARE(w.urlTitle()->text(), QStringLiteral("Competitor Watch URL"));

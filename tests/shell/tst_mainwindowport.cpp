@@ -1,17 +1,17 @@
+#include "FakeUi.h"
 #include "TestEnvironment.h"
 #include "data/modCommon.h"
-#include "shell/ui/frmMain.h"
 #include "shell/ui/frmConvertSetting.h"
+#include "shell/ui/frmMain.h"
 #include "shell/ui/frmSplash.h"
-#include "FakeUi.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QProgressBar>
-#include <QToolButton>
 #include <QPointer>
+#include <QProgressBar>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 

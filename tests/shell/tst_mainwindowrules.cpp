@@ -62,6 +62,7 @@ private slots:
 
     void placement_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("applied");
         QTest::addColumn<QRect>("geometry");
@@ -73,6 +74,7 @@ private slots:
         QTest::addRow("empty") << "" << false << QRect() << false;
         QTest::addRow("not a number") << "a,20,700,500" << false << QRect() << true;
         QTest::addRow("empty part") << "10,,700,500" << false << QRect() << true;
+        // clang-format on
     }
     void placement()
     {
@@ -99,6 +101,7 @@ private slots:
 
     void storedBoolean_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("value"); // -1: type mismatch
         QTest::addRow("True") << "True" << 1;
@@ -106,6 +109,7 @@ private slots:
         QTest::addRow("number") << "-1" << 1;
         QTest::addRow("zero") << "0" << 0;
         QTest::addRow("word") << "yes" << -1;
+        // clang-format on
     }
     void storedBoolean()
     {
@@ -120,6 +124,7 @@ private slots:
 
     void engineUpdateDue_data()
     {
+        // clang-format off
         QTest::addColumn<int>("setting");
         QTest::addColumn<QString>("lastUpdate");
         QTest::addColumn<bool>("firstStart");
@@ -133,6 +138,7 @@ private slots:
         QTest::addRow("no date") << 1 << "someday" << false << true;
         QTest::addRow("never") << 1 << "" << false << true;
         QTest::addRow("older form") << 1 << "12/14/2026" << false << false;
+        // clang-format on
     }
     void engineUpdateDue()
     {
@@ -145,6 +151,7 @@ private slots:
 
     void toolbarFaces_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("menu");
         QTest::addColumn<int>("index");
@@ -159,6 +166,7 @@ private slots:
         QTest::addRow("Help") << "Help" << menus::HelpItems << 1;
         QTest::addRow("key without case") << "autobid" << menus::RunItems << 1;
         QTest::addRow("unknown") << "Nothing" << QString() << 0;
+        // clang-format on
     }
     void toolbarFaces()
     {
@@ -170,6 +178,7 @@ private slots:
 
     void toolbarEntries_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("node");
@@ -187,6 +196,7 @@ private slots:
         QTest::addRow("MenuBid 4") << "MenuBid" << 4 << "" << menus::RunMenuBidsItems << 4;
         QTest::addRow("Report 3") << "Report" << 3 << "" << menus::ReportItems << 3;
         QTest::addRow("no drop-down") << "Stop" << 1 << "" << QString() << 0;
+        // clang-format on
     }
     void toolbarEntries()
     {

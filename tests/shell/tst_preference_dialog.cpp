@@ -64,6 +64,7 @@ class tst_preference_dialog : public QObject
 private slots:
     void connectionModeAtLoad_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<bool>("boxesOn");
@@ -71,6 +72,7 @@ private slots:
         QTest::addRow("default") << "0" << "optProxy1" << false << "1";
         QTest::addRow("direct") << "1" << "optProxy1" << false << "1";
         QTest::addRow("proxy") << "2" << "optProxy2" << true << "2";
+        // clang-format on
     }
     void connectionModeAtLoad()
     {
@@ -116,6 +118,7 @@ private slots:
 
     void okChecks_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("proxy");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("smtpPort");
@@ -143,6 +146,7 @@ private slots:
         QTest::addRow("time-out words") << "p" << "8080" << "25" << "long" << "Invaid Time out Valid." << 1
                                         << "txtTimeOut" << "" << "";
         QTest::addRow("proxy first") << "" << "x" << "x" << "x" << address << 0 << "txtProxy" << "" << "";
+        // clang-format on
     }
     void okChecks()
     {

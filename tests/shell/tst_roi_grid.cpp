@@ -58,6 +58,7 @@ private slots:
 
     void formats_data()
     {
+        // clang-format off
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("money");
         QTest::addColumn<QString>("percent");
@@ -67,6 +68,7 @@ private slots:
         QTest::addRow("minus a quarter") << -0.25 << "-.25" << "-25.00%";
         QTest::addRow("wide") << 123456.789 << "123456.79" << "12345678.90%";
         QTest::addRow("tiny minus") << -0.001 << ".00" << "-.10%";
+        // clang-format on
     }
     void formats()
     {
@@ -82,6 +84,7 @@ private slots:
 
     void monthTexts_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("back");
         QTest::addRow("five parts") << "100;50;2.00;150;50.00%" << "100;50;2.00;150;50.00%";
@@ -90,6 +93,7 @@ private slots:
         QTest::addRow("six parts") << "1;2;3;4;5;6" << ";;;;";
         QTest::addRow("empty") << "" << ";;;;";
         QTest::addRow("no separator") << "rubbish" << ";;;;";
+        // clang-format on
     }
     void monthTexts()
     {
@@ -170,6 +174,7 @@ private slots:
 
     void computedCells_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QStringList>("edits"); // column=text, in order
         QTest::addColumn<QString>("expected");  // the row after them, "." for the decimal separator
@@ -185,6 +190,7 @@ private slots:
             QTest::addRow("%s earlier results kept", name)
                 << name << QStringList{"1=100", "2=50", "4=150", "2=0", "1="} << "March||0|2.00|150|50.00%";
         }
+        // clang-format on
     }
     void computedCells()
     {
@@ -210,12 +216,14 @@ private slots:
 
     void refusedEntryKeepsItsEditor_data()
     {
+        // clang-format off
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("text");
         QTest::addRow("letters in clicks") << int(roi::Clicks) << "many";
         QTest::addRow("letters in invest") << int(roi::Invest) << "abc";
         QTest::addRow("number then letters") << int(roi::Return) << "12a";
         QTest::addRow("clicks beyond 32 bits") << int(roi::Clicks) << "3000000000";
+        // clang-format on
     }
     void refusedEntryKeepsItsEditor()
     {
@@ -253,6 +261,7 @@ private slots:
 
     void acceptedEntries_data()
     {
+        // clang-format off
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
@@ -265,6 +274,7 @@ private slots:
         QTest::addRow("invest euro") << int(roi::Invest) << "EUR 4,5" << true;
         QTest::addRow("return empty") << int(roi::Return) << "" << true;
         QTest::addRow("return words") << int(roi::Return) << "lots" << false;
+        // clang-format on
     }
     void acceptedEntries()
     {

@@ -12,9 +12,9 @@
 
 namespace {
 
-const QString kWarning = QStringLiteral(
-    "Error occured when convert your keyword settings. Please run this process again by clicking the "
-    "'File/Import Keyword Settins' menu item.");
+const QString kWarning =
+    QStringLiteral("Error occured when convert your keyword settings. Please run this process again by clicking the "
+                   "'File/Import Keyword Settins' menu item.");
 const QString kQuestion = QStringLiteral(
     "An older version of Corvane was detected on your PC. Do you want to convert your account details and "
     "keyword settings to the new version?");
@@ -115,8 +115,8 @@ private slots:
         FakeStartUpWindows windows;
         QVERIFY(modStartUp::Main(windows, clock));
         const QByteArray log = readFileBytes(env.paths().errorLogPath());
-        const QByteArray header = "\r\nCorvane - Version: 1.0.00\r\n Time: 2026-12-14 09:00:00\r\n" +
-                                  QByteArray(36, '-') + "\r\n";
+        const QByteArray header =
+            "\r\nCorvane - Version: 1.0.00\r\n Time: 2026-12-14 09:00:00\r\n" + QByteArray(36, '-') + "\r\n";
         QCOMPARE(log.startsWith(QByteArray(size, 'x')), kept);
         QCOMPARE(log.mid(kept ? size : 0, header.size()), header);
     }
@@ -159,6 +159,7 @@ private slots:
 
     void takeOver_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("location"); // "none", "program", "missing", "old", "oldWithoutBuilder"
         QTest::addColumn<int>("answer");       // the answer to the question, when asked
         QTest::addColumn<bool>("asked");
@@ -169,6 +170,7 @@ private slots:
         QTest::addRow("an older installation, Yes") << "old" << int(MsgAnswer::Yes) << true << true;
         QTest::addRow("one without KeywordBuilder, Yes") << "oldWithoutBuilder" << int(MsgAnswer::Yes) << true << true;
         QTest::addRow("an older installation, No") << "old" << int(MsgAnswer::No) << true << false;
+        // clang-format on
     }
     void takeOver()
     {
@@ -248,7 +250,7 @@ private slots:
         QVERIFY(!modStartUp::UpGradeVersion(box));
         QCOMPARE(box.events, (QStringList{"show", "close"}));
         QVERIFY(QFileInfo::exists(program + "Accounts/FindWhat/Shop/Shop.dat")); // copied before the failure
-        QVERIFY(!QFileInfo::exists(program + "reports/FindWhat/Shop.html"));      // not reached
+        QVERIFY(!QFileInfo::exists(program + "reports/FindWhat/Shop.html"));     // not reached
         QVERIFY(env.errorLog().contains("modStartUp _UpGradeVersion error: "));
         QVERIFY(!ui.busy.busy);
     }

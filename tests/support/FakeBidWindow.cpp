@@ -10,8 +10,8 @@ void FakeBidWindow::record(const char *name, int index)
 void FakeBidWindow::setAccount(QSharedPointer<clsAccount> value)
 {
     account = std::move(value);
-    calls << QStringLiteral("setAccount(") + (account ? account->Engine() + QLatin1Char('/') + account->AccountName()
-                                                       : QString()) +
+    calls << QStringLiteral("setAccount(") +
+                 (account ? account->Engine() + QLatin1Char('/') + account->AccountName() : QString()) +
                  QLatin1Char(')');
 }
 

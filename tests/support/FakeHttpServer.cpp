@@ -584,7 +584,8 @@ void FakeHttpServer::releaseAnswers()
         m_core->holding = false;
     }
     // Queued behind any request the server thread is taking in right now, so none stays held.
-    QMetaObject::invokeMethod(m_core, [core = m_core] { core->releaseHeld(); }, Qt::AutoConnection);
+    QMetaObject::invokeMethod(
+        m_core, [core = m_core] { core->releaseHeld(); }, Qt::AutoConnection);
 }
 
 QList<FakeHttpRequest> FakeHttpServer::requests() const

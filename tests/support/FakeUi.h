@@ -103,10 +103,10 @@ public:
     int progressMax = 100;
     int progress = 0;
     bool progressVisible = true;
-    QHash<QString, bool> menuItems;   // itemKey -> enabled
-    QHash<QString, bool> menuChecked; // itemKey -> check mark
-    QHash<QString, bool> toolbar;     // button key in lower case -> enabled
-    QHash<QString, bool> toolbarEntries; // entryKey -> enabled
+    QHash<QString, bool> menuItems;                                     // itemKey -> enabled
+    QHash<QString, bool> menuChecked;                                   // itemKey -> check mark
+    QHash<QString, bool> toolbar;                                       // button key in lower case -> enabled
+    QHash<QString, bool> toolbarEntries;                                // entryKey -> enabled
     QHash<QString, QString> nodes{{QStringLiteral("Root"), QString()}}; // key -> parent key
     QHash<QString, QString> nodeTexts;
     QString selectedKey; // the node a test has selected

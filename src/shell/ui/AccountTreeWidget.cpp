@@ -156,8 +156,7 @@ QTreeWidgetItem *AccountTreeWidget::addNode(const QString &parentKey, const QStr
 }
 
 QStringList AccountTreeWidget::addNodes(const QString &parentKey,
-                                        const QList<std::pair<QString, QString>> &keysAndTexts,
-                                        const QString &imageKey)
+                                        const QList<std::pair<QString, QString>> &keysAndTexts, const QString &imageKey)
 {
     QStringList taken;
     QTreeWidgetItem *parent = node(parentKey);

@@ -1,7 +1,7 @@
 #include "ShellImages.h"
 
-#include <QHash>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>

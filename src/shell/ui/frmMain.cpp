@@ -2,11 +2,11 @@
 
 #include "AccountTreeWidget.h"
 #include "ShellImages.h"
+#include "data/modCommon.h"
 #include "shell/BidWindow.h"
 #include "shell/MainMenus.h"
 #include "shell/MainWindowRules.h"
 #include "shell/ShellDialogs.h"
-#include "data/modCommon.h"
 
 #include <QAction>
 #include <QApplication>

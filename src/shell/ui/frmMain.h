@@ -245,9 +245,9 @@ private:
     QMdiArea *m_mdi = nullptr;
     QToolBar *m_toolbar = nullptr;
     QProgressBar *m_progress = nullptr;
-    QHash<QString, QLabel *> m_panels;                  // key in lower case
-    QHash<QString, QMenu *> m_menus;                    // item array in lower case
-    QHash<QString, QList<QAction *>> m_menuItems;       // item array in lower case
-    QHash<QString, QToolButton *> m_buttons;            // key in lower case
-    QHash<QString, QList<QAction *>> m_toolbarEntries;  // button key in lower case
+    QHash<QString, QLabel *> m_panels;                 // key in lower case
+    QHash<QString, QMenu *> m_menus;                   // item array in lower case
+    QHash<QString, QList<QAction *>> m_menuItems;      // item array in lower case
+    QHash<QString, QToolButton *> m_buttons;           // key in lower case
+    QHash<QString, QList<QAction *>> m_toolbarEntries; // button key in lower case
 };

@@ -355,7 +355,8 @@ void frmMain::mnuHelpItems_Click(int index)
         const QString programCopy = AppPaths::current().programFolder() + QStringLiteral("qrvt.hlp");
         QString file = QFileInfo(programCopy).isFile() ? programCopy : QString();
         if (file.isEmpty())
-            file = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("Quennet/Corvane/qrvt.hlp"));
+            file =
+                QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("Quennet/Corvane/qrvt.hlp"));
         if (!file.isEmpty()) {
             OpenDocument(file, 1);
         } else {

@@ -88,7 +88,8 @@ bool frmMain::Form_Load()
         m_sHelpFile = programFolder + QStringLiteral("qrvt.hlp");
         QDir().mkpath(programFolder + QStringLiteral("reports"));
 
-        m_lvwURLs->setColumnWidth(0, qMax(0, m_lvwURLs->width() - int(std::lround(335.0 / mainwindow::kTwipsPerPixel))));
+        m_lvwURLs->setColumnWidth(0,
+                                  qMax(0, m_lvwURLs->width() - int(std::lround(335.0 / mainwindow::kTwipsPerPixel))));
         m_bURLBoxCollapsed = true;
         setArrowPicture();
 
@@ -204,7 +205,8 @@ void frmMain::SetWindowPos()
             }
         }
     } catch (const std::exception &e) {
-        showMessage(AppTitle, QStringLiteral("SetWindowPos_Error: ") + errorDescription(e), MsgIcon::None, MsgButtons::Ok);
+        showMessage(AppTitle, QStringLiteral("SetWindowPos_Error: ") + errorDescription(e), MsgIcon::None,
+                    MsgButtons::Ok);
     }
     resizeControl();
 }
@@ -311,7 +313,8 @@ void frmMain::Unload()
 void frmMain::loadTrayIcon()
 {
     if (!m_tray)
-        m_tray = new frmTrayIcon(this, [this] { dialogs().showAbout(); }, this);
+        m_tray = new frmTrayIcon(
+            this, [this] { dialogs().showAbout(); }, this);
     // Without a notification area the icon waits: the first minimise after one appears adds it.
     if (trayAvailable())
         m_tray->Form_Load();
