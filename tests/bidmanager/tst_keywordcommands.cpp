@@ -3,6 +3,7 @@
 // suggestion and strategy dialogs, cell edits written into the records, the ranking list that
 // follows the selection, and the column order kept in the registry.
 #include "EngineDataFile.h"
+#include "FakeKeywordDialogs.h"
 #include "FakeUi.h"
 #include "TestEnvironment.h"
 #include "bidmanager/BidSession.h"
@@ -24,34 +25,6 @@
 namespace {
 
 const QString kEngine = engines::FindWhat;
-
-// Answers the three dialogs from the test and records how they were opened.
-class FakeDialogs final : public KeywordDialogs
-{
-public:
-    AddKeywordsResult addKeywords() override
-    {
-        ++addCalls;
-        return addResult;
-    }
-    bool buildKeywords(clsKeywords &keywords, const std::shared_ptr<const clsEngine> &) override
-    {
-        ++buildCalls;
-        return build ? build(keywords) : false;
-    }
-    bool keywordStrategy(const KeywordStrategyRequest &request) override
-    {
-        strategyRequests.append(request);
-        return strategy ? strategy(request) : true;
-    }
-
-    AddKeywordsResult addResult;
-    int addCalls = 0;
-    std::function<bool(clsKeywords &)> build;
-    int buildCalls = 0;
-    std::function<bool(const KeywordStrategyRequest &)> strategy; // returns Cancelled
-    QList<KeywordStrategyRequest> strategyRequests;
-};
 
 struct Stored
 {
@@ -151,7 +124,7 @@ struct Fixture
     TestEnvironment env;
     FakeUi ui;
     EngineDataFile data;
-    FakeDialogs dialogs;
+    FakeKeywordDialogs dialogs;
     BidSession session;
     QAbstractItemModelTester tester{&session.grid(), QAbstractItemModelTester::FailureReportingMode::QtTest};
 };

@@ -2,6 +2,7 @@
 // into cells and refused with their messages, the check box, the keys, the mouse and the layout.
 #include "BidWindowHost.h"
 #include "EngineDataFile.h"
+#include "FakeKeywordDialogs.h"
 #include "bidmanager/KeywordDialogs.h"
 #include "bidmanager/KeywordGridModel.h"
 #include "bidmanager/ui/KeywordGridDelegate.h"
@@ -33,19 +34,6 @@ QSharedPointer<clsAccount> account(const QString &name)
     a->setAccountName(name);
     return a;
 }
-
-class StrategyDialog final : public KeywordDialogs
-{
-public:
-    AddKeywordsResult addKeywords() override { return {}; }
-    bool buildKeywords(clsKeywords &, const std::shared_ptr<const clsEngine> &) override { return false; }
-    bool keywordStrategy(const KeywordStrategyRequest &request) override
-    {
-        opened.append(request.settingKeywords);
-        return true;
-    }
-    QList<QStringList> opened;
-};
 
 struct Host
 {
@@ -309,13 +297,14 @@ private slots:
     void keysAndMouse()
     {
         Window w;
-        StrategyDialog strategy;
+        FakeKeywordDialogs strategy;
         w.session().setKeywordDialogs(&strategy);
 
         // A double-click as the system delivers it: a click, then the double-click.
         QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, w.at(0, BidGridColumn::Keyword));
         QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, w.at(0, BidGridColumn::Keyword));
-        QCOMPARE(strategy.opened, QList<QStringList>{QStringList{"shoes"}});
+        QCOMPARE(strategy.strategyRequests.size(), 1);
+        QCOMPARE(strategy.strategyRequests.first().settingKeywords, QStringList{"shoes"});
 
         QMenu *menu = w.window->view()->keywordsMenu();
         QCOMPARE(menu, w.host.host.window().menu("mnuKeywordsItem"));

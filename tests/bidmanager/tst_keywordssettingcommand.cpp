@@ -1,6 +1,7 @@
 // The "Set Keyword Property" command of the bid window: what it hands the strategy dialog and
 // what it does after OK or Cancel. The dialog is a fake that edits the records as OK would.
 #include "BoundSession.h"
+#include "FakeKeywordDialogs.h"
 #include "bidmanager/KeywordDialogs.h"
 #include "bidmanager/KeywordGridModel.h"
 #include "platform/RuntimeError.h"
@@ -11,17 +12,6 @@
 
 namespace {
 
-// The strategy dialog as the bid window opens it through its dialogs; the other two are unused.
-class StrategyOnly final : public KeywordDialogs
-{
-public:
-    AddKeywordsResult addKeywords() override { return {}; }
-    bool buildKeywords(clsKeywords &, const std::shared_ptr<const clsEngine> &) override { return false; }
-    bool keywordStrategy(const KeywordStrategyRequest &request) override { return show(request); }
-
-    std::function<bool(const KeywordStrategyRequest &)> show;
-};
-
 struct Fixture : BoundSession
 {
     Fixture() : BoundSession({"shoes", "boots", "sandals"}, "8") { session.setKeywordDialogs(&dialogs); }
@@ -29,7 +19,7 @@ struct Fixture : BoundSession
 
     void run(std::function<bool(const KeywordStrategyRequest &)> show)
     {
-        dialogs.show = std::move(show);
+        dialogs.strategy = std::move(show);
         session.KeywordsSetting();
     }
 
@@ -54,7 +44,7 @@ struct Fixture : BoundSession
     }
 
     QList<KeywordStrategyRequest> requests;
-    StrategyOnly dialogs;
+    FakeKeywordDialogs dialogs;
 };
 
 } // namespace
