@@ -67,24 +67,23 @@ QString clsKeywords::lookupFilePath() const
 
 bool clsKeywords::refusesKeyword(const QString &keyword)
 {
-    if (!keyword.contains(QLatin1Char(';')) && !keyword.contains(QLatin1Char('\r')) &&
-        !keyword.contains(QLatin1Char('\n'))) {
-        // The files are in Windows-1252: a character it has no byte for would come back as "?",
-        // making another keyword of it, or one keyword of two.
-        const auto lost = std::find_if(keyword.cbegin(), keyword.cend(),
-                                       [](QChar c) { return c != QLatin1Char('?') && cp1252::toByte(c) == '?'; });
-        if (lost == keyword.cend())
-            return false;
+    if (keyword.contains(QLatin1Char(';')) || keyword.contains(QLatin1Char('\r')) ||
+        keyword.contains(QLatin1Char('\n'))) {
+        WriteLog(
+            QStringLiteral("clsKeywords_AddKeyword error: a keyword holding \";\" or a line break cannot be "
+                           "stored: ") +
+            QString(keyword).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        return true;
+    }
+    // The files are in Windows-1252: a character it has no byte for would come back as "?",
+    // making another keyword of it, or one keyword of two.
+    const bool lost = std::any_of(keyword.cbegin(), keyword.cend(),
+                                  [](QChar c) { return c != QLatin1Char('?') && cp1252::toByte(c) == '?'; });
+    if (lost)
         WriteLog(QStringLiteral("clsKeywords_AddKeyword error: a keyword holding a character outside the "
                                 "Windows-1252 code page cannot be stored: ") +
                  keyword);
-        return true;
-    }
-    WriteLog(
-        QStringLiteral("clsKeywords_AddKeyword error: a keyword holding \";\" or a line break cannot be "
-                       "stored: ") +
-        QString(keyword).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    return true;
+    return lost;
 }
 
 bool clsKeywords::AddKeyword(const KeywordPtr &record)

@@ -27,13 +27,12 @@ public:
     qint32 Count() const { return qint32(m_colKeywords->count()); }
 
     // Adds the record at the end under its Keyword. A key already present (in any letter case)
-    // adds nothing and reports nothing. A keyword holding ";", CR, LF or a character outside
-    // Windows-1252 is refused with a log line, because the keyword files cannot store it. True when the record was
-    // taken.
+    // adds nothing and reports nothing. A keyword the keyword files cannot store is refused with a
+    // log line (see refusesKeyword). True when the record was taken.
     bool AddKeyword(const KeywordPtr &record);
-    // True, with AddKeyword's log line, for a keyword the keyword files cannot store (";", CR or
-    // LF in it, or a character Windows-1252 has no byte for): every path that takes a keyword into a collection refuses
-    // it alike.
+    // True, with AddKeyword's log line, for a keyword the keyword files cannot store: ";", CR or LF
+    // in it, or a character Windows-1252 has no byte for. Every path that takes a keyword into a
+    // collection refuses it alike.
     static bool refusesKeyword(const QString &keyword);
 
     // Fills empty limits, URL, AutoBid and NewBid of the records from the defaults and writes
