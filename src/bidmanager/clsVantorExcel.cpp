@@ -1,6 +1,7 @@
 #include "clsVantorExcel.h"
 
 #include "data/modCommon.h"
+#include "platform/TextFile.h"
 #include "platform/UiSeams.h"
 
 #include <QFile>
@@ -289,6 +290,7 @@ bool clsVantorExcel::save(const QString &fileName, QString *error) const
     };
     // The temporary file beside the target, so that the rename replaces it in one step.
     const QString folder = QFileInfo(fileName).absolutePath();
+    removeStaleTemporaries(folder);
     QFile temp;
     for (int attempt = 0; attempt < 16 && !temp.isOpen(); ++attempt) {
         temp.setFileName(folder + QStringLiteral("/.corvane.") +

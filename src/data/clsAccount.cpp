@@ -156,15 +156,23 @@ bool clsAccount::SaveSettings(QString *error) const
         entries.append({kROL, monthKeys().at(i), m_sMonths[i]});
     entries.append({kROL, QStringLiteral("Balance"), m_sBalance});
     entries.append({kReport, QStringLiteral("Reportformat"), QString::number(m_lReportFormat)});
-    return ini::write(path, entries) ||
+    return ini::write(path, entries, true) ||
            fail(QStringLiteral("Path/File access error: a key of the account file could not be written"));
 }
 
 bool clsAccount::SaveLastLookupTime() const
 {
     const QString path = accountFilePath();
-    if (path.isEmpty() || !QFileInfo(QFileInfo(path).absolutePath()).isDir())
+    // A file of one key would stand in for an account that was deleted or renamed meanwhile.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
-    return SetIniValue(path, kLogin, QStringLiteral("LastLookup"), datatext::dateTimeText(m_dtLastLookup)) ==
-           QLatin1String("1");
+    return ini::write(path, kLogin, QStringLiteral("LastLookup"), datatext::dateTimeText(m_dtLastLookup), true);
+}
+
+bool clsAccount::SaveBalance() const
+{
+    const QString path = accountFilePath();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    return ini::write(path, kROL, QStringLiteral("Balance"), m_sBalance, true);
 }

@@ -75,8 +75,12 @@ public:
     // engine or account name cannot be a file name, or a key could not be written; *error says
     // why.
     bool SaveSettings(QString *error = nullptr) const;
-    // Writes only "LastLookup"; makes no folder. False when it could not be written.
+    // Writes only "LastLookup" into the account file as it stands on disk; makes no folder and no
+    // file. False when it could not be written.
     bool SaveLastLookupTime() const;
+    // Writes only "Balance" in the same way: a run saves nothing else of a record that the user
+    // may have changed meanwhile in the account dialog.
+    bool SaveBalance() const;
 
     // Accounts/<engine>/<account>/<account>.dat in the program folder; "" when a name is refused,
     // or the account is named like another file of its folder (Keywords, KeywordsSetting, URLs).

@@ -224,12 +224,12 @@ void putEntry(QByteArray &bytes, const QString &section, const QString &key, con
 }
 } // namespace
 
-bool write(const QString &path, const QString &section, const QString &key, const QString &value)
+bool write(const QString &path, const QString &section, const QString &key, const QString &value, bool privateFile)
 {
-    return write(path, {{section, key, value}});
+    return write(path, {{section, key, value}}, privateFile);
 }
 
-bool write(const QString &path, const QList<Entry> &entries)
+bool write(const QString &path, const QList<Entry> &entries, bool privateFile)
 {
     QByteArray bytes;
     QFile file(path);
@@ -242,7 +242,7 @@ bool write(const QString &path, const QList<Entry> &entries)
     for (const Entry &e : entries)
         putEntry(bytes, e.section, e.key, e.value);
     cache().remove(path);
-    return writeBytesAtomic(path, bytes);
+    return writeBytesAtomic(path, bytes, nullptr, privateFile);
 }
 
 void clearCache()

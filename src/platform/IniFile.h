@@ -22,7 +22,9 @@ QList<std::pair<QString, QString>> readSection(const QString &path, const QStrin
 // Replaces the key's value where it stands, adds the key at the end of its section, or appends a
 // new section. CR and LF in the value become blanks, so a value can never add lines. Every other
 // byte of the file is kept. The file is replaced atomically. False when it cannot be written.
-bool write(const QString &path, const QString &section, const QString &key, const QString &value);
+// `privateFile` gives the file mode 0600 (files that hold a protected password).
+bool write(const QString &path, const QString &section, const QString &key, const QString &value,
+           bool privateFile = false);
 
 struct Entry
 {
@@ -32,7 +34,7 @@ struct Entry
 };
 // Writes several keys of one file, in order, as one replacement of the file: after a failure
 // (or a crash) the file holds all of them or none.
-bool write(const QString &path, const QList<Entry> &entries);
+bool write(const QString &path, const QList<Entry> &entries, bool privateFile = false);
 
 // Forgets cached parses (a file changed behind our back within the same second).
 void clearCache();

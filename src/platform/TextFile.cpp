@@ -2,11 +2,16 @@
 
 #include "Cp1252.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +52,23 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+// ".corvane." and the base-36 text of a random 64-bit number, and ".xlsx" for the spreadsheet
+// report; a name of another kind (a lock file) is never taken for one.
+bool isOwnTemporaryName(QStringView name)
+{
+    const QLatin1StringView prefix(".corvane.");
+    if (!name.startsWith(prefix))
+        return false;
+    QStringView random = name.mid(prefix.size());
+    if (random.endsWith(QLatin1StringView(".xlsx")))
+        random.chop(5);
+    if (random.size() < 8 || random.size() > 13)
+        return false;
+    return std::all_of(random.begin(), random.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+    });
+}
+
 // The same replace with a short temporary name of its own beside the target.
 bool replaceThroughShortTemporary(const QString &path, const QByteArray &bytes, QString *error, bool privateFile,
                                   WriteSync sync)
@@ -77,8 +99,31 @@ bool replaceThroughShortTemporary(const QString &path, const QByteArray &bytes, 
 }
 } // namespace
 
+void removeStaleTemporaries(const QString &folder)
+{
+    constexpr qint64 kMinuteMs = 60 * 1000;
+    static QMutex mutex;
+    static QHash<QString, qint64> lastSweep;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    {
+        const QMutexLocker lock(&mutex);
+        const auto last = lastSweep.constFind(folder);
+        if (last != lastSweep.constEnd() && now - *last < kMinuteMs)
+            return;
+        lastSweep.insert(folder, now);
+    }
+    const QDateTime before = QDateTime::fromMSecsSinceEpoch(now - kMinuteMs);
+    const QFileInfoList found =
+        QDir(folder).entryInfoList({QStringLiteral(".corvane.*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &info : found) {
+        if (isOwnTemporaryName(info.fileName()) && info.lastModified() < before)
+            QFile::remove(info.absoluteFilePath());
+    }
+}
+
 bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *error, bool privateFile, WriteSync sync)
 {
+    removeStaleTemporaries(QFileInfo(path).absolutePath());
     // QSaveFile always syncs; the own temporary also serves names too long for its temporary name.
     if (sync == WriteSync::None || QFileInfo(path).fileName().toUtf8().size() > kLongestSaveFileName)
         return replaceThroughShortTemporary(path, bytes, error, privateFile, sync);

@@ -29,6 +29,12 @@ enum class WriteSync
 bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *error = nullptr, bool privateFile = false,
                       WriteSync sync = WriteSync::ToDisk);
 
+// Removes leftover temporary files of the program's own naming (".corvane." and a random name,
+// with ".xlsx" for the spreadsheet report) from the folder: a save killed mid-write leaves its
+// temporary behind. Only files older than a minute go, so a running save of another process is
+// left alone; a folder is swept at most once a minute. Every save through a named temporary calls it.
+void removeStaleTemporaries(const QString &folder);
+
 // Splits at CR LF or LF alone, dropping empty lines.
 QStringList splitNonEmptyLines(const QString &text);
 

@@ -300,6 +300,53 @@ private slots:
         QVERIFY(!QFileInfo::exists(QFileInfo(noFolder.accountFilePath()).absolutePath()));
     }
 
+    // A run saves only what it changed into the file as it stands: the balance and the last
+    // look-up; a record it read earlier changes no other key. Neither makes a file of one key.
+    void aRunsSavesTouchOneKeyEach()
+    {
+        TestEnvironment env;
+        clsAccount atTick = filled();
+        QVERIFY(atTick.SaveSettings());
+        clsAccount dialog = atTick;
+        dialog.setMaxBid(0.25f);
+        dialog.setSchedulerEnable(false);
+        QVERIFY(dialog.SaveSettings());
+        const QByteArray saved = readFileBytes(atTick.accountFilePath());
+
+        atTick.setBalance(QStringLiteral("Balance: $12.50"));
+        QVERIFY(atTick.SaveBalance());
+        QByteArray expected = saved;
+        expected.replace("Balance=Balance: $12.00", "Balance=Balance: $12.50");
+        QCOMPARE(readFileBytes(atTick.accountFilePath()), expected);
+        clsAccount back = named();
+        back.GetSettings();
+        QCOMPARE(back.MaxBid(), 0.25f);
+        QVERIFY(!back.SchedulerEnable());
+        QCOMPARE(back.Balance(), QStringLiteral("Balance: $12.50"));
+
+        clsAccount gone = named(QStringLiteral("FindWhat"), QStringLiteral("Gone"));
+        QVERIFY(QDir().mkpath(QFileInfo(gone.accountFilePath()).absolutePath()));
+        gone.setBalance(QStringLiteral("Balance: $1.00"));
+        QVERIFY(!gone.SaveBalance());
+        QVERIFY(!gone.SaveLastLookupTime());
+        QVERIFY(!QFileInfo::exists(gone.accountFilePath()));
+    }
+
+    // The account file holds a protected password: only its owner reads it.
+    void theAccountFileIsPrivate()
+    {
+        TestEnvironment env;
+        clsAccount a = filled();
+        QVERIFY(a.SaveSettings());
+        const QFile::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const QFile::Permissions others =
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QCOMPARE(QFile(a.accountFilePath()).permissions() & (owner | others), owner);
+        QVERIFY(a.SaveBalance());
+        QVERIFY(a.SaveLastLookupTime());
+        QCOMPARE(QFile(a.accountFilePath()).permissions() & (owner | others), owner);
+    }
+
     void refusedNameCannotBeSaved_data()
     {
         QTest::addColumn<QString>("engine");

@@ -119,6 +119,46 @@ private slots:
         QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
+    // A save killed mid-write leaves its temporary behind; the next save beside it removes those of
+    // its own naming that are older than a minute, and nothing else.
+    void leftoverTemporariesGo_data()
+    {
+        QTest::addColumn<int>("sync"); // WriteSync
+        QTest::addColumn<int>("nameBytes");
+        QTest::addRow("result file, no sync") << int(WriteSync::None) << 20;
+        QTest::addRow("long name") << int(WriteSync::ToDisk) << 250;
+        QTest::addRow("usual save") << int(WriteSync::ToDisk) << 20;
+    }
+    void leftoverTemporariesGo()
+    {
+        QFETCH(int, sync);
+        QFETCH(int, nameBytes);
+        TestEnvironment env;
+        const QString folder = env.root() + QStringLiteral("/results");
+        QVERIFY(QDir().mkpath(folder));
+        const auto make = [&](const QString &name, int ageSeconds) {
+            const QString path = folder + QLatin1Char('/') + name;
+            QVERIFY(writeFileBytes(path, QByteArray(1024, 'x')));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(
+                file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        };
+        make(QStringLiteral(".corvane.3k9f2mz8q1xa"), 120);        // killed two minutes ago
+        make(QStringLiteral(".corvane.0a1b2c3d4e5f6.xlsx"), 3600); // a spreadsheet report's
+        make(QStringLiteral(".corvane.7hw2k1mzp0qd"), 0);          // another process saving now
+        make(QStringLiteral(".corvane.lock"), 3600);               // a lock file of its own name
+        make(QStringLiteral(".corvane.Not-Ours"), 3600);
+        make(QStringLiteral("keep.dat"), 3600);
+        const QString path = folder + QLatin1Char('/') + QString(nameBytes - 4, QLatin1Char('k')) + ".dat";
+        QVERIFY(writeBytesAtomic(path, "new", nullptr, false, WriteSync(sync)));
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne(QFileInfo(path).fileName());
+        left.sort();
+        QCOMPARE(left, (QStringList{".corvane.7hw2k1mzp0qd", ".corvane.Not-Ours", ".corvane.lock", "keep.dat"}));
+        QCOMPARE(readFileBytes(path), QByteArray("new"));
+    }
+
     void writeIntoFolderFails()
     {
         TestEnvironment env;
