@@ -28,6 +28,16 @@ QStringList typedKeywords(const QString &text)
 
 QString decodeImport(const QByteArray &bytes)
 {
+    // A file saved as "Unicode" is UTF-16 with its byte order mark; read as bytes it would give
+    // keywords of NUL characters.
+    const auto utf16 = [&bytes](QStringDecoder::Encoding encoding) {
+        QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+        return QString(decoder.decode(bytes));
+    };
+    if (bytes.startsWith("\xFF\xFE"))
+        return utf16(QStringDecoder::Utf16LE);
+    if (bytes.startsWith("\xFE\xFF"))
+        return utf16(QStringDecoder::Utf16BE);
     // The decoder drops a leading byte order mark unless told to keep it; stateless, a sequence cut
     // off at the end is an error rather than a wait for more bytes.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -14,8 +14,8 @@ inline const QString OneKeywordPerLine = QStringLiteral("One keyword per line");
 // is trimmed, and one equal to an earlier one without regard to case is dropped.
 QStringList typedKeywords(const QString &text);
 
-// An import file's bytes as text: UTF-8 when they are valid UTF-8 (a byte order mark dropped),
-// else Windows-1252, the program's own code page.
+// An import file's bytes as text: UTF-16 little or big endian by its byte order mark, UTF-8 when
+// they are valid UTF-8 (a byte order mark dropped), else Windows-1252, the program's own code page.
 QString decodeImport(const QByteArray &bytes);
 
 // The keywords of an imported text: split at line ends for "One keyword per line" (any letter

@@ -299,8 +299,13 @@ void RunController::RemoveInActiveKeyword(bool keepAll)
         const QString maxBid = datatext::floatText(account ? account->MaxBid() : 0.0f);
         const QString minBid = datatext::floatText(account ? account->MinBid() : 0.0f);
         QSet<const clsKeyword *> dropped;
+        QList<KeywordPtr> unlisted;
+        qsizetype listed = 0;
         for (const auto &entry : keywords) {
             clsKeyword &k = *entry.record;
+            // A keyword the engine lists again takes the settings kept for it since it was not.
+            if (k.source() == KeywordSource::SeenOnEngine && s.m_oKeywords)
+                s.m_oKeywords->takeKeptSettings(k, true);
             if (k.URL().isEmpty())
                 k.setURL(url);
             if (k.MaxBid().isEmpty())
@@ -309,19 +314,36 @@ void RunController::RemoveInActiveKeyword(bool keepAll)
                 k.setMinBid(minBid);
             switch (k.source()) {
             case KeywordSource::SeenOnEngine:
+                ++listed;
                 k.setSource(KeywordSource::Stored);
                 break;
             case KeywordSource::FromFileOnly:
             case KeywordSource::Stored:
-                if (!keepAll)
+                if (!keepAll) {
                     dropped.insert(&k);
+                    unlisted.append(entry.record);
+                }
                 break;
             default:
                 break;
             }
         }
-        if (!dropped.isEmpty())
+        if (!keepAll) {
+            // A read never deletes settings: what it did not list leaves the grid, and its line
+            // stays in the settings file until the keyword comes back.
+            if (listed == 0 && !unlisted.isEmpty())
+                WriteLog(QStringLiteral("RemoveInActiveKeyword: the read listed no keyword while the account has ") +
+                         QString::number(unlisted.size()) +
+                         QStringLiteral(" stored; a changed page looks like an emptied account, every setting is "
+                                        "kept"));
+            WriteLog(QStringLiteral("RemoveInActiveKeyword: ") + QString::number(unlisted.size()) +
+                     QStringLiteral(" stored keywords were not listed; their settings are kept"));
+        }
+        if (!dropped.isEmpty()) {
+            if (s.m_oKeywords)
+                s.m_oKeywords->keepUnlisted(unlisted);
             keywords.removeIf([&dropped](const clsKeyword &k) { return dropped.contains(&k); });
+        }
         WriteLog(QStringLiteral("RemoveInActiveKeyword: ") + QString::number(keywords.count()));
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmAutoBid_RemoveInActiveKeyword error: ") + errorDescription(e));

@@ -181,6 +181,11 @@ LineResult readSettingsLine(QStringView line, const QString &defaultMaxBid, cons
     qsizetype n = f.size();
     if (n < 10)
         return bad(QStringLiteral("a line of %1 fields is no layout of the file").arg(n));
+    // Refused on every path that takes a keyword in; the line stays in the file as it stands.
+    for (const QChar c : f.at(0)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return bad(QStringLiteral("a keyword holding a control character cannot be stored"));
+    }
 
     FieldCache localCache;
     FieldCache &c = cache ? *cache : localCache;

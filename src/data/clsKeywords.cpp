@@ -67,30 +67,170 @@ QString clsKeywords::lookupFilePath() const
 
 bool clsKeywords::refusesKeyword(const QString &keyword)
 {
-    if (keyword.contains(QLatin1Char(';')) || keyword.contains(QLatin1Char('\r')) ||
-        keyword.contains(QLatin1Char('\n'))) {
-        WriteLog(
-            QStringLiteral("clsKeywords_AddKeyword error: a keyword holding \";\" or a line break cannot be "
-                           "stored: ") +
-            QString(keyword).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        return true;
+    // One pass over the text for the three refusals; the log line names the first found.
+    enum Refusal
+    {
+        None,
+        LineBreak,
+        Control,
+        OutsideCodePage
+    } refusal = None;
+    for (const QChar c : keyword) {
+        const char16_t u = c.unicode();
+        if (u == ';' || u == '\r' || u == '\n') {
+            refusal = LineBreak;
+            break;
+        }
+        if (u < 0x20 || u == 0x7F) {
+            if (refusal == None || refusal == OutsideCodePage)
+                refusal = Control;
+            continue;
+        }
+        // The files are in Windows-1252: a character it has no byte for would come back as "?",
+        // making another keyword of it, or one keyword of two.
+        if (u >= 0x80 && refusal == None && cp1252::toByte(c) == '?')
+            refusal = OutsideCodePage;
     }
-    // The files are in Windows-1252: a character it has no byte for would come back as "?",
-    // making another keyword of it, or one keyword of two.
-    const bool lost = std::any_of(keyword.cbegin(), keyword.cend(),
-                                  [](QChar c) { return c != QLatin1Char('?') && cp1252::toByte(c) == '?'; });
-    if (lost)
+    const auto shown = [&keyword] {
+        QString text = keyword;
+        for (QChar &c : text) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                c = QLatin1Char(' ');
+        }
+        return text;
+    };
+    switch (refusal) {
+    case None:
+        return false;
+    case LineBreak:
+        WriteLog(QStringLiteral("clsKeywords_AddKeyword error: a keyword holding \";\" or a line break cannot be "
+                                "stored: ") +
+                 shown());
+        break;
+    case Control:
+        WriteLog(QStringLiteral("clsKeywords_AddKeyword error: a keyword holding a control character cannot be "
+                                "stored: ") +
+                 shown());
+        break;
+    case OutsideCodePage:
         WriteLog(QStringLiteral("clsKeywords_AddKeyword error: a keyword holding a character outside the "
                                 "Windows-1252 code page cannot be stored: ") +
                  keyword);
-    return lost;
+        break;
+    }
+    return true;
 }
 
 bool clsKeywords::AddKeyword(const KeywordPtr &record)
 {
     if (!record || refusesKeyword(record->Keyword()))
         return false;
-    return m_colKeywords->add(record);
+    if (!m_colKeywords->add(record))
+        return false;
+    takeKeptSettings(*record, false);
+    return true;
+}
+
+void clsKeywords::keepUnlisted(const QList<KeywordPtr> &records)
+{
+    if (records.isEmpty())
+        return;
+    // Without kept lines the file was last written, or read, in the collection's order.
+    if (m_keptLines.isEmpty())
+        m_lineOrder = m_colKeywords->records();
+    QHash<const clsKeyword *, qsizetype> position;
+    position.reserve(m_lineOrder.size());
+    for (qsizetype i = 0; i < m_lineOrder.size(); ++i)
+        position.insert(m_lineOrder.at(i).get(), i);
+    m_keptLines.reserve(m_keptLines.size() + records.size());
+    for (const KeywordPtr &record : records) {
+        if (!record)
+            continue;
+        KeptLine kept;
+        kept.keyword = record->Keyword();
+        kept.record = record;
+        const auto at = position.constFind(record.get());
+        // Right after its own place, so the save anchors it to the held record before it.
+        kept.after = at == position.constEnd() ? m_lineOrder.size() : *at + 1;
+        m_keptLines.append(kept);
+        m_unlisted.insert(KeywordCollection::foldKey(kept.keyword), record);
+    }
+    std::stable_sort(m_keptLines.begin(), m_keptLines.end(),
+                     [](const KeptLine &a, const KeptLine &b) { return a.after < b.after; });
+}
+
+bool clsKeywords::dropKeptLines(const QString &engine, const QString &accountName)
+{
+    clsKeywords k;
+    k.setEngine(engine);
+    k.setAccountName(accountName);
+    const QString settingsPath = k.settingsFilePath();
+    const QString lookupPath = k.lookupFilePath();
+    if (settingsPath.isEmpty() || !QFileInfo(settingsPath).isFile() || !QFileInfo(lookupPath).isFile())
+        return true;
+    const TextReadResult lookup = readTextFile(lookupPath);
+    const TextReadResult settings = readTextFile(settingsPath);
+    if (!lookup.ok || !settings.ok)
+        return false;
+    QSet<QString> held;
+    forEachLine(lookup.text, [&held](QStringView line, qsizetype) {
+        const qsizetype separator = line.indexOf(QLatin1Char(';'));
+        if (separator > 0)
+            held.insert(line.first(separator).toString().toCaseFolded());
+    });
+    QString kept;
+    qsizetype dropped = 0;
+    forEachLine(settings.text, [&](QStringView line, qsizetype) {
+        const qsizetype separator = line.indexOf(QLatin1Char(';'));
+        const QString keyword = (separator < 0 ? line : line.first(separator)).toString();
+        if (line.isEmpty() || held.contains(keyword.toCaseFolded())) {
+            kept += line;
+            kept += kCrLf;
+        } else {
+            ++dropped;
+        }
+    });
+    if (dropped == 0)
+        return true;
+    QString error;
+    if (!writeBytesAtomic(settingsPath, cp1252::encode(kept), &error)) {
+        WriteLog(QStringLiteral("clsKeywords_dropKeptLines: ") + error);
+        return false;
+    }
+    WriteLog(QStringLiteral("clsKeywords_dropKeptLines: ") + QString::number(dropped) +
+             QStringLiteral(" kept lines of the keyword settings file of ") + engine + QStringLiteral(" - ") +
+             accountName + QStringLiteral(" go with the account"));
+    return true;
+}
+
+bool clsKeywords::takeKeptSettings(clsKeyword &record, bool fromEngine)
+{
+    if (m_unlisted.isEmpty())
+        return false;
+    const KeywordPtr kept = m_unlisted.take(KeywordCollection::foldKey(record.Keyword()));
+    if (!kept)
+        return false;
+    const clsKeyword &k = *kept;
+    record.setMaxBid(k.MaxBid());
+    record.setMinBid(k.MinBid());
+    record.setAutoBid(k.AutoBid());
+    record.setStartTime(k.StartTime());
+    record.setEndTime(k.EndTime());
+    record.setFirstUpdateTime(k.FirstUpdateTime());
+    record.setUpdateNumber(k.UpdateNumber());
+    record.setBidTo(k.BidTo());
+    record.setRange(k.Range());
+    record.setShow(k.Show());
+    record.setPreserveBidValue(k.PreserveBidValue());
+    record.setCompetitorkiller(k.Competitorkiller());
+    record.setAutoBidDate(k.AutoBidDate());
+    record.setCompetitorAdvanced(k.CompetitorAdvanced());
+    if (!fromEngine || record.URL().isEmpty())
+        record.setURL(k.URL());
+    // Overture's read supplies the bid type with the listing.
+    if (!fromEngine || !m_sEngine.contains(QStringLiteral("Overture"), Qt::CaseInsensitive))
+        record.setBidType(k.BidType());
+    return true;
 }
 
 bool clsKeywords::SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, const QString &defaultURL)
@@ -131,6 +271,8 @@ bool clsKeywords::SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, 
         }
     }
 
+    const QString hi = datatext::floatText(defaultMaxBid);
+    const QString lo = datatext::floatText(defaultMinBid);
     QList<KeptLine> stillKept;
     QList<KeywordPtr> order;
     QList<qsizetype> dropped;
@@ -140,6 +282,18 @@ bool clsKeywords::SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, 
     auto writeKept = [&](const QList<qsizetype> &indexes) {
         for (qsizetype i : indexes) {
             KeptLine kept = m_keptLines.at(i);
+            if (kept.record) {
+                // The settings of a keyword the engine no longer lists, until it comes back.
+                const QString folded = KeywordCollection::foldKey(kept.keyword);
+                if (m_unlisted.value(folded) != kept.record || m_colKeywords->contains(kept.keyword))
+                    continue;
+                keywordfiles::fillSettingsGaps(*kept.record, hi, lo, defaultURL);
+                keywordfiles::appendSettingsLine(bytes, *kept.record);
+                kept.number = ++lineNumber;
+                kept.after = order.size();
+                stillKept.append(kept);
+                continue;
+            }
             // A key is never written twice, and a keyword deleted after the file was read must
             // not come back with its unreadable line.
             if (kept.superseded || m_colKeywords->contains(kept.keyword)) {
@@ -154,15 +308,13 @@ bool clsKeywords::SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, 
         }
     };
 
-    const QString hi = datatext::floatText(defaultMaxBid);
-    const QString lo = datatext::floatText(defaultMinBid);
     writeKept(keptFirst);
     for (const auto &entry : *m_colKeywords) {
         clsKeyword &r = *entry.record;
         keywordfiles::fillSettingsGaps(r, hi, lo, defaultURL);
         keywordfiles::appendSettingsLine(bytes, r);
         ++lineNumber;
-        if (keptAfter.isEmpty())
+        if (m_keptLines.isEmpty())
             continue;
         order.append(entry.record);
         const auto kept = keptAfter.constFind(&r);
@@ -176,6 +328,11 @@ bool clsKeywords::SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, 
                  QStringLiteral(" of the keyword settings file is dropped: a record holds its keyword"));
     m_keptLines = stillKept;
     m_lineOrder = stillKept.isEmpty() ? QList<KeywordPtr>() : order;
+    m_unlisted.clear();
+    for (const KeptLine &kept : std::as_const(stillKept)) {
+        if (kept.record)
+            m_unlisted.insert(KeywordCollection::foldKey(kept.keyword), kept.record);
+    }
     m_bSettingsUnreadable = false;
     setStatus(QString());
     return true;
@@ -196,9 +353,10 @@ void clsKeywords::LoadKeywordsetting(float defaultMaxBid, float defaultMinBid, c
         setStatus(QStringLiteral("Error occur while loading keyword settings"));
         return;
     }
-    // The kept lines are those of the file as last read.
+    // The kept lines are those of the file as last read; unlisted keywords' lines are records again.
     m_keptLines.clear();
     m_lineOrder.clear();
+    m_unlisted.clear();
     const QString path = settingsFilePath();
     if (!QFileInfo::exists(path)) {
         setStatus(QString());
@@ -218,6 +376,8 @@ void clsKeywords::LoadKeywordsetting(float defaultMaxBid, float defaultMinBid, c
     bool anyBad = false;
     keywordfiles::FieldCache cache;
     KeywordCollection &collection = *m_colKeywords;
+    const qsizetype firstRecord = collection.count();
+    qsizetype taken = 0;
     // A settings line is seldom shorter than 40 characters; a rough size spares the rehashing.
     collection.reserve(collection.count() + text.size() / 40 + 1);
     forEachLine(text, [&](QStringView line, qsizetype number) {
@@ -230,32 +390,36 @@ void clsKeywords::LoadKeywordsetting(float defaultMaxBid, float defaultMinBid, c
             break;
         case keywordfiles::LineResult::Taken:
             if (collection.add(record)) {
-                m_lineOrder.append(record);
+                ++taken;
                 return;
             }
             why = QStringLiteral("This key is already associated with an element of this collection");
             break;
         }
         anyBad = true;
-        keepLine(line, number);
+        keepLine(line, number, taken);
         logError(why + QStringLiteral("; the line is kept as it stands (line ") + QString::number(number) +
                  QLatin1Char(')'));
     });
-    if (m_keptLines.isEmpty())
-        m_lineOrder.clear();
+    // The records in file order, for the kept lines' places; only when there are kept lines.
+    if (!m_keptLines.isEmpty()) {
+        m_lineOrder.reserve(taken);
+        for (qsizetype i = firstRecord; i < collection.count(); ++i)
+            m_lineOrder.append(collection.at(i));
+    }
     for (KeptLine &kept : m_keptLines)
         kept.superseded = collection.contains(kept.keyword);
     setStatus(anyBad ? QStringLiteral("Error occur while loading keyword settings") : QString());
 }
 
-void clsKeywords::keepLine(QStringView line, qsizetype number)
+void clsKeywords::keepLine(QStringView line, qsizetype number, qsizetype after)
 {
     const qsizetype separator = line.indexOf(QLatin1Char(';'));
     KeptLine kept;
     kept.bytes = cp1252::encode(line);
     kept.keyword = (separator < 0 ? line : line.first(separator)).toString();
     kept.number = number;
-    kept.after = m_lineOrder.size();
+    kept.after = after;
     m_keptLines.append(kept);
 }
 

@@ -4,6 +4,7 @@
 #include "clsKeyword.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -31,8 +32,8 @@ public:
     // log line (see refusesKeyword). True when the record was taken.
     bool AddKeyword(const KeywordPtr &record);
     // True, with AddKeyword's log line, for a keyword the keyword files cannot store: ";", CR or LF
-    // in it, or a character Windows-1252 has no byte for. Every path that takes a keyword into a
-    // collection refuses it alike.
+    // in it, another control character (below U+0020, and U+007F), or a character Windows-1252 has
+    // no byte for. Every path that takes a keyword into a collection refuses it alike.
     static bool refusesKeyword(const QString &keyword);
 
     // Fills empty limits, URL, AutoBid and NewBid of the records from the defaults and writes
@@ -55,6 +56,22 @@ public:
     // Empties the five position bids of the keyword's record.
     void CleanBids(const QString &keyword);
 
+    // A read of the engine did not list these records: they leave the collection, but their
+    // settings stay, each as a kept line of the settings file in its record's place, until the
+    // keyword comes back (takeKeptSettings) or the file is read again. Call before removing them.
+    void keepUnlisted(const QList<KeywordPtr> &records);
+    // Gives a record that joins the collection the settings kept for its keyword, if any, and
+    // forgets them so that the line is written once. `fromEngine`: the engine's read listed it and
+    // supplied its URL (and, for Overture, its bid type), which then stand.
+    bool takeKeptSettings(clsKeyword &record, bool fromEngine);
+    // How many keywords' settings are kept for keywords the engine does not list.
+    qsizetype keptUnlistedCount() const { return m_unlisted.size(); }
+    // Delete Account: the kept lines go with the account. They are the settings file's lines
+    // whose keyword the lookup file (written from the collection at the same save points) does not
+    // hold. Nothing changes without a lookup file. False when the settings file could not be
+    // rewritten.
+    static bool dropKeptLines(const QString &engine, const QString &accountName);
+
     // Accounts/<engine>/<account>/ in the program folder, ending in "/"; "" when the engine or
     // account name is refused as a file name.
     QString accountFolder() const;
@@ -70,13 +87,17 @@ private:
         qsizetype number = 0;    // its line number in the file as last read or written
         qsizetype after = 0;     // how many lines of m_lineOrder stand before it
         bool superseded = false; // a record had its keyword when the file was read
+        KeywordPtr record;       // set for the record of a keyword the engine no longer lists
     };
-    void keepLine(QStringView line, qsizetype number);
+    // `after`: how many records of the file stand before the line.
+    void keepLine(QStringView line, qsizetype number, qsizetype after);
 
     // Lines of the settings file that could not be read, in file order, and the records of the
     // file in file order, so each kept line goes back in its place. Both empty when no line is kept.
     QList<KeptLine> m_keptLines;
     QList<KeywordPtr> m_lineOrder;
+    // The kept records of keywords the engine no longer lists, by folded keyword.
+    QHash<QString, KeywordPtr> m_unlisted;
     // Set when an existing settings file could not be read: saving over it would lose it.
     bool m_bSettingsUnreadable = false;
     QString m_sEngine;

@@ -233,6 +233,21 @@ private slots:
         QTest::addRow("tabs become blanks") << QByteArray("a\tb;c") << ";" << QStringList{"a b", "c"};
         QTest::addRow("typed separator") << QByteArray("shoes/boots//hats") << "/"
                                          << QStringList{"shoes", "boots", "hats"};
+        // Saved as "Unicode": UTF-16 with its byte order mark, little or big endian.
+        const auto utf16 = [](const QString &text, bool bigEndian) {
+            QByteArray out = bigEndian ? QByteArray("\xfe\xff", 2) : QByteArray("\xff\xfe", 2);
+            for (const QChar c : text) {
+                const char high = char(c.unicode() >> 8);
+                const char low = char(c.unicode() & 0xff);
+                out += bigEndian ? high : low;
+                out += bigEndian ? low : high;
+            }
+            return out;
+        };
+        QTest::addRow("utf-16 le") << utf16(QString::fromUtf8("shoes\r\ncafé\r\n"), false) << perLine
+                                   << QStringList{"shoes", QString::fromUtf8("café")};
+        QTest::addRow("utf-16 be") << utf16(QString::fromUtf8("boots\n€ deal"), true) << perLine
+                                   << QStringList{"boots", QString::fromUtf8("€ deal")};
     }
     void importedKeywords()
     {

@@ -51,9 +51,9 @@ private slots:
         QVERIFY(r.menusIdle());
         QVERIFY(!r.ui.busy.busy);
         QVERIFY(r.ui.messageBox.shown.isEmpty());
-        // The files hold the run's records and values.
+        // The files hold the run's records and values; "b" left the grid, not the settings file.
         const KeywordCollectionPtr stored = r.stored();
-        QVERIFY(!stored->contains("b"));
+        QVERIFY(stored->contains("b"));
         QCOMPARE(stored->item("a")->NewBid(), QStringLiteral("0.41"));
         QCOMPARE(stored->item("a")->CurBid(), QStringLiteral("$0.60"));
         QCOMPARE(stored->item("a")->NextBid(), QStringLiteral("$0.40"));
@@ -62,8 +62,8 @@ private slots:
         QVERIFY(r.log().contains("acme: Engine=FindWhat GetBidCompleted() "));
     }
 
-    // Stored keywords the read did not list are dropped as gone from the engine, unless the read
-    // passed over listing pages: then they may be there, and their settings are kept.
+    // Stored keywords the read did not list leave the grid as gone from the engine, unless the read
+    // passed over listing pages: then they may be there. Their settings stay in the file either way.
     void keywordsNotReadAreDroppedOnlyAfterAWholeRead_data()
     {
         QTest::addColumn<bool>("partly");
@@ -86,9 +86,8 @@ private slots:
         QVERIFY(r.waitIdle());
         QCOMPARE(r.keywords(), kept);
         const KeywordCollectionPtr stored = r.stored();
-        QCOMPARE(stored->contains("b"), partly);
-        if (partly)
-            QCOMPARE(stored->item("b")->MaxBid(), QStringLiteral("3"));
+        QVERIFY(stored->contains("b"));
+        QCOMPARE(stored->item("b")->MaxBid(), QStringLiteral("3"));
     }
 
     void noChangedBidEndsAfterTheLookup()

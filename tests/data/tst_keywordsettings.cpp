@@ -558,6 +558,11 @@ private slots:
         QTest::addRow("Polish") << QStringLiteral("\u017cuk") << false;
         QTest::addRow("Chinese") << QStringLiteral("\u978b shoes") << false;
         QTest::addRow("outside the 16-bit plane") << QStringLiteral("shoes \U0001F45F") << false;
+        // A UTF-16 file imported as bytes gives NUL characters; no control character is a keyword.
+        QTest::addRow("NUL") << QString(QStringLiteral("b\0o\0o\0t\0s")) << false;
+        QTest::addRow("tab") << QStringLiteral("red\tshoes") << false;
+        QTest::addRow("escape") << QStringLiteral("\x1b[0m shoes") << false;
+        QTest::addRow("DEL") << QStringLiteral("shoes\x7f") << false;
         // clang-format on
     }
     void keywordsComeBackFromTheFileAsTheyWent()
@@ -588,6 +593,36 @@ private slots:
         }
         if (!taken)
             QVERIFY(env.errorLog().startsWith(QStringLiteral("clsKeywords_AddKeyword error: ")));
+    }
+
+    // Refused with its own log line, the control character shown as a blank.
+    void aControlCharacterIsRefusedWithItsLogLine()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        auto k = account();
+        QVERIFY(!k->AddKeyword(keyword(QString(QStringLiteral("b\0o")))));
+        QCOMPARE(env.errorLog(), QStringLiteral("clsKeywords_AddKeyword error: a keyword holding a control character "
+                                                "cannot be stored: b o\r\n"));
+        QCOMPARE(k->Count(), 0);
+    }
+
+    // A settings line whose keyword holds a control character is refused at load too, and kept in
+    // the file as it stands.
+    void aControlCharacterLineIsKeptAsItStands()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        const QByteArray bad("\xff\xfe"
+                             "b\0o\0o\0t\0s\0;1;0.1;True;;;;0;;;-1;3;www.x.example;Fixed;0.01;False;;1234567;False\r\n",
+                             83);
+        writeSettings("shoes;2;0.1;True;;;;0;;;-1;3;www.x.example;Fixed;0.01;False;;1234567;False\r\n" + bad);
+        auto k = load();
+        QCOMPARE(k->Count(), 1);
+        QVERIFY(env.errorLog().contains(QStringLiteral("a keyword holding a control character cannot be stored; the "
+                                                       "line is kept as it stands (line 2)")));
+        QVERIFY(k->SaveKeywordsSetting(0.5f, 0.1f, kDefaultURL));
+        QVERIFY(readFileBytes(settingsPath()).endsWith(bad));
     }
 
     void unreadableFileIsNotOverwritten()
