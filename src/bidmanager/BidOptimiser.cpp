@@ -174,6 +174,17 @@ void BidOptimiser::keepBelowUpperLimit(clsKeyword &keyword, int row)
     }
 }
 
+bool autoBidOn(const QString &autoBid)
+{
+    if (autoBid.isEmpty())
+        return true;
+    try {
+        return booleanValue(autoBid);
+    } catch (const RuntimeError &) {
+        return false;
+    }
+}
+
 bool BidOptimiser::AllowChangeBid(clsKeyword &keyword) const
 {
     QString trace =

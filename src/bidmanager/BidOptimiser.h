@@ -114,3 +114,7 @@ private:
     const Clock &m_clock;
     mutable WalkList m_walk;
 };
+
+// A keyword's AutoBid as the optimiser reads it: empty is on, "True" or "False" in any case, a
+// number is on unless 0; any other text is off (the optimiser refuses it).
+bool autoBidOn(const QString &autoBid);

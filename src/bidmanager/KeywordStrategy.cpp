@@ -1,5 +1,7 @@
 #include "KeywordStrategy.h"
 
+#include "BidOptimiser.h"
+
 #include "bidmanager/BidMoney.h"
 #include "data/KeywordCollection.h"
 #include "data/clsKeyword.h"
@@ -209,21 +211,19 @@ Population populateStrategyForm(const QString &keyword, const clsKeyword *record
         }
     }
 
-    if (kw.AutoBid() == QLatin1String("True")) {
-        form.autoBid = true;
-        if (!kw.StartTime().isEmpty()) {
-            form.timeBetween = true;
-            form.startTime = kw.StartTime();
-            form.endTime = kw.EndTime();
-        } else {
-            form.timeBetween = false;
-        }
-        const QString days = kw.AutoBidDate();
-        for (int day = 1; day <= 7; ++day)
-            form.days[size_t(day - 1)] = days.contains(QString::number(day));
+    // On as the optimiser reads it, and the stored hours and weekdays shown either way: OK writes
+    // the whole group back, and must write what the keyword holds unless the user changed it.
+    form.autoBid = autoBidOn(kw.AutoBid());
+    if (!kw.StartTime().isEmpty()) {
+        form.timeBetween = true;
+        form.startTime = kw.StartTime();
+        form.endTime = kw.EndTime();
     } else {
-        form.autoBid = false;
+        form.timeBetween = false;
     }
+    const QString days = kw.AutoBidDate();
+    for (int day = 1; day <= 7; ++day)
+        form.days[size_t(day - 1)] = days.contains(QString::number(day));
 
     step([&] {
         const QString preserve = kw.PreserveBidValue();

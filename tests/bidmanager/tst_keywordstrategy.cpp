@@ -355,15 +355,28 @@ private slots:
         QTest::addRow("no weekday") << QStringList{"AutoBid=True", "AutoBidDate="} << true << false << "-"
                                     << ""
                                     << "chkTimeBetween chkDay";
-        QTest::addRow("switched off: hours and days stay empty")
-            << QStringList{"AutoBid=False", "StartTime=08:00", "EndTime=17:00", "AutoBidDate=23456"} << false << false
-            << "-"
-            << ""
+        // Off or on, the group shows what the keyword holds: OK writes it back whole.
+        QTest::addRow("switched off: hours and days still shown")
+            << QStringList{"AutoBid=False", "StartTime=08:00", "EndTime=17:00", "AutoBidDate=23456"} << false << true
+            << "08:00-17:00"
+            << "23456"
             << "";
-        QTest::addRow("true in lower case is off")
-            << QStringList{"AutoBid=true", "StartTime=08:00", "AutoBidDate=1"} << false << false << "-"
-            << ""
-            << "";
+        // Read as the optimiser reads it.
+        QTest::addRow("true in lower case is on")
+            << QStringList{"AutoBid=true", "StartTime=08:00", "AutoBidDate=1"} << true << true << "08:00-"
+            << "1" << all;
+        QTest::addRow("empty is on") << QStringList{"AutoBid=", "AutoBidDate=1234567"} << true << false << "-"
+                                     << "1234567"
+                                     << "chkTimeBetween chkDay";
+        QTest::addRow("1 is on") << QStringList{"AutoBid=1", "AutoBidDate=1234567"} << true << false << "-"
+                                 << "1234567"
+                                 << "chkTimeBetween chkDay";
+        QTest::addRow("0 is off") << QStringList{"AutoBid=0", "AutoBidDate=7"} << false << false << "-"
+                                  << "7"
+                                  << "";
+        QTest::addRow("no Boolean is off") << QStringList{"AutoBid=maybe", "AutoBidDate=7"} << false << false << "-"
+                                           << "7"
+                                           << "";
     }
     void populateAutoBid()
     {
@@ -872,6 +885,42 @@ private slots:
         QCOMPARE(r->CurPos(), QStringLiteral("2"));
         QCOMPARE(r->CurBid(), QStringLiteral("$0.55"));
         QCOMPARE(r->NextBid(), QStringLiteral("$0.41"));
+    }
+
+    // Only the upper limit changed: OK writes every group, and the Auto Bid group as the keyword
+    // held it (AutoBid in the form "True" or "False").
+    void onlyTheUpperLimitChangedKeepsTheAutoBidGroup_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("autoBidGroup");
+        QTest::addRow("empty, every day")
+            << QStringList{"AutoBid=", "AutoBidDate=1234567"}
+            << QStringList{"AutoBid=True", "StartTime=", "EndTime=", "AutoBidDate=1234567"};
+        QTest::addRow("1, every day") << QStringList{"AutoBid=1", "AutoBidDate=1234567"}
+                                      << QStringList{"AutoBid=True", "StartTime=", "EndTime=", "AutoBidDate=1234567"};
+        QTest::addRow("true, every day") << QStringList{"AutoBid=true", "AutoBidDate=1234567"}
+                                         << QStringList{"AutoBid=True",
+                                                        "StartTime=", "EndTime=", "AutoBidDate=1234567"};
+        QTest::addRow("False, weekdays and office hours")
+            << QStringList{"AutoBid=False", "StartTime=09:00", "EndTime=17:00", "AutoBidDate=23456"}
+            << QStringList{"AutoBid=False", "StartTime=09:00", "EndTime=17:00", "AutoBidDate=23456"};
+    }
+    void onlyTheUpperLimitChangedKeepsTheAutoBidGroup()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, autoBidGroup);
+        TestEnvironment env;
+        const QStringList all = QStringList{"MaxBid=1.50", "MinBid=0.10", "URL=www.shop.example"} + stored;
+        KeywordCollection keywords;
+        keywords.add(record("shoes", all));
+        const QStringList before = fields(*keywords.item("shoes"));
+        StrategyForm f = opened(all);
+        f.maxBid = QStringLiteral("2.00");
+        const StrategyCheck check = validateStrategy(f, "0.10", 10, true);
+        QVERIFY(!check.finding);
+        f.preserve = *check.preserve;
+        saveStrategy(f, {"shoes"}, &keywords, "FindWhat");
+        QCOMPARE(fields(*keywords.item("shoes")), replaced(before, QStringList{"MaxBid=2.00"} + autoBidGroup));
     }
 
     void aShownKeywordIsWrittenBackUnchanged()
