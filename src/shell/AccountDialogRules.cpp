@@ -4,9 +4,12 @@
 #include "data/EngineNames.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
+#include "platform/Cp1252.h"
 #include "platform/SafeFileComponent.h"
 
 #include <QLocale>
+
+#include <algorithm>
 
 namespace accountdialog {
 
@@ -132,7 +135,11 @@ std::optional<DialogFinding> nameCheck(const QString &engine, const QString &nam
     clsAccount record;
     record.setEngine(engine);
     record.setAccountName(name);
-    if (!safeFileComponent(name) || record.accountFilePath().isEmpty())
+    // Account.vtx is Windows-1252: a character it has no byte for comes back as "?", another
+    // account's name, and the account's folder is then out of reach.
+    const bool outsideCodePage = std::any_of(name.cbegin(), name.cend(),
+                                             [](QChar c) { return c != QLatin1Char('?') && cp1252::toByte(c) == '?'; });
+    if (!safeFileComponent(name) || record.accountFilePath().isEmpty() || outsideCodePage)
         return finding(QStringLiteral("The Account Name cannot be used as a folder name. Please specify a different "
                                       "Account name."),
                        MsgIcon::Information, title, 0, kTxtAccountName);

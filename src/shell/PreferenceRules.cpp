@@ -3,6 +3,8 @@
 #include "data/DataText.h"
 #include "net/ProxySettingsCheck.h"
 
+#include <cmath>
+
 namespace preferencedialog {
 
 namespace {
@@ -28,10 +30,18 @@ std::optional<DialogFinding> okCheck(const Entries &e, Values *values)
         if (!checked.port)
             return failure(proxycheck::kInvalidPort, 0, QStringLiteral("txtPort"));
     }
-    if (!e.smtpPort.isEmpty() && !datatext::isNumberText(e.smtpPort))
+    // A port no connection can use, or a negative time-out, would stop every report mail later with
+    // nothing but a log line.
+    const auto usablePort = [](const QString &text) {
+        if (!datatext::isNumberText(text))
+            return false;
+        const double port = datatext::numberValue(text);
+        return port >= 1 && port <= 65535 && port == std::floor(port);
+    };
+    if (!e.smtpPort.isEmpty() && !usablePort(e.smtpPort))
         return failure(QStringLiteral("InVaid SMTP Port number."), 0, QStringLiteral("txtSMTPPort"));
     checked.smtpPort = e.smtpPort.isEmpty() ? QStringLiteral("25") : e.smtpPort;
-    if (!datatext::isNumberText(e.timeOut))
+    if (!datatext::isNumberText(e.timeOut) || datatext::numberValue(e.timeOut) < 0)
         return failure(QStringLiteral("Invaid Time out Valid."), 1, QStringLiteral("txtTimeOut"));
     checked.timeOut = e.timeOut;
     if (values)

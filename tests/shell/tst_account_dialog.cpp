@@ -476,7 +476,13 @@ private slots:
             for (const char *bad : {"..", "a/b", "Keywords", "urls", "x:y"})
                 QTest::addRow("%s %s", kind, bad) << added << bad << unusable << MsgIcon::Information << fw << 0
                                                   << "txtAccountName";
+            // Account.vtx is Windows-1252: these would come back as "?uk", one name for both.
+            for (const char *bad : {"\u017cuk", "\u0142uk", "caf\u00e9 \u20ac \U0001F600"})
+                QTest::addRow("%s outside Windows-1252: %s", kind, bad) << added << QString::fromUtf8(bad) << unusable
+                                                                         << MsgIcon::Information << fw << 0
+                                                                         << "txtAccountName";
         }
+
         QTest::addRow("new taken in other capitals")
             << true << " alpha " << "This Account Name is alreay exist in your Account list. Please specify a "
                                     "different Account name."

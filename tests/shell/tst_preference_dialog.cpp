@@ -145,6 +145,15 @@ private slots:
                                          << "txtSMTPPort" << "" << "";
         QTest::addRow("time-out words") << "p" << "8080" << "25" << "long" << "Invaid Time out Valid." << 1
                                         << "txtTimeOut" << "" << "";
+        // Values nothing can use are refused here, not found later by a report mail that stops.
+        for (const char *bad : {"0", "65536", "-25", "25.5", "99999"})
+            QTest::addRow("SMTP port %s", bad) << "p" << "8080" << bad << "30" << "InVaid SMTP Port number." << 0
+                                               << "txtSMTPPort" << "" << "";
+        for (const char *good : {"1", "65535", "587"})
+            QTest::addRow("SMTP port %s", good) << "p" << "8080" << good << "30" << "" << 0 << "" << "p" << good;
+        QTest::addRow("time-out below 0") << "p" << "8080" << "25" << "-1" << "Invaid Time out Valid." << 1
+                                          << "txtTimeOut" << "" << "";
+        QTest::addRow("time-out 0") << "p" << "8080" << "25" << "0" << "" << 0 << "" << "p" << "25";
         QTest::addRow("proxy first") << "" << "x" << "x" << "x" << address << 0 << "txtProxy" << "" << "";
         // clang-format on
     }
