@@ -427,8 +427,27 @@ void BidSession::dispatch(const PendingEvent &event)
 // ---------------------------------------------------------------------------------------------
 // Menu dispatch
 
+void BidSession::setScheduledRun(const QString &engineName, const QString &accountName)
+{
+    const bool before = scheduledRunWorksHere();
+    m_sScheduledEngine = engineName;
+    m_sScheduledAccount = accountName;
+    if (m_bLoaded && !m_bUnloaded && before != scheduledRunWorksHere())
+        UpdateUI();
+}
+
+bool BidSession::scheduledRunWorksHere() const
+{
+    return !m_bIsSchedler && !m_sScheduledAccount.isEmpty() &&
+           m_sScheduledEngine.compare(m_sEngineName, Qt::CaseInsensitive) == 0 &&
+           m_sScheduledAccount.compare(m_sAccountName, Qt::CaseInsensitive) == 0;
+}
+
 void BidSession::mnuKeywordsItemClick(int index)
 {
+    // Copy and Export change nothing; the others wait for the scheduled run to end.
+    if (index != 4 && index != 11 && scheduledRunWorksHere())
+        return;
     // A command's dialog runs the event loop: the window may go meanwhile.
     const QPointer<BidSession> self(this);
     switch (index) {
@@ -474,6 +493,8 @@ void BidSession::mnuKeywordsItemClick(int index)
 
 void BidSession::mnuRunItemsClick(int index)
 {
+    if (index == 1 && scheduledRunWorksHere())
+        return;
     switch (index) {
     case 1:
         if (m_lConnectState == ConnectState::Idle)
@@ -491,6 +512,8 @@ void BidSession::mnuRunItemsClick(int index)
 
 void BidSession::mnuRunMenuBidsItemsClick(int index)
 {
+    if ((index == 1 || index == 4) && scheduledRunWorksHere())
+        return;
     const bool idle = m_lConnectState == ConnectState::Idle;
     switch (index) {
     case 1:
@@ -603,11 +626,16 @@ void BidSession::UpdateUI()
         in.clipboard = m_colKeywordClipboard && !m_colKeywordClipboard->isEmpty();
         in.fetched = m_bBidsFetched;
         in.balance = m_oAccount ? m_oAccount->Balance() : QString();
+        in.scheduledRun = scheduledRunWorksHere();
+        m_grid->setReadOnly(in.scheduledRun);
         const bidwindowui::Outcome outcome = bidwindowui::UpdateUI(in);
         if (outcome.kind == bidwindowui::Outcome::Failure)
             throw RuntimeError(91, kSource, outcome.error);
-        if (outcome.kind == bidwindowui::Outcome::Apply)
+        if (outcome.kind == bidwindowui::Outcome::Apply) {
             bidwindowui::apply(outcome.state, port);
+            if (in.scheduledRun)
+                port.setPanelText(QStringLiteral("Description"), ScheduledRunText);
+        }
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmAutoBid_UpdateUI error: ") + errorDescription(e));
     }

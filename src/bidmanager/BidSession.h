@@ -109,6 +109,14 @@ public:
     void ResetForm(bool discard);
     // 10: stops the running connector action or look-up.
     void Disconnect();
+    // The account a scheduled run works on now ("" when none). While it is the one shown, the
+    // grid, the keyword commands and the strategy dialog are read-only and the Run commands that
+    // read or write the account's keywords are off: edits typed now would be dropped by the
+    // reload that follows the run.
+    void setScheduledRun(const QString &engineName, const QString &accountName);
+    bool scheduledRunWorksHere() const;
+    inline static const QString ScheduledRunText =
+        QStringLiteral("A scheduled run is working on this account: its keywords can be changed when it ends");
     // 11-14, 16: the main window's menus by item index.
     void mnuKeywordsItemClick(int index);
     void mnuRunItemsClick(int index);
@@ -238,8 +246,10 @@ public:
     QString m_sEngineName;                      // the engine data file section, copied likewise
     std::shared_ptr<const clsEngine> m_oEngine; // the engine table (EngineObject)
     bool m_bIsSchedler = false;                 // unattended mode (Schedle)
-    QSharedPointer<clsKeywords> m_oKeywords;    // the account's keyword files, merge and save
-    KeywordCollectionPtr m_colKeywords;         // the keywords: m_oKeywords->Keywords()
+    QString m_sScheduledEngine;                 // the account a scheduled run works on now
+    QString m_sScheduledAccount;
+    QSharedPointer<clsKeywords> m_oKeywords; // the account's keyword files, merge and save
+    KeywordCollectionPtr m_colKeywords;      // the keywords: m_oKeywords->Keywords()
     // The account the collection was loaded for: its defaults fill the keywords' empty limits and
     // URL at every save point, whatever account was set since.
     QSharedPointer<clsAccount> m_oKeywordsAccount;

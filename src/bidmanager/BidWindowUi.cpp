@@ -43,28 +43,31 @@ Outcome UpdateUI(const Inputs &in)
         s.items.append({menu, index, enabled});
         return enabled;
     };
+    // What reads or writes the account's keywords waits for a scheduled run on it to end.
+    const bool unlocked = !in.scheduledRun;
+    const bool editable = idle && unlocked;
     const bool newAccount = item(FileItems, 1, !root);
     item(FileItems, 2, child && idle);
     item(FileItems, 3, child && idle);
     item(FileItems, 5, idle);
-    item(KeywordsItem, 1, true);
-    item(KeywordsItem, 2, in.selected && idle);
+    item(KeywordsItem, 1, unlocked);
+    item(KeywordsItem, 2, in.selected && editable);
     item(KeywordsItem, 4, in.selected);
-    item(KeywordsItem, 5, in.clipboard);
-    item(KeywordsItem, 7, true);
-    const bool loadKeywords = item(KeywordsItem, 8, idle && in.online);
-    const bool property = item(KeywordsItem, 9, in.selected && idle);
+    item(KeywordsItem, 5, in.clipboard && unlocked);
+    item(KeywordsItem, 7, unlocked);
+    const bool loadKeywords = item(KeywordsItem, 8, editable && in.online);
+    const bool property = item(KeywordsItem, 9, in.selected && editable);
     item(KeywordsItem, 11, rows);
     item(URLItems, 1, true);
     item(URLItems, 2, true);
     const bool showAll = item(ViewItems, 1, true);
     const bool showOptimized = item(ViewItems, 2, true);
     const bool report[3] = {item(ReportItems, 1, rows), item(ReportItems, 2, rows), item(ReportItems, 3, rows)};
-    const bool autoBid = item(RunItems, 1, idle && in.online);
+    const bool autoBid = item(RunItems, 1, editable && in.online);
     const bool manualBids = item(RunItems, 2, true);
-    const bool bids[4] = {item(RunMenuBidsItems, 1, idle && in.online), item(RunMenuBidsItems, 2, in.selected && idle),
-                          item(RunMenuBidsItems, 3, rows && idle),
-                          item(RunMenuBidsItems, 4, idle && in.online && in.fetched)};
+    const bool bids[4] = {item(RunMenuBidsItems, 1, editable && in.online),
+                          item(RunMenuBidsItems, 2, in.selected && idle), item(RunMenuBidsItems, 3, rows && idle),
+                          item(RunMenuBidsItems, 4, editable && in.online && in.fetched)};
     const bool stop = item(RunItems, 4, !idle);
 
     s.buttons = {{QStringLiteral("NewAccount"), newAccount},

@@ -20,10 +20,11 @@ struct Inputs
     bool idle = true;    // no connector action and no look-up runs
     bool online = false; // the engine is a bid-managed one
     bool selected = false;
-    int rows = 0;           // keyword rows of the grid
-    bool clipboard = false; // a Copy has filled the keyword clipboard
-    bool fetched = false;   // bids were fetched or updated since the account was bound
-    QString balance;        // the account's balance text
+    int rows = 0;              // keyword rows of the grid
+    bool clipboard = false;    // a Copy has filled the keyword clipboard
+    bool fetched = false;      // bids were fetched or updated since the account was bound
+    QString balance;           // the account's balance text
+    bool scheduledRun = false; // a scheduled run works on the account: nothing that edits it
 };
 
 // The menu items, toolbar buttons and drop-down entries, as the main window's own state sets them.

@@ -210,6 +210,8 @@ Qt::ItemFlags KeywordGridModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (m_bReadOnly)
+        return f;
     const auto key = BidGridColumn(index.column());
     if (key == BidGridColumn::Optimize)
         f |= Qt::ItemIsUserCheckable;
@@ -218,9 +220,20 @@ Qt::ItemFlags KeywordGridModel::flags(const QModelIndex &index) const
     return f;
 }
 
+void KeywordGridModel::setReadOnly(bool readOnly)
+{
+    if (readOnly == m_bReadOnly)
+        return;
+    m_bReadOnly = readOnly;
+    // The views ask for the flags again.
+    if (!m_cells.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_cells.size()) - 1, kBidGridColumnCount - 1));
+}
+
 bool KeywordGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || !validRow(index.row()) || index.column() < 0 || index.column() >= kBidGridColumnCount)
+    if (m_bReadOnly || !index.isValid() || !validRow(index.row()) || index.column() < 0 ||
+        index.column() >= kBidGridColumnCount)
         return false;
     const auto key = BidGridColumn(index.column());
     QString text;

@@ -63,6 +63,10 @@ public:
     // An edit: the Optimize check state, or the text of an editable column. A text that
     // validateCellEdit refuses is not taken.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Read-only, no cell takes an edit and the Optimize box cannot be ticked (a scheduled run
+    // works on the account).
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_bReadOnly; }
 
     // BidGridRows
     int rowCount() const override { return int(m_cells.size()); }
@@ -149,4 +153,5 @@ private:
     ColumnOrder m_columnOrder = defaultColumnOrder();
     QColor m_shadeColor{240, 240, 240};
     bool m_bPopulating = false;
+    bool m_bReadOnly = false;
 };

@@ -138,9 +138,10 @@ void RunController::ShowBalance(const QString &balance)
     const QString text = runrules::balanceText(balance);
     if (s.m_oAccount) {
         s.m_oAccount->setBalance(text);
-        QString error;
-        if (!s.m_oAccount->SaveSettings(&error))
-            WriteLog(QStringLiteral("frmAutoBid_ShowBalance error: ") + error);
+        // Only the balance: the record may be older than an account dialog save made meanwhile.
+        if (!s.m_oAccount->SaveBalance())
+            WriteLog(QStringLiteral("frmAutoBid_ShowBalance error: Path/File access error: the balance could not be "
+                                    "written"));
     }
     port().setPanelText(QStringLiteral("Balance"), text);
 }

@@ -33,6 +33,9 @@ public:
 
     // Binds the account set last; `discard` drops pending edits instead of saving them.
     virtual void ResetForm(bool discard) = 0;
+    // The account a scheduled run works on now, "" for none: while the window shows it, nothing
+    // in the window changes its keywords. The hidden window ignores it.
+    virtual void setScheduledRun(const QString &engineName, const QString &accountName) = 0;
     virtual void Disconnect() = 0;
     virtual void HightLightCompetitorsURL() = 0;
 

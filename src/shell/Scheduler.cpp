@@ -171,6 +171,8 @@ void Scheduler::runScheduler()
 bool Scheduler::AutoBid(const QSharedPointer<clsAccount> &account)
 {
     try {
+        // The record as stored when its run starts: the tick read it, maybe minutes ago.
+        account->GetSettings();
         if (!IsAccountReady(*account))
             return false;
         showRunStarting(*account);
@@ -183,10 +185,13 @@ bool Scheduler::AutoBid(const QSharedPointer<clsAccount> &account)
         window->setAccount(account);
         window->setSchedle(true);
         window->setSchedulerTimerEnabled(true);
+        // After the hidden window has loaded: its load clears the status text.
+        tellInteractiveWindow();
         return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_AutoBid error:  ") + errorDescription(e));
         releaseHiddenWindow();
+        tellInteractiveWindow();
         // The pass goes on with the next account, outside this call.
         m_tmrContinue.start();
         return false;
@@ -273,14 +278,16 @@ void Scheduler::tmrNext_Timer()
         WriteLog(QStringLiteral("tmrNext_Timer start..."));
         m_tmrNext.stop();
         releaseHiddenWindow();
-        refreshInteractiveWindow();
-        if (const QSharedPointer<clsAccount> account = m_oScheduleAccount) {
-            const QDateTime current = now();
+        tellInteractiveWindow();
+        const QSharedPointer<clsAccount> account = m_oScheduleAccount;
+        const QDateTime current = now();
+        if (account) {
             account->setLastLookup(current);
             account->SaveLastLookupTime();
-            if (!panelIsSchedulerOff(autoRunPanel()))
-                setAutoRunPanel(nextAutoBidText(current, account->Hours()));
         }
+        refreshInteractiveWindow();
+        if (account && !panelIsSchedulerOff(autoRunPanel()))
+            setAutoRunPanel(nextAutoBidText(current, account->Hours()));
         m_oScheduleAccount.reset();
         runScheduler();
     } catch (const std::exception &e) {
@@ -298,7 +305,57 @@ void Scheduler::refreshInteractiveWindow()
     const QSharedPointer<clsAccount> shown = interactive->Account();
     if (!shown || !sameAccount(*shown, *m_oScheduleAccount))
         return;
-    // The window reads the keyword files the run wrote; a busy window does so once at rest.
-    interactive->setAccount(m_oScheduleAccount);
+    // The window reads the keyword files the run wrote, and the account as stored (stamped): the
+    // run's record is as old as the tick, older than an account dialog save made during the run.
+    auto stored = QSharedPointer<clsAccount>::create();
+    stored->setEngine(m_oScheduleAccount->Engine());
+    stored->setAccountName(m_oScheduleAccount->AccountName());
+    stored->GetSettings();
+    interactive->setAccount(stored);
     interactive->ResetForm(true);
+}
+
+bool Scheduler::worksOn(const QString &engine, const QString &account) const
+{
+    return m_frmAutoBid && m_oScheduleAccount && sameAccount(*m_oScheduleAccount, engine, account);
+}
+
+void Scheduler::tellInteractiveWindow()
+{
+    BidWindow *interactive = m_inputs.interactiveWindow ? m_inputs.interactiveWindow() : nullptr;
+    if (!interactive)
+        return;
+    if (m_frmAutoBid && m_oScheduleAccount)
+        interactive->setScheduledRun(m_oScheduleAccount->Engine(), m_oScheduleAccount->AccountName());
+    else
+        interactive->setScheduledRun(QString(), QString());
+}
+
+void Scheduler::forgetQueued(const QString &engine, const QString &account)
+{
+    // The accounts after the one taken up last are the queue.
+    for (qsizetype i = m_colSchedule.size() - 1; i >= m_iScheduleIndex; --i) {
+        if (sameAccount(*m_colSchedule.at(i), engine, account)) {
+            WriteLog(QStringLiteral("Scheduler: ") + engine + QStringLiteral(" - ") + account +
+                     QStringLiteral(" was deleted and leaves the queue"));
+            m_colSchedule.removeAt(i);
+        }
+    }
+}
+
+void Scheduler::renameQueued(const QString &engine, const QString &oldName, const QString &newName)
+{
+    for (qsizetype i = m_iScheduleIndex; i < m_colSchedule.size(); ++i) {
+        clsAccount &queued = *m_colSchedule.at(i);
+        if (!sameAccount(queued, engine, oldName))
+            continue;
+        queued.setAccountName(newName);
+        queued.GetSettings();
+    }
+}
+
+QString Scheduler::busyAccountText(const QString &account)
+{
+    return QStringLiteral("A scheduled run is working on the account ") + account +
+           QStringLiteral(" now. Please try again when it has finished.");
 }

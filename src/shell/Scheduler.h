@@ -74,6 +74,17 @@ public:
     // Releases the hidden window (it may be on the stack of a nested loop: deleteLater).
     void releaseHiddenWindow();
 
+    // A run works on the account now: from its start to the release of its hidden window.
+    bool worksOn(const QString &engine, const QString &account) const;
+    // Tells the interactive window which account a run works on now (none between runs).
+    void tellInteractiveWindow();
+    // Delete of an account that is only queued: it leaves the queue.
+    void forgetQueued(const QString &engine, const QString &account);
+    // Rename of an account that is only queued: it runs under its new name, as now stored.
+    void renameQueued(const QString &engine, const QString &oldName, const QString &newName);
+    // The message box of an Edit that would rename, or a Delete, of an account a run works on.
+    static QString busyAccountText(const QString &account);
+
     bool isBusy() const { return m_bSchedulerBusy; }
     const QList<QSharedPointer<clsAccount>> &queue() const { return m_colSchedule; }
     QSharedPointer<clsAccount> scheduleAccount() const { return m_oScheduleAccount; }

@@ -121,6 +121,15 @@ private slots:
                                    << "mnufileitems:1=0 mnufileitems:2=0 newaccount=0";
         QTest::addRow("engine node") << "node EngineFindWhat"
                                      << "mnufileitems:1=1 mnufileitems:2=0 mnufileitems:3=0 newaccount=1";
+        // A scheduled run works on the account: nothing that edits its keywords, and no read or
+        // update of its own; copying, exports, reports and look-ups stay.
+        QTest::addRow("scheduled run on the account")
+            << "scheduled clipboard"
+            << "mnukeywordsitem:1=0 mnukeywordsitem:2=0 mnukeywordsitem:5=0 mnukeywordsitem:7=0 "
+               "mnukeywordsitem:8=0 mnukeywordsitem:9=0 mnurunitems:1=0 mnurunmenubidsitems:1=0 "
+               "mnurunmenubidsitems:4=0 loadkw=0 property=0 autobid=0 menubid#1=0 menubid#4=0 "
+               "mnukeywordsitem:4=1 mnukeywordsitem:11=1 mnurunmenubidsitems:2=1 mnurunmenubidsitems:3=1 "
+               "mnureportitems:1=1 mnurunitems:2=1 mnufileitems:2=1 menubid=1";
     }
     void states()
     {
@@ -143,7 +152,10 @@ private slots:
             in.selected = false;
         else if (kind == "clipboard")
             in.clipboard = true;
-        else if (kind == "node")
+        else if (kind == "scheduled") {
+            in.scheduledRun = true;
+            in.clipboard = value == "clipboard";
+        } else if (kind == "node")
             in.nodeKey = value;
 
         const FakeMainWindow w = applied(in);

@@ -1,8 +1,13 @@
 #include "EngineDataFile.h"
 #include "ShellHarness.h"
 #include "data/clsAccount.h"
+#include "shell/Scheduler.h"
+#include "shell/ui/clsMain.h"
+#include "shell/ui/frmAccount.h"
 #include "shell/ui/frmMain.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -31,6 +36,33 @@ struct Window
         w().nextTimer().setInterval(1);
     }
     frmMain &w() { return h.window(); }
+    void select(const QString &key)
+    {
+        w().accountTree()->selectQuietly(key);
+        w().tvwAccount_NodeClick(key);
+    }
+    // Edit of the selected account through the real account dialog, typing a new name; the
+    // dialog's result.
+    int renameSelected(const QString &newName)
+    {
+        int result = -1;
+        h.dialogs.onAccount = [&](clsAccount &account) {
+            frmAccount dialog(account, &h.tree(), &w());
+            dialog.show();
+            dialog.findChild<QLineEdit *>("txtAccountName")->setText(newName);
+            dialog.findChild<QLineEdit *>("txtMinBid")->setText("0.10");
+            dialog.findChild<QLineEdit *>("txtURL")->setText("www.shop.example");
+            dialog.findChild<QPushButton *>("cmdOK")->click();
+            result = dialog.result();
+        };
+        w().mnuFileItems_Click(2);
+        h.dialogs.onAccount = nullptr;
+        return result;
+    }
+    QString accountFile(const QString &name) const
+    {
+        return h.env.paths().programFolder() + "Accounts/FindWhat/" + name + "/" + name + ".dat";
+    }
     FakeBidWindow *hidden() { return static_cast<FakeBidWindow *>(w().hiddenBidWindow()); }
     QString running() { return hidden() && hidden()->account ? hidden()->account->AccountName() : QString(); }
 
@@ -116,6 +148,74 @@ private slots:
         QCOMPARE(s.h.bidWindows.hidden.size(), 1);
         QVERIFY(!s.w().nextTimer().isActive());
         QVERIFY(!s.h.env.errorLog().contains("tmrNext_Timer start..."));
+    }
+
+    // A run works on the account: Edit that would rename it and Delete refuse, naming it; the run
+    // would otherwise write its files again under the old name.
+    void aRunningAccountIsNeitherRenamedNorDeleted()
+    {
+        Window s({"FindWhat"}, "[FindWhat]\r\n1=Shop\r\nLast=1\r\n", {{"FindWhat", "Shop"}});
+        QVERIFY(s.ok);
+        s.w().tmrScheduler_Timer();
+        QCOMPARE(s.running(), QStringLiteral("Shop"));
+        s.select("ChildFindWhatShop");
+        s.h.ui.messageBox.shown.clear();
+
+        s.w().mnuFileItems_Click(3);
+        QCOMPARE(s.h.messageTexts(), QStringList{Scheduler::busyAccountText("Shop")});
+        QCOMPARE(s.h.ui.messageBox.shown.first().title, QStringLiteral("Delete Account"));
+        QVERIFY(QFileInfo::exists(s.accountFile("Shop")));
+        QVERIFY(s.w().accountTree()->node("ChildFindWhatShop"));
+
+        s.h.ui.messageBox.shown.clear();
+        QCOMPARE(s.renameSelected("Store"), int(QDialog::Rejected));
+        QCOMPARE(s.h.messageTexts(), QStringList{Scheduler::busyAccountText("Shop")});
+        QVERIFY(QFileInfo::exists(s.accountFile("Shop")));
+        QVERIFY(!QFileInfo::exists(s.accountFile("Store")));
+        QVERIFY(s.w().accountTree()->node("ChildFindWhatShop"));
+
+        QPointer<FakeBidWindow> run = s.hidden();
+        run->complete();
+        QTRY_VERIFY(run.isNull());
+        QTRY_VERIFY(!s.w().scheduler().isBusy());
+        // Once it has ended, the account can be renamed.
+        s.h.ui.messageBox.shown.clear();
+        QCOMPARE(s.renameSelected("Store"), int(QDialog::Accepted));
+        QVERIFY(QFileInfo::exists(s.accountFile("Store")));
+    }
+
+    // Accounts only queued behind a running one: Delete takes one out of the queue, a rename
+    // makes the other run under its new name with its own settings.
+    void queuedAccountsFollowDeleteAndRename()
+    {
+        Window s({"FindWhat"}, "[FindWhat]\r\n1=A\r\n2=B\r\n3=C\r\nLast=3\r\n",
+                 {{"FindWhat", "A"}, {"FindWhat", "B"}, {"FindWhat", "C"}});
+        QVERIFY(s.ok);
+        s.w().tmrScheduler_Timer();
+        QCOMPARE(s.running(), QStringLiteral("A"));
+
+        s.select("ChildFindWhatB");
+        s.h.ui.messageBox.script = {MsgAnswer::Yes};
+        s.w().mnuFileItems_Click(3);
+        QVERIFY(!QFileInfo::exists(s.accountFile("B")));
+        s.select("ChildFindWhatC");
+        QCOMPARE(s.renameSelected("D"), int(QDialog::Accepted));
+
+        QStringList order{s.running()};
+        QString userOfD;
+        while (s.hidden()) {
+            QPointer<FakeBidWindow> done = s.hidden();
+            done->complete();
+            QTRY_VERIFY(done.isNull());
+            if (s.hidden()) {
+                order << s.running();
+                userOfD = s.hidden()->account->UserName();
+            }
+        }
+        QCOMPARE(order, (QStringList{"A", "D"}));
+        QCOMPARE(userOfD, QStringLiteral("user"));
+        QVERIFY(!QFileInfo::exists(s.accountFile("B")));
+        QVERIFY(!QFileInfo::exists(s.accountFile("C")));
     }
 };
 

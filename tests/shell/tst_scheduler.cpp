@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(window.calls, calls);
         // Pending edits are saved before the hidden run reads the files.
         QCOMPARE(beforeRun, calls.contains("ResetForm(false)") ? QStringList{"ResetForm(false)"} : QStringList{});
-        // The window shows the scheduler's record, stamped after the run.
+        // The window shows the record as stored, stamped after the run.
         if (!calls.isEmpty())
             QCOMPARE(window.account->LastLookup(), at(12, 3));
     }

@@ -25,6 +25,10 @@ public:
     void setSchedle(bool value) override;
     void ResetForm(bool discard) override;
     void Disconnect() override;
+    void setScheduledRun(const QString &engineName, const QString &accountName) override
+    {
+        scheduledRun = accountName.isEmpty() ? QString() : engineName + QLatin1Char('/') + accountName;
+    }
     void HightLightCompetitorsURL() override { calls << QStringLiteral("HightLightCompetitorsURL"); }
     void mnuKeywordsItemClick(int index) override { record("mnuKeywordsItemClick", index); }
     void mnuRunItemsClick(int index) override { record("mnuRunItemsClick", index); }
@@ -42,6 +46,8 @@ public:
     const bool interactive;
     bool online = false;
     bool unattended = false;
+    // "<engine>/<account>" of the scheduled run last reported, "" none (not among `calls`).
+    QString scheduledRun;
     // How often Completed is raised from inside setSchedulerTimerEnabled(true).
     int completionsOnStart = 0;
     // Disconnect also ends the run: Online turns false and Completed is raised this often.

@@ -39,6 +39,10 @@ public:
     void setSchedle(bool unattended) override { m_session->setSchedle(unattended); }
     void ResetForm(bool discard) override;
     void Disconnect() override { m_session->Disconnect(); }
+    void setScheduledRun(const QString &engineName, const QString &accountName) override
+    {
+        m_session->setScheduledRun(engineName, accountName);
+    }
     void HightLightCompetitorsURL() override;
     void mnuKeywordsItemClick(int index) override;
     void mnuRunItemsClick(int index) override;

@@ -6,11 +6,13 @@
 #include "data/clsAccount.h"
 #include "data/clsEngine.h"
 #include "data/clsFileController.h"
+#include "data/clsKeywords.h"
 #include "data/modCommon.h"
 #include "platform/AppPaths.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextFile.h"
 #include "shell/AccountList.h"
+#include "shell/Scheduler.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -141,6 +143,11 @@ void clsMain::SaveAccount()
     }
 }
 
+bool clsMain::scheduledRunWorksOn(const QString &engine, const QString &account) const
+{
+    return m_window && m_window->scheduler().worksOn(engine, account);
+}
+
 bool clsMain::DeleteAccount(QString *engineName, QString *accountName)
 {
     try {
@@ -152,6 +159,12 @@ bool clsMain::DeleteAccount(QString *engineName, QString *accountName)
         const QString account = item->text(0);
         QTreeWidgetItem *parent = item->parent();
         const QString engine = parent ? parent->text(0) : QString();
+        // The run would write the account's files again after they were deleted.
+        if (scheduledRunWorksOn(engine, account)) {
+            showMessage(QStringLiteral("Delete Account"), Scheduler::busyAccountText(account), MsgIcon::Exclamation,
+                        MsgButtons::Ok);
+            return false;
+        }
         if (showMessage(QStringLiteral("Delete Account"),
                         QStringLiteral("Are you sure you want to delete Account : ") + account + QStringLiteral(" ?"),
                         MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes) != MsgAnswer::Yes)
@@ -179,6 +192,8 @@ bool clsMain::DeleteAccount(QString *engineName, QString *accountName)
             throw RuntimeError(52, QStringLiteral("clsMain.DeleteAccount"), QStringLiteral("Bad file name or number"));
         if (QFileInfo::exists(file) && !QFile::remove(file))
             throw RuntimeError(75, QStringLiteral("clsMain.DeleteAccount"), QStringLiteral("Path/File access error"));
+        // The settings kept for keywords the engine no longer listed go with the account.
+        clsKeywords::dropKeptLines(engine, account);
 
         tree->removeNode(key);
         m_selectNode = nextKey;

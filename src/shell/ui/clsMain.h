@@ -44,6 +44,9 @@ public:
     // Gives an account's node its new name and key; the selection follows.
     bool renameNode(const QString &oldKey, const QString &newKey, const QString &text);
 
+    // A scheduled run works on the account now: it is neither renamed nor deleted meanwhile.
+    bool scheduledRunWorksOn(const QString &engine, const QString &account) const;
+
     // The account nodes' keys in the order they were added.
     QStringList accountKeys() const;
     QString accountListFile() const { return m_sAccountListFile; }

@@ -12,7 +12,9 @@
 #include "shell/AccountDialogRules.h"
 #include "shell/AccountList.h"
 #include "shell/AccountRename.h"
+#include "shell/BidWindow.h"
 #include "shell/DialogFinding.h"
+#include "shell/Scheduler.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -337,6 +339,11 @@ void frmAccount::SaveEditedAccount()
     const QString name = typedName();
     const QString oldName = m_account.AccountName();
     const bool renamed = name != oldName;
+    // The run would go on writing under the old name, and the renamed account would miss it.
+    if (renamed && m_tree && m_tree->scheduledRunWorksOn(m_account.Engine(), oldName)) {
+        showMessage(windowTitle(), Scheduler::busyAccountText(oldName), MsgIcon::Exclamation, MsgButtons::Ok);
+        return;
+    }
     const QString oldKey = accounttree::childKey(m_account.Engine(), oldName);
     const QString newKey = accounttree::childKey(m_account.Engine(), name);
     const bool taken = renamed && m_tree && m_tree->NodeExists(newKey, oldKey);

@@ -225,6 +225,8 @@ void frmMain::EditAccount()
             m_frmBid->ResetForm(false);
         dialogs().showAccount(account);
         if (account.AccountName() != oldName) {
+            // A queued run of the account runs under its new name.
+            m_scheduler.renameQueued(account.Engine(), oldName, account.AccountName());
             const QString newKey = accounttree::childKey(account.Engine(), account.AccountName());
             if (m_oLastNode.compare(key, Qt::CaseInsensitive) == 0)
                 m_oLastNode = newKey;
@@ -249,7 +251,11 @@ void frmMain::deleteSelectedAccount()
         return;
     QString engine;
     QString account;
-    if (m_oMain->DeleteAccount(&engine, &account) && m_frmBid) {
+    const bool deleted = m_oMain->DeleteAccount(&engine, &account);
+    // A deleted account's queued run would write its files again.
+    if (deleted)
+        m_scheduler.forgetQueued(engine, account);
+    if (deleted && m_frmBid) {
         // The deleted account must not stay runnable from the window that shows it.
         const QSharedPointer<clsAccount> shown = m_frmBid->Account();
         if (shown && shown->Engine().compare(engine, Qt::CaseInsensitive) == 0 &&

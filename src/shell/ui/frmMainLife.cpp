@@ -361,6 +361,8 @@ BidWindow *frmMain::openInteractiveBidWindow()
     if (!m_frmBid && !m_bUnloading) {
         BidWindowFactory &factory = m_services.bidWindows ? *m_services.bidWindows : noBidWindows();
         m_frmBid = factory.createInteractive(this);
+        if (m_frmBid)
+            m_scheduler.tellInteractiveWindow();
     }
     return m_frmBid;
 }
