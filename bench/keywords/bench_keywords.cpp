@@ -1,14 +1,18 @@
 // Saves and loads the two keyword files of an account with 100,000 keywords and compares each
 // operation with reading or writing the same number of bytes through plain file I/O.
-// Target: every operation within 3x of plain file I/O.
+// Target: every operation within 3x of plain file I/O; and the settings load, kept lines and all,
+// no slower than splitting the same file's lines by hand ("ratio:" line, target 1).
 #include "FakeUi.h"
 #include "TestEnvironment.h"
 #include "data/clsKeywords.h"
+#include "platform/Cp1252.h"
+#include "platform/TextFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cstdio>
@@ -97,6 +101,31 @@ double plainRead(const QString &path)
     });
 }
 
+// The baseline of the settings load: the same file read and decoded, its lines split at ";" into
+// one QString per field and put in a hash by keyword.
+double handSplit(const QString &path)
+{
+    return best({}, [&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            std::fprintf(stderr, "hand split: cannot read\n");
+        const QString text = cp1252::decode(file.readAll());
+        QHash<QString, QStringList> byKeyword;
+        byKeyword.reserve(kKeywords);
+        forEachLine(text, [&](QStringView line, qsizetype) {
+            if (line.isEmpty())
+                return;
+            QStringList fields;
+            fields.reserve(19);
+            for (const QStringView field : line.split(QLatin1Char(';')))
+                fields.append(field.toString());
+            byKeyword.insert(fields.first(), fields);
+        });
+        if (byKeyword.size() != kKeywords)
+            std::fprintf(stderr, "hand split: %lld keywords\n", static_cast<long long>(byKeyword.size()));
+    });
+}
+
 void report(const char *operation, double ms, qint64 bytes, double plainMs)
 {
     std::printf("%-34s %9.1f ms  %10lld bytes  plain %7.1f ms  ratio %5.2f\n", operation, ms,
@@ -130,6 +159,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const double handSplitSettings = handSplit(settings);
     const double plainWriteSettings = plainWrite(plain, settingsBytes);
     const double plainReadSettings = plainRead(plain);
     const double plainWriteLookup = plainWrite(plain, lookupBytes);
@@ -146,5 +176,8 @@ int main(int argc, char **argv)
     report("FillKeywordsLookupValue(true)", mergeLookup, lookupBytes.size(), plainReadLookup);
     std::printf("plain write with fsync: %.1f ms (settings bytes), %.1f ms (lookup bytes)\n", durableSettings,
                 durableLookup);
+    std::printf("LoadKeywordsetting %.1f ms, the same lines split by hand %.1f ms (target: ratio at most 1)\n",
+                loadSettings, handSplitSettings);
+    std::printf("ratio: %.2f\n", loadSettings / handSplitSettings);
     return 0;
 }
