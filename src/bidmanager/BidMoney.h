@@ -11,15 +11,14 @@
 // or computed. All bid arithmetic is single precision: sums and comparisons are done on `float`
 // values, never widened to `double` in between, so two bids are equal exactly when their
 // single-precision values are. Texts this module writes always use "." as the decimal point;
-// the money value reads "." and ",".
+// the money value reads "." and "," (data/AmountText.h).
 namespace money {
 
-// The money value of a text (CsngX): "EUR" removed, "," read as ".", one leading character that
-// is neither a digit nor "-" dropped (a currency sign), then the leading number; 0 when none.
-// Raises RuntimeError when the number does not fit a float.
+// The money value of a text (CsngX): the amount read by amounttext::read, 0 when the text is no
+// amount.
 float value(const QString &text);
 
-// Whether the text is a money text (IsCurrency): the same clean-up, then a number.
+// Whether the text is a money text (IsCurrency): an amount by amounttext::isAmount.
 bool isMoneyText(const QString &text);
 
 // Rounded to cents: two decimals, a value exactly halfway going to the even cent, decided on

@@ -2,6 +2,7 @@
 
 #include "BidGridRows.h"
 #include "BidMoney.h"
+#include "data/AmountText.h"
 #include "data/modCommon.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeError.h"
@@ -26,27 +27,23 @@ bool booleanValue(const QString &text)
     throw RuntimeError(13, kSource, QStringLiteral("Type mismatch: AutoBid \"") + text + QStringLiteral("\""));
 }
 
-// Minutes since midnight of a time of today ("hh:mm", seconds allowed and ignored). An empty text
-// stands for midnight, as today's date alone does.
+// Minutes since midnight of a time of today ("h:mm", seconds allowed and ignored), read as the
+// strategy dialog checks it. An empty text stands for midnight, as today's date alone does.
 int minuteOfDay(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return 0;
-    const QStringList parts = t.split(QLatin1Char(':'));
-    bool ok = parts.size() == 2 || parts.size() == 3;
-    int values[3] = {0, 0, 0};
-    for (qsizetype i = 0; ok && i < parts.size(); ++i) {
-        const QString &part = parts.at(i);
-        ok = !part.isEmpty() && part.size() <= 2;
-        for (QChar c : part)
-            ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (ok)
-            values[i] = part.toInt();
-    }
-    if (!ok || values[0] > 23 || values[1] > 59 || values[2] > 59)
-        throw RuntimeError(13, kSource, QStringLiteral("Type mismatch: \"") + text + QStringLiteral("\" is no time"));
-    return values[0] * 60 + values[1];
+    if (const std::optional<int> minute = timetext::minuteOfDay(text))
+        return *minute;
+    throw RuntimeError(13, kSource, QStringLiteral("Type mismatch: \"") + text + QStringLiteral("\" is no time"));
+}
+
+// "" when the field may be used; otherwise why not.
+QString unreadableField(const QString &text, const QString &what, bool emptyAllowed)
+{
+    if (amounttext::isAmount(text) || (emptyAllowed && text.trimmed().isEmpty()))
+        return {};
+    return QStringLiteral("its ") + what + QStringLiteral(" \"") + text + QStringLiteral("\" is no amount");
 }
 
 // Weekday digits run 1 Sunday to 7 Saturday; Qt's run 1 Monday to 7 Sunday.
@@ -116,7 +113,12 @@ bool BidOptimiser::optimiseRow(int row)
     clsKeyword &keyword = *record;
     m_walk = {};
     m_walk.record = &keyword;
-    const bool allowed = AllowChangeBid(keyword);
+    // A keyword whose bids cannot be read keeps the bid read; the walk goes on with the next row.
+    const QString unreadable = keyword.Show() == 0 ? QString() : unreadableBids(keyword, false);
+    if (!unreadable.isEmpty())
+        WriteLog(QStringLiteral("frmAutoBid_ChangeNewBid: the keyword \"") + keyword.Keyword() +
+                 QStringLiteral("\" is not optimised: ") + unreadable);
+    const bool allowed = unreadable.isEmpty() && AllowChangeBid(keyword);
     keyword.setNewBid(keyword.CurBid());
     keyword.setNewPos(keyword.CurPos());
     if (allowed) {
@@ -263,6 +265,18 @@ void BidOptimiser::writeTwoDecimalBid(clsKeyword &keyword, int row, float bid)
     const QString text = money::twoDecimalText(bid);
     m_grid.setNewBidText(row, text);
     keyword.setNewBid(text);
+}
+
+QString BidOptimiser::unreadableBids(const clsKeyword &keyword, bool forUpdate)
+{
+    QString why = unreadableField(keyword.CurBid(), QStringLiteral("current bid"), true);
+    if (why.isEmpty() && forUpdate)
+        why = unreadableField(keyword.NewBid(), QStringLiteral("new bid"), false);
+    if (why.isEmpty())
+        why = unreadableField(keyword.MaxBid(), QStringLiteral("upper limit"), !forUpdate);
+    if (why.isEmpty())
+        why = unreadableField(keyword.MinBid(), QStringLiteral("lower limit"), true);
+    return why;
 }
 
 bool BidOptimiser::autoBidValue(const QString &autoBid)

@@ -243,7 +243,7 @@ bool KeywordGridModel::setData(const QModelIndex &index, const QVariant &value, 
         text = value.toString();
     else
         return false;
-    if (!validateCellEdit(key, text).isEmpty())
+    if (!validateCellEdit(key, text, m_lastPosition).isEmpty())
         return false;
     m_cells[index.row()][size_t(key)] = text;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
@@ -495,6 +495,7 @@ void KeywordGridModel::FillTargetCombo(qint16 lastPosition)
     for (int i = 1; i <= lastPosition; ++i)
         choices.append(QString::number(i));
     m_targetChoices = choices;
+    m_lastPosition = lastPosition;
 }
 
 void KeywordGridModel::refreshRowFromRecord(int row, const clsKeyword &record)

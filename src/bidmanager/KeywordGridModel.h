@@ -121,6 +121,8 @@ public:
     // the choices there were.
     void FillTargetCombo(qint16 lastPosition);
     QStringList targetChoices() const { return m_targetChoices; }
+    // The last position the Target column takes (the engine's, 10 until one is filled in).
+    qint16 lastPosition() const { return m_lastPosition; }
 
     // Rewrites the cells a refresh of the row takes from its record: CurBid, CurPos, NextBid, the
     // three position bids, Target, both limits and URL. Keyword, Optimize, NewBid and Status keep
@@ -150,6 +152,7 @@ private:
     QList<RowColours> m_colours;  // one per row
     QItemSelectionModel m_selection;
     QStringList m_targetChoices;
+    qint16 m_lastPosition = 10;
     ColumnOrder m_columnOrder = defaultColumnOrder();
     QColor m_shadeColor{240, 240, 240};
     bool m_bPopulating = false;

@@ -1,6 +1,7 @@
 #include "KeywordGridRules.h"
 
 #include "bidmanager/BidMoney.h"
+#include "data/AmountText.h"
 #include "data/clsKeyword.h"
 #include "data/modCommon.h"
 #include "platform/RuntimeError.h"
@@ -21,7 +22,7 @@ const std::array<QString, kBidGridColumnCount> &keys()
     return k;
 }
 
-// A position of a range: digits alone (blanks around), within 16 bits.
+// A position of the column order: digits alone (blanks around), within 16 bits.
 std::optional<qint16> wholePosition(QStringView text)
 {
     const QStringView t = text.trimmed();
@@ -34,40 +35,33 @@ std::optional<qint16> wholePosition(QStringView text)
     return money::wholeNumber(t);
 }
 
-// A target: one position ("3", "2.5"), or two whole positions joined by one "-" ("2-5"). A "-"
-// at either end, a second "-" or a side that is no whole position names nothing the optimiser
-// could reach, so it would skip the keyword at every run.
-bool isTarget(const QString &text)
+// A whole position from 1 to the last: digits alone, blanks around.
+std::optional<int> position(QStringView text, qint16 lastPosition)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty() || t.size() > 5)
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (value < 1 || value > lastPosition)
+        return std::nullopt;
+    return value;
+}
+
+// A target: one position, or a range "a-b" whose better end comes first. Anything else names no
+// position the optimiser could reach: it would bid at the lower limit or skip the keyword.
+bool isTarget(const QString &text, qint16 lastPosition)
 {
     const qsizetype dash = text.indexOf(QLatin1Char('-'));
     if (dash < 0)
-        return money::plainNumber(text).has_value();
-    if (text.indexOf(QLatin1Char('-'), dash + 1) >= 0)
-        return false;
-    return wholePosition(QStringView(text).left(dash)) && wholePosition(QStringView(text).mid(dash + 1));
-}
-
-// A money text with a sign in front of its number ("-0.50", "$-1"): IsCurrency drops the sign, so
-// the bid that would be posted is not the one the user sees.
-bool isNegativeMoney(const QString &text)
-{
-    if (money::value(text) < 0.0f)
-        return true;
-    QString t = text;
-    t.remove(QStringLiteral("EUR"), Qt::CaseInsensitive);
-    QStringView v = QStringView(t).trimmed();
-    if (!v.isEmpty() && !v[0].isDigit() && v[0] != QLatin1Char('-') && v[0] != QLatin1Char('.'))
-        v = v.mid(1).trimmed();
-    return v.startsWith(QLatin1Char('-'));
-}
-
-bool isMoneyEdit(const QString &text)
-{
-    try {
-        return IsCurrency(text) && !isNegativeMoney(text);
-    } catch (const RuntimeError &) {
-        return false; // no number a bid could be
-    }
+        return position(text, lastPosition).has_value();
+    const std::optional<int> a = position(QStringView(text).left(dash), lastPosition);
+    const std::optional<int> b = position(QStringView(text).mid(dash + 1), lastPosition);
+    return a && b && *a <= *b;
 }
 
 } // namespace
@@ -198,17 +192,19 @@ std::optional<std::array<int, kBidGridColumnCount>> columnWidths(int width)
     return widths;
 }
 
-QString validateCellEdit(BidGridColumn column, const QString &text)
+QString validateCellEdit(BidGridColumn column, const QString &text, qint16 lastPosition)
 {
     switch (column) {
     case BidGridColumn::Target:
-        return isTarget(text) ? QString() : QStringLiteral("Please enter a valid target position range.");
+        return isTarget(text, lastPosition) ? QString() : QStringLiteral("Please enter a valid target position range.");
     case BidGridColumn::UpperLimit:
-        return isMoneyEdit(text) ? QString() : QStringLiteral("Please enter a valid Upper Limit bid value.");
+        return amounttext::isBidAmount(text) ? QString()
+                                             : QStringLiteral("Please enter a valid Upper Limit bid value.");
     case BidGridColumn::LowerLimit:
-        return isMoneyEdit(text) ? QString() : QStringLiteral("Please enter a valid Lower Limit bid value.");
+        return amounttext::isBidAmount(text) ? QString()
+                                             : QStringLiteral("Please enter a valid Lower Limit bid value.");
     case BidGridColumn::NewBid:
-        return isMoneyEdit(text) ? QString() : QStringLiteral("Please enter a valid new bid value.");
+        return amounttext::isBidAmount(text) ? QString() : QStringLiteral("Please enter a valid new bid value.");
     case BidGridColumn::URL:
         return IsValidURL(text) ? QString() : QStringLiteral("Please enter a valid URL value.");
     default:

@@ -55,10 +55,10 @@ QString formatColumnOrder(const ColumnOrder &order);
 std::optional<std::array<int, kBidGridColumnCount>> columnWidths(int width);
 
 // Why a text typed into a column is refused (the message shown to the user); "" when accepted.
-// Target takes a position ("3", "2.5") or a range of two whole positions ("2-5"); the limits and
-// the new bid take money texts of no less than 0; URL takes a web address. An empty text is
-// refused in every checked column.
-QString validateCellEdit(BidGridColumn column, const QString &text);
+// Target takes a whole position n with 1 <= n <= lastPosition, or a range "a-b" of whole positions
+// with 1 <= a <= b <= lastPosition; the limits and the new bid take amounts without a minus sign
+// (data/AmountText.h); URL takes a web address. An empty text is refused in every checked column.
+QString validateCellEdit(BidGridColumn column, const QString &text, qint16 lastPosition);
 
 // The keyword's fallback range once its target has become `target` (the range the optimiser falls
 // back to when the target costs more than the upper limit), the last position being `lastPosition`:

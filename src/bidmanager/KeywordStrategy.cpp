@@ -3,6 +3,7 @@
 #include "BidOptimiser.h"
 
 #include "bidmanager/BidMoney.h"
+#include "data/AmountText.h"
 #include "data/KeywordCollection.h"
 #include "data/clsKeyword.h"
 #include "data/modCommon.h"
@@ -358,10 +359,11 @@ StrategyCheck validateStrategy(const StrategyForm &form, const QString &engineMi
     if (!online)
         return check;
 
-    if (among(option, {AllSettings, UpperLimitOnly}) && !IsNumeric(form.maxBid))
+    // The limits take what the grid's limit cells take: an amount with no minus sign.
+    if (among(option, {AllSettings, UpperLimitOnly}) && !amounttext::isBidAmount(form.maxBid))
         return fail(QStringLiteral("Please specify your Upper limit bid amount."), BidLimitPage, kTxtMaxBid);
     if (among(option, {AllSettings, LowerLimitOnly})) {
-        if (!IsNumeric(form.minBid))
+        if (!amounttext::isBidAmount(form.minBid))
             return fail(QStringLiteral("Please specify your Lower limit bid amount."), BidLimitPage, kTxtMinBid);
         if (CsngX(engineMin) > CsngX(form.minBid))
             return fail(QStringLiteral("The Lower Limit bid you have entered is smaller than the engine required. "
@@ -369,10 +371,16 @@ StrategyCheck validateStrategy(const StrategyForm &form, const QString &engineMi
                             engineMin + QStringLiteral("."),
                         BidLimitPage, kTxtMinBid);
     }
-    // Options 2 and 3 compare with the other limit as shown, enabled or not.
-    if (among(option, {AllSettings, UpperLimitOnly, LowerLimitOnly}) && CsngX(form.minBid) > CsngX(form.maxBid))
+    // Options 2 and 3 compare with the stored limit shown in the disabled box; a keyword added in the
+    // grid has none until it is saved, and then there is nothing to compare with. The focus goes to
+    // the box the user can change.
+    const bool otherLimitShown = option == AllSettings ||
+                                 (option == UpperLimitOnly && !form.minBid.trimmed().isEmpty()) ||
+                                 (option == LowerLimitOnly && !form.maxBid.trimmed().isEmpty());
+    if (among(option, {AllSettings, UpperLimitOnly, LowerLimitOnly}) && otherLimitShown &&
+        CsngX(form.minBid) > CsngX(form.maxBid))
         return fail(QStringLiteral("The Upper Limit Bid can not be samll than Lower Limit Bid."), BidLimitPage,
-                    kTxtMaxBid);
+                    option == LowerLimitOnly ? kTxtMinBid : kTxtMaxBid);
 
     if (among(option, {AllSettings, PositionSetting})) {
         const int last = lastPos - 1;

@@ -620,14 +620,26 @@ void RunController::m_oRanking_Cancelled()
 void RunController::capNewBidsAtUpperLimit()
 {
     QList<std::pair<QString, float>> capped;
+    QStringList kept;
     for (const auto &entry : *s.m_colKeywords) {
         clsKeyword &k = *entry.record;
-        const QString newBid = k.NewBid();
-        const QString maxBid = k.MaxBid();
-        if (!money::isMoneyText(newBid) || !money::isMoneyText(maxBid))
+        if (k.source() == KeywordSource::AddedLocally || k.NewBid() == k.CurBid())
+            continue; // nothing of it is sent
+        // A keyword whose bid or upper limit cannot be read keeps the bid read, so no bid that was
+        // never checked against its limit goes out; the other keywords go on.
+        const QString unreadable = BidOptimiser::unreadableBids(k, true);
+        if (!unreadable.isEmpty() && !marked(k))
+            continue; // never sent either
+        if (!unreadable.isEmpty()) {
+            WriteLog(QStringLiteral("frmAutoBid_UpdateBids: the keyword \"") + k.Keyword() +
+                     QStringLiteral("\" keeps its bid ") + k.CurBid() + QStringLiteral(": ") + unreadable);
+            k.setNewBid(k.CurBid());
+            kept.append(k.Keyword());
             continue;
+        }
+        const QString newBid = k.NewBid();
         const float bid = money::value(newBid);
-        const float limit = money::value(maxBid);
+        const float limit = money::value(k.MaxBid());
         if (bid == money::value(k.CurBid()) || !(bid > limit))
             continue;
         const QString limitText = money::plainText(limit);
@@ -637,7 +649,7 @@ void RunController::capNewBidsAtUpperLimit()
         k.setNewBid(limitText);
         capped.append({k.Keyword(), limit});
     }
-    if (capped.isEmpty())
+    if (capped.isEmpty() && kept.isEmpty())
         return;
     s.m_bSettingsChanged = true;
     // The grid shows what is sent.
@@ -650,6 +662,14 @@ void RunController::capNewBidsAtUpperLimit()
         if (row < 0)
             continue;
         grid.setNewBidText(row, money::twoDecimalText(limit));
+        s.optimiser().HighLightNewBid(row);
+    }
+    for (const QString &keyword : std::as_const(kept)) {
+        const int row = rows.value(KeywordCollection::foldKey(keyword), -1);
+        if (row < 0)
+            continue;
+        const KeywordPtr k = s.m_colKeywords->item(keyword);
+        grid.setNewBidText(row, k ? k->NewBid() : QString());
         s.optimiser().HighLightNewBid(row);
     }
 }
@@ -669,7 +689,8 @@ void RunController::UpdateBids()
         s.m_colUpdatedKeywords.clear();
         for (const auto &entry : *s.m_colKeywords) {
             const clsKeyword &k = *entry.record;
-            if (k.source() != KeywordSource::AddedLocally && marked(k) &&
+            // Equal texts first: a bid read that is no amount is kept as it is, never read.
+            if (k.source() != KeywordSource::AddedLocally && marked(k) && k.CurBid() != k.NewBid() &&
                 money::value(k.CurBid()) != money::value(k.NewBid()))
                 s.m_colUpdatedKeywords.append(k.Keyword());
         }

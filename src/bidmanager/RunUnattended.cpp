@@ -212,7 +212,8 @@ void RunController::LimitKeywordUpdated()
                     throw RuntimeError(5, kSource,
                                        QStringLiteral("Invalid procedure call or argument: the keyword \"") + keyword +
                                            QStringLiteral("\" is not in the keyword list"));
-                const bool changed = money::value(k->CurBid()) != money::value(k->NewBid());
+                const bool changed =
+                    k->CurBid() != k->NewBid() && money::value(k->CurBid()) != money::value(k->NewBid());
                 if (IsNewUpdatePeriod(k->FirstUpdateTime())) {
                     k->setUpdateNumber(changed ? QStringLiteral("1") : QStringLiteral("0"));
                     k->setFirstUpdateTime(changed ? now : QString());

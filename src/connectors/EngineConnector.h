@@ -154,9 +154,10 @@ protected:
     // A new bid equal to the keyword's CurBid is no change: its row keeps the bid read, which after
     // a re-read is what the engine holds now.
     void EditNewBids(const FieldCollection &rows);
+    // An amount (data/AmountText.h) without a minus sign.
     static bool isBidAmount(const QString &bid);
     // The text an engine gets for a bid amount: a plain decimal ("0.40") as written; any other
-    // form ("1,25", "$0.75", "1e0") as its money value with "." as the point, so the engine gets the
+    // form ("1,25", "$0.75", "0,50 EUR") as its amount with "." as the point, so the engine gets the
     // number the limits were checked on and never reads "1,25" or "1,000" as another one.
     static QString bidText(const QString &bid);
     // Merges a keyword row just read into KeywordsCollection: the bid read is its current and its

@@ -3,6 +3,7 @@
 #include "ConnectorErrorCode.h"
 #include "ConnectorText.h"
 #include "EngineConnector.h"
+#include "data/AmountText.h"
 #include "data/DataText.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
@@ -67,11 +68,7 @@ QString EngineConnector::PostSignIn(const FieldCollection &loginFields, const QS
 
 bool EngineConnector::isBidAmount(const QString &bid)
 {
-    try {
-        return IsCurrency(bid) && CsngX(bid) >= 0.0f;
-    } catch (const std::exception &) {
-        return false;
-    }
+    return amounttext::isBidAmount(bid);
 }
 
 QString EngineConnector::bidText(const QString &bid)
@@ -79,7 +76,8 @@ QString EngineConnector::bidText(const QString &bid)
     static const QRegularExpression plainDecimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
     if (plainDecimal.match(bid).hasMatch())
         return bid;
-    return datatext::floatText(CsngX(bid));
+    const float amount = amounttext::read(bid).value_or(0.0f);
+    return datatext::floatText(amount == 0.0f ? 0.0f : amount);
 }
 
 namespace {

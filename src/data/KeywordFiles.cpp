@@ -1,5 +1,6 @@
 #include "KeywordFiles.h"
 
+#include "AmountText.h"
 #include "DataText.h"
 #include "EngineNames.h"
 #include "modCommon.h"
@@ -50,31 +51,6 @@ template <qsizetype N> void appendLine(QByteArray &out, const QString (&fields)[
 
 constexpr qsizetype kSettingsURLColumn = 12;
 
-// A plain decimal ("-1", "0.25"), told without the cost of a locale.
-bool isPlainDecimal(QStringView text)
-{
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        ++i;
-    bool digits = false;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (u >= '0' && u <= '9')
-            digits = true;
-        else if (u == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digits;
-}
-
-bool isNumber(QStringView text)
-{
-    return isPlainDecimal(text) || datatext::isNumberText(text.toString());
-}
-
 // A whole number as the old files' readers took it: a number, rounded half to even.
 bool wholeNumber(QStringView text, qint64 min, qint64 max, qint64 *value)
 {
@@ -94,11 +70,19 @@ bool wholeNumber(QStringView text, qint64 min, qint64 max, qint64 *value)
     return true;
 }
 
-// A limit is kept when it is a number in the user's locale, or money text that the optimiser
-// can read (a limit written with another currency's sign must not fall back to the default).
-bool isLimit(QStringView text)
+// A limit is kept when it is an amount as the optimiser, the grid and the update read it, the same
+// on every desktop; anything else falls back to the account's default, with a log line when the
+// file held a text (an empty limit is the usual gap of a new keyword).
+QString limitOrDefault(QStringView field, const QString &text, const QString &defaultLimit, const QString &what,
+                       QStringView keyword)
 {
-    return isNumber(text) || IsCurrency(text.toString());
+    if (amounttext::isAmount(field))
+        return text;
+    if (!field.trimmed().isEmpty())
+        WriteLog(QStringLiteral("clsKeywords_loadKeywordsetting: the ") + what + QStringLiteral(" \"") + field +
+                 QStringLiteral("\" of the keyword \"") + keyword + QStringLiteral("\" is no amount; ") + defaultLimit +
+                 QStringLiteral(" is used"));
+    return defaultLimit;
 }
 } // namespace
 
@@ -212,8 +196,8 @@ LineResult readSettingsLine(QStringView line, const QString &defaultMaxBid, cons
     }
 
     r.setKeyword(f.at(0).toString());
-    r.setMaxBid(isLimit(f.at(1)) ? text(1) : defaultMaxBid);
-    r.setMinBid(isLimit(f.at(2)) ? text(2) : defaultMinBid);
+    r.setMaxBid(limitOrDefault(f.at(1), text(1), defaultMaxBid, QStringLiteral("upper limit"), f.at(0)));
+    r.setMinBid(limitOrDefault(f.at(2), text(2), defaultMinBid, QStringLiteral("lower limit"), f.at(0)));
     r.setAutoBid(f.at(3).isEmpty() ? QStringLiteral("True") : text(3));
     r.setStartTime(text(4));
     r.setEndTime(text(5));

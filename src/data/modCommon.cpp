@@ -1,5 +1,6 @@
 #include "modCommon.h"
 
+#include "AmountText.h"
 #include "EngineNames.h"
 #include "RegistryAPI.h"
 #include "platform/AppPaths.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
 
 #include <QVarLengthArray>
@@ -18,7 +18,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 void WriteLog(const QString &text)
 {
@@ -51,23 +50,12 @@ QString TrimNull(const QString &text)
 
 namespace {
 
-QString cleanMoney(QString text)
-{
-    // Most money texts hold no "e" at all: skip the search for "EUR" then.
-    if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
-        text.remove(QStringLiteral("EUR"), Qt::CaseInsensitive);
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    return text;
-}
-
 bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
 // The value of the longest leading part that reads as a decimal number, blanks inside skipped.
-// Money texts are read many times over in every optimiser walk, so the number is gathered into a
-// small byte buffer and converted without a detour through the locale machinery.
 double leadingNumber(QStringView text)
 {
     QVarLengthArray<char, 64> digits;
@@ -118,91 +106,20 @@ double leadingNumber(QStringView text)
     const auto [ptr, ec] = std::from_chars(digits.constData(), end, value);
     if (ec == std::errc() && ptr == end)
         return value;
-    // Out of range: an overflow comes back as an infinity, which the caller reports; an
-    // underflow reads as 0.
+    // Out of range: an overflow comes back as an infinity; an underflow reads as 0.
     bool ok = false;
     value = QString::fromLatin1(digits.constData(), digits.size()).toDouble(&ok);
     return ok || std::isinf(value) ? value : 0;
-}
-
-// The locale-aware test of a whole text: sign, digits with the locale's group separators, one
-// decimal point, an exponent, the locale's currency sign at either end, blanks around.
-bool isLocaleNumber(QStringView text)
-{
-    // The locale's symbols, asked for again only when the default locale changes: the system
-    // locale answers each question slowly, and money texts are tested many times per walk.
-    struct Symbols
-    {
-        QLocale locale;
-        QString currency;
-        QChar decimal;
-        QChar group;
-    };
-    static thread_local std::optional<Symbols> cached;
-    const QLocale current;
-    if (!cached || !(cached->locale == current)) {
-        const QString groupText = current.groupSeparator();
-        cached = Symbols{current, current.currencySymbol(), current.decimalPoint().at(0),
-                         groupText.isEmpty() ? QChar() : groupText.at(0)};
-    }
-    text = text.trimmed();
-    const QString &currency = cached->currency;
-    if (!currency.isEmpty()) {
-        if (text.startsWith(currency))
-            text = text.mid(currency.size()).trimmed();
-        else if (text.endsWith(currency))
-            text = text.left(text.size() - currency.size()).trimmed();
-    }
-    if (text.isEmpty())
-        return false;
-    const QChar decimal = cached->decimal;
-    const QChar group = cached->group;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    if (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))
-        ++i;
-    bool digits = false;
-    bool point = false;
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            digits = true;
-        } else if (c == decimal && !point) {
-            point = true;
-        } else if (c == group && !point && digits) {
-            continue;
-        } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && digits) {
-            qsizetype j = i + 1;
-            if (j < n && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+')))
-                ++j;
-            if (j >= n)
-                return false;
-            for (; j < n; ++j) {
-                if (!text[j].isDigit())
-                    return false;
-            }
-            return true;
-        } else {
-            return false;
-        }
-    }
-    return digits;
 }
 
 } // namespace
 
 float CsngX(const QString &money)
 {
-    const QString cleaned = cleanMoney(money);
-    QStringView text = cleaned;
-    const bool leadingPoint = text.size() > 1 && text[0] == QLatin1Char('.') && text[1].isDigit();
-    if (!text.isEmpty() && !leadingPoint && text[0] != QLatin1Char('-') && !text[0].isDigit())
-        text = text.mid(1);
-    const double value = leadingNumber(text);
-    if (std::fabs(value) > double(std::numeric_limits<float>::max()))
-        throw RuntimeError(6, QStringLiteral("modCommon.CsngX"), QStringLiteral("Overflow Convert: ") + text);
-    const float result = float(value);
-    return result == 0.0f ? 0.0f : result; // never "-0"
+    // A text beyond a float is no amount either: it reads 0 and never raises, so one unreadable
+    // bid cannot stop the walk over an account's keywords.
+    const float value = amounttext::read(money).value_or(0.0f);
+    return value == 0.0f ? 0.0f : value; // never "-0"
 }
 
 double LeadingNumber(const QString &text)
@@ -212,16 +129,12 @@ double LeadingNumber(const QString &text)
 
 bool IsCurrency(const QString &money)
 {
-    const QString cleaned = cleanMoney(money);
-    QStringView text = cleaned;
-    if (!text.isEmpty() && !text[0].isDigit())
-        text = text.mid(1);
-    return isLocaleNumber(text);
+    return amounttext::isAmount(money);
 }
 
 bool IsNumeric(const QString &text)
 {
-    return isLocaleNumber(cleanMoney(text));
+    return amounttext::isAmount(text);
 }
 
 bool IsOnlineEngine(const QString &engineName)
@@ -257,26 +170,7 @@ bool IsValidURL(const QString &text)
 
 bool IsValidTime(const QString &text)
 {
-    if (!text.contains(QLatin1Char(':')))
-        return false;
-    const QStringList parts = text.split(QLatin1Char(':'));
-    bool hourOk = false;
-    bool minuteOk = false;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        bool ok = false;
-        double value = QLocale().toDouble(parts[i].trimmed(), &ok);
-        if (!ok)
-            value = QLocale::c().toDouble(parts[i].trimmed(), &ok);
-        if (!ok) {
-            hourOk = false;
-            minuteOk = false;
-        } else if (i == 0) {
-            hourOk = value >= 0 && value < 24;
-        } else {
-            minuteOk = value >= 0 && value <= 59;
-        }
-    }
-    return hourOk && minuteOk;
+    return timetext::minuteOfDay(text).has_value();
 }
 
 QString GetHostFromURL(const QString &url)

@@ -22,14 +22,12 @@ QString GetWindowsDirectoryPath();
 
 QString TrimNull(const QString &text);
 
-// Money text to number: "EUR" removed, "," read as ".", one leading sign dropped, then the
-// leading number read (0 when none). Raises RuntimeError when the number overflows.
+// Money text to number by the one amount reading (amounttext::read): 0 when the text is no amount
+// (a number beyond a float is none), never "-0". Raises nothing.
 float CsngX(const QString &money);
-// Whether the money text, cleaned the same way, is a number in the user's locale.
+// Whether the text is an amount (amounttext::isAmount); a negative amount is one too.
 bool IsCurrency(const QString &money);
-// Whether the text, with "EUR" removed and "," read as ".", is a number in the user's locale: the
-// test IsCurrency makes, without dropping a leading sign, so "." and "," both read as the decimal
-// point whatever the locale.
+// The strategy dialog's number test of a limit: the same amount reading as IsCurrency.
 bool IsNumeric(const QString &text);
 // The leading decimal number of a text, blanks inside skipped, 0 when it has none; no currency
 // clean-up ("2-4" gives 2, "x" gives 0).
@@ -38,6 +36,7 @@ double LeadingNumber(const QString &text);
 bool IsOnlineEngine(const QString &engineName);
 bool IsEngineEnabled(const QString &engineName);
 bool IsValidURL(const QString &text);
+// A time of day as the optimiser reads it ("h:mm", seconds allowed; timetext::minuteOfDay).
 bool IsValidTime(const QString &text);
 QString GetHostFromURL(const QString &url);
 QString FlattenText(const QString &text);

@@ -27,9 +27,16 @@ qint64 floorDiv(qint64 a, qint64 b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// The account record holds the period as a single, and the period is computed from it in single
+// precision: widened to double first, 0.1 h would be a hair over 6 minutes and run every 7.
+float periodMinutes(double hours)
+{
+    return float(hours) * 60.0f;
+}
+
 qint64 periodSeconds(double hours)
 {
-    return std::llround(hours * 3600.0);
+    return std::llround(double(float(hours) * 3600.0f));
 }
 
 } // namespace
@@ -65,7 +72,7 @@ bool isDue(const QDateTime &lastRun, double hours, const QDateTime &now)
 {
     if (!(hours > 0))
         return false;
-    return hours * 60.0 <= double(minuteBoundaries(clampedLastRun(lastRun, now), now));
+    return double(periodMinutes(hours)) <= double(minuteBoundaries(clampedLastRun(lastRun, now), now));
 }
 
 QString clockText(const QDateTime &time)

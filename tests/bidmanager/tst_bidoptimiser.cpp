@@ -1,3 +1,4 @@
+#include "LocaleRuns.h"
 #include "OptimiserFixture.h"
 #include "bidmanager/BidMoney.h"
 
@@ -106,6 +107,62 @@ private slots:
         QVERIFY2(log.startsWith("frmAutoBid_ChangeNewBid error: "), qPrintable(log));
         QVERIFY(log.contains("\"odd strategy\""));
         QCOMPARE(log.count("\r\n"), 1);
+    }
+
+    // A keyword whose bid or a limit cannot be read keeps the bid read, with one log line naming it;
+    // the walk goes on with the next row.
+    void aKeywordWhoseBidsCannotBeReadIsSkipped_data()
+    {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("kept");
+        QTest::addRow("current bid in exponent form") << "CurBid=1e39;CurPos=3;NextBid=0.40"
+                                                      << "1e39";
+        QTest::addRow("current bid beyond a float") << "CurBid=1" + QString(40, '0') + ";CurPos=3;NextBid=0.40"
+                                                    << "1" + QString(40, '0');
+        QTest::addRow("upper limit with a group separator") << kStay + ";MaxBid=$1,000.00"
+                                                            << "0.50";
+        QTest::addRow("lower limit in three parts") << kStay + ";MinBid=0.1.0"
+                                                    << "0.50";
+    }
+    void aKeywordWhoseBidsCannotBeReadIsSkipped()
+    {
+        QFETCH(QString, fields);
+        QFETCH(QString, kept);
+        OptimiserFixture f;
+        f.add("odd", fields + ";BidTo=2", {"1.20", "0.95", "0.50", "0.40"});
+        f.add("b", kStay);
+        QVERIFY(f.optimiser.ChangeNewBid(false));
+        QCOMPARE(f.record("odd")->NewBid(), kept);
+        QCOMPARE(f.grid.newBidText(0), QStringLiteral("keep"));
+        QCOMPARE(f.record("b")->NewBid(), QStringLiteral("0.41"));
+        const QString log = f.env.errorLog();
+        QCOMPARE(log.count("\r\n"), 1);
+        QVERIFY2(log.startsWith("frmAutoBid_ChangeNewBid: the keyword \"odd\" is not optimised: "), qPrintable(log));
+    }
+
+    // Money read the same on every desktop: under fr_FR a decimal limit once made every keyword
+    // refuse to bid.
+    void decimalLimitsAndBidsInEveryForm_data()
+    {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("newBid");
+        QTest::addRow("points") << "CurBid=0.50;CurPos=3;NextBid=0.40;MinBid=0.10;MaxBid=1.00"
+                                << "0.41";
+        QTest::addRow("commas") << "CurBid=0,50;CurPos=3;NextBid=0,40;MinBid=0,10;MaxBid=1,00"
+                                << "0.41";
+        QTest::addRow("signs") << "CurBid=$0.50;CurPos=3;NextBid=$0.40;MinBid=$0.10;MaxBid=$1.00"
+                               << "0.41";
+        QTest::addRow("euro") << "CurBid=0,50 EUR;CurPos=3;NextBid=0,40 EUR;MinBid=0,10;MaxBid=1"
+                              << "0.41";
+    }
+    void decimalLimitsAndBidsInEveryForm()
+    {
+        QFETCH(QString, fields);
+        OptimiserFixture f;
+        f.add("a", fields);
+        QVERIFY(f.optimiser.ChangeNewBid(false));
+        QTEST(f.record("a")->NewBid(), "newBid");
+        QCOMPARE(f.env.errorLog(), QString());
     }
 
     void resultsDoNotAccumulate()
@@ -362,5 +419,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_bidoptimiser)
+CORVANE_LOCALES_GUILESS_MAIN(tst_bidoptimiser)
 #include "tst_bidoptimiser.moc"

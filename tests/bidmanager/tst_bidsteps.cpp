@@ -1,16 +1,17 @@
+#include "LocaleRuns.h"
 #include "OptimiserFixture.h"
 
 #include <QtTest>
 
 // Each step of the optimiser on one keyword: the walk (stay in position, then the strategy, then
 // the upper limit), stay in position with the limits alone, the two limits, the target position
-// and the best-value range. The same table runs under en_US and de_DE.
+// and the best-value range. The same table runs under en_US, de_DE and fr_FR.
 class tst_bidsteps : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+    void cleanupTestCase() { localeruns::reset(); }
 
     void step_data()
     {
@@ -30,7 +31,7 @@ private slots:
         const QStringList l12{"2.90", "2.70", "2.50", "2.30", "2.10", "1.90",
                               "1.70", "1.50", "1.30", "1.10", "0.60", "0.30"};
         const QString notPlaced = "CurBid=0.30;CurPos=0";
-        for (const char *locale : {"en_US", "de_DE"}) {
+        for (const char *locale : {"en_US", "de_DE", "fr_FR"}) {
             auto row = [&](const char *name, const QString &step, const QString &fields, const QStringList &list,
                            const QString &newBid, const QString &cell, const QString &newPos,
                            const QString &newBidColour, const QString &curBidColour, const QString &result = {},
@@ -56,10 +57,15 @@ private slots:
                 "0.5", "0.50", "0", "black", "black");
             row("target before the last falls back", "walk", "BidTo=9;Range=11-12;CurBid=0.50;CurPos=0", l12, "0.61",
                 "0.61", "11", "blue", "black");
+            row("a bid past the upper limit is brought down to it", "walk",
+                "MaxBid=1;PreserveBidValue=0.05;BidTo=1-3;" + notPlaced, {"1.50", "0.98", "0.90"}, "1", "1.00", "2",
+                "blue", "black");
             row("not optimized", "walk", "Show=0;CurBid=0.50;CurPos=3;NextBid=0.40", {}, "0.50", "keep", "3", "black",
                 "");
             row("upper limit not money", "walk", "MaxBid=abc;CurBid=0.50;CurPos=3;NextBid=0.40", {}, "0.50", "keep",
-                "3", "black", "");
+                "3", "black", "", "",
+                "frmAutoBid_ChangeNewBid: the keyword \"blue widgets\" is not optimised: its upper limit \"abc\" is "
+                "no amount\r\n");
             row("auto lower limit above the upper is capped", "walk", "BidType=auto;BidTo=2;CurBid=0.50;CurPos=0",
                 {"1.50", "0.05"}, "1", "1.00", "1", "blue", "black");
             row("best value over the upper limit is capped", "walk",
@@ -182,7 +188,7 @@ private slots:
         QFETCH(QString, step);
         QFETCH(QString, fields);
         QFETCH(QStringList, list);
-        QLocale::setDefault(QLocale(locale));
+        QVERIFY(localeruns::use(locale + ".UTF-8"));
 
         OptimiserFixture f;
         const int row = f.add("blue widgets", fields, list);

@@ -258,6 +258,22 @@ private slots:
         QCOMPARE(model.targetChoices().join('|'), QStringLiteral("1|2|3|4|5"));
     }
 
+    // A typed target beyond the engine's last position names no place the optimiser could reach.
+    void typedTargetWithinTheLastPosition()
+    {
+        Grid g;
+        KeywordCollection keywords;
+        keywords.add(record("a"));
+        QVERIFY(g.model.PopulateKeywords(&keywords, true, true));
+        g.model.FillTargetCombo(5);
+        const QModelIndex target = g.model.index(0, int(BidGridColumn::Target));
+        QVERIFY(!g.model.setData(target, QStringLiteral("6"), Qt::EditRole));
+        QVERIFY(!g.model.setData(target, QStringLiteral("2-6"), Qt::EditRole));
+        QVERIFY(g.model.setData(target, QStringLiteral("2-5"), Qt::EditRole));
+        QVERIFY(g.model.setData(target, QStringLiteral("5"), Qt::EditRole));
+        QCOMPARE(g.model.cellText(0, BidGridColumn::Target), QStringLiteral("5"));
+    }
+
     void refreshRewritesOnlyItsCells()
     {
         Grid g;

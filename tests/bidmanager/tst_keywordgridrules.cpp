@@ -1,5 +1,6 @@
 // The keyword grid's rules as values: which typed texts a column takes, the fallback range a new
 // target leaves, the stored column order, the column widths, and typed or imported keyword lists.
+#include "LocaleRuns.h"
 #include "bidmanager/KeywordGridRules.h"
 #include "bidmanager/KeywordImport.h"
 
@@ -11,8 +12,6 @@ class tst_keywordgridrules : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void validateCellEdit_data()
     {
         QTest::addColumn<int>("column");
@@ -31,8 +30,7 @@ private slots:
                                       << "";
         QTest::addRow("target 10") << t << "10"
                                    << "";
-        QTest::addRow("target 2.5") << t << "2.5"
-                                    << "";
+        QTest::addRow("target decimal") << t << "2.5" << target;
         QTest::addRow("target empty") << t << "" << target;
         QTest::addRow("target lone dash") << t << "-" << target;
         QTest::addRow("target letter") << t << "a" << target;
@@ -42,6 +40,22 @@ private slots:
         QTest::addRow("target two dashes") << t << "1-2-3" << target;
         QTest::addRow("target decimal bound") << t << "2.5-4" << target;
         QTest::addRow("target bound past 16 bits") << t << "1-99999" << target;
+        // The last position is 10.
+        QTest::addRow("target the first") << t << "1"
+                                          << "";
+        QTest::addRow("target past the last") << t << "11" << target;
+        QTest::addRow("target 0") << t << "0" << target;
+        QTest::addRow("target far past the last") << t << "99999" << target;
+        QTest::addRow("target range the wrong way round") << t << "5-2" << target;
+        QTest::addRow("target range of 0") << t << "0-0" << target;
+        QTest::addRow("target range past the last") << t << "2-15" << target;
+        QTest::addRow("target range of the whole list") << t << "1-10"
+                                                        << "";
+        QTest::addRow("target range of one") << t << "3-3"
+                                             << "";
+        QTest::addRow("target range with blanks") << t << " 2 - 5 "
+                                                  << "";
+        QTest::addRow("target minus sign") << t << QStringLiteral("2\u22125") << target;
 
         const int u = int(BidGridColumn::UpperLimit);
         QTest::addRow("upper 0.25") << u << "0.25"
@@ -58,6 +72,11 @@ private slots:
         QTest::addRow("upper negative after sign") << u << "$-1" << upper;
         QTest::addRow("upper negative zero") << u << "-0" << upper;
         QTest::addRow("upper past a float") << u << "1e40" << upper;
+        QTest::addRow("upper with a group separator") << u << "$1,000.00" << upper;
+        QTest::addRow("upper three parts") << u << "1.2.3" << upper;
+        QTest::addRow("upper leading comma") << u << ",5"
+                                             << "";
+        QTest::addRow("upper euro") << u << QStringLiteral("\u20ac1,5") << "";
         QTest::addRow("lower letters") << int(BidGridColumn::LowerLimit) << "x" << lower;
         QTest::addRow("lower negative") << int(BidGridColumn::LowerLimit) << "-0.05" << lower;
         QTest::addRow("lower 0") << int(BidGridColumn::LowerLimit) << "0"
@@ -66,6 +85,11 @@ private slots:
                                       << "";
         QTest::addRow("new bid negative") << int(BidGridColumn::NewBid) << "-0.50" << newBid;
         QTest::addRow("new bid empty") << int(BidGridColumn::NewBid) << "" << newBid;
+        QTest::addRow("new bid minus sign") << int(BidGridColumn::NewBid) << QStringLiteral("\u22125") << newBid;
+        QTest::addRow("new bid en dash") << int(BidGridColumn::NewBid) << QStringLiteral("\u20135") << newBid;
+        QTest::addRow("new bid exponent") << int(BidGridColumn::NewBid) << "1e30" << newBid;
+        QTest::addRow("new bid 0,50") << int(BidGridColumn::NewBid) << "0,50"
+                                      << "";
 
         const int w = int(BidGridColumn::URL);
         QTest::addRow("url") << w << "www.shop.example"
@@ -82,7 +106,28 @@ private slots:
         QFETCH(int, column);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        QCOMPARE(::validateCellEdit(BidGridColumn(column), text), message);
+        QCOMPARE(::validateCellEdit(BidGridColumn(column), text, 10), message);
+    }
+
+    void targetWithinTheEnginesLastPosition_data()
+    {
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::addRow("last of five") << 5 << "5" << true;
+        QTest::addRow("past the last of five") << 5 << "6" << false;
+        QTest::addRow("range to the last of five") << 5 << "2-5" << true;
+        QTest::addRow("range past the last of five") << 5 << "2-6" << false;
+        QTest::addRow("only position") << 1 << "1" << true;
+        QTest::addRow("past the only position") << 1 << "2" << false;
+        QTest::addRow("twenty") << 20 << "15" << true;
+    }
+    void targetWithinTheEnginesLastPosition()
+    {
+        QFETCH(int, last);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QCOMPARE(::validateCellEdit(BidGridColumn::Target, text, qint16(last)).isEmpty(), accepted);
     }
 
     void adjustFallbackRange_data()
@@ -258,5 +303,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_keywordgridrules)
+CORVANE_LOCALES_GUILESS_MAIN(tst_keywordgridrules)
 #include "tst_keywordgridrules.moc"

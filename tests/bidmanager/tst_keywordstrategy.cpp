@@ -2,6 +2,7 @@
 // enable controls and keep the fallback range consistent, the checks run on OK and the writing of
 // the chosen group into the keywords. What the dialog shows is written with "." whatever the
 // locale and read back with "." or ",": the population and check tables run under en_US and de_DE.
+#include "LocaleRuns.h"
 #include "TestEnvironment.h"
 #include "bidmanager/KeywordStrategy.h"
 #include "data/KeywordCollection.h"
@@ -231,7 +232,7 @@ void edit(StrategyForm &f, const QStringList &edits)
 
 void addLocales(const std::function<void(const char *locale)> &rows)
 {
-    for (const char *locale : {"en_US", "de_DE"})
+    for (const char *locale : {"en_US", "de_DE", "fr_FR"})
         rows(locale);
 }
 
@@ -247,9 +248,10 @@ private slots:
         // Rows of the locale tables start with the locale; other rows run under en_US.
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         const QString locale = tag.section(' ', 0, 0);
-        QLocale::setDefault(QLocale(locale == "de_DE" ? locale : QStringLiteral("en_US")));
+        const bool named = locale == "de_DE" || locale == "fr_FR";
+        QVERIFY(localeruns::use((named ? locale : QStringLiteral("en_US")) + ".UTF-8"));
     }
-    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+    void cleanupTestCase() { localeruns::reset(); }
 
     // ---- Population
 
@@ -423,11 +425,21 @@ private slots:
                 << "0.10"
                 << "0.01"
                 << "\"abc\" is not a number";
-            QTest::addRow("%s a limit too large for a bid is logged, the rest shown", l)
-                << QStringList{"MaxBid=1e39", "MinBid=0.1", "PreserveBidValue=0.03"} << ""
+            QTest::addRow("%s a limit too large for a bid leaves its box empty", l)
+                << QStringList{"MaxBid=1" + QString(39, '0'), "MinBid=0.1", "PreserveBidValue=0.03"} << ""
                 << "0.10"
                 << "0.03"
-                << "Overflow";
+                << "";
+            QTest::addRow("%s a limit in exponent form leaves its box empty", l)
+                << QStringList{"MaxBid=1e1", "MinBid=0.1", "PreserveBidValue=0.03"} << ""
+                << "0.10"
+                << "0.03"
+                << "";
+            QTest::addRow("%s a leading comma", l)
+                << QStringList{"MaxBid=,5", "MinBid=.1", "PreserveBidValue=0.03"} << "0.50"
+                << "0.10"
+                << "0.03"
+                << "";
         });
     }
     void populateAmounts()
@@ -694,7 +706,26 @@ private slots:
             row("6 upper only reads the lower limit shown", {"option=2", "max=0.05", "min=0.10"},
                 "The Upper Limit Bid can not be samll than Lower Limit Bid.", "txtMaxBid", 1);
             row("6 lower only reads the upper limit shown", {"option=3", "max=1.00", "min=2.00"},
-                "The Upper Limit Bid can not be samll than Lower Limit Bid.", "txtMaxBid", 1);
+                "The Upper Limit Bid can not be samll than Lower Limit Bid.", "txtMinBid", 1);
+            row("6 lower only with no stored upper limit", {"option=3", "max=", "min=2.00"}, "", "", -1);
+            row("6 upper only with no stored lower limit", {"option=2", "max=0.05", "min="}, "", "", -1);
+            row("4 all settings need the lower limit", {"max=1.00", "min="},
+                "Please specify your Lower limit bid amount.", "txtMinBid", 1);
+            row("3 upper limit -0", {"max=-0"}, "Please specify your Upper limit bid amount.", "txtMaxBid", 1);
+            row("3 upper limit negative", {"option=2", "max=-1"}, "Please specify your Upper limit bid amount.",
+                "txtMaxBid", 1);
+            row("4 lower limit negative", {"option=3", "min=$-0.10"}, "Please specify your Lower limit bid amount.",
+                "txtMinBid", 1);
+            row("3 upper limit leading comma", {"max=,5"}, "", "", -1, "0.05");
+            row("3 upper limit leading point", {"max=.5"}, "", "", -1, "0.05");
+            row("3 upper limit in three parts", {"max=1.2.3"}, "Please specify your Upper limit bid amount.",
+                "txtMaxBid", 1);
+            row("3 upper limit with a group separator", {"max=1.000,50"}, "Please specify your Upper limit bid amount.",
+                "txtMaxBid", 1);
+            row("4 lower limit in three parts", {"option=3", "min=0.1.5"},
+                "Please specify your Lower limit bid amount.", "txtMinBid", 1);
+            row("3 upper limit with a minus sign", {"max=\u22121"}, "Please specify your Upper limit bid amount.",
+                "txtMaxBid", 1);
             row("6 upper equal to lower", {"max=0.10", "min=0.10"}, "", "", -1, "0.05");
             row("7 no target position", {"option=5", "at="}, "Invalid Target Position.", "cboTargetPosition", 2);
             row("8 a range below the last position", {"option=5", "at=10", "range=on"},
@@ -724,6 +755,12 @@ private slots:
             row("16 start 24:00", {"option=6", "start=24:00"}, startTime, "txtStartTime", 3);
             row("16 start 12:60", {"option=6", "start=12:60"}, startTime, "txtStartTime", 3);
             row("16 start without colon", {"start=0800"}, startTime, "txtStartTime", 3);
+            row("16 start with a decimal hour", {"start=9.5:30"}, startTime, "txtStartTime", 3);
+            row("16 start with an exponent", {"start=1e1:30"}, startTime, "txtStartTime", 3);
+            row("16 start with a plus sign", {"start=+9:30"}, startTime, "txtStartTime", 3);
+            row("16 start with three hour digits", {"start=009:30"}, startTime, "txtStartTime", 3);
+            row("16 start with three minute digits", {"start=9:030"}, startTime, "txtStartTime", 3);
+            row("16 start with seconds", {"start=9:30:15"}, "", "", -1, "0.05");
             row("17 end 25:00", {"option=6", "end=25:00"},
                 "Invalid End Time value. Please enter a valid time format as 'hh:mm'.", "txtEndTime", 3);
             row("16 no time examined without Auto Bid", {"option=6", "auto=off", "start=24:00", "end=12:60"}, "", "",
@@ -768,11 +805,13 @@ private slots:
         QCOMPARE(check.preserve.value_or(QString()), preserve);
     }
 
-    void anAmountTooLargeForABidIsRaised()
+    void anAmountTooLargeForABidIsRefused()
     {
         StrategyForm f = passingForm();
-        edit(f, {"option=2", "max=1e39"});
-        QVERIFY_THROWS_EXCEPTION(std::exception, validateStrategy(f, "0.10", 10, true));
+        edit(f, {"option=2", "max=1" + QString(39, '0')});
+        const StrategyCheck check = validateStrategy(f, "0.10", 10, true);
+        QVERIFY(check.finding);
+        QCOMPARE(check.finding->message, QStringLiteral("Please specify your Upper limit bid amount."));
     }
 
     // ---- Writing

@@ -108,14 +108,17 @@ private slots:
         QTEST(colours(rows), "after");
     }
 
-    void bidGapThatCannotBeReadStops()
+    // A bid beyond a float is no amount and reads 0, as a text does; the gaps below it are still
+    // coloured.
+    void bidGapThatCannotBeReadDoesNotStop()
     {
         TestEnvironment env;
-        QList<Row> rows = makeRows({"a", "b", "c"}, "", {"1e60", "0.5", "0.4"});
-        ranking::HightLightResult(rows);
-        QCOMPARE(colours(rows), QStringLiteral("D:D D:D D:D"));
-        QCOMPARE(env.errorLog(), QStringLiteral("frmAutoBid_HightLightResult: Overflow Convert: 1e60\r\nSource: "
-                                                "modCommon.CsngX - HighPrice: 1e60, LowPrice: 0.5\r\n"));
+        for (const QString &huge : QStringList{"1e60", "1" + QString(60, '0')}) {
+            QList<Row> rows = makeRows({"a", "b", "c"}, "", {huge, "0.5", "0.4"});
+            ranking::HightLightResult(rows);
+            QCOMPARE(colours(rows), QStringLiteral("D:D D:B D:D"));
+        }
+        QCOMPARE(env.errorLog(), QString());
     }
 
     void ownListing_data()

@@ -1,6 +1,7 @@
 // The run of an interactive bid window with a scripted connector and a simulated search engine:
 // Auto Bid and the manual commands, what each sends, what they keep and drop, Stop, and that
 // every road ends idle with the menus idle.
+#include "LocaleRuns.h"
 #include "RunFixture.h"
 
 #include "connectors/ConnectorErrorCode.h"
@@ -159,6 +160,68 @@ private slots:
                  capped);
         if (capped)
             QCOMPARE(r.stored()->item("a")->NewBid(), QStringLiteral("5"));
+    }
+
+    // An upper limit that is no amount is never kept: at load it becomes the account's default (5),
+    // so a typed bid above it is brought down to that as any other.
+    void anUpperLimitThatIsNoAmountBecomesTheDefault_data()
+    {
+        QTest::addColumn<QString>("maxBid");
+        QTest::addRow("a group separator") << "$1,000.00";
+        QTest::addRow("a group separator and a decimal comma") << "1.000,00";
+        QTest::addRow("an exponent") << "1e3";
+        QTest::addRow("a minus sign that is no hyphen") << QStringLiteral("\u22121");
+    }
+    void anUpperLimitThatIsNoAmountBecomesTheDefault()
+    {
+        QFETCH(QString, maxBid);
+        Run r;
+        QVERIFY(r.ok);
+        r.store({{.keyword = "a", .curBid = "0.40", .newBid = "9", .maxBid = maxBid}, {.keyword = "b"}});
+        r.bind();
+        r.session.mnuRunMenuBidsItemsClick(4);
+        QVERIFY(r.waitIdle());
+        QCOMPARE(r.script->posted, (QList<QPair<QString, QString>>{{"a", "5"}}));
+        // The log is Windows-1252: a sign it has no byte for is written as "?".
+        const QString logged = QString(maxBid).replace(QChar(0x2212), QLatin1Char('?'));
+        QVERIFY2(r.env.errorLog().contains("clsKeywords_loadKeywordsetting: the upper limit \"" + logged +
+                                           "\" of the keyword \"a\" is no amount; 5 is used"),
+                 qPrintable(r.env.errorLog()));
+        QVERIFY(r.menusIdle());
+    }
+
+    // A keyword whose bid cannot be read keeps the bid read and is named in the log; the update of
+    // the account's other keywords goes on.
+    void anUnreadableBidIsKeptAndTheOthersGoOn_data()
+    {
+        QTest::addColumn<QString>("curBid");
+        QTest::addColumn<QString>("newBid");
+        QTest::addRow("current bid beyond a float in exponent form") << "1e39"
+                                                                     << "0.41";
+        QTest::addRow("current bid beyond a float") << "1" + QString(40, '0') << "0.41";
+        QTest::addRow("new bid with a minus sign that is no hyphen") << "0.40" << QStringLiteral("\u22125");
+        QTest::addRow("new bid with an en dash") << "0.40" << QStringLiteral("\u20135");
+        QTest::addRow("new bid in exponent form") << "0.40"
+                                                  << "1e30";
+    }
+    void anUnreadableBidIsKeptAndTheOthersGoOn()
+    {
+        QFETCH(QString, curBid);
+        QFETCH(QString, newBid);
+        Run r;
+        QVERIFY(r.ok);
+        r.store({{.keyword = "a", .curBid = curBid, .newBid = newBid},
+                 {.keyword = "b", .curBid = "0.40", .newBid = "0.45"}});
+        r.bind();
+        r.session.mnuRunMenuBidsItemsClick(4);
+        QVERIFY(r.waitIdle());
+        const QString log = r.env.errorLog();
+        QVERIFY2(r.script->posted == (QList<QPair<QString, QString>>{{"b", "0.45"}}), qPrintable(log));
+        QCOMPARE(r.session.m_colUpdatedKeywords, QStringList{"b"});
+        QCOMPARE(log.count("frmAutoBid_UpdateBids: the keyword \"a\" keeps its bid " + curBid + ": "), 1);
+        QVERIFY2(!log.contains("Overflow"), qPrintable(log));
+        QCOMPARE(r.stored()->item("a")->NewBid(), curBid);
+        QVERIFY(r.menusIdle());
     }
 
     void getBidsAsks_data()
@@ -552,5 +615,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_runcontroller)
+CORVANE_LOCALES_GUILESS_MAIN(tst_runcontroller)
 #include "tst_runcontroller.moc"

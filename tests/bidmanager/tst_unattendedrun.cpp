@@ -1,5 +1,6 @@
 // The unattended run of a hidden bid window: every way it ends raises exactly one Completed and
 // starts nothing after it, the look-up-only run and its report, and the update counters.
+#include "LocaleRuns.h"
 #include "RunFixture.h"
 #include "UnattendedHost.h"
 
@@ -74,9 +75,11 @@ private slots:
             << "nothing to look up" << QStringList{getBids, read, done} << "no keyword to look up" << 1;
         QTest::addRow("optimiser failure") << "optimiser failure" << QStringList{getBids, read, "Lookup:a", done}
                                            << "frmAutoBid_ChangeNewBid error: the keyword \"intruder\"" << 0;
-        QTest::addRow("LimitKeywordUpdated failure")
-            << "counter failure" << QStringList{getBids, read, "Lookup:a", done}
-            << "frmAutoBid_LimitKeywordUpdated error:  Overflow" << 0;
+        // A bid read beyond a float no longer stops the update counters: the others are updated.
+        QTest::addRow("a bid beyond a float")
+            << "success with a bid beyond a float"
+            << QStringList{getBids, read, "Lookup:a|z", "Prepare:Update", "UpdateBids", "Lookup:a", done}
+            << "LimitKeywordUpdated..." << 0;
         QTest::addRow("no bid changed") << "no change" << QStringList{getBids, read, "Lookup:a", done}
                                         << "no bid changed. Engine: FindWhat - Account: acme" << 1;
         QTest::addRow("no bid changed, with report")
@@ -141,7 +144,7 @@ private slots:
             h.script->getBidsCode = 200102;
         if (scenario == "update failure")
             h.script->updateCode = 200300;
-        if (scenario == "counter failure")
+        if (scenario == "success with a bid beyond a float")
             h.script->keywords.append(read("z", "10000000000000000000000000000000000000000"));
 
         BidSession &session = h.create();
@@ -316,5 +319,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_unattendedrun)
+CORVANE_LOCALES_GUILESS_MAIN(tst_unattendedrun)
 #include "tst_unattendedrun.moc"

@@ -1,4 +1,5 @@
 #include "FakeUi.h"
+#include "LocaleRuns.h"
 #include "TestEnvironment.h"
 #include "data/RegistryAPI.h"
 #include "data/modCommon.h"
@@ -17,8 +18,10 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
-        for (const char *locale : {"en_US", "de_DE"}) {
-            const QString l = QLatin1String(locale);
+        for (const QString &name : localeruns::names()) {
+            const QString l = name.section('.', 0, 0);
+            const QByteArray tag = l.toLatin1();
+            const char *locale = tag.constData();
             QTest::addRow("%s 23:59", locale) << l << "23:59" << true;
             QTest::addRow("%s 9:05", locale) << l << "9:05" << true;
             QTest::addRow("%s 00:00", locale) << l << "00:00" << true;
@@ -27,25 +30,33 @@ private slots:
             QTest::addRow("%s 10:60", locale) << l << "10:60" << false;
             QTest::addRow("%s no colon", locale) << l << "1230" << false;
             QTest::addRow("%s ab:30", locale) << l << "ab:30" << false;
-            QTest::addRow("%s last part decides", locale) << l << "10:30:15" << true;
-            QTest::addRow("%s bad last part", locale) << l << "10:30:99" << false;
-            QTest::addRow("%s decimal hour", locale) << l << "1.5:30" << true;
+            QTest::addRow("%s seconds ignored", locale) << l << "10:30:15" << true;
+            QTest::addRow("%s bad seconds", locale) << l << "10:30:99" << false;
+            QTest::addRow("%s two colons, no seconds", locale) << l << "10:30:" << false;
+            QTest::addRow("%s four parts", locale) << l << "10:30:15:00" << false;
+            QTest::addRow("%s decimal hour", locale) << l << "1.5:30" << false;
+            QTest::addRow("%s decimal comma hour", locale) << l << "1,5:30" << false;
+            QTest::addRow("%s half hour", locale) << l << "9.5:30" << false;
+            QTest::addRow("%s exponent hour", locale) << l << "1e1:30" << false;
+            QTest::addRow("%s plus sign", locale) << l << "+9:30" << false;
+            QTest::addRow("%s three-digit hour", locale) << l << "009:30" << false;
+            QTest::addRow("%s three-digit minutes", locale) << l << "9:030" << false;
+            QTest::addRow("%s one-digit minutes", locale) << l << "9:5" << true;
             QTest::addRow("%s empty minutes", locale) << l << "10:" << false;
             QTest::addRow("%s empty hour", locale) << l << ":30" << false;
             QTest::addRow("%s negative hour", locale) << l << "-1:30" << false;
             QTest::addRow("%s letters after", locale) << l << "10:3x" << false;
             QTest::addRow("%s blanks around", locale) << l << " 9 : 05 " << true;
         }
-        QTest::addRow("de_DE decimal comma hour") << "de_DE"
-                                                  << "1,5:30" << true;
     }
     void isValidTime()
     {
         QFETCH(QString, locale);
         QFETCH(QString, text);
         QFETCH(bool, valid);
-        QLocale::setDefault(QLocale(locale));
+        QVERIFY(localeruns::use(locale + ".UTF-8"));
         QCOMPARE(IsValidTime(text), valid);
+        localeruns::reset();
     }
 
     void isValidURL_data()

@@ -1,122 +1,193 @@
+#include "LocaleRuns.h"
+#include "data/AmountText.h"
 #include "data/modCommon.h"
 #include "platform/RuntimeError.h"
 
 #include <QtTest>
 
-// Money text as the records, the optimiser and the grid read it, under the two locales users have.
+#include <cmath>
+
+// Money text as the records, the optimiser and the grid read it: one reading, the same under every
+// locale users have, so each table runs under en_US, de_DE and fr_FR.
 class tst_moneytext : public QObject
 {
     Q_OBJECT
 
+    static void addLocales(const std::function<void(const char *locale)> &rows)
+    {
+        for (const QString &locale : localeruns::names())
+            rows(qPrintable(locale.section('.', 0, 0)));
+    }
+
 private slots:
-    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+    void init()
+    {
+        // The row names start with the locale.
+        const QString locale = QString::fromLatin1(QTest::currentDataTag()).section(' ', 0, 0) + ".UTF-8";
+        if (localeruns::names().contains(locale))
+            QVERIFY(localeruns::use(locale));
+    }
+    void cleanupTestCase() { localeruns::reset(); }
+
+    void read_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("amount");
+        QTest::addColumn<float>("value");
+        addLocales([](const char *l) {
+            QTest::addRow("%s point", l) << "0.50" << true << 0.5f;
+            QTest::addRow("%s comma", l) << "0,50" << true << 0.5f;
+            QTest::addRow("%s dollar", l) << "$0.50" << true << 0.5f;
+            QTest::addRow("%s leading comma", l) << ",5" << true << 0.5f;
+            QTest::addRow("%s leading point", l) << ".5" << true << 0.5f;
+            QTest::addRow("%s trailing point", l) << "5." << true << 5.0f;
+            QTest::addRow("%s euro in front", l) << QStringLiteral("\u20ac1,5") << true << 1.5f;
+            QTest::addRow("%s euro behind", l) << QStringLiteral("1,5 \u20ac") << true << 1.5f;
+            QTest::addRow("%s EUR behind", l) << "0,50 EUR" << true << 0.5f;
+            QTest::addRow("%s eur behind in small letters", l) << "0,50eur" << true << 0.5f;
+            QTest::addRow("%s pound", l) << QStringLiteral("\u00a30.05") << true << 0.05f;
+            QTest::addRow("%s blanks around", l) << " \t0.50 " << true << 0.5f;
+            QTest::addRow("%s no-break spaces around", l) << QStringLiteral("\u00a00.50\u00a0") << true << 0.5f;
+            QTest::addRow("%s blank after the sign", l) << "$ 2.5" << true << 2.5f;
+            QTest::addRow("%s minus", l) << "-0.5" << true << -0.5f;
+            QTest::addRow("%s minus before the sign", l) << "-$0.50" << true << -0.5f;
+            QTest::addRow("%s minus after the sign", l) << "$-0.50" << true << -0.5f;
+            QTest::addRow("%s whole", l) << "7" << true << 7.0f;
+            QTest::addRow("%s largest float", l)
+                << "340282346638528859811704183484516925440" << true << std::numeric_limits<float>::max();
+            QTest::addRow("%s three parts", l) << "1.2.3" << false << 0.0f;
+            QTest::addRow("%s group and decimal", l) << "1.000,50" << false << 0.0f;
+            QTest::addRow("%s group separator", l) << "$1,000.00" << false << 0.0f;
+            QTest::addRow("%s blank inside", l) << "1 000" << false << 0.0f;
+            QTest::addRow("%s exponent", l) << "1e30" << false << 0.0f;
+            QTest::addRow("%s minus sign", l) << QStringLiteral("\u22125") << false << 0.0f;
+            QTest::addRow("%s en dash", l) << QStringLiteral("\u20135") << false << 0.0f;
+            QTest::addRow("%s plus", l) << "+5" << false << 0.0f;
+            QTest::addRow("%s two minus signs", l) << "-$-5" << false << 0.0f;
+            QTest::addRow("%s two currency signs", l) << "$0.50 EUR" << false << 0.0f;
+            QTest::addRow("%s dollar behind", l) << "0.50$" << false << 0.0f;
+            QTest::addRow("%s a letter in front", l) << "x1" << false << 0.0f;
+            QTest::addRow("%s trailing text", l) << "0.10 per click" << false << 0.0f;
+            QTest::addRow("%s empty", l) << "" << false << 0.0f;
+            QTest::addRow("%s blanks", l) << "  " << false << 0.0f;
+            QTest::addRow("%s sign alone", l) << "$" << false << 0.0f;
+            QTest::addRow("%s mark alone", l) << "." << false << 0.0f;
+            QTest::addRow("%s minus alone", l) << "-" << false << 0.0f;
+            QTest::addRow("%s beyond a float", l) << "340282366920938463463374607431768211456" << false << 0.0f;
+        });
+    }
+    void read()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, amount);
+        QFETCH(float, value);
+        const std::optional<float> read = amounttext::read(text);
+        QCOMPARE(read.has_value(), amount);
+        QCOMPARE(amounttext::isAmount(text), amount);
+        if (amount)
+            QCOMPARE(*read, value);
+    }
+
+    void negativeZeroKeepsItsSign()
+    {
+        // The grid and the dialog refuse "-0" as they refuse any minus sign.
+        QVERIFY(std::signbit(*amounttext::read(QStringLiteral("-0"))));
+        QVERIFY(!amounttext::isBidAmount(QStringLiteral("-0")));
+        QVERIFY(!amounttext::isBidAmount(QStringLiteral("$-0.50")));
+        QVERIFY(amounttext::isBidAmount(QStringLiteral("0")));
+        QCOMPARE(CsngX(QStringLiteral("-0")), 0.0f);
+        QVERIFY(!std::signbit(CsngX(QStringLiteral("-0"))));
+    }
 
     void csngx_data()
     {
-        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
         QTest::addColumn<float>("value");
-        for (const char *locale : {"en_US", "de_DE"}) {
-            const QString l = QLatin1String(locale);
-            QTest::addRow("%s dollar", locale) << l << "$1.25" << 1.25f;
-            QTest::addRow("%s comma EUR", locale) << l << "1,25 EUR" << 1.25f;
-            QTest::addRow("%s eur lower case", locale) << l << "eur2,50" << 2.5f;
-            QTest::addRow("%s pound", locale) << l << QStringLiteral("\u00a30.05") << 0.05f;
-            QTest::addRow("%s euro sign", locale) << l << QStringLiteral("\u20ac3") << 3.0f;
-            QTest::addRow("%s negative", locale) << l << "-0.5" << -0.5f;
-            QTest::addRow("%s empty", locale) << l << "" << 0.0f;
-            QTest::addRow("%s letters", locale) << l << "abc" << 0.0f;
-            QTest::addRow("%s thousands become second point", locale) << l << "$1,234.56" << 1.234f;
-            QTest::addRow("%s minus before sign", locale) << l << "-$0.50" << 0.0f;
-            QTest::addRow("%s leading point", locale) << l << ".5" << 0.5f;
-            QTest::addRow("%s leading comma EUR", locale) << l << ",5 EUR" << 0.5f;
-            QTest::addRow("%s blanks inside", locale) << l << "$1 2.5" << 12.5f;
-            QTest::addRow("%s trailing text", locale) << l << "0.10 per click" << 0.1f;
-            QTest::addRow("%s exponent", locale) << l << "1e2" << 100.0f;
-            QTest::addRow("%s plain number", locale) << l << "7" << 7.0f;
-            QTest::addRow("%s lone point", locale) << l << "." << 0.0f;
-        }
+        addLocales([](const char *l) {
+            QTest::addRow("%s dollar", l) << "$1.25" << 1.25f;
+            QTest::addRow("%s comma EUR", l) << "1,25 EUR" << 1.25f;
+            QTest::addRow("%s eur in front in small letters", l) << "eur2,50" << 2.5f;
+            QTest::addRow("%s pound", l) << QStringLiteral("\u00a30.05") << 0.05f;
+            QTest::addRow("%s euro sign", l) << QStringLiteral("\u20ac3") << 3.0f;
+            QTest::addRow("%s negative", l) << "-0.5" << -0.5f;
+            QTest::addRow("%s empty", l) << "" << 0.0f;
+            QTest::addRow("%s letters", l) << "abc" << 0.0f;
+            QTest::addRow("%s thousands separator is no amount", l) << "$1,234.56" << 0.0f;
+            QTest::addRow("%s minus before sign", l) << "-$0.50" << -0.5f;
+            QTest::addRow("%s leading point", l) << ".5" << 0.5f;
+            QTest::addRow("%s leading comma EUR", l) << ",5 EUR" << 0.5f;
+            QTest::addRow("%s blanks inside", l) << "$1 2.5" << 0.0f;
+            QTest::addRow("%s trailing text", l) << "0.10 per click" << 0.0f;
+            QTest::addRow("%s exponent", l) << "1e2" << 0.0f;
+            QTest::addRow("%s exponent beyond a float", l) << "1e60" << 0.0f;
+            QTest::addRow("%s minus sign U+2212", l) << QStringLiteral("\u22125") << 0.0f;
+            QTest::addRow("%s plain number", l) << "7" << 7.0f;
+            QTest::addRow("%s lone point", l) << "." << 0.0f;
+        });
     }
     void csngx()
     {
-        QFETCH(QString, locale);
         QFETCH(QString, text);
         QFETCH(float, value);
-        QLocale::setDefault(QLocale(locale));
         QCOMPARE(CsngX(text), value);
     }
 
-    void csngxOverflowRaises_data()
+    // A number beyond a float is no amount: it reads 0 and raises nothing, so one such bid cannot
+    // stop the work on an account's other keywords.
+    void csngxBeyondAFloatReadsZero_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addRow("beyond single precision") << "1e60";
-        QTest::addRow("beyond double precision") << "1e400";
-        QTest::addRow("negative beyond double precision") << "-1e400";
+        QTest::addRow("beyond single precision") << "1" + QString(39, '0');
+        QTest::addRow("exponent beyond single precision") << "1e39";
+        QTest::addRow("beyond double precision") << "$" + QString(400, '9');
+        QTest::addRow("negative beyond double precision") << "-" + QString(400, '9') + ",5";
     }
-    void csngxOverflowRaises()
+    void csngxBeyondAFloatReadsZero()
     {
         QFETCH(QString, text);
         try {
-            CsngX(text);
-            QFAIL("no error raised");
+            QCOMPARE(CsngX(text), 0.0f);
         } catch (const RuntimeError &e) {
-            QCOMPARE(e.number, 6);
-            QCOMPARE(e.source, QStringLiteral("modCommon.CsngX"));
-            QVERIFY(e.description.contains(QStringLiteral(" Convert: ") + text));
+            QFAIL(qPrintable("raised: " + e.description));
         }
+        QVERIFY(!IsCurrency(text));
     }
 
-    void csngxUnderflowReadsZero() { QCOMPARE(CsngX(QStringLiteral("1e-400")), 0.0f); }
+    void csngxUnderflowReadsZero()
+    {
+        QCOMPARE(CsngX(QStringLiteral("1e-400")), 0.0f);
+        QCOMPARE(CsngX("0." + QString(400, '0') + "1"), 0.0f);
+    }
 
     void isCurrency_data()
     {
-        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("money");
-        QTest::addRow("dollar") << "en_US"
-                                << "$1.25" << true;
-        QTest::addRow("plain") << "en_US"
-                               << "0.5" << true;
-        QTest::addRow("negative passes, minus dropped") << "en_US"
-                                                        << "-0.5" << true;
-        QTest::addRow("empty") << "en_US"
-                               << "" << false;
-        QTest::addRow("lone dollar") << "en_US"
-                                     << "$" << false;
-        QTest::addRow("two points") << "en_US"
-                                    << "$1,234.56" << false;
-        QTest::addRow("comma EUR") << "en_US"
-                                   << "1,25 EUR" << true;
-        QTest::addRow("letters") << "en_US"
-                                 << "$abc" << false;
-        QTest::addRow("comma read as point") << "en_US"
-                                             << "1,234" << true;
-        QTest::addRow("en group separator after cleaning") << "en_US"
-                                                           << "$1 234" << false;
-        QTest::addRow("exponent") << "en_US"
-                                  << "1e3" << true;
-        QTest::addRow("blanks around") << "en_US"
-                                       << "$ 2.5 " << true;
-        QTest::addRow("de comma") << "de_DE"
-                                  << "1,25" << true;
-        QTest::addRow("de plain") << "de_DE"
-                                  << "3" << true;
-        QTest::addRow("de point read as group") << "de_DE"
-                                                << "1.250" << true;
-        QTest::addRow("de empty") << "de_DE"
-                                  << "" << false;
-        QTest::addRow("de leading letter dropped") << "de_DE"
-                                                   << "x1" << true;
-        QTest::addRow("de trailing letters") << "de_DE"
-                                             << "1x" << false;
+        addLocales([](const char *l) {
+            QTest::addRow("%s dollar", l) << "$1.25" << true;
+            QTest::addRow("%s plain", l) << "0.5" << true;
+            QTest::addRow("%s negative passes", l) << "-0.5" << true;
+            QTest::addRow("%s empty", l) << "" << false;
+            QTest::addRow("%s lone dollar", l) << "$" << false;
+            QTest::addRow("%s two points", l) << "$1,234.56" << false;
+            QTest::addRow("%s comma EUR", l) << "1,25 EUR" << true;
+            QTest::addRow("%s EUR in front", l) << "EUR 2" << true;
+            QTest::addRow("%s letters", l) << "$abc" << false;
+            QTest::addRow("%s comma read as point", l) << "1,234" << true;
+            QTest::addRow("%s point read as point", l) << "1.250" << true;
+            QTest::addRow("%s group separator", l) << "$1 234" << false;
+            QTest::addRow("%s exponent", l) << "1e3" << false;
+            QTest::addRow("%s blanks around", l) << "$ 2.5 " << true;
+            QTest::addRow("%s leading letter", l) << "x1" << false;
+            QTest::addRow("%s trailing letters", l) << "1x" << false;
+            QTest::addRow("%s en dash", l) << QStringLiteral("\u20135") << false;
+        });
     }
     void isCurrency()
     {
-        QFETCH(QString, locale);
         QFETCH(QString, text);
-        QFETCH(bool, money);
-        QLocale::setDefault(QLocale(locale));
-        QCOMPARE(IsCurrency(text), money);
+        QTEST(IsCurrency(text), "money");
+        QTEST(IsNumeric(text), "money");
     }
 };
 

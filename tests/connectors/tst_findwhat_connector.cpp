@@ -533,6 +533,11 @@ void tst_findwhat_connector::newBidThatIsNoAmountKeepsTheBidRead_data()
     QTest::addRow("blanks") << "   " << false;
     QTest::addRow("text") << "abc" << false;
     QTest::addRow("below zero") << "-0.50" << false;
+    QTest::addRow("minus zero") << "-0" << false;
+    QTest::addRow("minus sign that is no hyphen") << QStringLiteral("\u22125") << false;
+    QTest::addRow("en dash") << QStringLiteral("\u20135") << false;
+    QTest::addRow("exponent") << "1e0" << false;
+    QTest::addRow("group separator") << "1,000.00" << false;
     QTest::addRow("empty, after a re-read") << "" << true;
 }
 

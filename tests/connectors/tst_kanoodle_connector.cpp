@@ -355,7 +355,7 @@ void tst_kanoodle_connector::newBidIsPostedAsTheAmountItReadsAs_data()
     QTest::addRow("comma, not a thousands separator") << "1,000" << "1";
     QTest::addRow("currency sign") << "$0.75" << "0.75";
     QTest::addRow("euro") << "0.65 EUR" << "0.65";
-    QTest::addRow("exponent") << "1e0" << "1";
+    QTest::addRow("leading comma") << ",5" << "0.5";
     QTest::addRow("plain decimal as written") << "0.70" << "0.70";
     // clang-format on
 }

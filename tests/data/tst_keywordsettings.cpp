@@ -1,5 +1,6 @@
 #include "FakeUi.h"
 #include "FileSizeLimit.h"
+#include "LocaleRuns.h"
 #include "TestEnvironment.h"
 #include "data/clsKeywords.h"
 
@@ -177,19 +178,20 @@ private slots:
         // clang-format off
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QStringList>("fields"); // in the settings file's order, as fieldsOf gives them
+        QTest::addColumn<QString>("log");        // "" for none
 
         QTest::addRow("10 fields") << QByteArray("k;1;0.2;False;08:00;17:00;t0;2;3;2-4")
                                    << QStringList{"k",    "1",     "0.2", "False",   "08:00", "17:00", "t0",
                                                   "2",    "3",     "2-4", "-1",      "3",     "",      "Fixed",
-                                                  "0.01", "False", "",    "1234567", "False"};
+                                                  "0.01", "False", "",    "1234567", "False"} << QString();
         QTest::addRow("11 fields, letter in Show")
             << QByteArray("k;1;0.2;False;;;;;;;x")
             << QStringList{"k",  "1", "0.2", "False", "",     "",      "", "0",       "",     "",
-                           "-1", "3", "",    "Fixed", "0.01", "False", "", "1234567", "False"};
+                           "-1", "3", "",    "Fixed", "0.01", "False", "", "1234567", "False"} << QString();
         QTest::addRow("11 fields, Show 0")
             << QByteArray("k;1;0.2;True;;;;5;;;0")
             << QStringList{"k", "1", "0.2", "True",  "",     "",      "", "5",       "",     "",
-                           "0", "3", "",    "Fixed", "0.01", "False", "", "1234567", "False"};
+                           "0", "3", "",    "Fixed", "0.01", "False", "", "1234567", "False"} << QString();
         QTest::addRow("13 fields, empty URL")
             << QByteArray("k;1;0.2;True;;;;;;;-1;1;") << QStringList{"k",
                                                                      "1",
@@ -209,14 +211,15 @@ private slots:
                                                                      "False",
                                                                      "",
                                                                      "1234567",
-                                                                     "False"};
+                                                                     "False"} << QString();
         QTest::addRow("18 fields") << QByteArray("k;1;0.2;True;;;;;;;-1;2;u;auto;0.02;True;0.9;17")
                                    << QStringList{"k",  "1", "0.2", "True", "",     "",     "",    "0",  "",     "",
-                                                  "-1", "2", "u",   "auto", "0.02", "True", "0.9", "17", "False"};
+                                                  "-1", "2", "u",   "auto", "0.02", "True", "0.9", "17", "False"} << QString();
         QTest::addRow("word as upper limit, empty AutoBid and UpdateNumber")
             << QByteArray("k;lots;;;;;;;;;-1;3;u;Fixed;0.01;False;;1;True")
             << QStringList{"k",  "0.5", "0.1", "True",  "",     "",      "", "0", "",    "",
-                           "-1", "3",   "u",   "Fixed", "0.01", "False", "", "1", "True"};
+                           "-1", "3",   "u",   "Fixed", "0.01", "False", "", "1", "True"}
+            << "clsKeywords_loadKeywordsetting: the upper limit \"lots\" of the keyword \"k\" is no amount; 0.5 is used\r\n";
         // clang-format on
     }
     void olderLayouts()
@@ -230,7 +233,49 @@ private slots:
         QCOMPARE(k->Count(), 1);
         QCOMPARE(fieldsOf(*k->Keywords()->at(0)), fields);
         QCOMPARE(ui.mainWindow.panels.value(kDescription), QString());
-        QVERIFY(env.errorLog().isEmpty());
+        QTEST(env.errorLog(), "log");
+    }
+
+    // A limit is kept when it is an amount as every other part of the program reads it, whatever the
+    // desktop's locale; any other text becomes the account's default, with a log line.
+    void limitsThatAreNoAmountsBecomeTheDefaults_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<QString>("kept"); // "" when the default 0.5 is put in
+        // clang-format off
+        for (const char *l : {"en_US", "de_DE", "fr_FR"}) {
+            const QString locale = QString::fromLatin1(l) + ".UTF-8";
+            QTest::addRow("%s point", l) << locale << "1.50" << "1.50";
+            QTest::addRow("%s comma", l) << locale << "1,50" << "1,50";
+            QTest::addRow("%s dollar", l) << locale << "$1.50" << "$1.50";
+            QTest::addRow("%s euro behind", l) << locale << "1,50 EUR" << "1,50 EUR";
+            QTest::addRow("%s group separator", l) << locale << "$1,000.00" << "";
+            QTest::addRow("%s group and decimal", l) << locale << "1.000,50" << "";
+            QTest::addRow("%s blank group separator", l) << locale << "1 000" << "";
+            QTest::addRow("%s exponent", l) << locale << "1e3" << "";
+            QTest::addRow("%s three parts", l) << locale << "1.2.3" << "";
+        }
+        // clang-format on
+    }
+    void limitsThatAreNoAmountsBecomeTheDefaults()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, upper);
+        QFETCH(QString, kept);
+        QVERIFY(localeruns::use(locale));
+        TestEnvironment env;
+        FakeUi ui;
+        writeSettings(("k;" + upper + ";0,2;True;;;;;;;-1;3;u;Fixed;0.01;False;;1;True\r\n").toLatin1());
+        auto k = load();
+        localeruns::reset();
+        QCOMPARE(k->Count(), 1);
+        const KeywordPtr r = k->Keywords()->at(0);
+        QCOMPARE(r->MaxBid(), kept.isEmpty() ? QStringLiteral("0.5") : kept);
+        QCOMPARE(r->MinBid(), QStringLiteral("0,2"));
+        QCOMPARE(env.errorLog(), kept.isEmpty() ? "clsKeywords_loadKeywordsetting: the upper limit \"" + upper +
+                                                      "\" of the keyword \"k\" is no amount; 0.5 is used\r\n"
+                                                : QString());
     }
 
     void badLinesAreSkipped_data()

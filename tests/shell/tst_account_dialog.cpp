@@ -308,20 +308,30 @@ private slots:
         QVERIFY(!QFileInfo::exists(accountFolder(env, engine, "Acme")));
     }
 
-    void validFormFailureIsLoggedWithoutTheEntry()
+    // A limit beyond a float, in exponent form or in digits, is no amount: refused as any other
+    // text, never a failure in the log.
+    void limitBeyondAFloatIsRefused_data()
     {
+        QTest::addColumn<QString>("maxBid");
+        QTest::addRow("exponent") << "1e40";
+        QTest::addRow("digits") << "1" + QString(40, '0');
+    }
+    void limitBeyondAFloatIsRefused()
+    {
+        QFETCH(QString, maxBid);
         TestEnvironment env;
         FakeUi ui;
         EngineDataFile().write();
         clsAccount account;
         account.setEngine(engines::FindWhat);
         frmAccount dialog(account, nullptr);
-        type(dialog, {"Acme", "bob", "pw", "1e40", "0.1", "www.acme.example", false, "1"});
+        type(dialog, {"Acme", "bob", "pw", maxBid, "0.1", "www.acme.example", false, "1"});
         clickOK(dialog);
-        QVERIFY(ui.messageBox.shown.isEmpty());
+        QCOMPARE(ui.messageBox.shown.size(), 1);
+        QCOMPARE(ui.messageBox.shown.first().text,
+                 QStringLiteral("Please enter a valid value for the Upper Bid Limit. For example: 1.00."));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QVERIFY(env.errorLog().contains("frmAccount_ValidForm error: Overflow\r\n"));
-        QVERIFY(!env.errorLog().contains("1e40"));
+        QCOMPARE(env.errorLog(), QString());
     }
 
     void storedLimitsAndPeriodUnderTheLocale_data()

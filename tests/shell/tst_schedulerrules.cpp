@@ -90,6 +90,13 @@ private slots:
             << "2026-12-14 23:30:00" << 1.0 << "2026-12-15 00:30:00" << true << "Next AutoBid: 12:31 AM";
         QTest::addRow("a quarter of an hour")
             << "2026-12-14 10:00:00" << 0.25 << "2026-12-14 10:15:00" << true << "Next AutoBid: 10:16 AM";
+        // The account record holds the period as a single: 0.1 h is six minutes, 1.1 h sixty-six.
+        QTest::addRow("a tenth of an hour as the record holds it")
+            << "2026-12-14 10:00:00" << double(0.1f) << "2026-12-14 10:06:00" << true << "Next AutoBid: 10:07 AM";
+        QTest::addRow("a tenth of an hour, a second early")
+            << "2026-12-14 10:00:00" << double(0.1f) << "2026-12-14 10:05:59" << false << "Next AutoBid: 10:07 AM";
+        QTest::addRow("1.1 hours as the record holds it")
+            << "2026-12-14 10:00:00" << double(1.1f) << "2026-12-14 11:06:00" << true << "Next AutoBid: 11:07 AM";
         QTest::addRow("a fraction of a minute, unrounded")
             << "2026-12-14 10:00:00" << 0.01 << "2026-12-14 10:00:59" << false << "Next AutoBid: 10:01 AM";
     }

@@ -75,7 +75,8 @@ void KeywordGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
         return;
     QString message;
     try {
-        message = validateCellEdit(BidGridColumn(index.column()), text);
+        const auto *grid = qobject_cast<const KeywordGridModel *>(index.model());
+        message = validateCellEdit(BidGridColumn(index.column()), text, grid ? grid->lastPosition() : qint16(10));
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmAutoBid_ValidateEdit error: ") + errorDescription(e));
         return;
