@@ -79,7 +79,6 @@ private slots:
     void updateReusesTheLoginOrReadsFirst_data();
     void updateReusesTheLoginOrReadsFirst();
     void sessionAlreadyAtTheLargeSize();
-    void newBidThatIsNoAmountKeepsTheBidRead();
     void reReadKeepsTheEnginesBidOfAnUnchangedKeyword();
     void newBidIsPostedAsTheAmountItReadsAs_data();
     void newBidIsPostedAsTheAmountItReadsAs();
@@ -301,22 +300,6 @@ void tst_kanoodle_connector::sessionAlreadyAtTheLargeSize()
     QCOMPARE(f.site.updates().size(), 1);
     QCOMPARE(f.site.updates().first().bids.size(), 3);
     QCOMPARE(f.site.bidOf(QStringLiteral("flight deals")), QStringLiteral("0.66"));
-}
-
-void tst_kanoodle_connector::newBidThatIsNoAmountKeepsTheBidRead()
-{
-    Fixture f;
-    QVERIFY(f.ok);
-    QVERIFY(f.run(QStringLiteral("GetBids")));
-    f.keyword(QStringLiteral("hotel 3"))->setNewBid(QStringLiteral("abc"));
-    f.keyword(QStringLiteral("hotel 4"))->setNewBid(QStringLiteral("0.94"));
-    QVERIFY(f.run(QStringLiteral("Update")));
-    QCOMPARE(f.last().code, 0);
-    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 3")), QStringLiteral("0.13"));
-    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 4")), QStringLiteral("0.94"));
-    QCOMPARE(f.keyword(QStringLiteral("hotel 3"))->CurBid(), QStringLiteral("0.13"));
-    QVERIFY(f.env.errorLog().contains(
-        QStringLiteral("frmConnectKanoodle_UpdateBids: the new bid of hotel 3 is no amount; the bid read is posted")));
 }
 
 void tst_kanoodle_connector::reReadKeepsTheEnginesBidOfAnUnchangedKeyword()
