@@ -104,7 +104,8 @@ bool frmConnectSprinks::GetAllPageKeywordBids(const QString &page)
 
         const QString base = http().url();
         // A listing address that already holds a query takes the page number as one more parameter.
-        const QString pageParameter = base.contains(QLatin1Char('?')) ? QStringLiteral("&page=") : QStringLiteral("?page=");
+        const QString pageParameter =
+            base.contains(QLatin1Char('?')) ? QStringLiteral("&page=") : QStringLiteral("?page=");
         if (n > 1) {
             emit State(kNotChange, kNotChange, QStringLiteral("+") + QString::number((n - 1) * 2));
             for (int p = 2; p <= n; ++p) {

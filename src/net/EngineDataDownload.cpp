@@ -69,7 +69,7 @@ QString missingSection(const QString &body)
     // The body is read by the same INI rules as the file it would become.
     QTemporaryFile file;
     if (!file.open() || file.write(cp1252::encode(body)) < 0 || !file.flush())
-        return kEnginesSection;
+        return QStringLiteral("Engines");
     const QString path = file.fileName();
     file.close();
     QString missing;
@@ -82,9 +82,7 @@ QString missingSection(const QString &body)
                 missing = name;
         }
     };
-    if (ini::readSection(path, kEnginesSection).isEmpty())
-        missing = kEnginesSection;
-    firstMissing(kEnginesSection);
+    firstMissing(QStringLiteral("Engines"));
     firstMissing(QStringLiteral("KeywordBuilder"));
     // The parse of a file that is gone again is of no further use.
     ini::clearCache();

@@ -27,11 +27,9 @@ QString downloadUrl(QString *error = nullptr);
 // Null when the server value is unusable: then no request is made.
 frmHTTP *startDownload(HttpReplyTarget *owner, const frmHTTP::Intervals &intervals);
 
-inline const QString kEnginesSection = QStringLiteral("Engines");
-
-// The first section the file names but does not hold: "Engines" itself, then an engine of
-// [Engines] or a service of [KeywordBuilder] without a section of its own; "" when none is
-// missing. A reply the server closed mid-file still holds "[Engines]" but lacks sections.
+// The first section the file names but does not hold: an engine of [Engines] or a service of
+// [KeywordBuilder] without a section of its own; "" when none is missing. A reply the server
+// closed mid-file still holds "[Engines]" but lacks sections.
 QString missingSection(const QString &body);
 
 // The update from the menu and at start-up: a status below 400, the marker in the body and no

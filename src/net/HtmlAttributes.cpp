@@ -10,13 +10,13 @@ const QHash<QString, char16_t> &namedEntities()
     // The entities engine pages use, and the Latin-1 letters and signs.
     static const QHash<QString, char16_t> table = [] {
         QHash<QString, char16_t> t{
-            {QStringLiteral("amp"), u'&'},       {QStringLiteral("lt"), u'<'},        {QStringLiteral("gt"), u'>'},
-            {QStringLiteral("quot"), u'"'},      {QStringLiteral("apos"), u'\''},     {QStringLiteral("euro"), 0x20AC},
-            {QStringLiteral("ndash"), 0x2013},   {QStringLiteral("mdash"), 0x2014},   {QStringLiteral("lsquo"), 0x2018},
-            {QStringLiteral("rsquo"), 0x2019},   {QStringLiteral("ldquo"), 0x201C},   {QStringLiteral("rdquo"), 0x201D},
-            {QStringLiteral("hellip"), 0x2026},  {QStringLiteral("bull"), 0x2022},    {QStringLiteral("trade"), 0x2122},
-            {QStringLiteral("OElig"), 0x0152},   {QStringLiteral("oelig"), 0x0153},   {QStringLiteral("Scaron"), 0x0160},
-            {QStringLiteral("scaron"), 0x0161},  {QStringLiteral("Yuml"), 0x0178},    {QStringLiteral("thinsp"), 0x2009},
+            {QStringLiteral("amp"), u'&'},      {QStringLiteral("lt"), u'<'},      {QStringLiteral("gt"), u'>'},
+            {QStringLiteral("quot"), u'"'},     {QStringLiteral("apos"), u'\''},   {QStringLiteral("euro"), 0x20AC},
+            {QStringLiteral("ndash"), 0x2013},  {QStringLiteral("mdash"), 0x2014}, {QStringLiteral("lsquo"), 0x2018},
+            {QStringLiteral("rsquo"), 0x2019},  {QStringLiteral("ldquo"), 0x201C}, {QStringLiteral("rdquo"), 0x201D},
+            {QStringLiteral("hellip"), 0x2026}, {QStringLiteral("bull"), 0x2022},  {QStringLiteral("trade"), 0x2122},
+            {QStringLiteral("OElig"), 0x0152},  {QStringLiteral("oelig"), 0x0153}, {QStringLiteral("Scaron"), 0x0160},
+            {QStringLiteral("scaron"), 0x0161}, {QStringLiteral("Yuml"), 0x0178},  {QStringLiteral("thinsp"), 0x2009},
         };
         // U+00A0 to U+00FF in their order.
         static const char *const latin1[] = {

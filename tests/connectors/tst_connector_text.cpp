@@ -31,16 +31,26 @@ void tst_connector_text::visibleText_data()
 {
     QTest::addColumn<QString>("markup");
     QTest::addColumn<QString>("shown");
-    QTest::addRow("plain") << "Page 1 of 3" << "Page 1 of 3";
-    QTest::addRow("line break after the tag") << "<p>\r\nPage 1 of 3</p>" << "Page 1 of 3";
-    QTest::addRow("non-breaking spaces") << "Page&nbsp;1&nbsp;of&nbsp;3" << "Page 1 of 3";
-    QTest::addRow("runs of blanks") << "Page  1 \t of\r\n\r\n 3" << "Page 1 of 3";
-    QTest::addRow("inline tags") << "<b>Page</b> <font size=2>1</font> of <B>3</B>" << "Page 1 of 3";
-    QTest::addRow("ampersand") << "<td>b&amp;b 2</td>" << "b&b 2";
-    QTest::addRow("quotes and signs") << "&quot;x&quot; &lt;b&gt; &#39;y&#x27; &pound;5 &euro;" << "\"x\" <b> 'y' \u00a35 \u20ac";
-    QTest::addRow("a decoded tag stays text") << "&lt;td&gt;a&lt;/td&gt;" << "<td>a</td>";
-    QTest::addRow("an ampersand that starts no entity") << "fish & chips &unknown; &amp" << "fish & chips &unknown; &amp";
-    QTest::addRow("only blanks") << " &nbsp; <br> " << "";
+    QTest::addRow("plain") << "Page 1 of 3"
+                           << "Page 1 of 3";
+    QTest::addRow("line break after the tag") << "<p>\r\nPage 1 of 3</p>"
+                                              << "Page 1 of 3";
+    QTest::addRow("non-breaking spaces") << "Page&nbsp;1&nbsp;of&nbsp;3"
+                                         << "Page 1 of 3";
+    QTest::addRow("runs of blanks") << "Page  1 \t of\r\n\r\n 3"
+                                    << "Page 1 of 3";
+    QTest::addRow("inline tags") << "<b>Page</b> <font size=2>1</font> of <B>3</B>"
+                                 << "Page 1 of 3";
+    QTest::addRow("ampersand") << "<td>b&amp;b 2</td>"
+                               << "b&b 2";
+    QTest::addRow("quotes and signs") << "&quot;x&quot; &lt;b&gt; &#39;y&#x27; &pound;5 &euro;"
+                                      << "\"x\" <b> 'y' \u00a35 \u20ac";
+    QTest::addRow("a decoded tag stays text") << "&lt;td&gt;a&lt;/td&gt;"
+                                              << "<td>a</td>";
+    QTest::addRow("an ampersand that starts no entity") << "fish & chips &unknown; &amp"
+                                                        << "fish & chips &unknown; &amp";
+    QTest::addRow("only blanks") << " &nbsp; <br> "
+                                 << "";
 }
 
 void tst_connector_text::visibleText()
@@ -59,10 +69,10 @@ void tst_connector_text::links_data()
     QTest::addRow("text in inline tags") << "<A HREF=/n><b>&nbsp;3&nbsp;</b></A>" << QStringList{"3|/n"};
     QTest::addRow("blanks around =") << "<a class=x href = \"/n\" >Next &gt;</a>" << QStringList{"Next >|/n"};
     QTest::addRow("no address") << "<a name=top>Next</a>" << QStringList{"Next|-"};
-    QTest::addRow("other tags starting with a") << "<abbr>x</abbr><area href=/a><a href=/b>b</a>"
-                                                << QStringList{"b|/b"};
-    QTest::addRow("a disabled next is no link") << "<a href=/p>Previous</a> <span>Next</span>"
-                                                << QStringList{"Previous|/p"};
+    QTest::addRow("other tags starting with a")
+        << "<abbr>x</abbr><area href=/a><a href=/b>b</a>" << QStringList{"b|/b"};
+    QTest::addRow("a disabled next is no link")
+        << "<a href=/p>Previous</a> <span>Next</span>" << QStringList{"Previous|/p"};
 }
 
 void tst_connector_text::links()
@@ -87,10 +97,10 @@ void tst_connector_text::bidCell_data()
     QTest::addRow("hidden input first")
         << R"(<input type="hidden" name="old_x" value="0.01"><input type="text" name="bid_1" value="0.11">)" << true
         << "bid_1=0.11" << QStringList{"old_x=0.01"};
-    QTest::addRow("upper-case type") << R"(<INPUT TYPE=HIDDEN NAME=a VALUE=1><INPUT NAME=b VALUE=2 TYPE=Text>)"
-                                     << true << "b=2" << QStringList{"a=1"};
-    QTest::addRow("no type is a text box") << R"(<input name="bid_1" value="0.11">)" << true << "bid_1=0.11"
-                                           << QStringList{};
+    QTest::addRow("upper-case type") << R"(<INPUT TYPE=HIDDEN NAME=a VALUE=1><INPUT NAME=b VALUE=2 TYPE=Text>)" << true
+                                     << "b=2" << QStringList{"a=1"};
+    QTest::addRow("no type is a text box")
+        << R"(<input name="bid_1" value="0.11">)" << true << "bid_1=0.11" << QStringList{};
     QTest::addRow("no text input") << R"(<input type="hidden" name="t" value="1">&nbsp;)" << false << "="
                                    << QStringList{"t=1"};
     QTest::addRow("no input") << "&nbsp;" << false << "=" << QStringList{};

@@ -48,8 +48,7 @@ template <typename Connector, typename Site> class EngineOf final : public Engin
 public:
     EngineOf(const QString &engine, QString formName, std::function<void(EngineOf &, bool)> pageSize)
         : f(engine), m_formName(std::move(formName)), m_pageSize(std::move(pageSize))
-    {
-    }
+    {}
     bool ok() const override { return f.ok; }
     fakesite::AdvertiserSite &site() override { return f.site; }
     void prepare(bool onePage) override
@@ -115,14 +114,14 @@ QList<Keyword> plainKeywords()
 
 QList<Keyword> specialKeywords()
 {
-    return {kw(QStringLiteral("b&b 2"), QStringLiteral("0.21"), QStringLiteral("2"), QStringLiteral("0.90")),
-            kw(QStringLiteral("fish & chips"), QStringLiteral("0.22"), QStringLiteral("3"), QStringLiteral("0.91")),
-            kw(QStringLiteral("\"quoted\" words"), QStringLiteral("0.23"), QStringLiteral("4"), QStringLiteral("0.92")),
-            kw(QStringLiteral("it's a <tag>"), QStringLiteral("0.24"), QStringLiteral("5"), QStringLiteral("0.93")),
-            kw(QStringLiteral("caf\u00e9 cr\u00e8me"), QStringLiteral("0.25"), QStringLiteral("6"),
-               QStringLiteral("0.94")),
-            kw(QStringLiteral("\u00fcber stra\u00dfe"), QStringLiteral("0.26"), QStringLiteral("7"),
-               QStringLiteral("0.95"))};
+    return {
+        kw(QStringLiteral("b&b 2"), QStringLiteral("0.21"), QStringLiteral("2"), QStringLiteral("0.90")),
+        kw(QStringLiteral("fish & chips"), QStringLiteral("0.22"), QStringLiteral("3"), QStringLiteral("0.91")),
+        kw(QStringLiteral("\"quoted\" words"), QStringLiteral("0.23"), QStringLiteral("4"), QStringLiteral("0.92")),
+        kw(QStringLiteral("it's a <tag>"), QStringLiteral("0.24"), QStringLiteral("5"), QStringLiteral("0.93")),
+        kw(QStringLiteral("caf\u00e9 cr\u00e8me"), QStringLiteral("0.25"), QStringLiteral("6"), QStringLiteral("0.94")),
+        kw(QStringLiteral("\u00fcber stra\u00dfe"), QStringLiteral("0.26"), QStringLiteral("7"),
+           QStringLiteral("0.95"))};
 }
 
 // The bid a keyword gets in the update: ten cents more than the page showed.

@@ -133,14 +133,16 @@ void tst_engine_data_update::acceptanceRules_data()
     const QString file = QStringLiteral("[Engines]\r\n1=FindWhat\r\n[FindWhat]\r\nLoginURL=x\r\n");
     QTest::addRow("200 with the file") << 200 << file << true << true;
     QTest::addRow("an engine without its section")
-        << 200 << "[Engines]\r\n1=FindWhat\r\n2=Kanoodle\r\n[FindWhat]\r\nLoginURL=x\r\n" << false << false;
-    QTest::addRow("a service without its section")
-        << 200 << file + "[KeywordBuilder]\r\n1=SuggestTool\r\n" << false << false;
+        << 200 << "[Engines]\r\n1=FindWhat\r\n2=Kanoodle\r\n[FindWhat]\r\nLoginURL=x\r\n"
+        << false << false;
+    QTest::addRow("a service without its section") << 200 << file + "[KeywordBuilder]\r\n1=SuggestTool\r\n"
+                                                   << false << false;
     QTest::addRow("a service with its section")
-        << 200 << file + "[KeywordBuilder]\r\n1=SuggestTool\r\n[SuggestTool]\r\nQuerySuggest1=y\r\n" << true
-        << true;
+        << 200 << file + "[KeywordBuilder]\r\n1=SuggestTool\r\n[SuggestTool]\r\nQuerySuggest1=y\r\n"
+        << true << true;
     QTest::addRow("section names without regard to case")
-        << 200 << "[Engines]\r\n1=FindWhat\r\n[findwhat]\r\nLoginURL=x\r\n" << true << true;
+        << 200 << "[Engines]\r\n1=FindWhat\r\n[findwhat]\r\nLoginURL=x\r\n"
+        << true << true;
     QTest::addRow("marker later in the body") << 200 << "; comment\r\n" + file << true << true;
     QTest::addRow("203 with the file") << 203 << file << true << false;
     QTest::addRow("404 with the file") << 404 << file << false << false;

@@ -199,9 +199,8 @@ Spelling AdvertiserSite::spelling() const
 
 QByteArray AdvertiserSite::bidInputLocked(const QString &id, const QString &bid, const QByteArray &size) const
 {
-    QList<QPair<QByteArray, QString>> attributes = {{"type", QStringLiteral("text")},
-                                                   {"name", QStringLiteral("bid_") + id},
-                                                   {"value", bid}};
+    QList<QPair<QByteArray, QString>> attributes = {
+        {"type", QStringLiteral("text")}, {"name", QStringLiteral("bid_") + id}, {"value", bid}};
     if (!size.isEmpty())
         attributes.append({"size", QString::fromLatin1(size)});
     QByteArray out = inputTag(attributes, m_spelling);
@@ -324,8 +323,8 @@ QByteArray respell(const QByteArray &html, const Spelling &spelling, bool tagCas
 {
     if (!spelling.upperCase && !spelling.lineBreaks)
         return html;
-    static const QList<QByteArray> blockTags = {"tr", "/tr", "td", "/td", "th", "/th", "table", "/table",
-                                                "form", "/form", "div", "/div", "p", "/p", "select", "/select"};
+    static const QList<QByteArray> blockTags = {"tr",   "/tr",   "td",  "/td",  "th", "/th", "table",  "/table",
+                                                "form", "/form", "div", "/div", "p",  "/p",  "select", "/select"};
     QByteArray out;
     out.reserve(html.size() * 2);
     qsizetype pos = 0;
@@ -357,7 +356,13 @@ QByteArray respell(const QByteArray &html, const Spelling &spelling, bool tagCas
         if (spelling.upperCase && (tagCase || isInput)) {
             // Tag and attribute names in upper case; values as they are.
             QByteArray spelled = tag.left(nameEnd).toUpper();
-            enum { Name, BeforeValue, Quoted, Unquoted } state = Name;
+            enum
+            {
+                Name,
+                BeforeValue,
+                Quoted,
+                Unquoted
+            } state = Name;
             char quote = 0;
             for (qsizetype i = nameEnd; i < tag.size(); ++i) {
                 const char c = tag.at(i);

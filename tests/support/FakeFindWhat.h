@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FakeHttpServer.h"
 #include "FakeAdvertiserSite.h"
+#include "FakeHttpServer.h"
 #include "SiteFaults.h"
 
 class EngineDataFile;

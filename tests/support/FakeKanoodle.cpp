@@ -35,7 +35,6 @@ QByteArray signedInPage()
            "<p>Welcome back. <a href=\"/managebids.cool\">Manage your bids</a></p>\r\n</body></html>\r\n";
 }
 
-
 } // namespace
 
 QList<QPair<QString, QString>> engineKeys(const QString &baseUrl)
@@ -137,13 +136,13 @@ QByteArray Server::listingPageLocked(int page, int pageSize) const
     for (int size : kPageSizes)
         html += "<option value=\"" + QByteArray::number(size) + "\"" + (size == pageSize ? " selected" : "") + ">" +
                 QByteArray::number(size) + "</option>";
-    html += "</select> keywords a page\r\n<div class=\"pager\">" +
-            fakesite::pagerWords("Page " + QByteArray::number(page) + " of " + QByteArray::number(pageCount),
-                                 m_spelling) +
-            (m_spelling.disabledNext && page == pageCount ? QByteArray(" <span class=\"off\">Next</span>") : QByteArray()) +
-            "</div>\r\n<table class=\"bids\">\r\n<tr class=\"head\"><th>Select</th><th>Status</th><th>Keyword</th>"
-            "<th>Position</th><th>Bid</th><th>Clicks</th><th>#1</th><th>#2</th><th>#3</th><th>#4</th><th>#5</th>"
-            "</tr>\r\n";
+    html +=
+        "</select> keywords a page\r\n<div class=\"pager\">" +
+        fakesite::pagerWords("Page " + QByteArray::number(page) + " of " + QByteArray::number(pageCount), m_spelling) +
+        (m_spelling.disabledNext && page == pageCount ? QByteArray(" <span class=\"off\">Next</span>") : QByteArray()) +
+        "</div>\r\n<table class=\"bids\">\r\n<tr class=\"head\"><th>Select</th><th>Status</th><th>Keyword</th>"
+        "<th>Position</th><th>Bid</th><th>Clicks</th><th>#1</th><th>#2</th><th>#3</th><th>#4</th><th>#5</th>"
+        "</tr>\r\n";
     const int from = (page - 1) * pageSize;
     for (int i = from; i < qMin(from + pageSize, total); ++i)
         html += keywordRowLocked(m_keywords.at(i));

@@ -77,7 +77,8 @@ QByteArray Server::bidPageLocked(int start, int pageSize, const QString &session
     html += summaryRowLocked("<tr class=\"row\">", 7, 1);
     html += "</table>\r\n<input type=\"submit\" name=\"update_bid\" value=\"Update Bids\">\r\n</form>\r\n";
     const auto pageAddress = [pageSize](int from) -> QByteArray {
-        return "/account_manage/bids.cgi?start=" + QByteArray::number(from) + "&amp;num=" + QByteArray::number(pageSize);
+        return "/account_manage/bids.cgi?start=" + QByteArray::number(from) +
+               "&amp;num=" + QByteArray::number(pageSize);
     };
     QByteArray next = "Next";
     if (m_spelling.lineBreaks)
