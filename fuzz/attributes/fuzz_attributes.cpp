@@ -42,7 +42,7 @@ Pairs tokenize(const QString &tag)
     qsizetype i = tag.startsWith(u'<') ? 1 : 0;
     QString name;
     QString value;
-    const auto emit = [&] {
+    const auto finish = [&] {
         out.append({name, value});
         name.clear();
         value.clear();
@@ -67,12 +67,12 @@ Pairs tokenize(const QString &tag)
             break;
         case Name:
             if (end || c == u'>') {
-                emit();
+                finish();
                 state = Done;
             } else if (blank(c)) {
                 state = AfterName;
             } else if (c == u'/') {
-                emit();
+                finish();
                 state = BeforeName;
             } else if (c == u'=') {
                 state = BeforeValue;
@@ -82,22 +82,22 @@ Pairs tokenize(const QString &tag)
             break;
         case AfterName:
             if (end || c == u'>') {
-                emit();
+                finish();
                 state = Done;
             } else if (c == u'=') {
                 state = BeforeValue;
             } else if (c == u'/') {
-                emit();
+                finish();
                 state = BeforeName;
             } else if (!blank(c)) {
-                emit();
+                finish();
                 name = c;
                 state = Name;
             }
             break;
         case BeforeValue:
             if (end || c == u'>') {
-                emit();
+                finish();
                 state = Done;
             } else if (c == u'"') {
                 state = DoubleQuoted;
@@ -111,10 +111,10 @@ Pairs tokenize(const QString &tag)
         case DoubleQuoted:
         case SingleQuoted:
             if (end) {
-                emit();
+                finish();
                 state = Done;
             } else if (c == (state == DoubleQuoted ? u'"' : u'\'')) {
-                emit();
+                finish();
                 state = AfterQuoted;
             } else {
                 value += c;
@@ -122,10 +122,10 @@ Pairs tokenize(const QString &tag)
             break;
         case Unquoted:
             if (end || c == u'>') {
-                emit();
+                finish();
                 state = Done;
             } else if (blank(c)) {
-                emit();
+                finish();
                 state = BeforeName;
             } else {
                 value += c;
@@ -232,10 +232,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         toolkit.GetLoginFormFields(QStringLiteral("<form action=/in>") + form + QStringLiteral("</form>"), action);
     FUZZ_CHECK(fields);
     FUZZ_CHECK(action == QStringLiteral("/in"));
-    const QString body = form.left(form.indexOf(QStringLiteral("</form>"), 0, Qt::CaseInsensitive) < 0
-                                       ? form.size()
-                                       : form.indexOf(QStringLiteral("</form>"), 0, Qt::CaseInsensitive)) +
-                         QStringLiteral("</form>");
+    // The form ends where its end marker is first found; an input cut off by it has no ">".
+    const qsizetype formEnd = form.indexOf(QStringLiteral("</form>"), 0, Qt::CaseInsensitive);
+    const QString body = formEnd < 0 ? form : form.left(formEnd);
     Pairs inputs;
     qsizetype at = 0;
     for (;;) {
