@@ -4,6 +4,7 @@
 // text back; the login form's fields, the href address and the next-page address come from the page.
 #include "FuzzSupport.h"
 #include "data/clsPreference.h"
+#include "net/HtmlAttributes.h"
 #include "net/clsConnect.h"
 #include "net/modDeclaration.h"
 
@@ -95,7 +96,8 @@ void checkLoginForm(clsConnect &toolkit, const QString &page)
     for (const auto &entry : *fields) {
         FUZZ_CHECK(!entry.record->sFieldName.isEmpty());
         FUZZ_CHECK(page.contains(entry.record->sFieldName));
-        FUZZ_CHECK(page.contains(entry.record->sFieldValue));
+        // Values are read with their character references decoded, as a browser posts them.
+        FUZZ_CHECK(htmlattributes::decodeEntities(page).contains(entry.record->sFieldValue));
     }
 }
 

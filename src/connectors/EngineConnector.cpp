@@ -411,7 +411,7 @@ bool EngineConnector::GetPage(QString &page, const QString &url)
         m_toolkit->SetHttpProperties(*m_http, address);
         bool ok = m_http->get() && !transferFailed();
         page = ok ? m_http->body() : QString();
-        if ((!ok || page.isEmpty()) && !m_cancelled) {
+        if ((!ok || page.isEmpty()) && !m_cancelled && !m_http->tooLarge()) {
             if (m_http->state() != HttpControl::Idle)
                 m_http->abort();
             m_toolkit->SetHttpProperties(*m_http, address);
@@ -442,7 +442,7 @@ QString EngineConnector::PostToServer(const QString &url, const QString &body)
             m_http->abort();
         bool ok = m_http->post(body) && !transferFailed();
         QString reply = ok ? m_http->body() : QString();
-        if ((!ok || reply.isEmpty()) && !m_cancelled) {
+        if ((!ok || reply.isEmpty()) && !m_cancelled && !m_http->tooLarge()) {
             if (m_http->state() != HttpControl::Idle)
                 m_http->abort();
             m_http->setUrl(address);

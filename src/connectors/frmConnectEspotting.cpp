@@ -217,7 +217,8 @@ bool frmConnectEspotting::sendChange(const KeywordPtr &keyword, const QString &c
                             QStringLiteral("&Bid=") + formencoding::queryEncode(bidText(keyword->NewBid())) +
                             QStringLiteral("&URL=") + formencoding::queryEncode(keyword->URL());
     QString reply;
-    if (!GetPage(reply, address) || reply != QLatin1String("1"))
+    // The engine may end its "1" with a line break or set blanks before it.
+    if (!GetPage(reply, address) || reply.trimmed() != QLatin1String("1"))
         return false;
     keyword->setCurBid(bidTaken(keyword->CurBid(), keyword->NewBid()));
     return true;

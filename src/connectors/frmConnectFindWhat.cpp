@@ -1,5 +1,7 @@
 #include "frmConnectFindWhat.h"
 
+#include "ConnectorText.h"
+
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
 #include "net/HttpControl.h"
@@ -15,7 +17,7 @@
 namespace {
 
 const QString kNotChange = QStringLiteral("NotChange");
-const QString kPageOneOf = QStringLiteral(">Page 1 of ");
+const QString kPageOneOf = QStringLiteral("Page 1 of ");
 
 QString describe(const std::exception &e)
 {
@@ -205,10 +207,13 @@ bool frmConnectFindWhat::GetBids()
 
 std::optional<int> frmConnectFindWhat::pageCountOf(const QString &page)
 {
-    const qsizetype at = page.indexOf(kPageOneOf, 0, Qt::CaseSensitive);
+    // The line is read as it shows: "<p>\r\nPage 1 of 3", "Page&nbsp;1&nbsp;of 3" and
+    // "<b>Page</b> 1 of 3" all say the same.
+    const QString shown = connectortext::visibleText(page);
+    const qsizetype at = shown.indexOf(kPageOneOf, 0, Qt::CaseSensitive);
     if (at < 0)
         return std::nullopt;
-    const QString rest = page.mid(at + kPageOneOf.size());
+    const QString rest = shown.mid(at + kPageOneOf.size());
     const qsizetype bracket = rest.indexOf(QLatin1Char('('));
     if (bracket < 0)
         return std::nullopt;
@@ -352,7 +357,7 @@ QStringList frmConnectFindWhat::GetEveryPageURLs(const QString &page, qsizetype 
         // for the one after the page shown.
         while (nextLink(section, from, link)) {
             int number = 0;
-            if (!isWholeNumber(StripHTML(link), number))
+            if (!isWholeNumber(connectortext::visibleText(link), number))
                 continue;
             const QString address = toolkit().FormatURL(toolkit().FindhrefURL(link), http().url());
             const qsizetype counted = addresses.size() + skipped;

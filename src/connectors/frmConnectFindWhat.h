@@ -67,7 +67,8 @@ private:
     // The listing pages' addresses; page links without an address are passed over and counted
     // in skipped.
     QStringList GetEveryPageURLs(const QString &page, qsizetype &skipped) const;
-    // The number after ">Page 1 of " and before the next "("; nothing when the page has none.
+    // The number after "Page 1 of " and before the next "(" in the page's text as it shows;
+    // nothing when the page has none.
     static std::optional<int> pageCountOf(const QString &page);
 
     // The bid table and the update.
@@ -75,7 +76,6 @@ private:
     void RetrieveKeywordAndField(QString row, clsPage &page);
     bool SentBidsToServer();
     bool GetBidsAfterUpdate();
-    QString visibleText(const QString &markup) const;
     FieldPtr inputOf(const QString &fieldText) const;
 
     // The keys of the engine data file.

@@ -1,6 +1,7 @@
 // The FindWhat connector's keyword pages: the bid table parse, the update post per page and the
 // read-back after the update.
 #include "ConnectorErrorCode.h"
+#include "ConnectorText.h"
 #include "data/EngineNames.h"
 #include "data/modCommon.h"
 #include "frmConnectFindWhat.h"
@@ -10,6 +11,8 @@
 #include "platform/RuntimeError.h"
 
 #include <exception>
+
+using connectortext::visibleText;
 
 namespace {
 
@@ -24,16 +27,6 @@ QString describe(const std::exception &e)
 }
 
 } // namespace
-
-QString frmConnectFindWhat::visibleText(const QString &markup) const
-{
-    QString text = FlattenText(StripHTML(markup));
-    while (text.startsWith(QLatin1Char(' ')))
-        text.remove(0, 1);
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
-}
 
 FieldPtr frmConnectFindWhat::inputOf(const QString &fieldText) const
 {
@@ -164,13 +157,15 @@ void frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
         input->sFieldname2 = toolkit().FindName(field);
         input->sFieldValue2 = toolkit().FindValue(field);
 
-        cell = toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
-        field = toolkit().FindSection(cell, fieldStart, fieldEnd);
-        input->sBidName = toolkit().FindName(field);
-        input->sBidValue = toolkit().FindValue(field);
-        field = toolkit().FindSection(cell, fieldStart, fieldEnd);
-        input->sBidName2 = toolkit().FindName(field);
-        input->sBidValue2 = toolkit().FindValue(field);
+        // The bid is the cell's first text input; a hidden one may come before it.
+        const connectortext::BidCell bidCell =
+            connectortext::readBidCell(toolkit(), toolkit().FindSection(row, m_sColumStart, m_sColumEnd));
+        input->sBidName = bidCell.bidName;
+        input->sBidValue = bidCell.bidValue;
+        if (!bidCell.others.isEmpty()) {
+            input->sBidName2 = bidCell.others.first().first;
+            input->sBidValue2 = bidCell.others.first().second;
+        }
 
         cell = toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
         QString position;

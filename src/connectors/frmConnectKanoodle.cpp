@@ -141,6 +141,13 @@ bool frmConnectKanoodle::GetAllPageKeywordBids(QString page)
                                              post, m_listing.sPageFieldName, QString::number(i), QString(), QString()));
                 if (reply.isEmpty() || !GetPageKeywordBids(reply, false))
                     return false;
+                const int stated = FindNumberPages(reply);
+                if (stated != n) {
+                    WriteLog(QStringLiteral("frmConnectKanoodle_GetAllPageKeywordBids: page ") + QString::number(i) +
+                             QStringLiteral(" counts ") + QString::number(stated) + QStringLiteral(" pages, page 1 ") +
+                             QString::number(n));
+                    markReadPartly();
+                }
             }
         }
         // The update cuts its posts by the page size of these lists: the large size after a switch,
@@ -167,9 +174,13 @@ int frmConnectKanoodle::FindNumberPages(const QString &page) const
         t = visibleText(toolkit().FindSection(t, engineKey("PageNumInforStart"), end) + end);
         if (!t.contains(QLatin1String("Page"), CI))
             return 0;
-        // "Page 1 of 12": the count begins at the tenth character.
+        // "Page 1 of 12", read as it shows: the count is the word after "of".
+        const qsizetype of = t.indexOf(QLatin1String(" of "), 0, CI);
+        if (of < 0)
+            return 0;
+        const QString rest = t.mid(of + 4);
         bool ok = false;
-        const double count = visibleText(t.mid(9)).toDouble(&ok);
+        const double count = rest.left(rest.indexOf(QLatin1Char(' '))).toDouble(&ok);
         if (!ok || count < 1)
             return 0;
         if (count > 32767)
@@ -219,9 +230,6 @@ void frmConnectKanoodle::RetrieveKeywordAndField(QString row)
 {
     try {
         const auto nextCell = [&] { return toolkit().FindSection(row, m_listing.sColumStart, m_listing.sColumEnd); };
-        const QString fieldStart = toolkit().FieldStart();
-        const QString fieldEnd = toolkit().FieldEnd();
-
         nextCell();
         nextCell();
         QString keyword = visibleText(nextCell() + m_listing.sColumEnd);
@@ -229,15 +237,19 @@ void frmConnectKanoodle::RetrieveKeywordAndField(QString row)
             return;
         const QString position = visibleText(nextCell());
 
-        QString bidCell = nextCell();
+        // The bid is the cell's first text input; a hidden one may come before it.
+        const connectortext::BidCell bidCell = connectortext::readBidCell(toolkit(), nextCell());
+        if (!bidCell.found) {
+            WriteLog(QStringLiteral("frmConnectKanoodle_RetrieveKeywordAndField: the row \"") + keyword +
+                     QStringLiteral("\" has no bid input and is passed over"));
+            return;
+        }
         auto field = FieldPtr::create();
-        QString input = toolkit().FindSection(bidCell, fieldStart, fieldEnd);
-        field->sBidName = toolkit().FindName(input);
-        field->sBidValue = toolkit().FindValue(input);
-        input = toolkit().FindSection(bidCell, fieldStart, fieldEnd);
-        if (!input.isEmpty()) {
-            field->sBidName2 = toolkit().FindName(input);
-            field->sBidValue2 = toolkit().FindValue(input);
+        field->sBidName = bidCell.bidName;
+        field->sBidValue = bidCell.bidValue;
+        if (!bidCell.others.isEmpty()) {
+            field->sBidName2 = bidCell.others.first().first;
+            field->sBidValue2 = bidCell.others.first().second;
         }
         nextCell();
         QStringList bids;

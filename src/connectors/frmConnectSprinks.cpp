@@ -103,14 +103,30 @@ bool frmConnectSprinks::GetAllPageKeywordBids(const QString &page)
                                QStringLiteral("Type mismatch: the pager's last link is no page number"));
 
         const QString base = http().url();
+        // A listing address that already holds a query takes the page number as one more parameter.
+        const QString pageParameter =
+            base.contains(QLatin1Char('?')) ? QStringLiteral("&page=") : QStringLiteral("?page=");
         if (n > 1) {
             emit State(kNotChange, kNotChange, QStringLiteral("+") + QString::number((n - 1) * 2));
             for (int p = 2; p <= n; ++p) {
                 const QString number = QString::number(p);
                 QString reply;
-                if (!GetPage(reply, base + QStringLiteral("?page=") + number) || reply.isEmpty() ||
+                if (!GetPage(reply, base + pageParameter + number) || reply.isEmpty() ||
                     !GetPageKeywordBids(reply, number))
                     return false;
+                // The page shown is no link of its pager: a page states its count as the larger of
+                // its own number and its pager's last link.
+                int stated = p;
+                const std::optional<QString> lastLink = GetNumberOfPages(reply);
+                int linked = 0;
+                if (lastLink && connectortext::leadingNumber(*lastLink, linked))
+                    stated = qMax(stated, linked);
+                if (stated != n) {
+                    WriteLog(QStringLiteral("frmConnectSprinks_GetAllPageKeywordBids: page ") + number +
+                             QStringLiteral(" counts ") + QString::number(stated) + QStringLiteral(" pages, page 1 ") +
+                             QString::number(n));
+                    markReadPartly();
+                }
             }
         }
         return true;
@@ -134,10 +150,9 @@ std::optional<QString> frmConnectSprinks::GetNumberOfPages(const QString &page) 
         const qsizetype linkEnd = pager.lastIndexOf(QLatin1String("</a>"), -1, CI);
         if (linkEnd < 0)
             return QString();
-        const qsizetype textStart = linkEnd > 0 ? pager.lastIndexOf(QLatin1Char('>'), linkEnd - 1) + 1 : 0;
-        QString text = pager.mid(textStart, linkEnd - textStart);
-        text.remove(QStringLiteral("&nbsp;"), CI);
-        return text.trimmed();
+        const QList<connectortext::Link> links = connectortext::links(pager);
+        // The link's text as it shows: page numbers may be set in inline tags or blanks.
+        return links.isEmpty() ? QString() : links.last().text;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectSprinks_GetNumberOfPages error: ") + describe(e));
         return QString();
@@ -183,11 +198,18 @@ bool frmConnectSprinks::RetrieveKeywordAndField(QString row, const QString &page
             return false;
         const QString firstBid = visibleText(nextCell());
         auto field = FieldPtr::create();
-        QString bidCell = nextCell();
-        const QString input = toolkit().FindSection(bidCell, toolkit().FieldStart(), toolkit().FieldEnd());
-        if (!input.isEmpty()) {
-            field->sBidName = toolkit().FindName(input);
-            field->sBidValue = toolkit().FindValue(input);
+        const connectortext::BidCell bidCell = connectortext::readBidCell(toolkit(), nextCell());
+        // A row without a bid input (a summary under the table) is no keyword row.
+        if (!bidCell.found) {
+            WriteLog(QStringLiteral("frmConnectSprinks_RetrieveKeywordAndField: the row \"") + keyword +
+                     QStringLiteral("\" has no bid input and is passed over"));
+            return false;
+        }
+        field->sBidName = bidCell.bidName;
+        field->sBidValue = bidCell.bidValue;
+        if (!bidCell.others.isEmpty()) {
+            field->sBidName2 = bidCell.others.first().first;
+            field->sBidValue2 = bidCell.others.first().second;
         }
         const QString position = visibleText(nextCell());
         field->sFieldName5 = QStringLiteral("Page");

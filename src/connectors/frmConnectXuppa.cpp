@@ -9,6 +9,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <exception>
 #include <limits>
@@ -21,7 +22,7 @@ namespace {
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 const QString kNotChange = QStringLiteral("NotChange");
 const QString kNoConnection = QStringLiteral("Unable to Connect to Xuppa");
-const QString kNext = QStringLiteral(">Next");
+const QString kNextText = QStringLiteral("Next");
 
 bool within16Bits(qint64 value)
 {
@@ -110,7 +111,12 @@ bool frmConnectXuppa::GetAllPageKeywordBids(QString page)
         if (!GetPageKeywordBids(page, true))
             return false;
         int n = 1;
-        while (page.contains(kNext, CI)) {
+        // The addresses read: an engine that links its last page back to an earlier one ends the walk.
+        QSet<QString> read{http().url()};
+        for (;;) {
+            const QString link = nextPageLink(page);
+            if (link.isEmpty())
+                break;
             emit State(QStringLiteral("Retrieving Keywords from your account(page: ") + QString::number(n) +
                            QStringLiteral(")... "),
                        kNotChange, kNotChange);
@@ -120,11 +126,18 @@ bool frmConnectXuppa::GetAllPageKeywordBids(QString page)
                 throw RuntimeError(13, formName(), QStringLiteral("Type mismatch: MaxKeywordSize is not a number"));
             if (!within16Bits(n) || !within16Bits(qint64(n) * pageSize))
                 throw RuntimeError(6, formName(), QStringLiteral("Overflow"));
-            const QString next = toolkit().getNextURL(page, kNext);
+            const QString next = toolkit().FormatURL(link, http().url());
+            if (read.contains(next)) {
+                WriteLog(QStringLiteral("frmConnectXuppa_GetAllPageKeywordBids: the next page of page ") +
+                         QString::number(n) + QStringLiteral(" is one already read; the walk ends"));
+                break;
+            }
             if (n % 5 == 0)
                 emit State(kNotChange, kNotChange, QStringLiteral("+10"));
             if (!GetPage(page, next) || page.isEmpty() || Cancelled())
                 return false;
+            read.insert(next);
+            read.insert(http().url());
             if (!GetPageKeywordBids(page, false))
                 return false;
             ++n;
@@ -134,6 +147,22 @@ bool frmConnectXuppa::GetAllPageKeywordBids(QString page)
         WriteLog(QStringLiteral("frmConnectXuppa_GetAllPageKeywordBids error: ") + describe(e));
         return false;
     }
+}
+
+QString frmConnectXuppa::nextPageLink(const QString &page)
+{
+    // The "Next" of a page is a link whose text begins with "Next", however it is spelled; a
+    // "Next" without a link of its own (on the last page) is none.
+    for (const connectortext::Link &link : connectortext::links(page)) {
+        if (link.hasAddress && link.text.startsWith(kNextText, CI)) {
+            QString address = link.address;
+            address.remove(QLatin1Char('\r'));
+            address.remove(QLatin1Char('\n'));
+            address.remove(QLatin1Char('\t'));
+            return address.trimmed();
+        }
+    }
+    return {};
 }
 
 bool frmConnectXuppa::GetPageKeywordBids(const QString &page, bool firstPage)
@@ -183,13 +212,19 @@ void frmConnectXuppa::RetrieveKeywordAndField(QString row)
         const QString position = visibleText(nextCell());
         const QString topBid = visibleText(nextCell());
         nextCell();
-        cell = nextCell();
-        input = nextInput(cell);
-        field->sBidName = toolkit().FindName(input);
-        field->sBidValue = toolkit().FindValue(input);
-        input = nextInput(cell);
-        field->sFieldName = toolkit().FindName(input);
-        field->sFieldValue = toolkit().FindValue(input);
+        // The bid is the cell's first text input; a hidden one may come before it.
+        const connectortext::BidCell bidCell = connectortext::readBidCell(toolkit(), nextCell());
+        if (!bidCell.found) {
+            WriteLog(QStringLiteral("frmConnectXuppa_RetrieveKeywordAndField: the row \"") + keyword +
+                     QStringLiteral("\" has no bid input and is passed over"));
+            return;
+        }
+        field->sBidName = bidCell.bidName;
+        field->sBidValue = bidCell.bidValue;
+        if (!bidCell.others.isEmpty()) {
+            field->sFieldName = bidCell.others.first().first;
+            field->sFieldValue = bidCell.others.first().second;
+        }
 
         clsConnect::AddToFieldCol(field, *m_colFields, keyword);
         mergeKeywordRead(keyword, field->sBidValue, position, {topBid});

@@ -51,6 +51,8 @@ protected:
 
 private:
     bool GetAllPageKeywordBids(QString page);
+    // The address of the page's "Next" link; "" when the page has none.
+    static QString nextPageLink(const QString &page);
     bool GetPageKeywordBids(const QString &page, bool firstPage);
     void RetrieveKeywordAndField(QString row);
     bool SentBidsToServer();

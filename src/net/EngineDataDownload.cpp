@@ -4,8 +4,10 @@
 #include "data/modCommon.h"
 #include "platform/AppPaths.h"
 #include "platform/Cp1252.h"
+#include "platform/IniFile.h"
 #include "platform/TextFile.h"
 
+#include <QTemporaryFile>
 #include <QUrl>
 
 #ifndef CORVANE_ENGINE_DATA_SERVER
@@ -62,14 +64,54 @@ frmHTTP *startDownload(HttpReplyTarget *owner, const frmHTTP::Intervals &interva
     return worker;
 }
 
+QString missingSection(const QString &body)
+{
+    // The body is read by the same INI rules as the file it would become.
+    QTemporaryFile file;
+    if (!file.open() || file.write(cp1252::encode(body)) < 0 || !file.flush())
+        return QStringLiteral("Engines");
+    const QString path = file.fileName();
+    file.close();
+    QString missing;
+    const auto firstMissing = [&](const QString &list) {
+        for (int n = 1; missing.isEmpty(); ++n) {
+            const QString name = ini::read(path, list, QString::number(n)).trimmed();
+            if (name.isEmpty())
+                break;
+            if (ini::readSection(path, name).isEmpty())
+                missing = name;
+        }
+    };
+    firstMissing(QStringLiteral("Engines"));
+    firstMissing(QStringLiteral("KeywordBuilder"));
+    // The parse of a file that is gone again is of no further use.
+    ini::clearCache();
+    return missing;
+}
+
+namespace {
+
+bool complete(const QString &object, const QString &body)
+{
+    const QString missing = missingSection(body);
+    if (missing.isEmpty())
+        return true;
+    WriteLog(object + QStringLiteral("_ProcessData error: the engine data file has no section [") + missing +
+             QStringLiteral("]; the file in use is kept"));
+    return false;
+}
+
+} // namespace
+
 bool acceptedByUpdate(int status, const QString &body)
 {
-    return status > 0 && status < 400 && body.contains(kMarker, Qt::CaseSensitive);
+    return status > 0 && status < 400 && body.contains(kMarker, Qt::CaseSensitive) &&
+           complete(QStringLiteral("frmUpdateEngines"), body);
 }
 
 bool acceptedByWizard(int status, const QString &body)
 {
-    return status == 200 && body.contains(kMarker, Qt::CaseSensitive);
+    return status == 200 && body.contains(kMarker, Qt::CaseSensitive) && complete(QStringLiteral("frmWizard"), body);
 }
 
 bool SaveEngineDataFile(const QString &object, const QString &body)

@@ -27,9 +27,15 @@ QString downloadUrl(QString *error = nullptr);
 // Null when the server value is unusable: then no request is made.
 frmHTTP *startDownload(HttpReplyTarget *owner, const frmHTTP::Intervals &intervals);
 
-// The update from the menu and at start-up: a status below 400 and the marker in the body.
+// The first section the file names but does not hold: an engine of [Engines] or a service of
+// [KeywordBuilder] without a section of its own; "" when none is missing. A reply the server
+// closed mid-file still holds "[Engines]" but lacks sections.
+QString missingSection(const QString &body);
+
+// The update from the menu and at start-up: a status below 400, the marker in the body and no
+// section missing (else a log line names the first one missing).
 bool acceptedByUpdate(int status, const QString &body);
-// The first-start wizard: status 200 and the marker in the body.
+// The first-start wizard: status 200, the marker in the body and no section missing.
 bool acceptedByWizard(int status, const QString &body);
 
 // Replaces the engine data file with the body as Windows-1252 bytes and CR LF, atomically: on any

@@ -82,6 +82,8 @@ public:
     // A description of the last error, naming host and path only.
     QString errorText() const { return m_errorText; }
     bool timedOut() const { return m_timedOut; }
+    // The last reply was over MaxBodyBytes: a failure of its own, which asking again would repeat.
+    bool tooLarge() const { return m_tooLarge; }
     bool aborted() const { return m_aborted; }
     // A reply came without a transport error and with a status below 400.
     bool succeeded() const { return m_error == QNetworkReply::NoError && m_httpStatus > 0 && m_httpStatus < 400; }

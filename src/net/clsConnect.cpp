@@ -4,6 +4,7 @@
 #include "data/clsKeywords.h"
 #include "data/modCommon.h"
 #include "net/FormEncoding.h"
+#include "net/HtmlAttributes.h"
 #include "net/HttpControl.h"
 #include "net/modDeclaration.h"
 
@@ -30,6 +31,20 @@ QStringView skipBlanks(QStringView s)
     while (b < s.size() && s.at(b) == QLatin1Char(' '))
         ++b;
     return s.sliced(b);
+}
+
+// A plain attribute name: letters, digits, "-", "_", ":" and ".".
+bool isAttributeName(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool letter = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+        if (!letter && !(u >= '0' && u <= '9') && u != '-' && u != '_' && u != ':' && u != '.')
+            return false;
+    }
+    return true;
 }
 
 // An empty marker is found where the search begins.
@@ -184,6 +199,15 @@ QString clsConnect::FindActionURL(QString &formText) const
 
 QString clsConnect::findAttribute(QStringView fieldText, const QString &prefix) const
 {
+    // A marker such as "name=" names an attribute: it is read as HTML reads it, in any of its
+    // spellings. Any other marker is sought as text, as before.
+    QStringView name = trimBlanks(prefix);
+    if (name.endsWith(QLatin1Char('=')))
+        name.chop(1);
+    name = trimBlanks(name);
+    if (isAttributeName(name))
+        return htmlattributes::value(fieldText, name).value_or(QString());
+
     const qsizetype at = find(fieldText, prefix, 0);
     if (at < 0)
         return {};

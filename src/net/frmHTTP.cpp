@@ -138,7 +138,13 @@ void frmHTTP::onStateChanged(int state)
             break;
         case Connected:
             m_body = m_http->body();
-            if (m_body.isEmpty() && m_retries < kMaxRetries) {
+            if (m_http->tooLarge()) {
+                // Asking again would fetch the same oversized reply once more.
+                WriteLog(QStringLiteral("frmHTTP_StateChanged error: the reply of ") + HttpControl::hostAndPath(m_URL) +
+                         QStringLiteral(" is larger than 16 MiB and is not retried"));
+                m_retries = 0;
+                deliverReply(m_http->httpStatus(), QString());
+            } else if (m_body.isEmpty() && m_retries < kMaxRetries) {
                 ++m_retries;
                 m_TimerConnect1->start();
             } else {

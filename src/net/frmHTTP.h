@@ -14,7 +14,7 @@ class QTimer;
 
 // The background request worker: one GET at a time on its own HTTP control, with the connection
 // settings read from the preferences at every request, a total time-out per attempt and up to
-// three retries of an attempt that brought no body.
+// three retries of an attempt that brought no body. A reply over the size limit is not retried.
 //
 // The owner (a QObject implementing HttpReplyTarget) hears of each request exactly once, from
 // the event loop: ProcessData with the status and body, or, after Disconnect, Disconnected.

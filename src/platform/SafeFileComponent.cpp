@@ -58,7 +58,8 @@ QString keywordFileComponent(const QString &keyword)
     } else {
         out.reserve(keyword.size());
         for (QChar c : keyword) {
-            if (isRefusedChar(c))
+            // "%" is escaped too, so no two keywords share a file ("a/b" and "a%2Fb").
+            if (isRefusedChar(c) || c == QLatin1Char('%'))
                 out += QLatin1Char('%') +
                        QStringLiteral("%1")
                            .arg(unsigned(static_cast<unsigned char>(cp1252::toByte(c))), 2, 16, QLatin1Char('0'))

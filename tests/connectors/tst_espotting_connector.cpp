@@ -83,6 +83,8 @@ private slots:
     void newBidIsSentAsTheAmountItReadsAs();
     void refusals_data();
     void refusals();
+    void takenChangeInAnySpelling_data();
+    void takenChangeInAnySpelling();
     void cancelDuringUpdate();
     void updateFailures_data();
     void updateFailures();
@@ -354,6 +356,32 @@ void tst_espotting_connector::refusals()
     }
     const bool endText = stateTexts(*f.host).last().first() == "Keyword bids have been updated successfully.";
     QCOMPARE(endText, code == 0);
+}
+
+void tst_espotting_connector::takenChangeInAnySpelling_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addRow("1") << QByteArray("1");
+    QTest::addRow("1 and CR LF") << QByteArray("1\r\n");
+    QTest::addRow("1 and LF") << QByteArray("1\n");
+    QTest::addRow("a blank and 1") << QByteArray(" 1");
+}
+
+void tst_espotting_connector::takenChangeInAnySpelling()
+{
+    QFETCH(QByteArray, reply);
+    Fixture f;
+    QVERIFY(f.ok);
+    f.site.setChangeTakenReply(reply);
+    f.stored("cheap flights", pound + "0.20", "0.30");
+    f.stored("b", pound + "0.20", "0.40");
+    QVERIFY(f.run("Update"));
+    // The engine took both changes: the update succeeded, and the records bid what was sent.
+    QCOMPARE(f.endedOnlyWith(1, "UpdateBidsCompleted", 0, ""), QString());
+    QCOMPARE(f.changeTexts(), (QStringList{"cheap flights|0.30|http://www.own.example/cheap flights|1",
+                                           "b|0.40|http://www.own.example/b|1"}));
+    QCOMPARE(f.keyword("cheap flights")->CurBid(), pound + "0.30");
+    QCOMPARE(f.keyword("b")->CurBid(), pound + "0.40");
 }
 
 void tst_espotting_connector::cancelDuringUpdate()

@@ -12,12 +12,14 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace fakefindwhat;
 
 Q_DECLARE_METATYPE(fakefindwhat::Route)
 Q_DECLARE_METATYPE(fakefindwhat::Fault)
+Q_DECLARE_METATYPE(fakesite::Spelling)
 
 namespace {
 
@@ -143,6 +145,8 @@ class tst_findwhat_connector : public QObject
 
 private slots:
     void readsEveryKeywordOfEverySite();
+    void everySpellingReadsUpdatesAndReadsBack_data();
+    void everySpellingReadsUpdatesAndReadsBack();
     void readReportsItsStepsInOrder();
     void readDropsKeywordsTheEngineNoLongerLists();
     void readOfAnAccountWithoutWebSites();
@@ -223,6 +227,94 @@ void tst_findwhat_connector::readsEveryKeywordOfEverySite()
     QVERIFY(!log.contains(QStringLiteral("pa ss")));
     QVERIFY(!log.contains(QStringLiteral("pa%20ss")));
     QVERIFY(f.host->noFurtherCompletion());
+}
+
+void tst_findwhat_connector::everySpellingReadsUpdatesAndReadsBack_data()
+{
+    QTest::addColumn<fakesite::Spelling>("spelling");
+    QTest::addColumn<bool>("specialKeywords");
+    QTest::addColumn<int>("sitesPerPage");
+    const auto with = [](const std::function<void(fakesite::Spelling &)> &set) {
+        fakesite::Spelling s;
+        set(s);
+        return s;
+    };
+    fakesite::Spelling all;
+    all.lineBreaks = all.inlineTags = all.upperCase = all.attributeQuotes = true;
+    all.disabledNext = all.summaryRow = all.hiddenInputFirst = true;
+    QTest::addRow("many pages") << fakesite::Spelling() << false << 2;
+    QTest::addRow("one Account Manager page") << fakesite::Spelling() << false << 10;
+    QTest::addRow("line breaks and blanks") << with([](auto &s) { s.lineBreaks = true; }) << false << 2;
+    QTest::addRow("nbsp") << with([](auto &s) { s.nbsp = true; }) << false << 2;
+    QTest::addRow("inline tags") << with([](auto &s) { s.inlineTags = true; }) << false << 2;
+    QTest::addRow("upper-case inputs, attribute order") << with([](auto &s) { s.upperCase = true; }) << false << 2;
+    QTest::addRow("attribute quotes and blanks") << with([](auto &s) { s.attributeQuotes = true; }) << false << 2;
+    QTest::addRow("disabled next on the last page") << with([](auto &s) { s.disabledNext = true; }) << false << 2;
+    QTest::addRow("summary row") << with([](auto &s) { s.summaryRow = true; }) << false << 2;
+    QTest::addRow("hidden input before the bid") << with([](auto &s) { s.hiddenInputFirst = true; }) << false << 2;
+    QTest::addRow("keywords with &, quotes and non-ASCII text") << fakesite::Spelling() << true << 2;
+    QTest::addRow("every spelling at once") << all << true << 2;
+}
+
+void tst_findwhat_connector::everySpellingReadsUpdatesAndReadsBack()
+{
+    QFETCH(fakesite::Spelling, spelling);
+    QFETCH(bool, specialKeywords);
+    QFETCH(int, sitesPerPage);
+
+    Fixture f;
+    QVERIFY(f.ok);
+    f.site.setSpelling(spelling);
+    f.site.setSitesPerPage(sitesPerPage);
+    if (specialKeywords) {
+        QList<Site> sites = standardSites();
+        sites[0].keywords += {kw(QStringLiteral("b&b 2"), QStringLiteral("0.21")),
+                              kw(QStringLiteral("\"quoted\" words"), QStringLiteral("0.22")),
+                              kw(QStringLiteral("it's a <tag>"), QStringLiteral("0.23")),
+                              kw(QStringLiteral("caf\u00e9 cr\u00e8me"), QStringLiteral("0.24"))};
+        f.site.setSites(sites);
+    }
+    // Every keyword the pages show, the second "cheap flights" under its counted key.
+    QStringList expected = f.site.allKeywords();
+    expected.replace(expected.lastIndexOf(QStringLiteral("cheap flights")), QStringLiteral("cheap flights(1)"));
+    QHash<QString, QString> bidOnSite;
+    for (const Site &site : f.site.sites()) {
+        for (const Keyword &k : site.keywords)
+            bidOnSite.insert(bidOnSite.contains(k.keyword) ? k.keyword + QStringLiteral("(1)") : k.keyword, k.bid);
+    }
+
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.at(0).code, 0);
+    QCOMPARE(keywordTexts(*f.keywords), expected);
+    for (const QString &keyword : expected)
+        QCOMPARE(f.key(keyword), bidOnSite.value(keyword));
+    QCOMPARE(f.keywords->item(QStringLiteral("cheap flights"))->CurPos(), QStringLiteral("2"));
+    QCOMPARE(f.keywords->item(QStringLiteral("cheap flights"))->FifthBid(), QStringLiteral("0.30"));
+    QVERIFY(!f.connector->readPartly());
+
+    // Every bid raised by ten cents, posted page by page and read back.
+    QHash<QString, QString> raisedBids;
+    for (const QString &keyword : expected) {
+        const QString bid = QString::number(bidOnSite.value(keyword).toDouble() + 0.10, 'f', 2);
+        raisedBids.insert(keyword, bid);
+        f.keywords->item(keyword)->setNewBid(bid);
+    }
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QCOMPARE(f.host->completions.at(1).code, 0);
+    for (const QString &keyword : expected) {
+        QCOMPARE(f.key(keyword), raisedBids.value(keyword));
+        if (!keyword.endsWith(QStringLiteral("(1)")))
+            QCOMPARE(f.site.bidOf(keyword), raisedBids.value(keyword));
+    }
+    QHash<QString, QString> posted;
+    for (const Update &update : f.site.updates()) {
+        for (const auto &bid : update.bids)
+            posted.insert(bid.first, bid.second);
+    }
+    QCOMPARE(posted.size(), expected.size() - 1); // "cheap flights" twice
+    QCOMPARE(keywordTexts(*f.keywords), expected);
 }
 
 void tst_findwhat_connector::readReportsItsStepsInOrder()

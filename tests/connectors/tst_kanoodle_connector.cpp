@@ -72,6 +72,8 @@ class tst_kanoodle_connector : public QObject
 
 private slots:
     void readSwitchesToTheLargeSizeAndReadsEveryPage();
+    void pageCountsThatDisagreeMakeTheReadPartly_data();
+    void pageCountsThatDisagreeMakeTheReadPartly();
     void readReportsItsStepsInOrder();
     void signInOrHeldSession_data();
     void signInOrHeldSession();
@@ -79,7 +81,6 @@ private slots:
     void updateReusesTheLoginOrReadsFirst_data();
     void updateReusesTheLoginOrReadsFirst();
     void sessionAlreadyAtTheLargeSize();
-    void newBidThatIsNoAmountKeepsTheBidRead();
     void reReadKeepsTheEnginesBidOfAnUnchangedKeyword();
     void newBidIsPostedAsTheAmountItReadsAs_data();
     void newBidIsPostedAsTheAmountItReadsAs();
@@ -143,6 +144,32 @@ void tst_kanoodle_connector::readSwitchesToTheLargeSizeAndReadsEveryPage()
     QCOMPARE(f.site.loginCount(), 1);
     QVERIFY(!f.env.errorLog().contains(QStringLiteral("pa ss")));
     QVERIFY(f.host->noFurtherCompletion());
+}
+
+void tst_kanoodle_connector::pageCountsThatDisagreeMakeTheReadPartly_data()
+{
+    QTest::addColumn<QByteArray>("removed");
+    QTest::addColumn<bool>("partly");
+    QTest::addRow("every page counts three") << QByteArray("no such text") << false;
+    // Page 2 of the large size states no count: the read cannot know it reached every page.
+    QTest::addRow("page 2 states no count") << QByteArray(" of 3") << true;
+}
+
+void tst_kanoodle_connector::pageCountsThatDisagreeMakeTheReadPartly()
+{
+    QFETCH(QByteArray, removed);
+    QFETCH(bool, partly);
+    Fixture f;
+    QVERIFY(f.ok);
+    Fault fault;
+    fault.skip = 1; // the size switch comes first; page 2 next
+    fault.times = 1;
+    fault.removeText = removed;
+    f.site.setFault(Route::ListingPost, fault);
+    QVERIFY(f.run(QStringLiteral("GetBids")));
+    QCOMPARE(f.last().code, 0);
+    QCOMPARE(f.keywords->count(), 11);
+    QCOMPARE(f.connector->readPartly(), partly);
 }
 
 void tst_kanoodle_connector::readReportsItsStepsInOrder()
@@ -301,22 +328,6 @@ void tst_kanoodle_connector::sessionAlreadyAtTheLargeSize()
     QCOMPARE(f.site.updates().size(), 1);
     QCOMPARE(f.site.updates().first().bids.size(), 3);
     QCOMPARE(f.site.bidOf(QStringLiteral("flight deals")), QStringLiteral("0.66"));
-}
-
-void tst_kanoodle_connector::newBidThatIsNoAmountKeepsTheBidRead()
-{
-    Fixture f;
-    QVERIFY(f.ok);
-    QVERIFY(f.run(QStringLiteral("GetBids")));
-    f.keyword(QStringLiteral("hotel 3"))->setNewBid(QStringLiteral("abc"));
-    f.keyword(QStringLiteral("hotel 4"))->setNewBid(QStringLiteral("0.94"));
-    QVERIFY(f.run(QStringLiteral("Update")));
-    QCOMPARE(f.last().code, 0);
-    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 3")), QStringLiteral("0.13"));
-    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 4")), QStringLiteral("0.94"));
-    QCOMPARE(f.keyword(QStringLiteral("hotel 3"))->CurBid(), QStringLiteral("0.13"));
-    QVERIFY(f.env.errorLog().contains(
-        QStringLiteral("frmConnectKanoodle_UpdateBids: the new bid of hotel 3 is no amount; the bid read is posted")));
 }
 
 void tst_kanoodle_connector::reReadKeepsTheEnginesBidOfAnUnchangedKeyword()

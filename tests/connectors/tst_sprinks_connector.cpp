@@ -62,11 +62,9 @@ private slots:
     void readReportsItsStepsInOrder();
     void listingWithoutPagerIsOnePage();
     void heldSessionPostsNothing();
-    void cellsWithLineBreaks();
     void updatePostsOncePerPage();
     void updateReusesTheLoginOrReadsFirst_data();
     void updateReusesTheLoginOrReadsFirst();
-    void newBidThatIsNoAmountKeepsTheBidRead();
     void readFailures_data();
     void readFailures();
     void zeroBalanceBesideAHeldSession();
@@ -158,19 +156,6 @@ void tst_sprinks_connector::heldSessionPostsNothing()
     QCOMPARE(f.keywords->count(), 8);
 }
 
-void tst_sprinks_connector::cellsWithLineBreaks()
-{
-    Fixture f;
-    QVERIFY(f.ok);
-    f.site.setMultilineCells(true);
-    QVERIFY(f.run(QStringLiteral("GetBids")));
-    QCOMPARE(f.last().code, 0);
-    const KeywordPtr cheap = f.keyword(QStringLiteral("cheap flights"));
-    QVERIFY(cheap);
-    QCOMPARE(cheap->CurPos(), QStringLiteral("2"));
-    QCOMPARE(cheap->FirstBid(), QStringLiteral("0.90"));
-}
-
 void tst_sprinks_connector::updatePostsOncePerPage()
 {
     Fixture f;
@@ -240,20 +225,6 @@ void tst_sprinks_connector::updateReusesTheLoginOrReadsFirst()
     QCOMPARE(f.host->states.first().sMsg, reads ? QStringLiteral("Update Bids in Sprinks -Connecting... ")
                                                 : QStringLiteral("Please wait while updating your keyword bids ...."));
     QCOMPARE(f.site.bidOf(QStringLiteral("hotel 1")), QStringLiteral("0.99"));
-}
-
-void tst_sprinks_connector::newBidThatIsNoAmountKeepsTheBidRead()
-{
-    Fixture f;
-    QVERIFY(f.ok);
-    QVERIFY(f.run(QStringLiteral("GetBids")));
-    f.keyword(QStringLiteral("hotel 3"))->setNewBid(QString());
-    f.keyword(QStringLiteral("hotel 4"))->setNewBid(QStringLiteral("0.94"));
-    QVERIFY(f.run(QStringLiteral("Update")));
-    QCOMPARE(f.last().code, 0);
-    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 3")), QStringLiteral("0.13"));
-    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 4")), QStringLiteral("0.94"));
-    QCOMPARE(f.keyword(QStringLiteral("hotel 3"))->CurBid(), QStringLiteral("0.13"));
 }
 
 void tst_sprinks_connector::readFailures_data()

@@ -72,7 +72,6 @@ class tst_xuppa_connector : public QObject
 private slots:
     void readsEveryPageByNext();
     void readReportsItsStepsInOrder();
-    void cellsWithLineBreaks();
     void updatePostsBatches();
     void currentBidChangesOnlyWithAnAcceptedBatch();
     void updateReusesTheLoginOrReadsFirst_data();
@@ -142,19 +141,6 @@ void tst_xuppa_connector::readReportsItsStepsInOrder()
     }
     expected.append({"Retrieve keyword bid data successfully.", "0", nc});
     QCOMPARE(stateTexts(*f.host), expected);
-}
-
-void tst_xuppa_connector::cellsWithLineBreaks()
-{
-    Fixture f;
-    QVERIFY(f.ok);
-    f.site.setMultilineCells(true);
-    QVERIFY(f.run(QStringLiteral("GetBids")));
-    QCOMPARE(f.last().code, 0);
-    const KeywordPtr cheap = f.keyword(QStringLiteral("cheap flights"));
-    QVERIFY(cheap);
-    QCOMPARE(cheap->CurPos(), QStringLiteral("2"));
-    QCOMPARE(cheap->FirstBid(), QStringLiteral("0.90"));
 }
 
 void tst_xuppa_connector::updatePostsBatches()

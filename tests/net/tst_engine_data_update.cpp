@@ -1,3 +1,4 @@
+#include "EngineDataFile.h"
 #include "FakeEngineDataServer.h"
 #include "FakeUi.h"
 #include "TestEnvironment.h"
@@ -71,6 +72,7 @@ private slots:
     void acceptanceRules();
     void startShowsTheDownload();
     void goodFileIsWrittenAsServed();
+    void fileCutShortNamesTheMissingSection();
     void refusedReplyKeepsTheFile_data();
     void refusedReplyKeepsTheFile();
     void badServerSettingFailsWithoutARequest_data();
@@ -128,8 +130,19 @@ void tst_engine_data_update::acceptanceRules_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("byUpdate");
     QTest::addColumn<bool>("byWizard");
-    const QString file = QStringLiteral("[Engines]\r\n1=FindWhat\r\n");
+    const QString file = QStringLiteral("[Engines]\r\n1=FindWhat\r\n[FindWhat]\r\nLoginURL=x\r\n");
     QTest::addRow("200 with the file") << 200 << file << true << true;
+    QTest::addRow("an engine without its section")
+        << 200 << "[Engines]\r\n1=FindWhat\r\n2=Kanoodle\r\n[FindWhat]\r\nLoginURL=x\r\n"
+        << false << false;
+    QTest::addRow("a service without its section") << 200 << file + "[KeywordBuilder]\r\n1=SuggestTool\r\n"
+                                                   << false << false;
+    QTest::addRow("a service with its section")
+        << 200 << file + "[KeywordBuilder]\r\n1=SuggestTool\r\n[SuggestTool]\r\nQuerySuggest1=y\r\n"
+        << true << true;
+    QTest::addRow("section names without regard to case")
+        << 200 << "[Engines]\r\n1=FindWhat\r\n[findwhat]\r\nLoginURL=x\r\n"
+        << true << true;
     QTest::addRow("marker later in the body") << 200 << "; comment\r\n" + file << true << true;
     QTest::addRow("203 with the file") << 203 << file << true << false;
     QTest::addRow("404 with the file") << 404 << file << false << false;
@@ -194,6 +207,25 @@ void tst_engine_data_update::goodFileIsWrittenAsServed()
     QCOMPARE(m_server->requestCount(), 1);
 }
 
+void tst_engine_data_update::fileCutShortNamesTheMissingSection()
+{
+    EngineDataFile file;
+    file.setEngines({QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")});
+    QByteArray bytes = file.bytes();
+    // The server closed the connection before Gamma's section, and said nothing of the length.
+    bytes.truncate(bytes.indexOf("[Gamma]"));
+    QVERIFY(bytes.contains("[Beta]"));
+    QCOMPARE(enginedata::missingSection(QString::fromLatin1(bytes)), QStringLiteral("Gamma"));
+    QVERIFY(!enginedata::acceptedByUpdate(200, QString::fromLatin1(bytes)));
+    QVERIFY(m_env->errorLog().contains(
+        QStringLiteral("frmUpdateEngines_ProcessData error: the engine data file has no section [Gamma]")));
+
+    m_server->setMode(Mode::CutMidFile);
+    download();
+    QCOMPARE(readFileBytes(enginePath()), kOldFile);
+    compareEnd(*m_update, {true, EngineDataUpdate::kErrorMessage, true});
+}
+
 void tst_engine_data_update::refusedReplyKeepsTheFile_data()
 {
     QTest::addColumn<Mode>("mode");
@@ -204,6 +236,7 @@ void tst_engine_data_update::refusedReplyKeepsTheFile_data()
     QTest::addRow("captive portal page") << Mode::CaptivePortal << 1;
     QTest::addRow("empty body") << Mode::Empty << 4;
     QTest::addRow("dropped after the marker") << Mode::DropAfterMarker << 4;
+    QTest::addRow("cut mid-file without a length") << Mode::CutMidFile << 1;
 }
 
 void tst_engine_data_update::refusedReplyKeepsTheFile()

@@ -80,6 +80,8 @@ private slots:
     }
 
     void emptyBodyIsTriedFourTimes();
+    void oversizedReplyIsFetchedOnce_data();
+    void oversizedReplyIsFetchedOnce();
     void hangingServerGivesFourAbortedAttempts();
     void refusedAddressRetriesThroughTheTimer();
     void closedPortLogsEachAttempt();
@@ -127,6 +129,30 @@ void tst_http_worker::emptyBodyIsTriedFourTimes()
     for (int i = 1; i < times->size(); ++i)
         QVERIFY2(times->at(i) - times->at(i - 1) >= 90, qPrintable(QString::number(times->at(i) - times->at(i - 1))));
     QVERIFY(!m_worker->retryPending());
+}
+
+void tst_http_worker::oversizedReplyIsFetchedOnce_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::addRow("length announced") << true;
+    QTest::addRow("no length, read to the close") << false;
+}
+
+void tst_http_worker::oversizedReplyIsFetchedOnce()
+{
+    QFETCH(bool, announced);
+    FakeHttpResponse huge = FakeHttpResponse::ok(QByteArray(HttpControl::MaxBodyBytes + 1, 'x'));
+    huge.withoutLength = !announced;
+    m_server->route("GET", "/huge", huge);
+    m_worker->setRetryIntervalMs(10);
+    m_worker->Connect1(m_server->url(QStringLiteral("/huge")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_owner->replies.size(), 1, 10000);
+    QCOMPARE(m_owner->replies[0].body, QString());
+    // Asking again would only fetch the same 16 MiB once more.
+    QCOMPARE(m_server->requestCount(), 1);
+    QVERIFY(!m_worker->retryPending());
+    QVERIFY(m_env->errorLog().contains(QStringLiteral("frmHTTP_StateChanged error: the reply of 127.0.0.1")));
+    QVERIFY(m_env->errorLog().contains(QStringLiteral("is larger than 16 MiB and is not retried")));
 }
 
 void tst_http_worker::hangingServerGivesFourAbortedAttempts()

@@ -405,9 +405,9 @@ void tst_keyword_suggestions::cacheFileNames_data()
     QTest::addRow("dots only escaped") << "SuggestTool"
                                        << ".."
                                        << "SuggestTool/%2E%2E.dat";
-    QTest::addRow("percent kept") << "SuggestTool"
-                                  << "100%"
-                                  << "SuggestTool/100%.dat";
+    QTest::addRow("percent escaped") << "SuggestTool"
+                                     << "100%"
+                                     << "SuggestTool/100%25.dat";
     QTest::addRow("service going up refused") << ".."
                                               << "shoes"
                                               << "";

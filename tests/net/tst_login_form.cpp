@@ -169,9 +169,10 @@ void tst_login_form::attributes_data()
     QTest::addRow("blanks after prefix") << "<input name=   n value=  \"v\""
                                          << "n"
                                          << "v";
+    // As in a browser: the open quote runs to the end, so there is no value attribute.
     QTest::addRow("closing quote missing") << "<input name=\"n value=v"
                                            << "n value=v"
-                                           << "v";
+                                           << "";
     QTest::addRow("capital prefix") << "<INPUT NAME=\"N\" VALUE=\"V\""
                                     << "N"
                                     << "V";
@@ -181,6 +182,33 @@ void tst_login_form::attributes_data()
     QTest::addRow("not trimmed") << "<input name=\" n \" value=\" v\""
                                  << " n "
                                  << " v";
+    QTest::addRow("blanks around =") << "<input name = \"bid_5001\" value\t=\t'0.11'"
+                                     << "bid_5001"
+                                     << "0.11";
+    QTest::addRow("line breaks around =") << "<input\r\nname\r\n=\r\nbid_5001\r\nvalue=\"0.11\""
+                                          << "bid_5001"
+                                          << "0.11";
+    QTest::addRow("unquoted value before a tab") << "<input name=bid_5001 value=0.11\tsize=\"6\""
+                                                 << "bid_5001"
+                                                 << "0.11";
+    QTest::addRow("unquoted value before a line break") << "<input name=bid_5001\r\nvalue=0.11\nsize=6"
+                                                        << "bid_5001"
+                                                        << "0.11";
+    QTest::addRow("names without regard to case") << "<input Name=\"n\" vALUE=\"v\""
+                                                  << "n"
+                                                  << "v";
+    QTest::addRow("a longer name holding the prefix") << "<input data-name=\"x\" name=\"n\" oldvalue=\"0\" value=\"v\""
+                                                      << "n"
+                                                      << "v";
+    QTest::addRow("the first of two") << "<input name=\"n\" name=\"m\" value=\"v\" value=\"w\""
+                                      << "n"
+                                      << "v";
+    QTest::addRow("entities decoded in values") << "<input name=\"kw\" value=\"b&amp;b &#233;&#x20AC; &nbsp\""
+                                                << "kw"
+                                                << "b&b \u00e9\u20ac &nbsp";
+    QTest::addRow("an attribute without a value first") << "<input disabled name=n value=\"v\""
+                                                        << "n"
+                                                        << "v";
 }
 
 void tst_login_form::attributes()

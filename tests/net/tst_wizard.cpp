@@ -422,6 +422,7 @@ void tst_wizard::refusedReply_data()
     QTest::addRow("404 with a valid file") << Mode::Good404;
     QTest::addRow("captive portal page") << Mode::CaptivePortal;
     QTest::addRow("empty body") << Mode::Empty;
+    QTest::addRow("cut mid-file without a length") << Mode::CutMidFile;
 }
 
 void tst_wizard::refusedReply()

@@ -211,7 +211,8 @@ private slots:
         QTest::addRow("traversal") << QStringLiteral("../../x") << QStringLiteral("..%2F..%2Fx");
         QTest::addRow("colon and star") << QStringLiteral("c:*") << QStringLiteral("c%3A%2A");
         QTest::addRow("all reserved") << QStringLiteral("\\\"<>|") << QStringLiteral("%5C%22%3C%3E%7C");
-        QTest::addRow("percent kept") << QStringLiteral("100% off") << QStringLiteral("100% off");
+        QTest::addRow("percent escaped") << QStringLiteral("100% off") << QStringLiteral("100%25 off");
+        QTest::addRow("an escape typed") << QStringLiteral("a%2Fb") << QStringLiteral("a%252Fb");
         QTest::addRow("dot") << QStringLiteral(".") << QStringLiteral("%2E");
         QTest::addRow("dots") << QStringLiteral("..") << QStringLiteral("%2E%2E");
         QTest::addRow("tab") << QStringLiteral("a\tb") << QStringLiteral("a%09b");
@@ -228,6 +229,24 @@ private slots:
         QCOMPARE(::keywordFileComponent(keyword), file);
         if (!file.isEmpty())
             QVERIFY(::safeFileComponent(file) || file.toUtf8().size() > 200);
+    }
+
+    // Two keywords never share a result or cache file.
+    void keywordFilesAreOneToOne_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addRow("slash") << QStringLiteral("a/b") << QStringLiteral("a%2Fb");
+        QTest::addRow("question") << QStringLiteral("why?") << QStringLiteral("why%3F");
+        QTest::addRow("dots") << QStringLiteral("..") << QStringLiteral("%2E%2E");
+        QTest::addRow("percent") << QStringLiteral("50%") << QStringLiteral("50%25");
+    }
+    void keywordFilesAreOneToOne()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QVERIFY(!::keywordFileComponent(first).isEmpty());
+        QVERIFY(::keywordFileComponent(first) != ::keywordFileComponent(second));
     }
 };
 

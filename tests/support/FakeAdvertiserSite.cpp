@@ -4,6 +4,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace fakesite {
 
 QList<QPair<QString, QString>> loginFormKeys(const QString &loginUrl, const QString &formStart,
@@ -121,7 +123,13 @@ void AdvertiserSite::addRoute(const QByteArray &method, const QByteArray &path, 
 
 FakeHttpResponse AdvertiserSite::answer(int route, const FakeHttpRequest &request)
 {
-    return m_faults.apply(route, request, serve(route, request));
+    FakeHttpResponse response = serve(route, request);
+    // Only pages are spelled; XML and plain replies stay as they are.
+    for (const auto &header : std::as_const(response.headers)) {
+        if (header.first.compare("Content-Type", Qt::CaseInsensitive) == 0 && header.second.contains("html"))
+            response.body = respell(response.body, spelling());
+    }
+    return m_faults.apply(route, request, response);
 }
 
 void AdvertiserSite::setRouteFault(int route, const Fault &fault)
@@ -173,8 +181,224 @@ void AdvertiserSite::applyBidsLocked(const FakeHttpRequest &request, int page, i
 
 QByteArray AdvertiserSite::cellText(const QString &text) const
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = shownText(text, m_spelling);
     return m_multiline ? "\r\n" + bytes + "\r\n" : bytes;
+}
+
+void AdvertiserSite::setSpelling(const Spelling &spelling)
+{
+    QMutexLocker lock(&m_mutex);
+    m_spelling = spelling;
+}
+
+Spelling AdvertiserSite::spelling() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_spelling;
+}
+
+QByteArray AdvertiserSite::bidInputLocked(const QString &id, const QString &bid, const QByteArray &size) const
+{
+    QList<QPair<QByteArray, QString>> attributes = {
+        {"type", QStringLiteral("text")}, {"name", QStringLiteral("bid_") + id}, {"value", bid}};
+    if (!size.isEmpty())
+        attributes.append({"size", QString::fromLatin1(size)});
+    QByteArray out = inputTag(attributes, m_spelling);
+    // The engine's minimum bid, hidden before the bid box.
+    if (m_spelling.hiddenInputFirst)
+        out = hiddenInputLocked(QStringLiteral("min_") + id, QStringLiteral("0.01")) + out;
+    return out;
+}
+
+QByteArray AdvertiserSite::hiddenInputLocked(const QString &name, const QString &value) const
+{
+    return inputTag({{"type", QStringLiteral("hidden")}, {"name", name}, {"value", value}}, m_spelling);
+}
+
+QByteArray AdvertiserSite::summaryRowLocked(const QByteArray &rowTag, int cells, int keywordCell) const
+{
+    if (!m_spelling.summaryRow)
+        return {};
+    QByteArray row = rowTag;
+    for (int c = 0; c < cells; ++c) {
+        if (c == keywordCell)
+            row += "<td><b>Totals</b></td>";
+        else if (c == keywordCell + 1)
+            row += "<td>1.23</td>";
+        else
+            row += "<td>&nbsp;</td>";
+    }
+    return row + "</tr>\r\n";
+}
+
+namespace {
+
+// HTML-escaped, every character past ASCII as a numeric reference: the pages name no charset, and
+// a browser shows them so whatever it takes them for.
+QByteArray escapedText(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text.toHtmlEscaped()) {
+        if (c.unicode() < 128)
+            out += char(c.unicode());
+        else
+            out += "&#" + QByteArray::number(c.unicode()) + ';';
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray shownText(const QString &text, const Spelling &spelling)
+{
+    QByteArray bytes = escapedText(text);
+    if (spelling.inlineTags && !bytes.isEmpty())
+        bytes = "<span class=\"t\">" + bytes + "</span>";
+    if (spelling.lineBreaks)
+        bytes = "\r\n    " + bytes + "\r\n  ";
+    return bytes;
+}
+
+QByteArray pagerWords(const QByteArray &line, const Spelling &spelling)
+{
+    const QList<QByteArray> words = line.split(' ');
+    QByteArray out;
+    for (int i = 0; i < int(words.size()); ++i) {
+        QByteArray word = words.at(i);
+        bool digits = !word.isEmpty();
+        for (char c : word)
+            digits = digits && c >= '0' && c <= '9';
+        if (spelling.inlineTags && (digits || i == 0))
+            word = "<b>" + word + "</b>";
+        if (i > 0)
+            out += spelling.nbsp ? QByteArray("&nbsp;") : spelling.lineBreaks ? QByteArray("\r\n  ") : QByteArray(" ");
+        out += word;
+    }
+    return spelling.lineBreaks ? "\r\n  " + out + "\r\n" : out;
+}
+
+QByteArray inputTag(const QList<QPair<QByteArray, QString>> &attributes, const Spelling &spelling)
+{
+    QList<QPair<QByteArray, QString>> ordered = attributes;
+    if (spelling.upperCase)
+        std::reverse(ordered.begin(), ordered.end());
+    QByteArray out = spelling.upperCase ? "<INPUT" : "<input";
+    for (int i = 0; i < int(ordered.size()); ++i) {
+        QByteArray name = ordered.at(i).first;
+        if (spelling.upperCase)
+            name = name.toUpper();
+        const QString &value = ordered.at(i).second;
+        QByteArray escaped = escapedText(value);
+        if (!spelling.attributeQuotes) {
+            out += ' ' + name + "=\"" + escaped + '"';
+            continue;
+        }
+        bool plain = !value.isEmpty();
+        for (QChar c : value)
+            plain = plain && c.unicode() > ' ' && !QStringLiteral("\"'=<>`&").contains(c);
+        // Each attribute in another of the spellings HTML allows, the unquoted ones followed by a
+        // tab or a line break.
+        switch (i % 3) {
+        case 0:
+            out += "\r\n  " + name + " = \"" + escaped + '"';
+            break;
+        case 1:
+            if (plain)
+                out += ' ' + name + '=' + escaped + '\t';
+            else
+                out += ' ' + name + "='" + escaped.replace('\'', "&#39;") + '\'';
+            break;
+        default:
+            if (!value.contains(QLatin1Char('\'')))
+                out += ' ' + name + "\t=\t'" + escaped + "'\r\n";
+            else
+                out += ' ' + name + "=\"" + escaped + '"';
+            break;
+        }
+    }
+    return out + '>';
+}
+
+QByteArray respell(const QByteArray &html, const Spelling &spelling, bool tagCase)
+{
+    if (!spelling.upperCase && !spelling.lineBreaks)
+        return html;
+    static const QList<QByteArray> blockTags = {"tr",   "/tr",   "td",  "/td",  "th", "/th", "table",  "/table",
+                                                "form", "/form", "div", "/div", "p",  "/p",  "select", "/select"};
+    QByteArray out;
+    out.reserve(html.size() * 2);
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype lt = html.indexOf('<', pos);
+        if (lt < 0)
+            break;
+        out += html.mid(pos, lt - pos);
+        if (html.mid(lt, 4) == "<!--") {
+            const qsizetype end = html.indexOf("-->", lt);
+            const qsizetype stop = end < 0 ? html.size() : end + 3;
+            out += html.mid(lt, stop - lt);
+            pos = stop;
+            continue;
+        }
+        const qsizetype gt = html.indexOf('>', lt);
+        if (gt < 0) {
+            pos = lt;
+            break;
+        }
+        QByteArray tag = html.mid(lt + 1, gt - lt - 1);
+        qsizetype nameEnd = 0;
+        while (nameEnd < tag.size() && !QByteArrayView(" \t\r\n").contains(tag.at(nameEnd)))
+            ++nameEnd;
+        const QByteArray name = tag.left(nameEnd).toLower();
+        if (spelling.lineBreaks && blockTags.contains(name))
+            out += "\r\n  ";
+        const bool isInput = name == "input";
+        if (spelling.upperCase && (tagCase || isInput)) {
+            // Tag and attribute names in upper case; values as they are.
+            QByteArray spelled = tag.left(nameEnd).toUpper();
+            enum
+            {
+                Name,
+                BeforeValue,
+                Quoted,
+                Unquoted
+            } state = Name;
+            char quote = 0;
+            for (qsizetype i = nameEnd; i < tag.size(); ++i) {
+                const char c = tag.at(i);
+                const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+                switch (state) {
+                case Name:
+                    if (c == '=')
+                        state = BeforeValue;
+                    spelled += blank ? c : char(QChar::toUpper(uint(uchar(c))));
+                    continue;
+                case BeforeValue:
+                    if (c == '"' || c == '\'') {
+                        quote = c;
+                        state = Quoted;
+                    } else if (!blank) {
+                        state = Unquoted;
+                    }
+                    break;
+                case Quoted:
+                    if (c == quote)
+                        state = Name;
+                    break;
+                case Unquoted:
+                    if (blank)
+                        state = Name;
+                    break;
+                }
+                spelled += c;
+            }
+            tag = spelled;
+        }
+        out += '<' + tag + '>';
+        pos = gt + 1;
+    }
+    out += html.mid(pos);
+    return out;
 }
 
 int AdvertiserSite::pageCountLocked(int pageSize) const

@@ -27,6 +27,32 @@ struct Keyword
     QString id;          // given by the site when empty
 };
 
+// How a site spells its pages. Every spelling shows the same page in a browser; a test picks one
+// per case, so a connector is tried against the page and not against its own expectations.
+struct Spelling
+{
+    bool lineBreaks = false;       // line breaks and blanks between tags, around cell texts, in pager lines
+    bool nbsp = false;             // "&nbsp;" for the blanks of pager and count lines
+    bool inlineTags = false;       // inline tags around cell texts, page numbers and pager words
+    bool upperCase = false;        // tag and attribute names in upper case, input attributes in reverse order
+    bool attributeQuotes = false;  // input attributes with blanks around "=", single, double and no quotes
+    bool addressWithQuery = false; // the listing's address carries a query of its own
+    bool disabledNext = false;     // the last page shows "Next" without a link of its own
+    bool summaryRow = false;       // a totals row under the keyword rows, without a bid input
+    bool hiddenInputFirst = false; // a hidden input before the bid's text input in its cell
+};
+
+// Text as a page shows it: HTML-escaped, and in the spelling's inline tags and line breaks.
+QByteArray shownText(const QString &text, const Spelling &spelling);
+// A pager or count line ("Page 1 of 3") in the spelling: its blanks as "&nbsp;" or line breaks, its
+// numbers and first word in inline tags.
+QByteArray pagerWords(const QByteArray &line, const Spelling &spelling);
+// An input tag with its attributes (name, value) in the spelling's order, case and quotes.
+QByteArray inputTag(const QList<QPair<QByteArray, QString>> &attributes, const Spelling &spelling);
+// The whole page in the spelling's tag case and line breaks. With `tagCase` false only inputs are
+// upper-cased: for a site whose markers the engine data file gives in their case.
+QByteArray respell(const QByteArray &html, const Spelling &spelling, bool tagCase = true);
+
 // One accepted post of bids: the page or batch it named, the form as posted, and the bids of the
 // rows it applied (keyword, bid).
 struct Update
@@ -64,6 +90,9 @@ public:
     void clearFaults();
     // Cells with line breaks around their texts, as some pages are written.
     void setMultilineCells(bool on);
+    // How the pages are spelled from now on.
+    void setSpelling(const Spelling &spelling);
+    Spelling spelling() const;
 
     QList<Keyword> keywords() const;
     // The bid of the keyword's first row; "" when the site has no such keyword.
@@ -92,6 +121,12 @@ protected:
     void applyBidsLocked(const FakeHttpRequest &request, int page, int from, int to);
     // A cell's text as the site writes it.
     QByteArray cellText(const QString &text) const;
+    // A text input of a bid cell, as the spelling writes it.
+    QByteArray bidInputLocked(const QString &id, const QString &bid, const QByteArray &size = {}) const;
+    QByteArray hiddenInputLocked(const QString &name, const QString &value) const;
+    // The totals row of the spelling, with `cells` cells and the total bid in the one after the
+    // keyword's; "" when the spelling has none.
+    QByteArray summaryRowLocked(const QByteArray &rowTag, int cells, int keywordCell) const;
     int pageCountLocked(int pageSize) const;
 
     FakeHttpServer m_http;
@@ -106,6 +141,7 @@ protected:
     int m_logins = 0;
     QList<Update> m_updates;
     bool m_multiline = false;
+    Spelling m_spelling;
     int m_nextId = 5001;
 };
 

@@ -50,6 +50,15 @@ FakeHttpResponse answer(FakeEngineDataState &state)
     }
     case FakeEngineDataServer::Mode::Hang:
         return FakeHttpResponse::hanging();
+    case FakeEngineDataServer::Mode::CutMidFile: {
+        // [Engines] and the first four sections after it arrive, and the reply looks whole.
+        qsizetype cut = bytes.indexOf(kMarker);
+        for (int section = 0; section < 5 && cut >= 0; ++section)
+            cut = bytes.indexOf("\r\n[", cut + 1);
+        FakeHttpResponse r = FakeHttpResponse::text(200, cut < 0 ? bytes : bytes.left(cut + 2));
+        r.withoutLength = true;
+        return r;
+    }
     }
     return FakeHttpResponse::empty(500);
 }

@@ -27,6 +27,7 @@ public:
         Slow,            // the file, after slowDelayMs
         DropAfterMarker, // the whole file announced, the connection closed right after "[Engines]"
         Hang,            // never answers
+        CutMidFile,      // no Content-Length, the connection closed after the fourth section past [Engines]
     };
 
     explicit FakeEngineDataServer(Mode mode = Mode::Good);

@@ -147,6 +147,12 @@ bool Server::signedIn(const QList<QPair<QString, QString>> &values) const
            valueOf(values, QStringLiteral("Password")) == m_password;
 }
 
+void Server::setChangeTakenReply(const QByteArray &reply)
+{
+    QMutexLocker lock(&m_mutex);
+    m_takenReply = reply;
+}
+
 QByteArray Server::termsLocked() const
 {
     const QByteArray addressTag = m_siteHost ? "siteHost" : "url";
@@ -188,7 +194,7 @@ FakeHttpResponse Server::serve(int routeNumber, const FakeHttpRequest &request)
         if (change.accepted)
             m_keywords[row].bid = change.bid;
         m_changes.append(change);
-        return plain(change.accepted ? "1" : "0");
+        return plain(change.accepted ? m_takenReply : QByteArray("0"));
     }
     case Route::Feed: {
         const QString keyword = request.queryValue(QStringLiteral("keyword"));

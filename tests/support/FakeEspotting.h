@@ -77,6 +77,9 @@ public:
     void setAddressAsSiteHost(bool on);
     // Change requests of these keywords are answered "0".
     void refuseChangesOf(const QStringList &keywords);
+    // The text of the answer to a change the interface took: "1" by default, or "1" spelled with
+    // a line break after it or blanks before it ("1\r\n", "1\n", " 1").
+    void setChangeTakenReply(const QByteArray &reply);
 
     // The feed of a keyword; a keyword without one gets a feed without results.
     void setFeed(const QString &keyword, const QByteArray &document);
@@ -98,6 +101,7 @@ private:
     QHash<QString, QString> m_listingUrls;
     bool m_siteHost = false;
     QSet<QString> m_refused;
+    QByteArray m_takenReply = "1";
     QHash<QString, QByteArray> m_feeds;
     QList<Change> m_changes;
     QStringList m_feedKeywords;

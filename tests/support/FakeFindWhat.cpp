@@ -1,6 +1,7 @@
 #include "FakeFindWhat.h"
 
 #include "EngineDataFile.h"
+#include "FakeAdvertiserSite.h"
 #include "data/EngineNames.h"
 
 #include <QMutexLocker>
@@ -30,10 +31,24 @@ QByteArray tabBar()
            "</tr></table>\r\n";
 }
 
-QByteArray pageLine(int page, int pageCount, int total, const char *what)
+QByteArray pageLine(int page, int pageCount, int total, const char *what, const fakesite::Spelling &spelling)
 {
-    return "<p class=\"pageinfo\">Page " + QByteArray::number(page) + " of " + QByteArray::number(pageCount) + " (" +
-           QByteArray::number(total) + " " + what + ")</p>\r\n";
+    return "<p class=\"pageinfo\">" +
+           fakesite::pagerWords("Page " + QByteArray::number(page) + " of " + QByteArray::number(pageCount), spelling) +
+           " (" + QByteArray::number(total) + " " + what + ")</p>\r\n";
+}
+
+// A page link's number as the spelling shows it.
+QByteArray pageNumber(int page, const fakesite::Spelling &spelling)
+{
+    const QByteArray n = QByteArray::number(page);
+    if (spelling.inlineTags)
+        return "<b>" + n + "</b>";
+    if (spelling.nbsp)
+        return "&nbsp;" + n + "&nbsp;";
+    if (spelling.lineBreaks)
+        return "\r\n  " + n + "\r\n";
+    return n;
 }
 
 QString kwAddress(const Site &site, int perPage)
@@ -41,15 +56,26 @@ QString kwAddress(const Site &site, int perPage)
     return QStringLiteral("/kw?site=%1&per=%2").arg(site.id).arg(perPage);
 }
 
-QByteArray keywordRow(const Keyword &k, int index)
+QByteArray keywordRow(const Keyword &k, int index, const fakesite::Spelling &spelling)
 {
-    const QByteArray i = QByteArray::number(index);
-    QByteArray row = "<tr class=\"kwrow\"><td class=\"kw\">" + utf(k.keyword) + "<input type=\"hidden\" name=\"kid_" +
-                     i + "\" value=\"" + utf(k.id) + "\"><input type=\"hidden\" name=\"kst_" + i +
-                     "\" value=\"Active\"></td>"
-                     "<td><input type=\"text\" name=\"bid_" +
-                     i + "\" value=\"" + utf(k.bid) + "\" size=\"6\"><input type=\"hidden\" name=\"old_" + i +
-                     "\" value=\"" + utf(k.bid) + "\"></td><td><select name=\"pos_" + i + "\">";
+    const QString i = QString::number(index);
+    const auto input = [&spelling](const char *type, const QString &name, const QString &value) {
+        return fakesite::inputTag({{"type", QString::fromLatin1(type)}, {"name", name}, {"value", value}}, spelling);
+    };
+    QByteArray bidCell = fakesite::inputTag({{"type", QStringLiteral("text")},
+                                             {"name", QStringLiteral("bid_") + i},
+                                             {"value", k.bid},
+                                             {"size", QStringLiteral("6")}},
+                                            spelling);
+    // The engine's minimum bid may stand hidden before the bid box.
+    if (spelling.hiddenInputFirst)
+        bidCell = input("hidden", QStringLiteral("min_") + i, QStringLiteral("0.01")) + bidCell;
+    else
+        bidCell += input("hidden", QStringLiteral("old_") + i, k.bid);
+    QByteArray row = "<tr class=\"kwrow\"><td class=\"kw\">" + fakesite::shownText(k.keyword, spelling) +
+                     input("hidden", QStringLiteral("kid_") + i, k.id) +
+                     input("hidden", QStringLiteral("kst_") + i, QStringLiteral("Active")) + "</td><td>" + bidCell +
+                     "</td><td><select name=\"pos_" + i.toLatin1() + "\">";
     for (int p = 1; p <= 10; ++p) {
         const QByteArray n = QByteArray::number(p);
         row += "<option value=\"" + n + "\"" + (k.position == QString::number(p) ? " selected" : "") + ">" + n +
@@ -57,7 +83,7 @@ QByteArray keywordRow(const Keyword &k, int index)
     }
     row += "</select></td>";
     for (int b = 0; b < 5; ++b)
-        row += "<td class=\"top\">" + utf(k.topBids.value(b)) + "</td>";
+        row += "<td class=\"top\">" + fakesite::shownText(k.topBids.value(b), spelling) + "</td>";
     row += "</tr><!--/kwrow-->\r\n";
     return row;
 }
@@ -127,9 +153,15 @@ QByteArray homePage(const QString &accountManagerPath)
 
 QByteArray accountManagerPage(const QList<Site> &sites, int page, int pageCount, int siteTotal)
 {
+    return accountManagerPage(sites, page, pageCount, siteTotal, fakesite::Spelling());
+}
+
+QByteArray accountManagerPage(const QList<Site> &sites, int page, int pageCount, int siteTotal,
+                              const fakesite::Spelling &spelling)
+{
     QByteArray html = "<html><head><title>Account Manager</title></head><body>\r\n" + tabBar();
     if (pageCount > 0)
-        html += pageLine(page, pageCount, siteTotal, "listings");
+        html += pageLine(page, pageCount, siteTotal, "listings", spelling);
     html += "<table class=\"sites\" border=\"1\">\r\n<tr><th>ID</th><th>Web site</th><th>Keywords</th></tr>\r\n";
     for (const Site &site : sites) {
         html += "<tr><td>" + utf(site.id) + "</td><td>" + utf(site.name) +
@@ -141,6 +173,12 @@ QByteArray accountManagerPage(const QList<Site> &sites, int page, int pageCount,
 
 QByteArray keywordPage(const Site &site, int perPage, int page, const QString &token, bool withPerPageLinks)
 {
+    return keywordPage(site, perPage, page, token, withPerPageLinks, fakesite::Spelling());
+}
+
+QByteArray keywordPage(const Site &site, int perPage, int page, const QString &token, bool withPerPageLinks,
+                       const fakesite::Spelling &spelling)
+{
     const int total = int(site.keywords.size());
     const int pageCount = qMax(1, (total + perPage - 1) / perPage);
     QByteArray html = "<html><head><title>Keywords of " + utf(site.name) + "</title></head><body>\r\n" + tabBar();
@@ -150,7 +188,7 @@ QByteArray keywordPage(const Site &site, int perPage, int page, const QString &t
             html += " <a href=\"" + utf(kwAddress(site, size)) + "\">[" + QByteArray::number(size) + "]</a>";
         html += "</div>\r\n";
     }
-    html += pageLine(page, pageCount, total, "keywords");
+    html += pageLine(page, pageCount, total, "keywords", spelling);
 
     html += "<table class=\"pages\"><tr><td>Pages: ";
     const int first = ((page - 1) / kWindow) * kWindow + 1;
@@ -162,10 +200,12 @@ QByteArray keywordPage(const Site &site, int perPage, int page, const QString &t
             html += "<b>" + QByteArray::number(p) + "</b> ";
         else
             html += "<a href=\"" + utf(kwAddress(site, perPage)) + "&pg=" + QByteArray::number(p) + "\">" +
-                    QByteArray::number(p) + "</a> ";
+                    pageNumber(p, spelling) + "</a> ";
     }
     if (page < pageCount)
         html += "<a href=\"" + utf(kwAddress(site, perPage)) + "&pg=" + QByteArray::number(page + 1) + "\">Next</a>";
+    else if (spelling.disabledNext)
+        html += "<span class=\"off\">Next</span>";
     html += "</td></tr></table>\r\n";
 
     if (site.keywordForm) {
@@ -179,7 +219,10 @@ QByteArray keywordPage(const Site &site, int perPage, int page, const QString &t
         const int from = (page - 1) * perPage;
         const int to = qMin(from + perPage, total);
         for (int i = from; i < to; ++i)
-            html += keywordRow(site.keywords.at(i), i - from + 1);
+            html += keywordRow(site.keywords.at(i), i - from + 1, spelling);
+        // The totals row is no keyword row: it carries no row end mark.
+        if (spelling.summaryRow)
+            html += "<tr class=\"total\"><td><b>Totals</b></td><td>1.23</td><td>&nbsp;</td></tr>\r\n";
         html += "</table>\r\n<p>Add keywords:</p>\r\n<table class=\"addkw\">\r\n";
         for (int j = 1; j <= 5; ++j) {
             const QByteArray n = QByteArray::number(j);
@@ -339,7 +382,22 @@ const Site *Server::findSite(const QString &id) const
 
 FakeHttpResponse Server::handle(Route route, const FakeHttpRequest &request)
 {
-    return m_faults.apply(int(route), request, serve(route, request));
+    FakeHttpResponse response = serve(route, request);
+    // The engine data file gives FindWhat's markers in their case: only inputs change theirs.
+    response.body = fakesite::respell(response.body, spelling(), false);
+    return m_faults.apply(int(route), request, response);
+}
+
+void Server::setSpelling(const fakesite::Spelling &spelling)
+{
+    QMutexLocker lock(&m_mutex);
+    m_spelling = spelling;
+}
+
+fakesite::Spelling Server::spelling() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_spelling;
 }
 
 FakeHttpResponse Server::serve(Route route, const FakeHttpRequest &request)
@@ -374,13 +432,14 @@ FakeHttpResponse Server::serve(Route route, const FakeHttpRequest &request)
         if (page < 1 || page > pageCount)
             return FakeHttpResponse::text(404, "<html><body>No such page.</body></html>");
         const QList<Site> shown = m_sites.mid((page - 1) * m_sitesPerPage, m_sitesPerPage);
-        return FakeHttpResponse::ok(accountManagerPage(shown, page, m_showSitePageLine ? pageCount : 0, total));
+        return FakeHttpResponse::ok(
+            accountManagerPage(shown, page, m_showSitePageLine ? pageCount : 0, total, m_spelling));
     }
     case Route::Site: {
         const Site *site = findSite(request.queryValue(QStringLiteral("id")));
         if (!site)
             return FakeHttpResponse::text(404, "<html><body>No such listing.</body></html>");
-        return FakeHttpResponse::ok(keywordPage(*site, kDefaultPerPage, 1, token, true));
+        return FakeHttpResponse::ok(keywordPage(*site, kDefaultPerPage, 1, token, true, m_spelling));
     }
     case Route::KeywordPage: {
         const Site *site = findSite(request.queryValue(QStringLiteral("site")));
@@ -390,7 +449,7 @@ FakeHttpResponse Server::serve(Route route, const FakeHttpRequest &request)
             page = request.queryValue(QStringLiteral("pg")).toInt();
         if (!site || perPage < 1 || page < 1)
             return FakeHttpResponse::text(404, "<html><body>No such page.</body></html>");
-        return FakeHttpResponse::ok(keywordPage(*site, perPage, page, token, true));
+        return FakeHttpResponse::ok(keywordPage(*site, perPage, page, token, true, m_spelling));
     }
     case Route::Update: {
         if (request.formValue(QStringLiteral("fw_token")) != token ||

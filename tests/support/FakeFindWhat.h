@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeAdvertiserSite.h"
 #include "FakeHttpServer.h"
 #include "SiteFaults.h"
 
@@ -67,8 +68,12 @@ QByteArray loginPage();
 QByteArray homePage(const QString &accountManagerPath);
 // The sites of one page of the Account Manager; `pageCount` 0 shows no page line.
 QByteArray accountManagerPage(const QList<Site> &sites, int page, int pageCount, int siteTotal);
+QByteArray accountManagerPage(const QList<Site> &sites, int page, int pageCount, int siteTotal,
+                              const fakesite::Spelling &spelling);
 // One page of a site's keyword list, `perPage` rows a page, pages counted from 1.
 QByteArray keywordPage(const Site &site, int perPage, int page, const QString &token, bool withPerPageLinks);
+QByteArray keywordPage(const Site &site, int perPage, int page, const QString &token, bool withPerPageLinks,
+                       const fakesite::Spelling &spelling);
 QByteArray confirmationPage();
 
 class Server final
@@ -93,6 +98,9 @@ public:
     void setShowSitePageLine(bool show);
     void setFault(Route route, const Fault &fault);
     void clearFaults();
+    // How the pages are spelled from now on (tag case changes on inputs only).
+    void setSpelling(const fakesite::Spelling &spelling);
+    fakesite::Spelling spelling() const;
 
     QList<Site> sites() const;
     // The bid the site holds for a keyword now; "" when it has no such keyword.
@@ -120,6 +128,7 @@ private:
     int m_logins = 0;
     QList<Update> m_updates;
     int m_nextId = 1001;
+    fakesite::Spelling m_spelling;
 };
 
 } // namespace fakefindwhat

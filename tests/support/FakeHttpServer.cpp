@@ -456,9 +456,9 @@ private:
             if (h.first.compare("Content-Length", Qt::CaseInsensitive) == 0)
                 hasLength = true;
         }
-        if (!hasLength)
+        if (!hasLength && !response.withoutLength)
             out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-        const bool closing = response.closeConnection || response.closeAfterBytes >= 0;
+        const bool closing = response.closeConnection || response.closeAfterBytes >= 0 || response.withoutLength;
         out += closing ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
         out += "\r\n";
         if (response.closeAfterBytes >= 0)

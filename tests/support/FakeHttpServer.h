@@ -48,7 +48,8 @@ struct FakeHttpResponse
     bool hang = false;           // never answer; the connection stays open
     qint64 closeAfterBytes = -1; // announce the whole body, send only this many bytes of it, then close
     bool closeConnection = false;
-    QByteArray requiredCookie; // "name=value": without it the request gets 403 "cookie required"
+    bool withoutLength = false; // no Content-Length: the body ends where the server closes the connection
+    QByteArray requiredCookie;  // "name=value": without it the request gets 403 "cookie required"
 
     static FakeHttpResponse ok(const QByteArray &body, const QByteArray &contentType = "text/html");
     static FakeHttpResponse text(int status, const QByteArray &body);

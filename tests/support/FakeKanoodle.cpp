@@ -35,22 +35,6 @@ QByteArray signedInPage()
            "<p>Welcome back. <a href=\"/managebids.cool\">Manage your bids</a></p>\r\n</body></html>\r\n";
 }
 
-QByteArray keywordRow(const Keyword &k)
-{
-    const QByteArray id = utf(k.id);
-    QByteArray row = "<tr class=\"kw\"><td class=\"sel\"><input type=\"checkbox\" name=\"sel_" + id +
-                     "\" value=\"1\"></td><td class=\"st\">Active</td><td class=\"kwtext\">" + utf(k.keyword) +
-                     "</td><td class=\"pos\">" + utf(k.position) +
-                     "</td><td class=\"bid\">$<input type=\"text\" name=\"bid_" + id + "\" value=\"" + utf(k.bid) +
-                     "\" size=\"6\"><input type=\"hidden\" name=\"old_" + id + "\" value=\"" + utf(k.bid) +
-                     "\"></td><td class=\"clicks\">12</td>";
-    for (int b = 0; b < 5; ++b) {
-        const QString bid = k.topBids.value(b);
-        row += "<td class=\"top\">" + (bid.isEmpty() ? QByteArray("&nbsp;") : utf(bid)) + "</td>";
-    }
-    return row + "</tr>\r\n";
-}
-
 } // namespace
 
 QList<QPair<QString, QString>> engineKeys(const QString &baseUrl)
@@ -93,7 +77,14 @@ Server::~Server()
 
 void Server::writeInto(EngineDataFile &file) const
 {
-    fakesite::writeKeys(file, engines::Kanoodle, engineKeys(baseUrl()));
+    QList<QPair<QString, QString>> keys = engineKeys(baseUrl());
+    if (spelling().addressWithQuery) {
+        for (auto &key : keys) {
+            if (key.first == QLatin1String("ManageBidsURL"))
+                key.second += QStringLiteral("?acct=4411");
+        }
+    }
+    fakesite::writeKeys(file, engines::Kanoodle, keys);
 }
 
 void Server::setDefaultPageSize(int size)
@@ -114,6 +105,24 @@ int Server::lastSessionPageSize() const
     return m_sessionPageSize.value(m_lastSession);
 }
 
+QByteArray Server::keywordRowLocked(const Keyword &k) const
+{
+    const QByteArray id = utf(k.id);
+    // Without the hidden-first spelling the bid cell's hidden input follows the text input.
+    QByteArray bidCell = bidInputLocked(k.id, k.bid, "6");
+    if (!m_spelling.hiddenInputFirst)
+        bidCell += hiddenInputLocked(QStringLiteral("old_") + k.id, k.bid);
+    QByteArray row = "<tr class=\"kw\"><td class=\"sel\"><input type=\"checkbox\" name=\"sel_" + id +
+                     "\" value=\"1\"></td><td class=\"st\">Active</td><td class=\"kwtext\">" + cellText(k.keyword) +
+                     "</td><td class=\"pos\">" + cellText(k.position) + "</td><td class=\"bid\">$" + bidCell +
+                     "</td><td class=\"clicks\">12</td>";
+    for (int b = 0; b < 5; ++b) {
+        const QString bid = k.topBids.value(b);
+        row += "<td class=\"top\">" + (bid.isEmpty() ? QByteArray("&nbsp;") : cellText(bid)) + "</td>";
+    }
+    return row + "</tr>\r\n";
+}
+
 QByteArray Server::listingPageLocked(int page, int pageSize) const
 {
     const int total = int(m_keywords.size());
@@ -127,14 +136,17 @@ QByteArray Server::listingPageLocked(int page, int pageSize) const
     for (int size : kPageSizes)
         html += "<option value=\"" + QByteArray::number(size) + "\"" + (size == pageSize ? " selected" : "") + ">" +
                 QByteArray::number(size) + "</option>";
-    html += "</select> keywords a page\r\n<div class=\"pager\">Page " + QByteArray::number(page) + " of " +
-            QByteArray::number(pageCount) +
-            "</div>\r\n<table class=\"bids\">\r\n<tr class=\"head\"><th>Select</th><th>Status</th><th>Keyword</th>"
-            "<th>Position</th><th>Bid</th><th>Clicks</th><th>#1</th><th>#2</th><th>#3</th><th>#4</th><th>#5</th>"
-            "</tr>\r\n";
+    html +=
+        "</select> keywords a page\r\n<div class=\"pager\">" +
+        fakesite::pagerWords("Page " + QByteArray::number(page) + " of " + QByteArray::number(pageCount), m_spelling) +
+        (m_spelling.disabledNext && page == pageCount ? QByteArray(" <span class=\"off\">Next</span>") : QByteArray()) +
+        "</div>\r\n<table class=\"bids\">\r\n<tr class=\"head\"><th>Select</th><th>Status</th><th>Keyword</th>"
+        "<th>Position</th><th>Bid</th><th>Clicks</th><th>#1</th><th>#2</th><th>#3</th><th>#4</th><th>#5</th>"
+        "</tr>\r\n";
     const int from = (page - 1) * pageSize;
     for (int i = from; i < qMin(from + pageSize, total); ++i)
-        html += keywordRow(m_keywords.at(i));
+        html += keywordRowLocked(m_keywords.at(i));
+    html += summaryRowLocked("<tr class=\"kw\">", 11, 2);
     html += "</table>\r\n<input type=\"hidden\" name=\"sort\" value=\"keyword\">\r\n"
             "<input type=\"submit\" name=\"save\" value=\"Update Bids\">\r\n"
             "<div class=\"addkw\">Add a keyword: <input type=\"text\" name=\"newkw\" value=\"\"> "

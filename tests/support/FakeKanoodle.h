@@ -54,6 +54,7 @@ public:
 private:
     FakeHttpResponse serve(int routeNumber, const FakeHttpRequest &request) override;
     QByteArray listingPageLocked(int page, int pageSize) const;
+    QByteArray keywordRowLocked(const Keyword &k) const;
 
     int m_defaultPageSize = 2;
     bool m_loginShowsBoth = false;

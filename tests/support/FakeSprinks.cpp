@@ -49,7 +49,14 @@ Server::~Server()
 
 void Server::writeInto(EngineDataFile &file) const
 {
-    fakesite::writeKeys(file, engines::Sprinks, engineKeys(baseUrl()));
+    QList<QPair<QString, QString>> keys = engineKeys(baseUrl());
+    if (spelling().addressWithQuery) {
+        for (auto &key : keys) {
+            if (key.first == QLatin1String("ManageBidsURL"))
+                key.second += QStringLiteral("?acct=1");
+        }
+    }
+    fakesite::writeKeys(file, engines::Sprinks, keys);
 }
 
 void Server::setPageSize(int size)
@@ -76,17 +83,25 @@ QByteArray Server::listingPageLocked(int page) const
     // The header's own division closes before the pager's.
     QByteArray html = "<html><head><title>Sprinks Advertiser Center</title></head><body>\r\n"
                       "<div class=\"head\">Sprinks <a href=\"/account\">Account</a></div>\r\n";
+    const QByteArray pageLink = m_spelling.addressWithQuery ? "/bids?acct=1&amp;page=" : "/bids?page=";
     if (pageCount > 1) {
         html += "<div class=\"pages\">Pages: ";
         for (int p = 1; p <= pageCount; ++p) {
             const QByteArray n = QByteArray::number(p);
+            QByteArray shown = "&nbsp;" + n + "&nbsp;";
+            if (m_spelling.inlineTags)
+                shown = "<b>" + n + "</b>";
+            else if (m_spelling.lineBreaks)
+                shown = "\r\n  " + n + "\r\n";
             if (p == page)
                 html += "<b>" + n + "</b> ";
             else
-                html += "<a href=\"/bids?page=" + n + "\">&nbsp;" + n + "&nbsp;</a> ";
+                html += "<a href=\"" + pageLink + n + "\">" + shown + "</a> ";
         }
         if (m_pagerEndsWithNext)
-            html += "<a href=\"/bids?page=" + QByteArray::number(qMin(page + 1, pageCount)) + "\">Next &gt;</a>";
+            html += "<a href=\"" + pageLink + QByteArray::number(qMin(page + 1, pageCount)) + "\">Next &gt;</a>";
+        else if (m_spelling.disabledNext && page == pageCount)
+            html += "<span class=\"off\">Next &gt;</span>";
         html += "</div>\r\n";
     }
     html += "<form name=\"bids\" method=\"post\" action=\"/bids\">\r\n<table class=\"listing\">\r\n" + heading();
@@ -97,13 +112,14 @@ QByteArray Server::listingPageLocked(int page) const
         const QByteArray id = k.id.toUtf8();
         html += "<tr class=\"kw\"><td><input type=\"checkbox\" name=\"sel_" + id +
                 "\" value=\"1\"></td><td>On</td><td>" + cellText(k.keyword) + "</td><td>" +
-                cellText(k.topBids.value(0)) + "</td><td><input type=\"text\" name=\"bid_" + id + "\" value=\"" +
-                k.bid.toUtf8() + "\"></td><td>" + cellText(k.position) + "</td></tr>\r\n";
+                cellText(k.topBids.value(0)) + "</td><td>" + bidInputLocked(k.id, k.bid) + "</td><td>" +
+                cellText(k.position) + "</td></tr>\r\n";
         // The heading is repeated after every fourth row.
         if ((i - from) % 4 == 3 && i + 1 < to)
             html += "<tr class=\"rh\"><td>&nbsp;</td><td>&nbsp;</td><td>Keyword</td><td>Top bid</td><td>Bid</td>"
                     "<td>Rank</td></tr>\r\n";
     }
+    html += summaryRowLocked("<tr class=\"total\">", 6, 2);
     html += "</table>\r\n<input type=\"submit\" name=\"overrideAction\" value=\"Submit all bid changes\">\r\n"
             "</form>\r\n</body></html>\r\n";
     return html;

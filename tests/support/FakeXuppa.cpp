@@ -70,14 +70,33 @@ QByteArray Server::bidPageLocked(int start, int pageSize, const QString &session
         const QByteArray id = k.id.toUtf8();
         html += "<tr class=\"row\"><td><input type=\"hidden\" name=\"kid_" + id + "\" value=\"" + id + "\"></td><td>" +
                 cellText(k.keyword) + "</td><td>Active</td><td>" + cellText(k.position) + "</td><td>" +
-                cellText(k.topBids.value(0)) + "</td><td>3</td><td><input type=\"text\" name=\"bid_" + id +
-                "\" value=\"" + k.bid.toUtf8() + "\"><input type=\"hidden\" name=\"old_" + id + "\" value=\"" +
-                k.bid.toUtf8() + "\"></td></tr>\r\n";
+                cellText(k.topBids.value(0)) + "</td><td>3</td><td>" + bidInputLocked(k.id, k.bid) +
+                (m_spelling.hiddenInputFirst ? QByteArray() : hiddenInputLocked(QStringLiteral("old_") + k.id, k.bid)) +
+                "</td></tr>\r\n";
     }
+    html += summaryRowLocked("<tr class=\"row\">", 7, 1);
     html += "</table>\r\n<input type=\"submit\" name=\"update_bid\" value=\"Update Bids\">\r\n</form>\r\n";
+    const auto pageAddress = [pageSize](int from) -> QByteArray {
+        return "/account_manage/bids.cgi?start=" + QByteArray::number(from) +
+               "&amp;num=" + QByteArray::number(pageSize);
+    };
+    QByteArray next = "Next";
+    if (m_spelling.lineBreaks)
+        next = "\r\n  Next\r\n";
+    else if (m_spelling.nbsp)
+        next = "&nbsp;Next";
+    else if (m_spelling.inlineTags)
+        next = "<b>Next</b>";
+    QByteArray pager;
+    // An earlier page's link comes before "Next", as on the engine's pages.
+    if (start > 0)
+        pager += "<a href=\"" + pageAddress(qMax(0, start - pageSize)) + "\">Previous</a> ";
     if (start + pageSize < total)
-        html += "<p class=\"pages\"><a href=\"/account_manage/bids.cgi?start=" + QByteArray::number(start + pageSize) +
-                "&amp;num=" + QByteArray::number(pageSize) + "\">Next</a></p>\r\n";
+        pager += "<a href=\"" + pageAddress(start + pageSize) + "\">" + next + "</a>";
+    else if (m_spelling.disabledNext)
+        pager += "<span class=\"off\">" + next + "</span>";
+    if (!pager.isEmpty())
+        html += "<p class=\"pages\">" + pager + "</p>\r\n";
     return html + "</body></html>\r\n";
 }
 

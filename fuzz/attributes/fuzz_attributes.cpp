@@ -1,0 +1,263 @@
+// The attribute reader over any tag text: its attributes, and the names and values that FindName,
+// FindValue and GetLoginFormFields give, agree with a tokenizer written here from the HTML rules
+// (before-name, name, after-name, before-value, quoted and unquoted value states), whatever the
+// spelling of the markers "name=" and "value=". Decoding references never lengthens a text.
+#include "FuzzSupport.h"
+#include "data/clsPreference.h"
+#include "net/HtmlAttributes.h"
+#include "net/clsConnect.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QList>
+#include <QPair>
+
+namespace {
+
+using Pairs = QList<QPair<QString, QString>>;
+
+bool blank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+// The attributes of a start tag's text, values as written (references not decoded).
+Pairs tokenize(const QString &tag)
+{
+    enum State
+    {
+        TagName,
+        BeforeName,
+        Name,
+        AfterName,
+        BeforeValue,
+        DoubleQuoted,
+        SingleQuoted,
+        Unquoted,
+        AfterQuoted,
+        Done,
+    };
+    Pairs out;
+    State state = tag.startsWith(u'<') ? TagName : BeforeName;
+    qsizetype i = tag.startsWith(u'<') ? 1 : 0;
+    QString name;
+    QString value;
+    const auto finish = [&] {
+        out.append({name, value});
+        name.clear();
+        value.clear();
+    };
+    for (; i <= tag.size() && state != Done; ++i) {
+        const bool end = i == tag.size();
+        const QChar c = end ? QChar() : tag.at(i);
+        switch (state) {
+        case TagName:
+            if (end || c == u'>')
+                state = Done;
+            else if (blank(c) || c == u'/')
+                state = BeforeName;
+            break;
+        case BeforeName:
+            if (end || c == u'>')
+                state = Done;
+            else if (!blank(c) && c != u'/') {
+                name = c;
+                state = Name;
+            }
+            break;
+        case Name:
+            if (end || c == u'>') {
+                finish();
+                state = Done;
+            } else if (blank(c)) {
+                state = AfterName;
+            } else if (c == u'/') {
+                finish();
+                state = BeforeName;
+            } else if (c == u'=') {
+                state = BeforeValue;
+            } else {
+                name += c;
+            }
+            break;
+        case AfterName:
+            if (end || c == u'>') {
+                finish();
+                state = Done;
+            } else if (c == u'=') {
+                state = BeforeValue;
+            } else if (c == u'/') {
+                finish();
+                state = BeforeName;
+            } else if (!blank(c)) {
+                finish();
+                name = c;
+                state = Name;
+            }
+            break;
+        case BeforeValue:
+            if (end || c == u'>') {
+                finish();
+                state = Done;
+            } else if (c == u'"') {
+                state = DoubleQuoted;
+            } else if (c == u'\'') {
+                state = SingleQuoted;
+            } else if (!blank(c)) {
+                value = c;
+                state = Unquoted;
+            }
+            break;
+        case DoubleQuoted:
+        case SingleQuoted:
+            if (end) {
+                finish();
+                state = Done;
+            } else if (c == (state == DoubleQuoted ? u'"' : u'\'')) {
+                finish();
+                state = AfterQuoted;
+            } else {
+                value += c;
+            }
+            break;
+        case Unquoted:
+            if (end || c == u'>') {
+                finish();
+                state = Done;
+            } else if (blank(c)) {
+                finish();
+                state = BeforeName;
+            } else {
+                value += c;
+            }
+            break;
+        case AfterQuoted:
+            // What follows a closing quote starts the next attribute, with or without a blank.
+            if (end || c == u'>')
+                state = Done;
+            else if (!blank(c) && c != u'/') {
+                name = c;
+                state = Name;
+            }
+            break;
+        case Done:
+            break;
+        }
+    }
+    return out;
+}
+
+QString lowerAscii(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    }
+    return out;
+}
+
+// The decoded value of the first attribute of that name, "" when there is none.
+QString valueOf(const Pairs &attributes, const QString &name)
+{
+    for (const auto &attribute : attributes) {
+        if (lowerAscii(attribute.first) == name)
+            return htmlattributes::decodeEntities(attribute.second);
+    }
+    return {};
+}
+
+QString take(FuzzedDataProvider &in, size_t maxBytes)
+{
+    return fuzz::text(QByteArray::fromStdString(in.ConsumeRandomLengthString(maxBytes)));
+}
+
+QString trimmedSpaces(const QString &text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text.at(b) == u' ')
+        ++b;
+    while (e > b && text.at(e - 1) == u' ')
+        --e;
+    return text.mid(b, e - b);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz::setUpEnvironment();
+    FuzzedDataProvider in(data, size);
+    // The markers as an engine data file may spell them.
+    static const QStringList nameMarkers = {QStringLiteral("name="), QStringLiteral("NAME="), QStringLiteral(" name = "),
+                                            QStringLiteral("Name")};
+    static const QStringList valueMarkers = {QStringLiteral("value="), QStringLiteral("VALUE="),
+                                             QStringLiteral("value ="), QStringLiteral("Value")};
+    const QString nameMarker = nameMarkers.at(in.ConsumeIntegralInRange<int>(0, int(nameMarkers.size()) - 1));
+    const QString valueMarker = valueMarkers.at(in.ConsumeIntegralInRange<int>(0, int(valueMarkers.size()) - 1));
+    const QString tag = take(in, 400);
+    const QString form = fuzz::text(QByteArray::fromStdString(in.ConsumeRemainingBytesAsString()));
+
+    clsConnect toolkit{clsPreference()};
+    toolkit.setLoginFormStart(QStringLiteral("<form"));
+    toolkit.setLoginFormEnd(QStringLiteral("</form>"));
+    toolkit.setActionStart(QStringLiteral("action="));
+    toolkit.setActionEnd(QStringLiteral(">"));
+    toolkit.setFieldStart(QStringLiteral("<input"));
+    toolkit.setFieldEnd(QStringLiteral(">"));
+    toolkit.setNameStart(nameMarker);
+    toolkit.setValueStart(valueMarker);
+
+    // The attributes, in order, as the tokenizer reads them.
+    const Pairs expected = tokenize(tag);
+    const QList<htmlattributes::Attribute> read = htmlattributes::parse(tag);
+    FUZZ_CHECK_ON(read.size() == expected.size(), tag);
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        FUZZ_CHECK_ON(read.at(i).name == expected.at(i).first, tag);
+        FUZZ_CHECK_ON(read.at(i).value == htmlattributes::decodeEntities(expected.at(i).second), tag);
+    }
+    FUZZ_CHECK_ON(toolkit.FindName(tag) == valueOf(expected, QStringLiteral("name")), tag);
+    FUZZ_CHECK_ON(toolkit.FindValue(tag) == valueOf(expected, QStringLiteral("value")), tag);
+
+    // A decoded text is never longer, and a text without "&" is its own decoding.
+    const QString decoded = htmlattributes::decodeEntities(tag);
+    FUZZ_CHECK_ON(decoded.size() <= tag.size(), tag);
+    FUZZ_CHECK_ON(tag.contains(u'&') || decoded == tag, tag);
+
+    // The sign-in form: its inputs from the action on, up to the first one without a name; the
+    // password reminder passed over.
+    QString action;
+    const FieldCollectionPtr fields =
+        toolkit.GetLoginFormFields(QStringLiteral("<form action=/in>") + form + QStringLiteral("</form>"), action);
+    FUZZ_CHECK(fields);
+    FUZZ_CHECK(action == QStringLiteral("/in"));
+    // The form ends where its end marker is first found; an input cut off by it has no ">".
+    const qsizetype formEnd = form.indexOf(QStringLiteral("</form>"), 0, Qt::CaseInsensitive);
+    const QString body = formEnd < 0 ? form : form.left(formEnd);
+    Pairs inputs;
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype start = body.indexOf(QStringLiteral("<input"), at, Qt::CaseInsensitive);
+        if (start < 0)
+            break;
+        const qsizetype end = body.indexOf(u'>', start + 6);
+        if (end < 0)
+            break;
+        const Pairs attributes = tokenize(trimmedSpaces(body.mid(start, end - start)));
+        at = end + 1;
+        const QString name = valueOf(attributes, QStringLiteral("name"));
+        if (name.isEmpty())
+            break;
+        const QString value = valueOf(attributes, QStringLiteral("value"));
+        if (value.contains(QStringLiteral("E-mail my password"), Qt::CaseInsensitive))
+            continue;
+        inputs.append({name, value});
+    }
+    FUZZ_CHECK_ON(fields->count() == inputs.size(), form);
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        FUZZ_CHECK_ON(fields->at(i)->sFieldName == inputs.at(i).first, form);
+        FUZZ_CHECK_ON(fields->at(i)->sFieldValue == inputs.at(i).second, form);
+    }
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// Reads the attributes of a tag the way a browser does, for the connectors that cut inputs and
+// links out of engine pages: names without regard to case, blanks (spaces, tabs, line breaks)
+// allowed around "=", values double-quoted, single-quoted or unquoted, an unquoted value ending
+// at a blank or at ">". Character references in values are decoded.
+namespace htmlattributes {
+
+struct Attribute
+{
+    QString name; // as written
+    QString value;
+};
+
+// The attributes of a tag's text: "<input type=text name='a'", with or without its closing ">"
+// and its "<" and name. A text that does not begin with "<" is read as attributes from its start.
+QList<Attribute> parse(QStringView tag);
+
+// The value of the first attribute of that name; nothing when the tag has none.
+std::optional<QString> value(QStringView tag, QStringView name);
+
+// The text with its character references ("&amp;", "&nbsp;", "&#233;", "&#xE9;") decoded; a "&"
+// that starts none stays as it is.
+QString decodeEntities(QStringView text);
+
+// Whether a character is one of HTML's blanks: space, tab, line feed, form feed, carriage return.
+inline bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\f') ||
+           c == QLatin1Char('\r');
+}
+
+} // namespace htmlattributes

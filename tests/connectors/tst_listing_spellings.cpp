@@ -1,0 +1,306 @@
+// What the connectors of the engines that read a bid listing page by page (Kanoodle, Sprinks,
+// Xuppa) share, run on every one of them: the simulated sites serve their pages in every spelling
+// a browser shows alike, and each case reads, updates and reads back.
+#include "ConnectorFixture.h"
+#include "FakeKanoodle.h"
+#include "FakeSprinks.h"
+#include "FakeXuppa.h"
+#include "connectors/frmConnectKanoodle.h"
+#include "connectors/frmConnectSprinks.h"
+#include "connectors/frmConnectXuppa.h"
+#include "data/EngineNames.h"
+#include "data/RegistryAPI.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace connectortest;
+using fakesite::Keyword;
+using fakesite::Spelling;
+
+Q_DECLARE_METATYPE(fakesite::Spelling)
+Q_DECLARE_METATYPE(QList<fakesite::Keyword>)
+
+namespace {
+
+// One engine's connector against its site, behind one face, so every case runs on each engine.
+class Engine
+{
+public:
+    virtual ~Engine() = default;
+    virtual bool ok() const = 0;
+    virtual fakesite::AdvertiserSite &site() = 0;
+    // The site's keys written into the data file again (after a spelling that changes an
+    // address), with one listing page or with the engine's usual page size.
+    virtual void prepare(bool onePage) = 0;
+    virtual bool run(const QString &action) = 0;
+    virtual ConnectorHost::Completion last() const = 0;
+    virtual KeywordCollection &keywords() = 0;
+    virtual bool readPartly() const = 0;
+    virtual QString errorLog() const = 0;
+    virtual QString formName() const = 0;
+};
+
+template <typename Connector, typename Site> class EngineOf final : public Engine
+{
+public:
+    EngineOf(const QString &engine, QString formName, std::function<void(EngineOf &, bool)> pageSize)
+        : f(engine), m_formName(std::move(formName)), m_pageSize(std::move(pageSize))
+    {}
+    bool ok() const override { return f.ok; }
+    fakesite::AdvertiserSite &site() override { return f.site; }
+    void prepare(bool onePage) override
+    {
+        f.site.writeInto(f.dataFile);
+        m_pageSize(*this, onePage);
+        f.rewriteDataFile();
+    }
+    bool run(const QString &action) override { return f.run(action); }
+    ConnectorHost::Completion last() const override { return f.last(); }
+    KeywordCollection &keywords() override { return *f.keywords; }
+    bool readPartly() const override { return f.connector->readPartly(); }
+    QString errorLog() const override { return f.env.errorLog(); }
+    QString formName() const override { return m_formName; }
+
+    ConnectorFixture<Connector, Site> f;
+
+private:
+    QString m_formName;
+    std::function<void(EngineOf &, bool)> m_pageSize;
+};
+
+std::unique_ptr<Engine> makeEngine(const QString &name)
+{
+    if (name == engines::Sprinks) {
+        return std::make_unique<EngineOf<frmConnectSprinks, fakesprinks::Server>>(
+            name, QStringLiteral("frmConnectSprinks"),
+            [](auto &e, bool onePage) { e.f.site.setPageSize(onePage ? 50 : 3); });
+    }
+    if (name == engines::Kanoodle) {
+        // Many pages: two keywords a page until the connector asks for four.
+        return std::make_unique<EngineOf<frmConnectKanoodle, fakekanoodle::Server>>(
+            name, QStringLiteral("frmConnectKanoodle"),
+            [](auto &e, bool onePage) { e.f.site.setDefaultPageSize(onePage ? 50 : 2); });
+    }
+    auto xuppa = std::make_unique<EngineOf<frmConnectXuppa, fakexuppa::Server>>(
+        name, QStringLiteral("frmConnectXuppa"), [](auto &e, bool onePage) {
+            if (onePage)
+                e.f.dataFile.set(engines::Xuppa, QStringLiteral("MaxKeywordSize"), QStringLiteral("50"));
+        });
+    CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Setting);
+    SetRegistryValue(HKEY_CURRENT_USER, regkeys::Setting, frmConnectXuppa::AdvertiserHostSetting, REG_SZ,
+                     xuppa->f.site.baseUrl() + QStringLiteral("/"));
+    return xuppa;
+}
+
+const QStringList kEngines = {engines::Kanoodle, engines::Sprinks, engines::Xuppa};
+
+Keyword kw(const QString &text, const QString &bid, const QString &position, const QString &topBid)
+{
+    return Keyword{text, bid, position, {topBid}, {}};
+}
+
+// Nine keywords: three or more listing pages on every engine.
+QList<Keyword> plainKeywords()
+{
+    QList<Keyword> out;
+    for (int i = 1; i <= 9; ++i)
+        out.append(kw(QStringLiteral("keyword %1").arg(i), QStringLiteral("0.%1").arg(10 + i), QString::number(i),
+                      QStringLiteral("1.%1").arg(10 + i)));
+    return out;
+}
+
+QList<Keyword> specialKeywords()
+{
+    return {
+        kw(QStringLiteral("b&b 2"), QStringLiteral("0.21"), QStringLiteral("2"), QStringLiteral("0.90")),
+        kw(QStringLiteral("fish & chips"), QStringLiteral("0.22"), QStringLiteral("3"), QStringLiteral("0.91")),
+        kw(QStringLiteral("\"quoted\" words"), QStringLiteral("0.23"), QStringLiteral("4"), QStringLiteral("0.92")),
+        kw(QStringLiteral("it's a <tag>"), QStringLiteral("0.24"), QStringLiteral("5"), QStringLiteral("0.93")),
+        kw(QStringLiteral("caf\u00e9 cr\u00e8me"), QStringLiteral("0.25"), QStringLiteral("6"), QStringLiteral("0.94")),
+        kw(QStringLiteral("\u00fcber stra\u00dfe"), QStringLiteral("0.26"), QStringLiteral("7"),
+           QStringLiteral("0.95"))};
+}
+
+// The bid a keyword gets in the update: ten cents more than the page showed.
+QString raised(const QString &bid)
+{
+    return QString::number(bid.toDouble() + 0.10, 'f', 2);
+}
+
+QStringList texts(const QList<Keyword> &keywords)
+{
+    QStringList out;
+    for (const Keyword &k : keywords)
+        out.append(k.keyword);
+    return out;
+}
+
+// Each keyword's bid as the connector holds it, "keyword=bid".
+QStringList heldBids(const KeywordCollection &keywords)
+{
+    QStringList out;
+    for (const auto &entry : keywords)
+        out.append(entry.record->Keyword() + QLatin1Char('=') + entry.record->CurBid());
+    return out;
+}
+
+QStringList siteBids(const QList<Keyword> &keywords)
+{
+    QStringList out;
+    for (const Keyword &k : keywords)
+        out.append(k.keyword + QLatin1Char('=') + k.bid);
+    return out;
+}
+
+} // namespace
+
+class tst_listing_spellings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readUpdateReadBack_data();
+    void readUpdateReadBack();
+    void newBidThatIsNoAmountKeepsTheBidRead_data();
+    void newBidThatIsNoAmountKeepsTheBidRead();
+};
+
+void tst_listing_spellings::readUpdateReadBack_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<Spelling>("spelling");
+    QTest::addColumn<QList<Keyword>>("keywords");
+    QTest::addColumn<bool>("onePage");
+
+    const auto with = [](const std::function<void(Spelling &)> &set) {
+        Spelling s;
+        set(s);
+        return s;
+    };
+    struct Row
+    {
+        const char *name;
+        Spelling spelling;
+        QList<Keyword> keywords;
+        bool onePage;
+    };
+    Spelling all;
+    all.lineBreaks = all.inlineTags = all.upperCase = all.attributeQuotes = all.addressWithQuery = true;
+    all.disabledNext = all.summaryRow = all.hiddenInputFirst = true;
+    const QList<Row> rows = {
+        {"many pages", Spelling(), plainKeywords(), false},
+        {"one page", Spelling(), plainKeywords(), true},
+        {"line breaks and blanks", with([](Spelling &s) { s.lineBreaks = true; }), plainKeywords(), false},
+        {"nbsp", with([](Spelling &s) { s.nbsp = true; }), plainKeywords(), false},
+        {"inline tags", with([](Spelling &s) { s.inlineTags = true; }), plainKeywords(), false},
+        {"upper case and attribute order", with([](Spelling &s) { s.upperCase = true; }), plainKeywords(), false},
+        {"attribute quotes and blanks", with([](Spelling &s) { s.attributeQuotes = true; }), plainKeywords(), false},
+        {"listing address with a query", with([](Spelling &s) { s.addressWithQuery = true; }), plainKeywords(), false},
+        {"disabled next on the last page", with([](Spelling &s) { s.disabledNext = true; }), plainKeywords(), false},
+        {"disabled next on the only page", with([](Spelling &s) { s.disabledNext = true; }), plainKeywords(), true},
+        {"summary row", with([](Spelling &s) { s.summaryRow = true; }), plainKeywords(), false},
+        {"hidden input before the bid", with([](Spelling &s) { s.hiddenInputFirst = true; }), plainKeywords(), false},
+        {"keywords with &, quotes and non-ASCII text", Spelling(), specialKeywords(), false},
+        {"every spelling at once", all, specialKeywords() + plainKeywords(), false},
+    };
+    for (const QString &engine : kEngines) {
+        for (const Row &row : rows)
+            QTest::addRow("%s, %s", qPrintable(engine), row.name)
+                << engine << row.spelling << row.keywords << row.onePage;
+    }
+}
+
+void tst_listing_spellings::readUpdateReadBack()
+{
+    QFETCH(QString, engine);
+    QFETCH(Spelling, spelling);
+    QFETCH(QList<Keyword>, keywords);
+    QFETCH(bool, onePage);
+
+    const std::unique_ptr<Engine> e = makeEngine(engine);
+    QVERIFY(e->ok());
+    e->site().setSpelling(spelling);
+    e->site().setKeywords(keywords);
+    e->prepare(onePage);
+
+    // The read lists every keyword the pages show, with its bid, position and top bid.
+    QVERIFY(e->run(QStringLiteral("GetBids")));
+    QCOMPARE(e->last().code, 0);
+    QCOMPARE(keywordTexts(e->keywords()), texts(keywords));
+    QCOMPARE(heldBids(e->keywords()), siteBids(keywords));
+    for (const Keyword &k : keywords) {
+        const KeywordPtr held = e->keywords().item(k.keyword);
+        QCOMPARE(held->CurPos(), k.position);
+        QCOMPARE(held->FirstBid(), k.topBids.value(0));
+    }
+    QVERIFY(!e->readPartly());
+
+    // Every bid raised: each row posts its new bid under its own bid input's name.
+    QList<Keyword> expected = e->site().keywords();
+    QHash<QString, QString> postedAs;
+    for (Keyword &k : expected) {
+        k.bid = raised(k.bid);
+        e->keywords().item(k.keyword)->setNewBid(k.bid);
+        postedAs.insert(QStringLiteral("bid_") + k.id, k.bid);
+    }
+    QVERIFY(e->run(QStringLiteral("Update")));
+    QCOMPARE(e->last().code, 0);
+    QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
+    QHash<QString, QString> posted;
+    for (const fakesite::Update &update : e->site().updates()) {
+        for (const auto &pair : update.form) {
+            // Sprinks posts its rows' blank first input as "="; a value never goes without its name.
+            QVERIFY2(!pair.first.isEmpty() || pair.second.isEmpty(),
+                     qPrintable(QStringLiteral("a value without its name was posted: ") + pair.second));
+            if (pair.first.startsWith(QStringLiteral("bid_")))
+                posted.insert(pair.first, pair.second);
+        }
+    }
+    QCOMPARE(posted, postedAs);
+
+    // Read back: the pages now show the new bids.
+    QVERIFY(e->run(QStringLiteral("GetBids")));
+    QCOMPARE(e->last().code, 0);
+    QCOMPARE(keywordTexts(e->keywords()), texts(keywords));
+    QCOMPARE(heldBids(e->keywords()), siteBids(expected));
+    QVERIFY(!e->readPartly());
+    // A totals row is passed over with its log line, never taken for a keyword.
+    QCOMPARE(e->errorLog().contains(e->formName() + QStringLiteral("_RetrieveKeywordAndField: the row \"Totals\"")),
+             spelling.summaryRow);
+}
+
+void tst_listing_spellings::newBidThatIsNoAmountKeepsTheBidRead_data()
+{
+    QTest::addColumn<QString>("engine");
+    for (const QString &engine : kEngines)
+        QTest::addRow("%s", qPrintable(engine)) << engine;
+}
+
+void tst_listing_spellings::newBidThatIsNoAmountKeepsTheBidRead()
+{
+    QFETCH(QString, engine);
+    const std::unique_ptr<Engine> e = makeEngine(engine);
+    QVERIFY(e->ok());
+    e->site().setKeywords(plainKeywords());
+    e->prepare(false);
+    QVERIFY(e->run(QStringLiteral("GetBids")));
+    QCOMPARE(e->last().code, 0);
+    e->keywords().item(QStringLiteral("keyword 3"))->setNewBid(QStringLiteral("abc"));
+    e->keywords().item(QStringLiteral("keyword 4"))->setNewBid(QString());
+    e->keywords().item(QStringLiteral("keyword 5"))->setNewBid(QStringLiteral("0.94"));
+    QVERIFY(e->run(QStringLiteral("Update")));
+    QCOMPARE(e->last().code, 0);
+    QCOMPARE(e->site().bidOf(QStringLiteral("keyword 3")), QStringLiteral("0.13"));
+    QCOMPARE(e->site().bidOf(QStringLiteral("keyword 4")), QStringLiteral("0.14"));
+    QCOMPARE(e->site().bidOf(QStringLiteral("keyword 5")), QStringLiteral("0.94"));
+    QCOMPARE(e->keywords().item(QStringLiteral("keyword 3"))->CurBid(), QStringLiteral("0.13"));
+    QVERIFY(e->errorLog().contains(e->formName() +
+                                   QStringLiteral("_UpdateBids: the new bid of keyword 3 is no amount; the bid read "
+                                                  "is posted")));
+}
+
+QTEST_GUILESS_MAIN(tst_listing_spellings)
+#include "tst_listing_spellings.moc"
