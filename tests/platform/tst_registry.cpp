@@ -224,19 +224,15 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
+        // clang-format off
         QTest::addRow("appended to the file")
-            << "printf '[Software\\\\Quennet\\\\Vantor Corvane\\\\Setting]\\nEngineDataServer=http://127.0.0.1:1\\n' "
-               ">> \"$1\""
-            << "EngineDataServer"
-            << "http://127.0.0.1:1";
+            << "printf '[Software\\\\Quennet\\\\Vantor Corvane\\\\Setting]\\nEngineDataServer=http://127.0.0.1:1\\n' >> \"$1\""
+            << "EngineDataServer" << "http://127.0.0.1:1";
         QTest::addRow("edited in place, same size")
-            << "s=$(sed 's/^Port=8080$/Port=9090/' \"$1\") && printf '%s\\n' \"$s\" > \"$1\""
-            << "Port"
-            << "9090";
+            << "s=$(sed 's/^Port=8080$/Port=9090/' \"$1\") && printf '%s\\n' \"$s\" > \"$1\"" << "Port" << "9090";
         QTest::addRow("replaced by a new file")
-            << "sed 's/^Port=8080$/Port=3128\\nProxy=cache.example/' \"$1\" > \"$1.new\" && mv \"$1.new\" \"$1\""
-            << "Proxy"
-            << "cache.example";
+            << "sed 's/^Port=8080$/Port=3128\\nProxy=cache.example/' \"$1\" > \"$1.new\" && mv \"$1.new\" \"$1\"" << "Proxy" << "cache.example";
+        // clang-format on
     }
 
     void valuesWrittenByAnotherProcessSurvive()
