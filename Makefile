@@ -5,10 +5,14 @@ CMAKE_FLAGS ?=
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 10
 
-.PHONY: run test build deps configure sanitize-test fuzz clean
+.PHONY: run demo test build deps configure sanitize-test fuzz clean
 
 run: build
 	"$(BUILD_DIR)/src/corvane"
+
+# Corvane on a fresh demo home, against the simulated engines of corvane-sim.
+demo: build
+	bash scripts/demo "$(BUILD_DIR)"
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$$(nproc)

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 // Our own file, so names and values may hold any character: the few that carry meaning in the
@@ -23,6 +26,9 @@ QString unescape(QByteArrayView s)
 {
     return QUrl::fromPercentEncoding(s.toByteArray());
 }
+
+// Another copy of the program holds the lock only for one read and one write of a small file.
+constexpr int kLockWaitMs = 10000;
 
 std::unique_ptr<RegistryStore> &currentStore()
 {
@@ -93,20 +99,26 @@ bool RegistryStore::createKey(const QString &keyPath)
     if (path.isEmpty())
         return false;
     const QStringList parts = path.split(QLatin1Char('\\'));
-    const qsizetype before = m_keys.size();
-    QString prefix;
-    for (const QString &part : parts) {
-        prefix = prefix.isEmpty() ? part : prefix + QLatin1Char('\\') + part;
-        if (!findKey(prefix))
-            appendKey(prefix);
-    }
-    if (m_keys.size() == before || save())
+    auto missing = [&] {
+        QString prefix;
+        for (const QString &part : parts) {
+            prefix = prefix.isEmpty() ? part : prefix + QLatin1Char('\\') + part;
+            if (!findKey(prefix))
+                return true;
+        }
+        return false;
+    };
+    if (!missing())
         return true;
-    // Keys that never reached the file do not exist: a later write into them must do nothing.
-    for (qsizetype i = before; i < m_keys.size(); ++i)
-        m_index.remove(fold(m_keys.at(i).path));
-    m_keys.resize(before);
-    return false;
+    return writeChange([&] {
+        QString prefix;
+        for (const QString &part : parts) {
+            prefix = prefix.isEmpty() ? part : prefix + QLatin1Char('\\') + part;
+            if (!findKey(prefix))
+                appendKey(prefix);
+        }
+        return true;
+    });
 }
 
 std::optional<QString> RegistryStore::value(const QString &keyPath, const QString &name) const
@@ -128,26 +140,63 @@ bool RegistryStore::setValue(const QString &keyPath, const QString &name, const 
 
 bool RegistryStore::setValues(const QString &keyPath, const QList<std::pair<QString, QString>> &values)
 {
-    Key *key = findKey(keyPath);
-    if (!key)
+    if (!findKey(keyPath))
         return false;
-    const QList<std::pair<QString, QString>> before = key->values;
-    for (const auto &[name, value] : values) {
-        bool replaced = false;
-        for (auto &[n, v] : key->values) {
-            if (n.compare(name, Qt::CaseInsensitive) == 0) {
-                v = value;
-                replaced = true;
-                break;
+    return writeChange([&] {
+        // Another writer may have removed the key meanwhile: a write into a missing key does nothing.
+        Key *key = findKey(keyPath);
+        if (!key)
+            return false;
+        for (const auto &[name, value] : values) {
+            bool replaced = false;
+            for (auto &[n, v] : key->values) {
+                if (n.compare(name, Qt::CaseInsensitive) == 0) {
+                    v = value;
+                    replaced = true;
+                    break;
+                }
             }
+            if (!replaced)
+                key->values.append({name, value});
         }
-        if (!replaced)
-            key->values.append({name, value});
-    }
-    if (save())
         return true;
-    key->values = before;
+    });
+}
+
+bool RegistryStore::writeChange(const std::function<bool()> &change)
+{
+    if (m_unreadable)
+        return false;
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QLockFile lock(m_filePath + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        errorlog::writeLine(
+            QStringLiteral("RegistryStore_save error: the settings store is locked by another program"));
+        return false;
+    }
+    const Stamp now = stampOf(m_filePath);
+    // A file that vanished holds nothing to keep: the image is written whole again.
+    if (now.exists && now != m_stamp && !read(true))
+        return false;
+    const QList<Key> keys = m_keys;
+    const QHash<QString, qsizetype> index = m_index;
+    if (change() && save()) {
+        m_stamp = stampOf(m_filePath);
+        return true;
+    }
+    m_keys = keys;
+    m_index = index;
     return false;
+}
+
+RegistryStore::Stamp RegistryStore::stampOf(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, quint64(info.st_ino), qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
 }
 
 void RegistryStore::load()
@@ -155,19 +204,29 @@ void RegistryStore::load()
     m_keys.clear();
     m_index.clear();
     m_unreadable = false;
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_unreadable = QFileInfo::exists(m_filePath);
-        if (m_unreadable)
+    m_stamp = stampOf(m_filePath);
+    if (!m_stamp.exists)
+        return;
+    m_unreadable = !read(true);
+}
+
+bool RegistryStore::read(bool logFailure)
+{
+    auto failed = [&] {
+        if (logFailure)
             errorlog::writeLine(QStringLiteral("RegistryStore_load error: the settings store cannot be read"));
-        return;
-    }
+        return false;
+    };
+    // Taken before the read: a change while reading shows at the next write.
+    const Stamp stamp = stampOf(m_filePath);
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed();
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_unreadable = true;
-        errorlog::writeLine(QStringLiteral("RegistryStore_load error: the settings store cannot be read"));
-        return;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return failed();
+    m_keys.clear();
+    m_index.clear();
     Key *current = nullptr;
     for (const QByteArray &raw : bytes.split('\n')) {
         QByteArray line = raw;
@@ -186,18 +245,17 @@ void RegistryStore::load()
         current->values.append(
             {unescape(QByteArrayView(line).first(eq)), unescape(QByteArrayView(line).sliced(eq + 1))});
     }
+    m_stamp = stamp;
+    return true;
 }
 
 bool RegistryStore::save() const
 {
-    if (m_unreadable)
-        return false;
     QByteArray out;
     for (const Key &key : m_keys) {
         out += '[' + escape(key.path) + "]\n";
         for (const auto &[n, v] : key.values)
             out += escape(n) + '=' + escape(v) + '\n';
     }
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     return writeBytesAtomic(m_filePath, out, nullptr, true);
 }

@@ -3,12 +3,16 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 // A per-user store of string values under key paths, in place of the Windows registry. Key
 // paths and value names are compared without regard to case. Every change is written through
-// at once, atomically, to a file of mode 0600.
+// at once, atomically, to a file of mode 0600. The file is shared: the user may edit it and other
+// running copies of the program write it too, so every write takes a lock file beside it, reads
+// the file again when it changed since this store last read or wrote it, and applies only its own
+// values to what it read.
 class RegistryStore final
 {
 public:
@@ -39,11 +43,28 @@ private:
         QList<std::pair<QString, QString>> values; // in order of first write
     };
 
+    // What tells a changed file: another writer replaces it (a new inode) or edits it in place.
+    struct Stamp
+    {
+        bool exists = false;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        friend bool operator==(const Stamp &, const Stamp &) = default;
+    };
+
     static QString fold(const QString &s);
+    static Stamp stampOf(const QString &path);
     Key *findKey(const QString &keyPath);
     const Key *findKey(const QString &keyPath) const;
     Key &appendKey(const QString &keyPath);
     void load();
+    // Reads the file into the image; false, leaving the image as it was, when it cannot be read.
+    bool read(bool logFailure);
+    // Applies a change to the image and writes it, under the lock and over a fresh read of a file
+    // another writer changed. The image is as before when the change or the write fails.
+    bool writeChange(const std::function<bool()> &change);
     bool save() const;
 
     QString m_filePath;
@@ -51,4 +72,5 @@ private:
     QHash<QString, qsizetype> m_index; // folded key path -> position in m_keys
     // The file exists but could not be read: writing it would replace every stored value.
     bool m_unreadable = false;
+    Stamp m_stamp; // of the file as this store last read or wrote it
 };

@@ -2,7 +2,36 @@
 #include "data/RegistryAPI.h"
 #include "platform/RegistryStore.h"
 
+#include <QProcess>
 #include <QtTest>
+
+namespace {
+// A second copy of the program, as far as the store goes: this test's executable started with
+// these variables writes values into the store's file while the test writes too.
+const char *const kWriterFile = "CORVANE_REGISTRY_WRITER_FILE";
+const char *const kWriterPrefix = "CORVANE_REGISTRY_WRITER_PREFIX";
+constexpr int kWritesPerWriter = 40;
+const QString kSharedKey = QStringLiteral("Software\\Quennet\\Vantor Corvane\\Setting");
+
+int runWriter()
+{
+    RegistryStore store(qEnvironmentVariable(kWriterFile));
+    const QString prefix = qEnvironmentVariable(kWriterPrefix);
+    for (int i = 0; i < kWritesPerWriter; ++i) {
+        if (!store.setValue(kSharedKey, prefix + QString::number(i), QString::number(i)))
+            return 1;
+    }
+    return 0;
+}
+
+// Runs a shell command line on the file, as a user's editor or script would change it.
+bool shell(const QString &script, const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), file});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+} // namespace
 
 class tst_registry : public QObject
 {
@@ -187,7 +216,111 @@ private slots:
         QVERIFY(env.errorLog().contains(QStringLiteral("RegistryAPI_SetRegistryValue:  ")));
         QVERIFY(!env.errorLog().contains(QStringLiteral("hunter2")));
     }
+
+    // What another program puts into the file while the store is open stays through the store's
+    // next write, however the file was changed.
+    void valuesWrittenByAnotherProcessSurvive_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        // clang-format off
+        QTest::addRow("appended to the file")
+            << "printf '[Software\\\\Quennet\\\\Vantor Corvane\\\\Setting]\\nEngineDataServer=http://127.0.0.1:1\\n' >> \"$1\""
+            << "EngineDataServer" << "http://127.0.0.1:1";
+        QTest::addRow("edited in place, same size")
+            << "s=$(sed 's/^Port=8080$/Port=9090/' \"$1\") && printf '%s\\n' \"$s\" > \"$1\"" << "Port" << "9090";
+        QTest::addRow("replaced by a new file")
+            << "sed 's/^Port=8080$/Port=3128\\nProxy=cache.example/' \"$1\" > \"$1.new\" && mv \"$1.new\" \"$1\"" << "Proxy" << "cache.example";
+        // clang-format on
+    }
+
+    void valuesWrittenByAnotherProcessSurvive()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        TestEnvironment env;
+        CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Setting);
+        SetRegistryValue(HKEY_CURRENT_USER, regkeys::Setting, QStringLiteral("Port"), REG_SZ, QStringLiteral("8080"));
+        const QString path = env.paths().registryPath();
+        QVERIFY(shell(script, path));
+        QVERIFY(readFileBytes(path).contains(value.toUtf8()));
+
+        SetRegistryValue(HKEY_CURRENT_USER, regkeys::Setting, QStringLiteral("TimeOut"), REG_SZ, QStringLiteral("30"));
+        RegistryStore reread(path);
+        QCOMPARE(reread.value(regkeys::Setting, name), std::optional<QString>(value));
+        QCOMPARE(reread.value(regkeys::Setting, QStringLiteral("TimeOut")),
+                 std::optional<QString>(QStringLiteral("30")));
+        // The program sees the value too, once it has written.
+        QCOMPARE(GetRegistryValue(HKEY_CURRENT_USER, regkeys::Setting, name, REG_SZ, QString()), value);
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+    }
+
+    // Two stores open on one file, writing in turn, as two running copies of the program do.
+    void twoOpenStoresKeepEachOthersValues()
+    {
+        TestEnvironment env;
+        const QString path = env.paths().registryPath();
+        RegistryStore first(path);
+        QVERIFY(first.createKey(regkeys::Setting));
+        QVERIFY(first.setValue(regkeys::Setting, QStringLiteral("A"), QStringLiteral("1")));
+        RegistryStore second(path);
+        QVERIFY(second.setValue(regkeys::Setting, QStringLiteral("B"), QStringLiteral("2")));
+        QVERIFY(second.createKey(regkeys::Preference));
+        QVERIFY(first.setValue(regkeys::Setting, QStringLiteral("A"), QStringLiteral("3")));
+        QVERIFY(second.setValue(regkeys::Setting, QStringLiteral("C"), QStringLiteral("4")));
+        // The first store never knew the key the second made: a write into it is still taken.
+        QVERIFY(first.setValue(regkeys::Setting, QStringLiteral("D"), QStringLiteral("5")));
+        QVERIFY(first.setValue(regkeys::Preference, QStringLiteral("E"), QStringLiteral("6")));
+
+        RegistryStore reread(path);
+        const QList<std::pair<QString, QString>> expected = {{"A", "3"}, {"B", "2"}, {"C", "4"}, {"D", "5"}};
+        for (const auto &[name, value] : expected)
+            QCOMPARE(reread.value(regkeys::Setting, name), std::optional<QString>(value));
+        QCOMPARE(reread.value(regkeys::Preference, QStringLiteral("E")), std::optional<QString>(QStringLiteral("6")));
+    }
+
+    // Writers in other processes at the same time as this one: the lock keeps every value.
+    void concurrentWritersLoseNoValue()
+    {
+        TestEnvironment env;
+        const QString path = env.paths().registryPath();
+        RegistryStore store(path);
+        QVERIFY(store.createKey(kSharedKey));
+        QList<QProcess *> writers;
+        for (const char *prefix : {"first", "second", "third"}) {
+            auto *p = new QProcess(this);
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert(QString::fromLatin1(kWriterFile), path);
+            e.insert(QString::fromLatin1(kWriterPrefix), QString::fromLatin1(prefix));
+            p->setProcessEnvironment(e);
+            p->start(QCoreApplication::applicationFilePath(), {});
+            writers.append(p);
+        }
+        for (int i = 0; i < kWritesPerWriter; ++i)
+            QVERIFY(store.setValue(kSharedKey, QStringLiteral("own") + QString::number(i), QString::number(i)));
+        for (QProcess *p : writers) {
+            QVERIFY(p->waitForFinished(120000));
+            QCOMPARE(p->exitCode(), 0);
+            delete p;
+        }
+        RegistryStore reread(path);
+        for (const char *prefix : {"first", "second", "third", "own"}) {
+            for (int i = 0; i < kWritesPerWriter; ++i)
+                QCOMPARE(reread.value(kSharedKey, QString::fromLatin1(prefix) + QString::number(i)),
+                         std::optional<QString>(QString::number(i)));
+        }
+    }
 };
 
-QTEST_GUILESS_MAIN(tst_registry)
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(kWriterFile))
+        return runWriter();
+    QCoreApplication app(argc, argv);
+    tst_registry test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_registry.moc"
