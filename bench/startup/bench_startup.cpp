@@ -113,7 +113,8 @@ double processStart(const TestEnvironment &env, const QStringList &arguments)
         }
         const double elapsed = timer.nsecsElapsed() / 1e6;
         if (process.readLine().trimmed() != "painted") {
-            std::fprintf(stderr, "%s %s did not paint\n", qPrintable(child), qPrintable(arguments.join(' ')));
+            std::fprintf(stderr, "%s %s did not paint\n", qPrintable(child),
+                         qPrintable(arguments.join(QLatin1Char(' '))));
             return -1;
         }
         process.waitForFinished(60000);
