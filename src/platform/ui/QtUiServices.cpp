@@ -147,6 +147,13 @@ bool QtDesktop::openUrl(const QUrl &url)
 
 void QtDesktop::open(const QUrl &url, std::function<void()> failed)
 {
+    // A web address goes to Qt's opener, which also finds a browser the desktop's opener does not
+    // know of; a failure there is only logged.
+    if (!url.isLocalFile()) {
+        if (!QDesktopServices::openUrl(url) && failed)
+            failed();
+        return;
+    }
     // Qt's own opener only reports whether the opener program was started: a file that no
     // program handles would vanish in silence.
     const QString opener = QStandardPaths::findExecutable(m_opener);
@@ -159,7 +166,7 @@ void QtDesktop::open(const QUrl &url, std::function<void()> failed)
     // behind as a leak; the program it started is not its child and stays.
     auto *process = new QProcess(QCoreApplication::instance());
     process->setProgram(opener);
-    process->setArguments({url.isLocalFile() ? url.toLocalFile() : QString::fromLatin1(url.toEncoded())});
+    process->setArguments({url.toLocalFile()});
     process->setStandardInputFile(QProcess::nullDevice());
     // No pipes: a program that inherits them and writes much must never stall on a full one.
     process->setProcessChannelMode(QProcess::ForwardedChannels);

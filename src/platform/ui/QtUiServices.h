@@ -29,9 +29,9 @@ public:
     static QStringList toNameFilters(const QString &filter);
 };
 
-// Hands targets to the desktop's opener program ("xdg-open"), which ends non-zero when no
-// program handles the target. The opener runs on its own; its end is awaited by a signal, never
-// by blocking the window.
+// Hands files to the desktop's opener program ("xdg-open"), which ends non-zero when no program
+// handles the file. The opener runs on its own; its end is awaited by a signal, never by blocking
+// the window. Web addresses go to Qt's opener.
 class QtDesktop final : public DesktopService, public DocumentOpener
 {
 public:
