@@ -26,10 +26,11 @@ struct PlainTree
     QList<QStringList> accounts; // per engine
 };
 
-inline QMainWindow *plainMainWindow(const PlainTree &tree)
+// `size`: the program's first window size, so both paint as many pixels.
+inline QMainWindow *plainMainWindow(const PlainTree &tree, QSize size)
 {
     auto *window = new QMainWindow;
-    window->resize(760, 525);
+    window->resize(size);
     QHash<QString, QMenu *> menus;
     for (const menus::MenuSpec &spec : menus::menuSpecs()) {
         QMenu *menu = nullptr;

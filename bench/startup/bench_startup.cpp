@@ -27,7 +27,8 @@
 #include <memory>
 
 namespace {
-constexpr int kRounds = 5;
+// The fastest of many rounds: the machines are shared, and only the fastest shows the cost itself.
+constexpr int kRounds = 15;
 
 struct Tree
 {
@@ -79,13 +80,13 @@ double mainWindow(const TestEnvironment &env, FakeUi &ui, const Tree &tree)
     return fastest;
 }
 
-double bareWindow(const Tree &tree)
+double bareWindow(const Tree &tree, QSize size)
 {
     double fastest = 1e300;
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
-        std::unique_ptr<QMainWindow> window(plainMainWindow({tree.engines, tree.accounts}));
+        std::unique_ptr<QMainWindow> window(plainMainWindow({tree.engines, tree.accounts}, size));
         window->show();
         QCoreApplication::processEvents();
         fastest = std::min(fastest, timer.nsecsElapsed() / 1e6);
@@ -138,9 +139,10 @@ int main(int argc, char *argv[])
     const Tree small = makeTree(engines.engineNames(), int(engines.engineNames().size()));
     const Tree large = makeTree(engines.engineNames(), 2000);
     const double programSmall = mainWindow(env, ui, small);
-    const double bareSmall = bareWindow(small);
+    const QSize firstSize = frmMain().size();
+    const double bareSmall = bareWindow(small, firstSize);
     const double program = mainWindow(env, ui, large);
-    const double bare = bareWindow(large);
+    const double bare = bareWindow(large, firstSize);
 
     // The program's own start: its engine data and accounts there, no first-start questions, no
     // engine data update.
@@ -153,7 +155,9 @@ int main(int argc, char *argv[])
     writeFileBytes(env.paths().programFolder() + QStringLiteral("Account.vtx"), accountList(large));
     const double programStart = processStart(env, {QStringLiteral("program")});
     const double bareStart =
-        processStart(env, QStringList{QStringLiteral("bare"), QString::number(large.count)} + large.engines);
+        processStart(env, QStringList{QStringLiteral("bare"), QString::number(large.count),
+                                      QString::number(firstSize.width()), QString::number(firstSize.height())} +
+                              large.engines);
 
     std::printf("main window, %lld accounts: %.1f ms; plain window, same chrome and tree: %.1f ms\n",
                 static_cast<long long>(small.count), programSmall, bareSmall);

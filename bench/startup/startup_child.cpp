@@ -48,14 +48,14 @@ int main(int argc, char *argv[])
     app.installEventFilter(&firstPaint);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("bare")) {
-        // argv: bare <accounts> <engine>...
+        // argv: bare <accounts> <width> <height> <engine>...
         PlainTree tree;
-        tree.engines = args.mid(3);
+        tree.engines = args.mid(5);
         tree.accounts.resize(tree.engines.size());
         const int count = args.value(2).toInt();
         for (int i = 0; i < count && !tree.engines.isEmpty(); ++i)
             tree.accounts[i % tree.engines.size()].append(QStringLiteral("account %1").arg(i, 5, 10, QLatin1Char('0')));
-        QMainWindow *window = plainMainWindow(tree);
+        QMainWindow *window = plainMainWindow(tree, QSize(args.value(3).toInt(), args.value(4).toInt()));
         window->show();
         return QApplication::exec();
     }
