@@ -5,6 +5,7 @@
 #include "KeywordReports.h"
 #include "clsVantorExcel.h"
 
+#include "data/DocumentOpening.h"
 #include "data/clsAccount.h"
 #include "data/clsFileController.h"
 #include "data/modCommon.h"
@@ -78,7 +79,7 @@ void writeFileReport(const BidSession &session, FileReport kind)
         // A failed write has told the user already ("Save File"); the file then on disk is an
         // earlier report, which is not opened as if it were this one.
         if (clsFileController().saveTextFile(path, text))
-            OpenDocument(path, kOpenMaximised);
+            OpenDocument(path, kOpenMaximised, OpenFailure{AppTitle, noProgramForFile(path)});
         showWaitText(QString());
         showBusy(session, false);
     } catch (const std::exception &e) {

@@ -1,5 +1,6 @@
 #include "KeywordReports.h"
 
+#include "BidMoney.h"
 #include "KeywordGridModel.h"
 #include "clsVantorExcel.h"
 
@@ -9,6 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -303,6 +306,95 @@ QString buildTextReport(const ReportSnapshot &snapshot, const ReportBranding &br
 // ---------------------------------------------------------------------------------------------
 // The spreadsheet
 
+namespace {
+
+// The amount a cell's text holds, by the program's amount reader; nothing when it holds none.
+std::optional<float> sheetAmount(QStringView text)
+{
+    const QString t = text.toString();
+    try {
+        if (money::isMoneyText(t))
+            return money::value(t);
+    } catch (const std::exception &) {
+    }
+    return std::nullopt;
+}
+
+// A number format that shows the amount as its text did: the currency sign or word around the
+// number kept as literal text, as many decimals as the text has ("$0.40" gives "\"$\"0.00").
+QString amountFormat(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    qsizetype start = 0;
+    while (start < t.size() && !t[start].isDigit() && t[start] != u'.' && t[start] != u',' && t[start] != u'-')
+        ++start;
+    qsizetype end = start;
+    if (end < t.size() && t[end] == u'-')
+        ++end;
+    while (end < t.size() && t[end].isDigit())
+        ++end;
+    qsizetype decimals = 0;
+    if (end < t.size() && (t[end] == u'.' || t[end] == u',')) {
+        ++end;
+        while (end < t.size() && t[end].isDigit()) {
+            ++end;
+            ++decimals;
+        }
+    }
+    const auto literal = [](QStringView part) -> QString {
+        if (part.isEmpty())
+            return {};
+        return QLatin1Char('"') + part.toString() + QLatin1Char('"');
+    };
+    const QStringView prefix = t.left(start);
+    const QStringView suffix = t.mid(end);
+    const QString number = decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0");
+    if (prefix.contains(u'"') || suffix.contains(u'"'))
+        return number;
+    return literal(prefix) + number + literal(suffix);
+}
+
+// A whole position number such as "3"; nothing for "-", "2-4" or "".
+std::optional<int> wholePosition(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty() || t.size() > 9)
+        return std::nullopt;
+    for (QChar c : t) {
+        if (!c.isDigit() || c.unicode() > '9')
+            return std::nullopt;
+    }
+    return t.toInt();
+}
+
+bool isAmountColumn(int column)
+{
+    // Cur_Bid, Next_Bid, 1st_Bid, 2nd_Bid, 3rd_Bid and New Bid.
+    return (column >= 1 && column <= 5) || column == 7;
+}
+
+// One data cell: amounts and whole positions as numbers (so they can be summed and sorted), every
+// other text, keywords such as "=1+1" or "100" included, as a text cell.
+void enterReportCell(clsVantorExcel &book, const QString &sheet, qint32 row, int column, QStringView text)
+{
+    const auto at = qint16(column + 1);
+    if (isAmountColumn(column)) {
+        if (const std::optional<float> amount = sheetAmount(text)) {
+            // Through the amount's shortest text, so 0.4f is 0.4 in the sheet, not 0.4000000059604645.
+            book.Enterxlnumber(sheet, row, at, money::plainText(*amount).toDouble(), amountFormat(text));
+            return;
+        }
+    } else if (column == 6) {
+        if (const std::optional<int> position = wholePosition(text)) {
+            book.Enterxlnumber(sheet, row, at, *position, QStringLiteral("0"));
+            return;
+        }
+    }
+    book.Enterxldata(sheet, row, at, text.toString());
+}
+
+} // namespace
+
 void addReportSheet(clsVantorExcel &book)
 {
     // What a template would hold: the title above the account header, the labels beside it and
@@ -334,7 +426,7 @@ void fillReportSheet(clsVantorExcel &book, const ReportSnapshot &snapshot, const
     for (qsizetype r = 0; r < snapshot.rowCount(); ++r) {
         ++row;
         for (int c = 0; c < ReportSnapshot::kColumns; ++c)
-            book.Enterxldata(sheet, row, qint16(c + 1), snapshot.cell(r, c).toString());
+            enterReportCell(book, sheet, row, c, snapshot.cell(r, c));
     }
     const QString bar = QStringLiteral("A%1:I%1").arg(row + 1);
     book.Enterxlinteriorcolor(sheet, bar, 97, 196, 243);

@@ -1,5 +1,6 @@
 #include "clsVantorExcel.h"
 
+#include "data/DocumentOpening.h"
 #include "data/modCommon.h"
 #include "platform/TextFile.h"
 #include "platform/UiSeams.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -105,7 +107,16 @@ void clsVantorExcel::Enterxldata(const QString &sheetName, qint32 row, qint16 co
     Sheet *s = sheet(sheetName);
     if (!s || row < 1 || row > kMaxRows || column < 1 || value.size() > kMaxCellText)
         return;
-    s->values.push_back({cellKey(row, column), value});
+    s->values.push_back({cellKey(row, column), value, std::nullopt});
+}
+
+void clsVantorExcel::Enterxlnumber(const QString &sheetName, qint32 row, qint16 column, double value,
+                                   const QString &numberFormat)
+{
+    Sheet *s = sheet(sheetName);
+    if (!s || row < 1 || row > kMaxRows || column < 1 || !std::isfinite(value))
+        return;
+    s->values.push_back({cellKey(row, column), numberFormat, value});
 }
 
 void clsVantorExcel::Enterxlmerge(const QString &sheetName, const QString &range)
@@ -185,12 +196,12 @@ public:
         struct Item
         {
             quint64 key;
-            const QString *text; // null: empty
+            const clsVantorExcel::CellValue *value; // null: empty
         };
         std::vector<Item> items;
         items.reserve(sheet.values.size() + 64);
         for (const clsVantorExcel::CellValue &v : sheet.values)
-            items.push_back({v.key, &v.text});
+            items.push_back({v.key, &v});
         for (const clsVantorExcel::RangeStyle &rs : sheet.styles) {
             if (!rs.style.fill)
                 continue;
@@ -206,23 +217,29 @@ public:
         QByteArray utf8;
         for (size_t i = 0; i < items.size();) {
             const quint64 key = items[i].key;
-            const QString *text = nullptr;
+            const clsVantorExcel::CellValue *value = nullptr;
             for (; i < items.size() && items[i].key == key; ++i) {
-                if (items[i].text)
-                    text = items[i].text;
+                if (items[i].value)
+                    value = items[i].value;
             }
+            const bool isNumber = value && value->number;
+            const QString *text = value && !isNumber ? &value->text : nullptr;
             const auto row = qint32(key >> 16);
             const auto column = qint32(key & 0xFFFF);
             const clsVantorExcel::Range *merge = mergeAt(sheet, row, column);
             if (merge && (merge->firstRow != row || merge->firstColumn != column))
                 continue; // written with its range
             utf8 = text ? text->toUtf8() : QByteArray();
-            lxw_format *look = format(sheet, row, column);
+            lxw_format *look = format(sheet, row, column, isNumber ? value->text : QString());
             lxw_error error = LXW_NO_ERROR;
-            if (merge)
+            if (merge) {
                 error = worksheet_merge_range(ws, lxw_row_t(merge->firstRow - 1), lxw_col_t(merge->firstColumn - 1),
                                               lxw_row_t(merge->lastRow - 1), lxw_col_t(merge->lastColumn - 1),
                                               utf8.constData(), look);
+                if (error == LXW_NO_ERROR && isNumber)
+                    error = worksheet_write_number(ws, lxw_row_t(row - 1), lxw_col_t(column - 1), *value->number, look);
+            } else if (isNumber)
+                error = worksheet_write_number(ws, lxw_row_t(row - 1), lxw_col_t(column - 1), *value->number, look);
             else if (text)
                 error = worksheet_write_string(ws, lxw_row_t(row - 1), lxw_col_t(column - 1), utf8.constData(), look);
             else
@@ -243,8 +260,8 @@ private:
         return nullptr;
     }
 
-    // The look of a cell: every range style that covers it, in order.
-    lxw_format *format(const clsVantorExcel::Sheet &sheet, qint32 row, qint32 column)
+    // The look of a cell: every range style that covers it, in order, and a number cell's format.
+    lxw_format *format(const clsVantorExcel::Sheet &sheet, qint32 row, qint32 column, const QString &numberFormat)
     {
         clsVantorExcel::Style look;
         for (const clsVantorExcel::RangeStyle &rs : sheet.styles) {
@@ -258,9 +275,9 @@ private:
                 look.size = rs.style.size;
         }
         const bool bold = look.bold.value_or(false);
-        if (!look.fill && !bold && !look.size)
+        if (!look.fill && !bold && !look.size && numberFormat.isEmpty())
             return nullptr;
-        const auto key = std::make_tuple(look.fill.value_or(0xFFFFFFFFu), bold, look.size.value_or(0.0));
+        const auto key = std::make_tuple(look.fill.value_or(0xFFFFFFFFu), bold, look.size.value_or(0.0), numberFormat);
         auto found = m_formats.find(key);
         if (found != m_formats.end())
             return found->second;
@@ -273,12 +290,14 @@ private:
             format_set_bold(f);
         if (look.size)
             format_set_font_size(f, *look.size);
+        if (!numberFormat.isEmpty())
+            format_set_num_format(f, numberFormat.toUtf8().constData());
         m_formats.emplace(key, f);
         return f;
     }
 
     lxw_workbook *m_book;
-    std::map<std::tuple<quint32, bool, double>, lxw_format *> m_formats;
+    std::map<std::tuple<quint32, bool, double, QString>, lxw_format *> m_formats;
 };
 
 bool clsVantorExcel::save(const QString &fileName, QString *error) const
@@ -335,12 +354,10 @@ bool clsVantorExcel::save(const QString &fileName, QString *error) const
 
 bool clsVantorExcel::ConnectExcel(const QString &fileName)
 {
-    if (OpenDocument(fileName, kOpenMaximised) != 0)
-        return true;
-    showMessage(QStringLiteral("Connect Excel"),
-                QStringLiteral("No program could open the file ") + fileName +
-                    QStringLiteral("\r\n\r\nYou are requested to install a spreadsheet program (LibreOffice Calc, for "
-                                   "example) on this PC before using this feature."),
-                MsgIcon::Exclamation);
-    return false;
+    const OpenFailure failure{
+        QStringLiteral("Connect Excel"),
+        noProgramForFile(fileName) +
+            QStringLiteral("\r\n\r\nYou are requested to install a spreadsheet program (LibreOffice Calc, for "
+                           "example) on this PC before using this feature.")};
+    return OpenDocument(fileName, kOpenMaximised, failure) != 0;
 }

@@ -10,7 +10,7 @@
 // written as one .xlsx file (libxlsxwriter) and then opened in the user's spreadsheet program.
 //
 // Cells, ranges and colours are given as the report has always given them: rows and columns from
-// 1, ranges in "A9:I9" form. Every value is a text cell, never a formula or a number, so a
+// 1, ranges in "A9:I9" form. A value is a text cell or a number cell, never a formula, so a
 // keyword such as "=HYPERLINK(...)" stays text. A member naming a sheet the workbook does not
 // have, or a range it cannot read, does nothing, and the report goes on.
 class clsVantorExcel final
@@ -31,6 +31,8 @@ public:
 
     // Sets the cell's value. A text longer than a cell holds (32,767 characters) is skipped.
     void Enterxldata(const QString &sheet, qint32 row, qint16 column, const QString &value);
+    // Sets the cell to a number shown with the number format ("0.00", "\"$\"0.00", "0").
+    void Enterxlnumber(const QString &sheet, qint32 row, qint16 column, double value, const QString &numberFormat);
     // Merges the range; its top-left cell's value and look are the merged cell's.
     void Enterxlmerge(const QString &sheet, const QString &range);
     // Fills the range's background with the colour.
@@ -41,8 +43,9 @@ public:
     // Writes the workbook to the file: a temporary file beside it, renamed over it only once it is
     // complete, so a failed write leaves an earlier report as it was. False with the reason.
     bool save(const QString &fileName, QString *error) const;
-    // Opens the written file in the program the desktop has for it. When none takes it, tells the
-    // user (title "Connect Excel") and returns false; the file stays.
+    // Opens the written file in the program the desktop has for it, without waiting. When none
+    // takes it, tells the user (title "Connect Excel"), now or once the desktop's opener has ended;
+    // false when it failed at once. The file stays.
     static bool ConnectExcel(const QString &fileName);
 
 private:
@@ -62,6 +65,7 @@ private:
         std::optional<quint32> fill; // 0xRRGGBB
         std::optional<bool> bold;
         std::optional<double> size;
+        QString numberFormat; // of a number cell; never set by a range
     };
     struct RangeStyle
     {
@@ -78,6 +82,7 @@ private:
     {
         quint64 key; // cellKey
         QString text;
+        std::optional<double> number; // a number cell, shown with `text` as its number format
     };
     struct Sheet
     {

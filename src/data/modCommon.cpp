@@ -1,9 +1,11 @@
 #include "modCommon.h"
+#include "DocumentOpening.h"
 
 #include "AmountText.h"
 #include "EngineNames.h"
 #include "RegistryAPI.h"
 #include "platform/AppPaths.h"
+#include "platform/DocumentOpener.h"
 #include "platform/ErrorLog.h"
 #include "platform/IniFile.h"
 #include "platform/RuntimeError.h"
@@ -18,6 +20,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 
 void WriteLog(const QString &text)
 {
@@ -228,6 +232,8 @@ bool isProgramFile(const QString &target)
     const AppPaths &paths = AppPaths::current();
     if (isUnder(path, paths.programFolder()) || isUnder(path, paths.windowsFolder()))
         return true;
+    if (const QString shipped = installFolder(); !shipped.isEmpty() && isUnder(path, shipped))
+        return true;
     const QStringList installed = QStandardPaths::locateAll(
         QStandardPaths::GenericDataLocation, QStringLiteral("Quennet/Corvane"), QStandardPaths::LocateDirectory);
     for (const QString &folder : installed) {
@@ -239,7 +245,14 @@ bool isProgramFile(const QString &target)
 
 } // namespace
 
-qint16 OpenDocument(const QString &target, int)
+QString noProgramForFile(const QString &path)
+{
+    return QStringLiteral("No program could open the file ") + path;
+}
+
+namespace {
+
+qint16 openDocument(const QString &target, const std::optional<OpenFailure> &failure)
 {
     QUrl url;
     if (target.contains(QStringLiteral("://")) || target.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
@@ -252,7 +265,34 @@ qint16 OpenDocument(const QString &target, int)
         return 0;
     }
     BusyScope busy;
-    return UiServices::current().desktop->openUrl(url) ? 1 : 0;
+    // The file's full path, or the address without its query: what the log line and the user see.
+    const QString shown =
+        url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    auto failedNow = std::make_shared<bool>(false);
+    auto failed = [shown, local = url.isLocalFile(), failure, failedNow] {
+        *failedNow = true;
+        WriteLog(QStringLiteral("modCommon_OpenDocument error: ") +
+                 (local ? noProgramForFile(shown) : QStringLiteral("No program could open the address ") + shown));
+        if (local && failure)
+            showMessage(failure->title, failure->text, MsgIcon::Exclamation);
+    };
+    if (DocumentOpener *opener = DocumentOpener::current())
+        opener->open(url, failed);
+    else if (!UiServices::current().desktop->openUrl(url))
+        failed();
+    return *failedNow ? 0 : 1;
+}
+
+} // namespace
+
+qint16 OpenDocument(const QString &target, int)
+{
+    return openDocument(target, std::nullopt);
+}
+
+qint16 OpenDocument(const QString &target, int, const OpenFailure &failure)
+{
+    return openDocument(target, failure);
 }
 
 QPoint CenterFormPosition(QSize screen, QSize window)

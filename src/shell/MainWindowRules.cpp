@@ -5,8 +5,11 @@
 #include "data/DataText.h"
 #include "platform/RuntimeError.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mainwindow {
@@ -72,6 +75,48 @@ QString mainFormPosText(const QRect &geometry)
         .arg(geometry.y())
         .arg(geometry.width())
         .arg(geometry.height());
+}
+
+QString locateHelpFile(const QString &programFolder, const QString &installFolder)
+{
+    for (const QString &folder : {programFolder, installFolder}) {
+        if (!folder.isEmpty() && QFileInfo(folder + HelpFileName).isFile())
+            return folder + HelpFileName;
+    }
+    return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                  QStringLiteral("Quennet/Corvane/") + HelpFileName);
+}
+
+QRect keepTitleBarOnScreen(const QRect &client, int titleHeight, const QList<QRect> &screens)
+{
+    const int title = std::max(titleHeight, 1);
+    const QRect titleBar(client.left(), client.top() - title, std::max(client.width(), 1), title);
+    if (screens.isEmpty())
+        return client;
+    for (const QRect &screen : screens) {
+        if (screen.intersects(titleBar))
+            return client;
+    }
+    // The nearest screen: the least distance from the title bar's centre to the screen's area.
+    const QPoint centre = titleBar.center();
+    const auto distance = [&](const QRect &screen) {
+        const int dx = std::max({screen.left() - centre.x(), 0, centre.x() - screen.right()});
+        const int dy = std::max({screen.top() - centre.y(), 0, centre.y() - screen.bottom()});
+        return qint64(dx) * dx + qint64(dy) * dy;
+    };
+    const QRect *nearest = &screens.first();
+    for (const QRect &screen : screens) {
+        if (distance(screen) < distance(*nearest))
+            nearest = &screen;
+    }
+    // The frame's top-left as far into the screen as the window's size lets it; a window larger
+    // than the screen keeps its title bar at the screen's top-left.
+    const QRect frame(client.left(), client.top() - title, client.width(), client.height() + title);
+    const int left =
+        std::clamp(frame.left(), nearest->left(), std::max(nearest->left(), nearest->right() + 1 - frame.width()));
+    const int top =
+        std::clamp(frame.top(), nearest->top(), std::max(nearest->top(), nearest->bottom() + 1 - frame.height()));
+    return QRect(QPoint(left, top + title), client.size());
 }
 
 bool storedBoolean(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -34,6 +35,18 @@ LeftPaneLayout resizeControl(int paneWidth, int height, bool collapsed);
 // mismatch) when a part is no number.
 std::optional<QRect> parseMainFormPos(const QString &text);
 QString mainFormPosText(const QRect &geometry);
+
+// The stored placement, which is the client area (without the window manager's frame), moved
+// back onto the screens when its title bar, the `titleHeight` pixels above it, would lie on none
+// of them: then the window goes onto the screen nearest to it, as far as it fits, keeping its
+// size. `screens` are the screens' available areas; without any the placement stays.
+QRect keepTitleBarOnScreen(const QRect &client, int titleHeight, const QList<QRect> &screens);
+
+// The user guide Help opens, one HTML file shipped beside the program.
+inline const QString HelpFileName = QStringLiteral("corvane-help.html");
+// Where Help finds the guide: a copy in the program folder, the one beside the program (the
+// install folder), then one installed in the data folders ("Quennet/Corvane/..."); "" when none.
+QString locateHelpFile(const QString &programFolder, const QString &installFolder);
 
 // A stored Boolean ("True", "False" in any capitals, or a number); raises RuntimeError (type
 // mismatch) for anything else.

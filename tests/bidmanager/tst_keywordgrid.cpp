@@ -5,6 +5,7 @@
 #include "FakeKeywordDialogs.h"
 #include "bidmanager/KeywordDialogs.h"
 #include "bidmanager/KeywordGridModel.h"
+#include "bidmanager/KeywordGridRules.h"
 #include "bidmanager/ui/KeywordGridDelegate.h"
 #include "bidmanager/ui/KeywordGridView.h"
 #include "bidmanager/ui/frmAutoBid.h"
@@ -13,14 +14,18 @@
 #include "data/RegistryAPI.h"
 #include "data/clsAccount.h"
 #include "data/clsKeywords.h"
+#include "shell/ui/AccountTreeWidget.h"
 #include "shell/ui/frmMain.h"
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 namespace {
@@ -39,7 +44,8 @@ struct Host
 {
     // The account "acme": shoes (on the engine, limit 1), boots (added here, limit "abc"), and
     // `extra` further engine keywords.
-    explicit Host(int extra = 0)
+    // `firstSize`: the main window keeps the size it starts with.
+    explicit Host(int extra = 0, bool firstSize = false)
     {
         EngineDataFile().write();
         clsKeywords k;
@@ -62,7 +68,8 @@ struct Host
             k.AddKeyword(r);
         }
         [&] { QVERIFY(k.SaveKeywordsSetting(0.5f, 0.05f, QString())); }();
-        host.window().resize(1000, 700);
+        if (!firstSize)
+            host.window().resize(1000, 700);
         host.window().show();
     }
 
@@ -81,7 +88,7 @@ struct Host
 
 struct Window
 {
-    explicit Window(int extra = 0) : host(extra), window(host.show()) {}
+    explicit Window(int extra = 0, bool firstSize = false) : host(extra, firstSize), window(host.show()) {}
 
     BidSession &session() const { return window->session(); }
     KeywordGridView *grid() const { return window->view()->grid(); }
@@ -114,6 +121,66 @@ struct Window
     Host host;
     BidSessionWindow *window;
 };
+
+// The check box of an item view as the style draws it at its normal size, checked or not, with
+// the grid's palette: what the user should see in an Optimize cell.
+QImage styleCheckBox(const QWidget *viewport, bool checked)
+{
+    QStyle *style = viewport->style();
+    QStyleOptionViewItem box;
+    box.initFrom(viewport);
+    box.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    box.state |= checked ? QStyle::State_On : QStyle::State_Off;
+    box.features = QStyleOptionViewItem::HasCheckIndicator;
+    box.rect = QRect(0, 0, 200, 100);
+    box.rect = QRect(QPoint(0, 0), style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, viewport).size());
+    QImage image(box.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(viewport->palette().color(QPalette::Base));
+    QPainter painter(&image);
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, &painter, viewport);
+    return image;
+}
+
+// Whether every visible heading of the grid shows its whole text: the style draws it inside the
+// section less its margins, and elides what does not fit.
+bool headingsWhole(const QTableView *grid)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    bool whole = true;
+    for (int column = 0; column < header->count(); ++column) {
+        const QString text = header->model()->headerData(column, Qt::Horizontal).toString();
+        if (!grid->isColumnHidden(column) &&
+            header->fontMetrics().horizontalAdvance(text) + margins > header->sectionSize(column)) {
+            qWarning("heading %s cut: %d wide", qPrintable(text), header->sectionSize(column));
+            whole = false;
+        }
+    }
+    return whole;
+}
+
+// What a painted check box shows: where it lies (the pixels that differ from the background) and
+// how many dark pixels its mark has.
+struct SeenBox
+{
+    QRect rect;
+    int markPixels = 0;
+};
+
+SeenBox seenBox(const QImage &image, QColor background)
+{
+    SeenBox seen;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.rgb() != background.rgb())
+                seen.rect |= QRect(x, y, 1, 1);
+            if (qGray(pixel.rgb()) < 96)
+                ++seen.markPixels;
+        }
+    }
+    return seen;
+}
 
 } // namespace
 
@@ -294,6 +361,74 @@ private slots:
         QVERIFY(!w.grid()->isEditing());
     }
 
+    void optimizeBoxIsSeen()
+    {
+        Window w;
+        QWidget *viewport = w.grid()->viewport();
+        const QImage checkedBox = styleCheckBox(viewport, true);
+        const QImage uncheckedBox = styleCheckBox(viewport, false);
+        // The cell as the grid shows it, neither current nor selected.
+        auto cellImage = [&](int row) {
+            w.grid()->selectionModel()->clear();
+            return viewport->grab(w.grid()->visualRect(w.cell(row, BidGridColumn::Optimize))).toImage();
+        };
+        const QColor base = viewport->palette().color(QPalette::Base);
+        const SeenBox expectedChecked = seenBox(checkedBox, base);
+        const SeenBox expectedUnchecked = seenBox(uncheckedBox, base);
+        QVERIFY(expectedChecked.markPixels > expectedUnchecked.markPixels + 4);
+        // The box at the style's size, centred in the cell, with the mark of the state.
+        auto boxAt = [&](int row, bool checked) {
+            const QImage image = cellImage(row);
+            const SeenBox seen = seenBox(image, base);
+            const SeenBox &expected = checked ? expectedChecked : expectedUnchecked;
+            const QPoint middle = QRect(QPoint(0, 0), image.size()).center();
+            const bool ok = qAbs(seen.rect.width() - expected.rect.width()) <= 1 &&
+                            qAbs(seen.rect.height() - expected.rect.height()) <= 1 &&
+                            qAbs(seen.rect.center().x() - middle.x()) <= 1 &&
+                            qAbs(seen.rect.center().y() - middle.y()) <= 1 &&
+                            qAbs(seen.markPixels - expected.markPixels) <= 2;
+            if (!ok)
+                qWarning("row %d: box %dx%d at %d,%d, %d mark pixels", row, seen.rect.width(), seen.rect.height(),
+                         seen.rect.center().x(), seen.rect.center().y(), seen.markPixels);
+            return ok;
+        };
+
+        // boots optimised, shoes not.
+        w.session().m_colKeywords->item("shoes")->setShow(0);
+        w.session().PopulateKeywords();
+        QVERIFY(boxAt(1, true));
+        QVERIFY(boxAt(0, false));
+
+        // A click on the box and the space bar toggle what the cell shows.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, w.at(1, BidGridColumn::Optimize));
+        QVERIFY(boxAt(1, false));
+        w.grid()->setCurrentIndex(w.cell(0, BidGridColumn::Optimize));
+        QTest::keyClick(w.grid(), Qt::Key_Space);
+        QVERIFY(boxAt(0, true));
+    }
+
+    void firstSizeShowsNamesAndHeadings()
+    {
+        // A first start: nothing stored, the window at the size it starts with.
+        Window w(0, true);
+        frmMain &main = w.host.host.window();
+        // The size a main window starts with; the test host gives its own.
+        main.resize(frmMain().size());
+        QVERIFY(main.width() <= 1280 && main.height() <= 800 - 40);
+        for (const QString &engine : engines::bidManaged())
+            w.host.host.selectAccount(engine, "a");
+        QTreeWidget *tree = main.accountTree();
+        tree->expandAll();
+        // Every engine name whole in the account tree (the widest item, its indentation
+        // counted), and the competitor pane's caption.
+        const auto widest = [tree] { return static_cast<const QAbstractItemView *>(tree)->sizeHintForColumn(0); };
+        QTRY_VERIFY2(widest() <= tree->viewport()->width(),
+                     qPrintable(QString("%1 > %2").arg(widest()).arg(tree->viewport()->width())));
+        QVERIFY(main.urlTitle()->sizeHint().width() <= main.urlTitle()->width());
+        // Every heading of the grid whole.
+        QTRY_VERIFY(headingsWhole(w.grid()));
+    }
+
     void keysAndMouse()
     {
         Window w;
@@ -341,11 +476,22 @@ private slots:
         QCOMPARE(sizes.size(), 2);
         QVERIFY(qAbs(sizes[0] - 4 * sizes[1]) <= 8);
 
+        // The columns share the width by the rule; a heading wider than its share keeps its whole
+        // text, taking the width from the Keyword column, so the columns fill the same width.
         const auto widths = columnWidths(w.grid()->viewport()->width() - 17);
         QVERIFY(widths);
-        QCOMPARE(w.grid()->columnWidth(int(BidGridColumn::Keyword)), (*widths)[0]);
-        QCOMPARE(w.grid()->columnWidth(int(BidGridColumn::URL)), (*widths)[size_t(BidGridColumn::URL)]);
         QCOMPARE(w.grid()->columnWidth(int(BidGridColumn::Target)), (*widths)[size_t(BidGridColumn::Target)]);
+        int ruled = 0;
+        int shown = 0;
+        for (int key = 0; key < kBidGridColumnCount; ++key) {
+            if (key != int(BidGridColumn::Status)) {
+                ruled += (*widths)[size_t(key)];
+                shown += w.grid()->columnWidth(key);
+            }
+        }
+        QCOMPARE(shown, ruled);
+        QVERIFY(w.grid()->columnWidth(int(BidGridColumn::Keyword)) <= (*widths)[0]);
+        QVERIFY(headingsWhole(w.grid()));
 
         // The scroll tip names the keyword that comes to the top, from the second row on.
         w.grid()->BeforeScrollTip(0);

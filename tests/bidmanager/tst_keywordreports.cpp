@@ -1,5 +1,6 @@
 // The HTML and text keyword reports: their bytes against golden files, the files and folders
 // they make, what is opened, and how a failed write or a name that cannot be a file name ends.
+#include "FakeDocumentOpener.h"
 #include "ReportFixture.h"
 #include "bidmanager/KeywordGridModel.h"
 
@@ -36,6 +37,8 @@ private slots:
     void golden();
     void filesAndOpening_data();
     void filesAndOpening();
+    void noProgramOpensTheReport_data();
+    void noProgramOpensTheReport();
     void failedWriteOpensNothing_data();
     void failedWriteOpensNothing();
     void refusedReport_data();
@@ -125,6 +128,55 @@ void tst_KeywordReports::filesAndOpening()
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
              QStringList{f.kAccount + extension});
     QVERIFY(!f.env.errorLog().contains("error"));
+}
+
+void tst_KeywordReports::noProgramOpensTheReport_data()
+{
+    QTest::addColumn<int>("menuIndex");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("after"); // the text after the file's full path
+    QTest::addRow("HTML") << 1 << ".html"
+                          << "Corvane"
+                          << "";
+    QTest::addRow("text") << 2 << ".txt"
+                          << "Corvane"
+                          << "";
+    QTest::addRow("spreadsheet") << 3 << ".xlsx"
+                                 << "Connect Excel"
+                                 << "\r\n\r\nYou are requested to install a spreadsheet program (LibreOffice Calc, "
+                                    "for example) on this PC before using this feature.";
+}
+
+void tst_KeywordReports::noProgramOpensTheReport()
+{
+    QFETCH(int, menuIndex);
+    QFETCH(QString, extension);
+    QFETCH(QString, title);
+    QFETCH(QString, after);
+
+    ReportFixture f;
+    FakeDocumentOpener opener;
+    f.add("a keyword", "CurBid=0.10");
+    f.populate();
+    const QString path = f.reportFile(extension);
+
+    // The report is handed over and the window goes on; the opener's verdict comes later.
+    f.session.mnuReportItemsClick(menuIndex);
+    QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QVERIFY(f.ui.messageBox.shown.isEmpty());
+    QVERIFY(!f.ui.busy.busy);
+
+    opener.fail();
+
+    QCOMPARE(f.ui.messageBox.shown.size(), 1);
+    const FakeMessageBox::Shown &box = f.ui.messageBox.shown.first();
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.text, "No program could open the file " + path + after);
+    QCOMPARE(box.icon, MsgIcon::Exclamation);
+    QVERIFY2(f.env.errorLog().contains("modCommon_OpenDocument error: No program could open the file " + path + "\r\n"),
+             qPrintable(f.env.errorLog()));
+    QVERIFY(QFileInfo(path).isFile());
 }
 
 void tst_KeywordReports::failedWriteOpensNothing_data()

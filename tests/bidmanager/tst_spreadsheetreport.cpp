@@ -1,6 +1,7 @@
 // The spreadsheet report: the workbook read back with openpyxl (sheet, header block, headings
-// on their band, rows, bar, merged footer, text cells only, nothing bold), replacing an earlier
-// report, and how a failed write, a refused name and a missing spreadsheet program end.
+// on their band, rows, bar, merged footer, amounts and positions as numbers that show as the grid
+// does, every other text as text, nothing bold), replacing an earlier report, and how a failed
+// write, a refused name and a missing spreadsheet program end.
 #include "DebianPython.h"
 #include "ReportFixture.h"
 
@@ -21,13 +22,15 @@ const char *const kReadBack = R"(
 import json, sys, openpyxl
 book = openpyxl.load_workbook(sys.argv[1])
 sheet = book["Report"]
-out = {"sheets": book.sheetnames, "cells": {}, "types": {}, "fills": {}, "bold": [],
+out = {"sheets": book.sheetnames, "cells": {}, "types": {}, "formats": {}, "fills": {}, "bold": [],
        "merged": sorted(str(r) for r in sheet.merged_cells.ranges)}
 for row in sheet.iter_rows(min_row=1, max_row=max(sheet.max_row, 1), max_col=10):
     for cell in row:
         if cell.value is not None:
             out["cells"][cell.coordinate] = cell.value
             out["types"][cell.coordinate] = cell.data_type
+            if cell.data_type == "n":
+                out["formats"][cell.coordinate] = cell.number_format
         if cell.fill is not None and cell.fill.fill_type == "solid":
             out["fills"][cell.coordinate] = cell.fill.fgColor.rgb
         if 3 <= cell.row <= 200 and cell.font is not None and cell.font.b:
@@ -77,6 +80,7 @@ class tst_SpreadsheetReport : public QObject
 private slots:
     void layout_data();
     void layout();
+    void numbersAndTexts();
     void replacesEarlierReport();
     void noSpreadsheetProgram();
     void writeFailure_data();
@@ -130,22 +134,23 @@ void tst_SpreadsheetReport::layout()
     }
     QCOMPARE(fills.size(), 18);
 
-    // Rows 11 to 10+n, texts as the grid shows them, every one a text cell.
+    // Rows 11 to 10+n as the grid shows them: keyword and URL as text, the bids and the position
+    // as numbers.
     const QJsonObject types = book.value("types").toObject();
+    const QJsonObject values = book.value("cells").toObject();
     for (int i = 0; i < rows; ++i) {
         const int row = 11 + i;
-        const QStringList expected = {keywords.at(i),
-                                      QString("0.%1").arg(i + 1),
-                                      QString("0.2%1").arg(i + 1),
-                                      QString("$0.9%1").arg(i + 1),
-                                      QString("$0.8%1").arg(i + 1),
-                                      QString("$0.7%1").arg(i + 1),
-                                      QString::number(i + 1),
-                                      QString("0.3%1").arg(i + 1),
-                                      QString("www.shop%1.example").arg(i + 1)};
-        for (int c = 0; c < 9; ++c) {
-            QCOMPARE(cell(book, rowCells(row).at(c)), expected.at(c));
-            QCOMPARE(types.value(rowCells(row).at(c)).toString(), QString("s"));
+        const QStringList cells = rowCells(row);
+        QCOMPARE(cell(book, cells.at(0)), keywords.at(i));
+        QCOMPARE(types.value(cells.at(0)).toString(), QString("s"));
+        QCOMPARE(cell(book, cells.at(8)), QString("www.shop%1.example").arg(i + 1));
+        QCOMPARE(types.value(cells.at(8)).toString(), QString("s"));
+        const QList<double> numbers = {(i + 1) / 10.0,        0.2 + (i + 1) / 100.0, 0.9 + (i + 1) / 100.0,
+                                       0.8 + (i + 1) / 100.0, 0.7 + (i + 1) / 100.0, double(i + 1),
+                                       0.3 + (i + 1) / 100.0};
+        for (int c = 1; c <= 7; ++c) {
+            QCOMPARE(types.value(cells.at(c)).toString(), QString("n"));
+            QVERIFY2(qAbs(values.value(cells.at(c)).toDouble() - numbers.at(c - 1)) < 1e-9, qPrintable(cells.at(c)));
         }
     }
 
@@ -163,6 +168,67 @@ void tst_SpreadsheetReport::layout()
     for (const QString &at : book.value("cells").toObject().keys()) {
         const int row = at.mid(1).toInt();
         QVERIFY2(row <= 9 || (row >= 11 && row < 11 + rows) || (row >= footer && row <= footer + 2), qPrintable(at));
+    }
+}
+
+void tst_SpreadsheetReport::numbersAndTexts()
+{
+    // One keyword per case, its text in the named field; what the sheet's cell holds.
+    struct Case
+    {
+        const char *field;
+        int column; // 1 = A
+        const char *text;
+        const char *type;   // "s", "n", or "" for an empty cell
+        double number;      // of a number cell
+        const char *format; // of a number cell: shows the number as the grid showed the text
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"CurBid",     2, "$0.40",    "n", 0.4,  "\"$\"0.00"},
+        {"NextBid",    3, "0.40",     "n", 0.4,  "0.00"},
+        {"FirstBid",   4, "\u00a31.25", "n", 1.25, "\"\u00a3\"0.00"},
+        {"SecondBid",  5, "EUR 0,15", "n", 0.15, "\"EUR \"0.00"},
+        {"ThirdBid",   6, "2",        "n", 2,    "0"},
+        {"NewBid",     8, "1.5",      "n", 1.5,  "0.0"},
+        {"CurPos",     7, "3",        "n", 3,    "0"},
+        {"CurPos",     7, "2-4",      "s", 0,    ""},
+        {"ThirdBid",   6, "N/A",      "s", 0,    ""},
+        {"CurBid",     2, "",         "",  0,    ""},
+        {"URL",        9, "100",      "s", 0,    ""},
+    };
+    // clang-format on
+    ReportFixture f;
+    int n = 0;
+    for (const Case &c : cases)
+        f.add(QString("keyword %1").arg(++n), QString("%1=%2").arg(QLatin1String(c.field), QString::fromUtf8(c.text)));
+    // Keywords that look like numbers or formulas stay text.
+    f.add("100");
+    f.add("=1+1");
+    f.populate();
+
+    f.session.ExcelReport();
+
+    const QJsonObject book = readBack(f.reportFile(".xlsx"));
+    const QJsonObject values = book.value("cells").toObject();
+    const QJsonObject types = book.value("types").toObject();
+    const QJsonObject formats = book.value("formats").toObject();
+    int row = 11;
+    for (const Case &c : cases) {
+        const QString at = QString(QChar('A' + c.column - 1)) + QString::number(row++);
+        const QString what = at + " " + QString::fromUtf8(c.text);
+        QCOMPARE(types.value(at).toString(), QString(c.type));
+        if (QByteArray(c.type) == "n") {
+            QVERIFY2(qAbs(values.value(at).toDouble() - c.number) < 1e-9, qPrintable(what));
+            QCOMPARE(formats.value(at).toString(), QString::fromUtf8(c.format));
+        } else if (QByteArray(c.type) == "s") {
+            QCOMPARE(values.value(at).toString(), QString::fromUtf8(c.text));
+        }
+    }
+    for (const char *keyword : {"100", "=1+1"}) {
+        const QString at = QString("A%1").arg(row++);
+        QCOMPARE(types.value(at).toString(), QString("s"));
+        QCOMPARE(values.value(at).toString(), QString(keyword));
     }
 }
 

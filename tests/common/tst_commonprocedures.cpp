@@ -1,6 +1,8 @@
+#include "FakeDocumentOpener.h"
 #include "FakeUi.h"
 #include "LocaleRuns.h"
 #include "TestEnvironment.h"
+#include "data/DocumentOpening.h"
 #include "data/RegistryAPI.h"
 #include "data/modCommon.h"
 
@@ -215,6 +217,33 @@ private slots:
         QVERIFY(GetWindowsDirectoryPath().endsWith(QLatin1Char('/')));
         QCOMPARE(GetWindowsDirectoryPath(), env.paths().windowsFolder());
         QVERIFY(QFileInfo(GetWindowsDirectoryPath()).isDir());
+    }
+
+    void openFailureIsToldOnce()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        FakeDocumentOpener opener;
+        const QString file = QDir(env.paths().programFolder()).canonicalPath() + "/reports/FindWhat/a b.html";
+        QVERIFY(writeFileBytes(file, "<html></html>"));
+
+        // Handed over: nothing is said until the opener has ended.
+        QVERIFY(OpenDocument(file, 1, OpenFailure{"Report", noProgramForFile(file)}) != 0);
+        QVERIFY(ui.messageBox.shown.isEmpty());
+        opener.fail(0);
+        QCOMPARE(ui.messageBox.shown.size(), 1);
+        QCOMPARE(ui.messageBox.shown.first().title, QString("Report"));
+        QCOMPARE(ui.messageBox.shown.first().text, "No program could open the file " + file);
+        QVERIFY(
+            env.errorLog().contains("modCommon_OpenDocument error: No program could open the file " + file + "\r\n"));
+
+        // A web address no program takes is logged without its query, and shows nothing.
+        QVERIFY(OpenDocument("http://www.example.com/a?session=secret", 1) != 0);
+        opener.fail(1);
+        QCOMPARE(ui.messageBox.shown.size(), 1);
+        QVERIFY(env.errorLog().contains(
+            "modCommon_OpenDocument error: No program could open the address http://www.example.com/a\r\n"));
+        QVERIFY(!env.errorLog().contains("secret"));
     }
 
     void openDocument_data()

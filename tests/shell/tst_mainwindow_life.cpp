@@ -2,6 +2,7 @@
 #include "ShellHarness.h"
 #include "data/RegistryAPI.h"
 #include "data/clsEngine.h"
+#include "platform/DocumentOpener.h"
 #include "shell/BidWindow.h"
 #include "shell/ui/clsMain.h"
 #include "shell/ui/frmMain.h"
@@ -41,11 +42,13 @@ private:
     ShellHarness &m_h;
 };
 
-QString helpMissing(const ShellHarness &h)
+QString helpMissing()
 {
-    return QStringLiteral("Cannot find the '") + h.env.paths().programFolder() +
-           QStringLiteral("qrvt.hlp' Help file. Please check to see that the file exists on your disk. If it doesn't, "
-                          "you need to reinstall it.");
+    // The tests run from their own folder, where no guide was put.
+    return QStringLiteral("Cannot find the '") + installFolder() +
+           QStringLiteral(
+               "corvane-help.html' Help file. Please check to see that the file exists on your disk. If it doesn't, "
+               "you need to reinstall it.");
 }
 
 } // namespace
@@ -70,7 +73,7 @@ private slots:
                  h.env.paths().programFolder());
         QCOMPARE(witness.events, (QStringList{"wizard", "Error|Engine data|hidden", "update",
                                               "Corvane|Please read|shown", "Help Contents|Cannot find|shown"}));
-        QCOMPARE(h.messageTexts().mid(1), (QStringList{kHelpNote, helpMissing(h)}));
+        QCOMPARE(h.messageTexts().mid(1), (QStringList{kHelpNote, helpMissing()}));
         QCOMPARE(h.messageTexts().first(), kMissingEngineFile);
         QCOMPARE(h.dialogs.calls, (QStringList{"wizard", "engineUpdateAutomatic"}));
 
@@ -88,7 +91,7 @@ private slots:
         QVERIFY(!w.panel("Progress")->isVisibleTo(&w));
         QVERIFY(!w.progressBar()->isVisibleTo(&w));
         QVERIFY(QFileInfo(h.env.paths().programFolder() + "reports").isDir());
-        QCOMPARE(w.helpFile(), h.env.paths().programFolder() + "qrvt.hlp");
+        QCOMPARE(w.helpFile(), h.env.paths().programFolder() + "corvane-help.html");
         QVERIFY(!h.ui.busy.busy);
         QVERIFY(!h.shell->splash() || !h.shell->splash()->isVisible());
         QVERIFY(h.quitCodes.isEmpty());
@@ -215,6 +218,7 @@ private slots:
         QTest::addRow("four parts") << "40,30,700,480" << QRect(40, 30, 700, 480) << false;
         QTest::addRow("three parts") << "40,30,700" << QRect() << false;
         QTest::addRow("five parts") << "40,30,700,480,9" << QRect() << false;
+        // Its title bar would be above the screen: the frame's top goes to the screen's.
         QTest::addRow("negative edges") << "-40,-30,700,480" << QRect(0, 0, 700, 480) << false;
         QTest::addRow("not a number") << "a,30,700,480" << QRect() << true;
         // clang-format on
@@ -229,13 +233,34 @@ private slots:
         QVERIFY(h.startLater());
         frmMain &w = h.window();
         QVERIFY(w.isVisible());
-        if (!expected.isNull()) {
-            QCOMPARE(w.pos(), expected.topLeft());
+        if (!expected.isNull() && expected.topLeft() == QPoint(0, 0)) {
+            QCOMPARE(w.geometry().left(), 0);
+            QCOMPARE(w.frameGeometry().top(), 0);
             QCOMPARE(w.size(), expected.size());
+        } else if (!expected.isNull()) {
+            QCOMPARE(w.geometry(), expected);
         } else {
-            QCOMPARE(w.size(), QSize(760, 525)); // the design size, centred by the load
+            QCOMPARE(w.size(), frmMain().size()); // the first size, centred by the load
         }
         QCOMPARE(h.messageTexts(), message ? QStringList{"SetWindowPos_Error: Type mismatch"} : QStringList());
+    }
+
+    void placementRoundTrips()
+    {
+        // Each start restores what the last one saved, exactly: the window does not creep.
+        QString stored = QStringLiteral("99,60,800,560");
+        for (int start = 0; start < 4; ++start) {
+            ShellHarness h;
+            h.setPreference("MainFormPos", stored);
+            QVERIFY(h.startLater());
+            frmMain &w = h.window();
+            QCOMPARE(w.geometry(), QRect(99, 60, 800, 560));
+            h.ui.messageBox.script << MsgAnswer::Yes;
+            w.close();
+            QCOMPARE(h.quitCodes, QList<int>{0});
+            stored = h.preference("MainFormPos");
+            QCOMPARE(stored, QStringLiteral("99,60,800,560"));
+        }
     }
 
     void urlBoxState_data()
@@ -338,8 +363,7 @@ private slots:
         h.setPreference("URLBoxStatus", "True");
         QVERIFY(h.startLater());
         frmMain &w = h.window();
-        w.move(50, 60);
-        w.resize(800, 550);
+        w.setGeometry(50, 60, 800, 550);
         w.cmdArrow_Click(); // shown now
         if (minimised)
             w.showMinimized();

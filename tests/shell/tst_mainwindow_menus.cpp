@@ -5,6 +5,7 @@
 #include "data/clsAccount.h"
 #include "data/clsEngine.h"
 #include "data/modCommon.h"
+#include "platform/DocumentOpener.h"
 #include "platform/RuntimeError.h"
 #include "shell/MainMenus.h"
 #include "shell/ui/clsMain.h"
@@ -502,10 +503,10 @@ private slots:
         QCOMPARE(s.h.ui.messageBox.shown.size(), 1);
         QCOMPARE(s.h.ui.messageBox.shown.first().title, QStringLiteral("Help Contents"));
         QCOMPARE(s.h.ui.messageBox.shown.first().icon, MsgIcon::Information);
-        QVERIFY(s.h.messageTexts().first().startsWith("Cannot find the '" + s.h.env.paths().programFolder() +
-                                                      "qrvt.hlp' Help file."));
+        QVERIFY(s.h.messageTexts().first().startsWith("Cannot find the '" + installFolder() +
+                                                      "corvane-help.html' Help file."));
 
-        const QString help = s.h.env.paths().programFolder() + "qrvt.hlp";
+        const QString help = s.h.env.paths().programFolder() + "corvane-help.html";
         writeFileBytes(help, "help");
         s.w().menuItem("mnuHelpItems", 1)->trigger();
         s.w().menuItem("mnuHelpItems", 3)->trigger();
@@ -516,6 +517,28 @@ private slots:
                               QUrl(DealerSettings::makerSupportPage()), QUrl(DealerSettings::makerHomePage())}));
         QCOMPARE(s.h.dialogs.calls, QStringList{"about"});
         QCOMPARE(s.h.ui.messageBox.shown.size(), 1);
+    }
+
+    void helpFromTheBuildFolder()
+    {
+        // The guide the build put beside the program, found there as `make run` starts it.
+        const QString programDir = qEnvironmentVariable("CORVANE_PROGRAM_DIR");
+        QVERIFY2(!programDir.isEmpty(), "run by ctest, which names the program's folder");
+        const QString guide = QFileInfo(programDir + "/corvane-help.html").canonicalFilePath();
+        QVERIFY2(!guide.isEmpty(), qPrintable(programDir));
+        const QByteArray page = readFileBytes(guide);
+        for (const char *topic :
+             {"<title>Corvane User Guide</title>", "id=\"window\"", "id=\"accounts\"", "id=\"bids\"", "id=\"lookup\"",
+              "id=\"strategy\"", "id=\"autobid\"", "id=\"reports\"", "id=\"files\""})
+            QVERIFY2(page.contains(topic), topic);
+
+        const QString before = installFolder();
+        setInstallFolder(programDir);
+        Started s;
+        s.w().menuItem("mnuHelpItems", 1)->trigger();
+        setInstallFolder(before);
+        QVERIFY(s.h.ui.messageBox.shown.isEmpty());
+        QCOMPARE(s.h.ui.desktop.opened, QList<QUrl>{QUrl::fromLocalFile(guide)});
     }
 
     void helpAddressesOnlyWeb()

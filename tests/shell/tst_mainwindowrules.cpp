@@ -99,6 +99,32 @@ private slots:
         QCOMPARE(mainwindow::mainFormPosText(QRect(3, 4, 700, 500)), QStringLiteral("3,4,700,500"));
     }
 
+    void titleBarOnScreen_data()
+    {
+        // Two screens side by side: 1280x800 on the left, 1920x1080 on the right; a title bar 20 high.
+        // clang-format off
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("placed");
+        const QRect w(0, 0, 900, 600);
+        QTest::addRow("on the left screen") << w.translated(99, 60) << w.translated(99, 60);
+        QTest::addRow("across both screens") << w.translated(1000, 300) << w.translated(1000, 300);
+        QTest::addRow("title bar partly above the top, client on screen") << w.translated(100, 10) << w.translated(100, 10);
+        QTest::addRow("title bar above every screen") << w.translated(100, -700) << w.translated(100, 20);
+        QTest::addRow("far right, beyond the right screen") << w.translated(5000, 100) << w.translated(2300, 100);
+        QTest::addRow("below the left screen") << w.translated(40, 2000) << w.translated(40, 200);
+        QTest::addRow("below the right screen, nearest the right one") << w.translated(2000, 3000) << w.translated(2000, 480);
+        QTest::addRow("larger than the nearest screen") << QRect(-3000, 50, 1500, 900) << QRect(0, 20, 1500, 900);
+        // clang-format on
+    }
+    void titleBarOnScreen()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, placed);
+        const QList<QRect> screens{QRect(0, 0, 1280, 800), QRect(1280, 0, 1920, 1080)};
+        QCOMPARE(mainwindow::keepTitleBarOnScreen(stored, 20, screens), placed);
+        QCOMPARE(mainwindow::keepTitleBarOnScreen(stored, 20, {}), stored);
+    }
+
     void storedBoolean_data()
     {
         // clang-format off

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -20,6 +21,27 @@ struct Tray
 
     ShellHarness h;
     bool ok = false;
+};
+
+// The main window's showing, hiding and state changes, in order.
+class WindowEvents final : public QObject
+{
+public:
+    explicit WindowEvents(QWidget *window) { window->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+            event->type() == QEvent::WindowStateChange)
+            seen.append(event->type());
+        return false;
+    }
+    // What came after the window was hidden.
+    QList<QEvent::Type> afterHide() const
+    {
+        const qsizetype hidden = seen.lastIndexOf(QEvent::Hide);
+        return hidden < 0 ? QList<QEvent::Type>{} : seen.mid(hidden + 1);
+    }
+    QList<QEvent::Type> seen;
 };
 
 } // namespace
@@ -50,15 +72,21 @@ private slots:
         if (maximisedBefore)
             t.w().showMaximized();
 
+        WindowEvents events(&t.w());
         t.w().showMinimized();
 
         if (available) {
             QTRY_VERIFY(!t.w().isVisible());
-            QVERIFY(!t.w().isMinimized()); // it comes back in normal size
             QVERIFY(t.tray()->isShown());
+            // Nothing touches the hidden window until Open: a state change would map it again.
+            QCoreApplication::processEvents();
+            QVERIFY(events.seen.contains(QEvent::Hide));
+            QCOMPARE(events.afterHide(), QList<QEvent::Type>{});
+            QVERIFY(!t.w().windowHandle() || !t.w().windowHandle()->isVisible());
             // Many desktops send a single click only.
             emit t.tray()->icon()->activated(QSystemTrayIcon::Trigger);
             QVERIFY(t.w().isVisible());
+            // It comes back in normal size, also when it was maximised before.
             QCOMPARE(t.w().windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), Qt::WindowNoState);
         } else {
             QCoreApplication::processEvents();

@@ -98,15 +98,18 @@ void KeywordGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QWidget *widget = opt.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     const Qt::CheckState state = opt.checkState;
+    // The box's size is the style's for an item that has one: asked with the option as passed in,
+    // which carries no check indicator, the style answers with an empty rect.
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QSize boxSize = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget).size();
     // The cell's background and selection, then the box in its middle.
     opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
     opt.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     QStyleOptionViewItem box(opt);
-    const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, widget);
-    box.rect = QRect(QPoint(0, 0), indicator.size());
+    box.rect = QRect(QPoint(0, 0), boxSize);
     box.rect.moveCenter(option.rect.center());
-    box.state = (box.state & ~(QStyle::State_On | QStyle::State_Off)) |
+    box.state = (box.state & ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange)) |
                 (state == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
 }

@@ -14,11 +14,41 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // The part of the grid's width the columns leave free, as the grid has always left it.
 constexpr int kWidthMargin = 17;
+
+// A heading wider than its column's share keeps its whole text; the width it takes comes out of
+// the Keyword column, then URL, as far as their own headings let them. (A deviation from the
+// shares alone, which cut "UpperLimit" and "LowerLimit" in any window a 1280-pixel screen holds.)
+void keepHeadingsWhole(const QHeaderView *header, std::array<int, kBidGridColumnCount> &widths)
+{
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    const auto needs = [&](BidGridColumn column) {
+        return header->fontMetrics().horizontalAdvance(columnKey(column)) + margins;
+    };
+    int extra = 0;
+    for (int key = 0; key < kBidGridColumnCount; ++key) {
+        const auto column = BidGridColumn(key);
+        if (column == BidGridColumn::Keyword || column == BidGridColumn::URL || column == BidGridColumn::Status)
+            continue;
+        if (widths[size_t(key)] < needs(column)) {
+            extra += needs(column) - widths[size_t(key)];
+            widths[size_t(key)] = needs(column);
+        }
+    }
+    for (const BidGridColumn column : {BidGridColumn::Keyword, BidGridColumn::URL}) {
+        int &width = widths[size_t(column)];
+        const int given = std::min(extra, std::max(0, width - needs(column)));
+        width -= given;
+        extra -= given;
+    }
+}
 } // namespace
 
 frmAutoBid::frmAutoBid(BidSession &session, QWidget *parent)
@@ -140,10 +170,11 @@ void frmAutoBid::grdBidsManage_AfterMoveColumn()
 void frmAutoBid::Resize()
 {
     try {
-        const std::optional<std::array<int, kBidGridColumnCount>> widths =
+        std::optional<std::array<int, kBidGridColumnCount>> widths =
             columnWidths(m_grdBidsManage->viewport()->width() - kWidthMargin);
         if (!widths)
             return;
+        keepHeadingsWhole(m_grdBidsManage->horizontalHeader(), *widths);
         for (int key = 0; key < kBidGridColumnCount; ++key) {
             if (key != int(BidGridColumn::Status))
                 m_grdBidsManage->setColumnWidth(key, (*widths)[size_t(key)]);

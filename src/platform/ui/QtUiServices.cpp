@@ -1,9 +1,14 @@
 #include "QtUiServices.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <memory>
 
 namespace {
 QMessageBox::StandardButton toStandard(MsgAnswer answer)
@@ -138,6 +143,50 @@ QString QtFileDialog::getSaveFileName(const QString &folder, const QString &defa
 bool QtDesktop::openUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+void QtDesktop::open(const QUrl &url, std::function<void()> failed)
+{
+    // A web address goes to Qt's opener, which also finds a browser the desktop's opener does not
+    // know of; a failure there is only logged.
+    if (!url.isLocalFile()) {
+        if (!QDesktopServices::openUrl(url) && failed)
+            failed();
+        return;
+    }
+    // Qt's own opener only reports whether the opener program was started: a file that no
+    // program handles would vanish in silence.
+    const QString opener = QStandardPaths::findExecutable(m_opener);
+    if (opener.isEmpty()) {
+        if (failed)
+            failed();
+        return;
+    }
+    // Owned by the application, so an opener still running when the program ends is not left
+    // behind as a leak; the program it started is not its child and stays.
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProgram(opener);
+    process->setArguments({url.toLocalFile()});
+    process->setStandardInputFile(QProcess::nullDevice());
+    // No pipes: a program that inherits them and writes much must never stall on a full one.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    auto done = std::make_shared<bool>(false);
+    auto end = [process, failed = std::move(failed), done](bool ok) {
+        if (*done)
+            return;
+        *done = true;
+        if (!ok && failed)
+            failed();
+        process->deleteLater();
+    };
+    QObject::connect(process, &QProcess::finished, process, [end](int code, QProcess::ExitStatus status) {
+        end(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [end](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            end(false);
+    });
+    process->start();
 }
 
 void QtBusyPointer::setBusy(bool busy)

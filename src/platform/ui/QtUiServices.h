@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DocumentOpener.h"
 #include "platform/UiSeams.h"
 
 class QWidget;
@@ -28,10 +29,19 @@ public:
     static QStringList toNameFilters(const QString &filter);
 };
 
-class QtDesktop final : public DesktopService
+// Hands files to the desktop's opener program ("xdg-open"), which ends non-zero when no program
+// handles the file. The opener runs on its own; its end is awaited by a signal, never by blocking
+// the window. Web addresses go to Qt's opener.
+class QtDesktop final : public DesktopService, public DocumentOpener
 {
 public:
+    explicit QtDesktop(QString opener = QStringLiteral("xdg-open")) : m_opener(std::move(opener)) {}
+    // Qt's opener: true once the opener program was started, whatever it then finds.
     bool openUrl(const QUrl &url) override;
+    void open(const QUrl &url, std::function<void()> failed) override;
+
+private:
+    QString m_opener;
 };
 
 class QtBusyPointer final : public BusyPointer

@@ -26,6 +26,8 @@ CorvaneShell::CorvaneShell(const Options &options) : m_options(options)
                          given.fileDialog ? given.fileDialog : m_fileDialog.get(),
                          given.desktop ? given.desktop : m_desktop.get(), given.busy ? given.busy : m_busy.get(),
                          m_window.get()});
+    // A desktop service given in place of the real one opens alone, judged by its answer.
+    DocumentOpener::install(given.desktop ? nullptr : m_desktop.get());
 
     frmMain::Services services = m_options.window;
     services.dialogs = &dialogs();
@@ -43,6 +45,7 @@ CorvaneShell::~CorvaneShell()
         delete m_splash.data();
     m_main.reset();
     UiServices::install({});
+    DocumentOpener::install(nullptr);
     m_dialogs.reset();
     m_window.reset();
 }

@@ -2,6 +2,8 @@
 
 #include "AccountTreeWidget.h"
 #include "ShellImages.h"
+#include "bidmanager/KeywordGridRules.h"
+#include "data/EngineNames.h"
 #include "data/modCommon.h"
 #include "shell/BidWindow.h"
 #include "shell/MainMenus.h"
@@ -24,9 +26,12 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +43,41 @@ int toPixels(int twips)
 QRect toPixels(const QRect &twips)
 {
     return QRect(toPixels(twips.x()), toPixels(twips.y()), toPixels(twips.width()), toPixels(twips.height()));
+}
+
+// The left pane's first width: the longest engine name fits in the account tree (an engine's node
+// is two indentation steps in, after its icon, with room for a vertical scroll bar) and the
+// competitor list's caption fits beside its arrow button; never narrower than the design's pane.
+int firstPaneWidth(const QTreeWidget &tree, const QLabel &urlCaption)
+{
+    const QFontMetrics names(tree.font());
+    int longest = 0;
+    for (const QString &engine : engines::bidManaged())
+        longest = std::max(longest, names.horizontalAdvance(engine));
+    constexpr int kItemSpacing = 12; // between icon and text, and the item's own margins
+    const int treeWidth = 2 * tree.indentation() + tree.iconSize().width() + kItemSpacing + longest +
+                          2 * tree.frameWidth() + tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
+    // The tree is 25 twips narrower than the pane, the caption 300.
+    return std::max({treeWidth + toPixels(25), urlCaption.sizeHint().width() + toPixels(300), toPixels(1860)});
+}
+
+// The first window width: a bid window's grid, maximised beside the left pane, gives most columns
+// 1/17 of its width, so the widest of their headings decides. Never wider than a screen of 1280
+// pixels, never narrower than the design's 760.
+int firstWindowWidth(const QWidget &window, int paneWidth)
+{
+    const QFontMetrics headings(window.font());
+    int widest = 0;
+    for (int key = 0; key < kBidGridColumnCount; ++key) {
+        const auto column = BidGridColumn(key);
+        if (column != BidGridColumn::Keyword && column != BidGridColumn::URL && column != BidGridColumn::Status)
+            widest = std::max(widest, headings.horizontalAdvance(columnKey(column)));
+    }
+    const int section = widest + 2 * window.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &window) + 4;
+    // The grid's margin for its scroll bar (17) and the frames of the MDI area, bid window and grid.
+    constexpr int kGridFrames = 17 + 24;
+    const int width = paneWidth + toPixels(50) + 17 * section + kGridFrames;
+    return std::clamp(width, 760, 1270);
 }
 
 void setCaptionColours(QLabel *label)
@@ -58,7 +98,6 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     setWindowIcon(shellimages::programIcon());
     // The program ends through Unload only, never because its last window was closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    resize(760, 525); // 11400 x 7875 twips
 
     buildMenus();
     buildToolbar();
@@ -235,7 +274,12 @@ void frmMain::buildLeftPane()
     m_splitter->addWidget(m_mdi);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({toPixels(1860), width() - toPixels(1860)});
+    // Larger than the design's 1860 twips and 760 x 525 pixels: at those sizes engine names, the
+    // competitor caption and the grid's headings were cut.
+    const int pane = firstPaneWidth(*m_tree, *m_lblURLs);
+    // 680 high: with its title bar the window stays below the top when centred on a screen 800 high.
+    resize(firstWindowWidth(*this, pane), 680);
+    m_splitter->setSizes({pane, width() - pane});
     setCentralWidget(m_splitter);
 
     // Its controls are laid out by rule whenever it changes size (installed once they all exist).

@@ -5,11 +5,13 @@
 #include "frmMain.h"
 
 #include "data/DealerSettings.h"
+#include "data/DocumentOpening.h"
 #include "data/clsAccount.h"
 #include "data/clsEngine.h"
 #include "data/clsPreference.h"
 #include "data/modCommon.h"
 #include "platform/AppPaths.h"
+#include "platform/DocumentOpener.h"
 #include "platform/RuntimeError.h"
 #include "shell/AccountList.h"
 #include "shell/BidWindow.h"
@@ -358,16 +360,16 @@ void frmMain::mnuHelpItems_Click(int index)
 {
     switch (index) {
     case 1: {
-        const QString programCopy = AppPaths::current().programFolder() + QStringLiteral("qrvt.hlp");
-        QString file = QFileInfo(programCopy).isFile() ? programCopy : QString();
-        if (file.isEmpty())
-            file =
-                QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("Quennet/Corvane/qrvt.hlp"));
+        const QString programFolder = AppPaths::current().programFolder();
+        const QString shipped = installFolder();
+        const QString file = mainwindow::locateHelpFile(programFolder, shipped);
         if (!file.isEmpty()) {
-            OpenDocument(file, 1);
+            OpenDocument(file, 1, OpenFailure{QStringLiteral("Help Contents"), noProgramForFile(file)});
         } else {
+            // Named where the program ships it.
+            const QString expected = (shipped.isEmpty() ? programFolder : shipped) + mainwindow::HelpFileName;
             showMessage(QStringLiteral("Help Contents"),
-                        QStringLiteral("Cannot find the '") + programCopy +
+                        QStringLiteral("Cannot find the '") + expected +
                             QStringLiteral("' Help file. Please check to see that the file exists on your disk. If it "
                                            "doesn't, you need to reinstall it."),
                         MsgIcon::Information, MsgButtons::Ok);

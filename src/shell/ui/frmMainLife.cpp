@@ -23,8 +23,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QSessionManager>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTreeWidget>
@@ -45,6 +48,21 @@ NoBidWindows &noBidWindows()
 {
     static NoBidWindows factory;
     return factory;
+}
+
+// The window manager's title bar height; the style's until the window is framed.
+int titleBarHeight(const QWidget &window)
+{
+    const int framed = window.geometry().top() - window.frameGeometry().top();
+    return framed > 0 ? framed : window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+}
+
+QList<QRect> availableScreens()
+{
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
 }
 
 } // namespace
@@ -85,7 +103,7 @@ bool frmMain::Form_Load()
         setProgressVisible(false);
 
         const QString programFolder = AppPaths::current().programFolder();
-        m_sHelpFile = programFolder + QStringLiteral("qrvt.hlp");
+        m_sHelpFile = programFolder + mainwindow::HelpFileName;
         QDir().mkpath(programFolder + QStringLiteral("reports"));
 
         m_lvwURLs->setColumnWidth(0,
@@ -188,6 +206,11 @@ void frmMain::UpdateEngineData()
 
 // ---------------------------------------------------------------------------------------------
 // Placement
+//
+// "MainFormPos" holds the client area, saved with `geometry()` and restored with `setGeometry()`.
+// Saving the frame's corner and restoring it with `move()` made the window climb by its title bar
+// at each start: the window manager had not framed the window yet when it was placed, so the
+// frame's corner was taken as the client's.
 
 void frmMain::SetWindowPos()
 {
@@ -199,10 +222,8 @@ void frmMain::SetWindowPos()
         m_bURLBoxCollapsed = mainwindow::storedBoolean(box);
         setArrowPicture();
         if (!isMinimized() && !isMaximized()) {
-            if (const std::optional<QRect> placement = mainwindow::parseMainFormPos(position)) {
-                move(placement->topLeft());
-                resize(placement->size());
-            }
+            if (const std::optional<QRect> placement = mainwindow::parseMainFormPos(position))
+                setGeometry(mainwindow::keepTitleBarOnScreen(*placement, titleBarHeight(*this), availableScreens()));
         }
     } catch (const std::exception &e) {
         showMessage(AppTitle, QStringLiteral("SetWindowPos_Error: ") + errorDescription(e), MsgIcon::None,
@@ -290,7 +311,7 @@ void frmMain::Unload()
         if (!isMinimized()) {
             CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Preference);
             SetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, kMainFormPos, REG_SZ,
-                             mainwindow::mainFormPosText(QRect(pos(), size())));
+                             mainwindow::mainFormPosText(geometry()));
             SetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, kURLBoxStatus, REG_SZ,
                              m_bURLBoxCollapsed ? QStringLiteral("True") : QStringLiteral("False"));
         }
@@ -348,9 +369,9 @@ void frmMain::hideInTray()
 {
     if (!isMinimized() || !m_tray || !m_tray->isShown() || m_bUnloading || !trayAvailable())
         return;
+    // Only unmapped. A state change now would map the hidden window again on X11 (an empty black
+    // frame); Open brings it back in normal size, also when it was maximised before.
     hide();
-    // It comes back in normal size, also when it was maximised before.
-    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
 }
 
 // ---------------------------------------------------------------------------------------------
