@@ -4,6 +4,7 @@
 #include "KeywordGridModel.h"
 #include "clsVantorExcel.h"
 
+#include "data/AmountText.h"
 #include "data/clsPreference.h"
 #include "platform/AppPaths.h"
 #include "platform/SafeFileComponent.h"
@@ -311,13 +312,7 @@ namespace {
 // The amount a cell's text holds, by the program's amount reader; nothing when it holds none.
 std::optional<float> sheetAmount(QStringView text)
 {
-    const QString t = text.toString();
-    try {
-        if (money::isMoneyText(t))
-            return money::value(t);
-    } catch (const std::exception &) {
-    }
-    return std::nullopt;
+    return amounttext::read(text);
 }
 
 // A number format that shows the amount as its text did: the currency sign or word around the
