@@ -101,9 +101,9 @@ struct FindWhatWorld : World
             QSet<QString>(looked.begin(), looked.begin() + 6),
             (QSet<QString>{"cheap flights", "hotel deals", "car hire", "city breaks", "new on site", "big spender"}));
         QCOMPARE(QSet<QString>(looked.begin() + 6, looked.end()), QSet<QString>(changed.keyBegin(), changed.keyEnd()));
-        // The files: the keyword the engine no longer lists is gone, the local one kept, the
-        // look-up values stored.
-        QVERIFY(!files->contains("retired"));
+        // The files: the keyword the engine no longer lists left the grid but keeps its settings,
+        // the local one kept, the look-up values stored.
+        QVERIFY(files->contains("retired"));
         QVERIFY(files->contains("my new idea"));
         QVERIFY(files->contains("new on site"));
         QCOMPARE(files->item("cheap flights")->CurBid(), QStringLiteral("$0.60"));

@@ -191,6 +191,8 @@ private slots:
         r.script->keywords = {read("a")};
         r.script->balance = "12.5";
         r.script->getBidsCode = 200102; // the balance comes with the sign-in, whatever follows
+        // The balance is written into the account's file, which the account dialog made.
+        QVERIFY(r.acme->SaveSettings());
         r.bind();
         r.session.GetBids();
         QVERIFY(r.waitIdle());
