@@ -409,9 +409,9 @@ void tst_espotting_connector::updateFailures_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("logLine");
 
-    QTest::addRow("run-time failure") << QString(60, QLatin1Char('9')) << true << 200300
-                                      << "Error occured while update bids"
-                                      << "frmConnectEspotting_UpdateBidX error:  Overflow";
+    // A new bid beyond a float is no amount: it is not sent, and no longer stops the update.
+    QTest::addRow("a bid beyond a float") << QString(60, QLatin1Char('9')) << true << 0 << ""
+                                          << "frmConnectEspotting_UpdateBidX: the new bid of flight deals is no amount";
     QTest::addRow("no keyword records") << "0.30" << false << 200300 << "Update Bid failed"
                                         << "frmConnectEspotting_UpdateBidX error:  ";
 }
