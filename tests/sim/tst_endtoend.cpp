@@ -195,7 +195,7 @@ void tst_endtoend::scheduledRun()
     Simulator sim;
     sim.process.start(QStringLiteral(CORVANE_SIM_BINARY), {});
     QVERIFY2(sim.process.waitForStarted(kStartTimeoutMs), qPrintable(sim.process.errorString()));
-    QTest::qWaitFor([&] { return sim.ready() || sim.process.state() == QProcess::NotRunning; }, kStartTimeoutMs);
+    (void)QTest::qWaitFor([&] { return sim.ready() || sim.process.state() == QProcess::NotRunning; }, kStartTimeoutMs);
     QVERIFY2(sim.ready(), sim.process.readAllStandardError().constData());
 
     // The engine data file the simulator's engine data server hands out.
@@ -291,7 +291,7 @@ void tst_endtoend::scheduledRun()
                readFile(errorLogPath).contains("tmrNext_Timer start...");
     };
     // A plain wait: QTRY_* would wait twice as long again after a failure.
-    QTest::qWaitFor([&] { return runDone() || corvane.state() == QProcess::NotRunning; }, kRunTimeoutMs);
+    (void)QTest::qWaitFor([&] { return runDone() || corvane.state() == QProcess::NotRunning; }, kRunTimeoutMs);
     if (!runDone()) {
         qWarning().noquote() << "simulator:\n" << sim.lines.join(QLatin1Char('\n'));
         qWarning().noquote() << "program:\n" << output();
