@@ -190,8 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::setUpEnvironment();
     FuzzedDataProvider in(data, size);
     // The markers as an engine data file may spell them.
-    static const QStringList nameMarkers = {QStringLiteral("name="), QStringLiteral("NAME="), QStringLiteral(" name = "),
-                                            QStringLiteral("Name")};
+    static const QStringList nameMarkers = {QStringLiteral("name="), QStringLiteral("NAME="),
+                                            QStringLiteral(" name = "), QStringLiteral("Name")};
     static const QStringList valueMarkers = {QStringLiteral("value="), QStringLiteral("VALUE="),
                                              QStringLiteral("value ="), QStringLiteral("Value")};
     const QString nameMarker = nameMarkers.at(in.ConsumeIntegralInRange<int>(0, int(nameMarkers.size()) - 1));
