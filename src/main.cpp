@@ -1,5 +1,6 @@
 #include "bidmanager/ui/BidSessionWindow.h"
 #include "platform/Clock.h"
+#include "platform/HeapPolicy.h"
 #include "platform/TerminationSignal.h"
 #include "shell/modStartUp.h"
 #include "shell/ui/CorvaneShell.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    keepFreedHeapForReuse();
     QApplication app(argc, argv);
     // Outlives the shell: the main window releases its bid windows before it goes.
     BidSessionWindows bidWindows;

@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "data/clsKeywords.h"
 #include "platform/Cp1252.h"
+#include "platform/HeapPolicy.h"
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
@@ -135,6 +136,7 @@ void report(const char *operation, double ms, qint64 bytes, double plainMs)
 
 int main(int argc, char **argv)
 {
+    keepFreedHeapForReuse(); // as the program does
     QCoreApplication app(argc, argv);
     TestEnvironment env;
     FakeUi ui;
