@@ -125,8 +125,8 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     session.mnuRunItemsClick(1);
-    const bool ended =
-        waitFor([&] { return session.m_lConnectState == ConnectState::Idle && session.pendingCount() == 0; }, 600000);
+    const bool ended = waitFor(
+        [&] { return session.run().connectState() == ConnectState::Idle && session.pendingCount() == 0; }, 600000);
     const qint64 wallMs = timer.elapsed();
 
     const int siteRequests = site.http().requestCount();

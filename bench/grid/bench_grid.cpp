@@ -116,10 +116,10 @@ void prepareView(KeywordGridView &view)
 double deleteEveryTenth(int rows)
 {
     BidSession session;
-    session.m_oKeywords = QSharedPointer<clsKeywords>::create();
-    session.m_colKeywords = session.m_oKeywords->Keywords();
+    session.setKeywordFiles(QSharedPointer<clsKeywords>::create());
+    session.setKeywordList(session.keywordFiles()->Keywords());
     for (int i = 0; i < rows; ++i)
-        session.m_oKeywords->AddKeyword(keyword(i, KeywordSource::AddedLocally));
+        session.keywordFiles()->AddKeyword(keyword(i, KeywordSource::AddedLocally));
     KeywordGridView view;
     view.setModel(&session.grid());
     QItemSelectionModel *made = view.selectionModel();

@@ -55,7 +55,7 @@ struct Account
             k->setURL(QStringLiteral("www.advertiser%1.example/landing").arg(i % 97));
             keywords->add(k);
         }
-        session.m_colKeywords = keywords;
+        session.setKeywordList(keywords);
         session.PopulateKeywords();
     }
 
@@ -93,13 +93,13 @@ int main(int argc, char **argv)
         {"spreadsheet report", [](Account &a) { a.session.mnuReportItemsClick(3); }},
         {"AutoBid HTML body",
          [](Account &a) {
-             a.session.m_oAccount->setReportFormat(0);
+             a.session.Account()->setReportFormat(0);
              if (KeywordReportMailer(a.session, nullptr).GetReportBody().isEmpty())
                  std::fprintf(stderr, "empty body\n");
          }},
         {"AutoBid text body",
          [](Account &a) {
-             a.session.m_oAccount->setReportFormat(1);
+             a.session.Account()->setReportFormat(1);
              if (KeywordReportMailer(a.session, nullptr).GetReportBody().isEmpty())
                  std::fprintf(stderr, "empty body\n");
          }},

@@ -35,7 +35,7 @@ BidSession::BidSession(QObject *parent)
     : QObject(parent), m_connectorFactory(&createEngineConnector), m_grid(new KeywordGridModel(this))
 {
     resetOptimiser();
-    m_run = std::make_unique<RunController>(*this);
+    m_run = std::make_unique<RunController>(RunCollaborators{*this, *this, *this, *this, &mainWindow});
     connect(m_grid, &KeywordGridModel::afterEdit, this, &BidSession::grdBidsManage_AfterEdit);
     connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &BidSession::grdBidsManage_AfterSelChange);
@@ -102,6 +102,21 @@ EngineConnector *BidSession::connector() const
     return m_oConnector.data();
 }
 
+clsRanking *BidSession::ranking() const
+{
+    return m_oRanking.data();
+}
+
+const clsAccount *BidSession::defaultsAccount() const
+{
+    return m_oKeywordsAccount ? m_oKeywordsAccount.get() : m_oAccount.get();
+}
+
+void BidSession::raiseCompleted()
+{
+    emit Completed();
+}
+
 qint32 BidSession::KeywordsCount() const
 {
     return m_grid->keywordRowCount();
@@ -130,7 +145,7 @@ qint16 BidSession::lastPositionFromText(const QString &text)
 
 bool BidSession::atRest() const
 {
-    return m_lConnectState == ConnectState::Idle && !m_bProcessing && m_pending.isEmpty() && m_commandDepth == 0;
+    return m_run->connectState() == ConnectState::Idle && !m_bProcessing && m_pending.isEmpty() && m_commandDepth == 0;
 }
 
 void BidSession::runDeferredReset()
@@ -201,8 +216,8 @@ void BidSession::ResetForm(bool discard)
         PopulateKeywords();
         for (int row = 0; row < m_grid->keywordRowCount(); ++row)
             m_optimiser->HighLightNewBid(row);
-        m_lConnectState = ConnectState::Idle;
-        m_bBidsFetched = false;
+        m_run->setConnectState(ConnectState::Idle);
+        m_run->setBidsFetched(false);
         UpdateUI();
     } catch (const std::exception &e) {
         if (fresh)
@@ -223,15 +238,19 @@ void BidSession::bindConnector(EngineConnector *connector)
     if (!connector)
         return;
     connect(connector, &EngineConnector::GetBidsCompleted, this, [this, connector](qint32 code, const QString &text) {
-        enqueue({PendingEvent::GetBidsCompleted, connector, code, text});
+        enqueue({RunEvent::GetBidsCompleted, connector, code, text});
     });
     connect(connector, &EngineConnector::UpdateBidsCompleted, this,
             [this, connector](qint32 code, const QString &text) {
-                enqueue({PendingEvent::UpdateBidsCompleted, connector, code, text});
+                enqueue({RunEvent::UpdateBidsCompleted, connector, code, text});
             });
-    connect(connector, &EngineConnector::State, this, &BidSession::State);
-    connect(connector, &EngineConnector::Progress, this, &BidSession::Progress);
-    connect(connector, &EngineConnector::ShowBalance, this, &BidSession::ShowBalance);
+    connect(connector, &EngineConnector::State, this,
+            [this](const QString &message, const QString &progress, const QString &maximum) {
+                m_run->progress().State(message, progress, maximum);
+            });
+    connect(connector, &EngineConnector::Progress, this, [this] { m_run->progress().Progress(); });
+    connect(connector, &EngineConnector::ShowBalance, this,
+            [this](const QString &balance) { m_run->progress().ShowBalance(balance); });
 }
 
 void BidSession::releaseConnector()
@@ -249,13 +268,31 @@ void BidSession::bindRanking(clsRanking *ranking)
     m_oRanking = ranking;
     if (!ranking)
         return;
-    connect(ranking, &clsRanking::Progress, this, &BidSession::m_oRanking_Progress);
+    connect(ranking, &clsRanking::Progress, this, [this] { m_run->progress().m_oRanking_Progress(); });
     connect(ranking, &clsRanking::Completed, this, [this, ranking] {
-        enqueue({PendingEvent::LookupCompleted, ranking, 0, QString()});
+        enqueue({RunEvent::LookupCompleted, ranking, 0, QString()});
     });
     connect(ranking, &clsRanking::Cancelled, this, [this, ranking] {
-        enqueue({PendingEvent::LookupCancelled, ranking, 0, QString()});
+        enqueue({RunEvent::LookupCancelled, ranking, 0, QString()});
     });
+}
+
+clsRanking *BidSession::makeRanking()
+{
+    releaseRanking();
+    auto *ranking = new clsRanking(this);
+    ranking->setKeywordsObject(m_oKeywords);
+    ranking->setEngineObject(m_oEngine.get());
+    return ranking;
+}
+
+void BidSession::releaseRanking()
+{
+    if (clsRanking *ranking = m_oRanking.data()) {
+        disconnect(ranking, nullptr, this, nullptr);
+        ranking->deleteLater();
+    }
+    m_oRanking = nullptr;
 }
 
 bool BidSession::SavePending()
@@ -315,17 +352,13 @@ void BidSession::Form_Unload()
     m_bUnloaded = true;
     m_bResetPending = false;
     try {
-        if (m_lConnectState != ConnectState::Idle) {
+        if (m_run->connectState() != ConnectState::Idle) {
             Disconnect();
             processPending();
         }
         releaseConnector();
         SavePending();
-        if (clsRanking *ranking = m_oRanking.data()) {
-            disconnect(ranking, nullptr, this, nullptr);
-            ranking->deleteLater();
-        }
-        m_oRanking = nullptr;
+        releaseRanking();
         m_pending.clear();
         CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Preference);
         SetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, kColumnOrder, REG_SZ,
@@ -355,16 +388,17 @@ void BidSession::Disconnect()
         // A completion that has arrived already is handled first: the step it ends is over, and
         // whatever it started is what the stop below stops.
         processPending();
-        if (m_lConnectState == ConnectState::RankingSearch && m_oRanking)
+        const ConnectState state = m_run->connectState();
+        if (state == ConnectState::RankingSearch && m_oRanking)
             m_oRanking->Disconnect();
-        else if (m_lConnectState == ConnectState::ConnectorBusy && m_oConnector)
+        else if (state == ConnectState::ConnectorBusy && m_oConnector)
             m_oConnector->Disconnect();
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmAuto_Disconnect error :  ") + errorDescription(e));
     }
 }
 
-void BidSession::enqueue(PendingEvent event)
+void BidSession::enqueue(RunEvent event)
 {
     m_pending.append(std::move(event));
     if (m_bProcessQueued)
@@ -385,14 +419,14 @@ void BidSession::processPending()
         return;
     m_bProcessing = true;
     while (!m_pending.isEmpty()) {
-        const PendingEvent event = m_pending.takeFirst();
+        const RunEvent event = m_pending.takeFirst();
         dispatch(event);
     }
     m_bProcessing = false;
     runDeferredReset();
 }
 
-void BidSession::dispatch(const PendingEvent &event)
+void BidSession::dispatch(const RunEvent &event)
 {
     // An end that belongs to no running step (a second one, one from a released connector or
     // look-up) starts nothing.
@@ -402,21 +436,21 @@ void BidSession::dispatch(const PendingEvent &event)
     QString logText;
     try {
         switch (event.kind) {
-        case PendingEvent::GetBidsCompleted:
+        case RunEvent::GetBidsCompleted:
             logText = QStringLiteral("frmAutoBid_GetBidCompleted error: ");
-            GetBidCompleted(event.code, event.text);
+            m_run->GetBidCompleted(event.code, event.text);
             break;
-        case PendingEvent::UpdateBidsCompleted:
+        case RunEvent::UpdateBidsCompleted:
             logText = QStringLiteral("frmAutoBid_UpdateBidCompleted error: ");
-            UpdateBidCompleted(event.code, event.text);
+            m_run->UpdateBidCompleted(event.code, event.text);
             break;
-        case PendingEvent::LookupCompleted:
+        case RunEvent::LookupCompleted:
             logText = QStringLiteral("frmMain_LookUpComplete: ");
-            LookUpComplete();
+            m_run->LookUpComplete();
             break;
-        case PendingEvent::LookupCancelled:
+        case RunEvent::LookupCancelled:
             logText = QStringLiteral("frmAutoBid_m_oRanking_Cancelled error: ");
-            m_oRanking_Cancelled();
+            m_run->m_oRanking_Cancelled();
             break;
         }
     } catch (const std::exception &e) {
@@ -468,9 +502,9 @@ void BidSession::mnuKeywordsItemClick(int index)
         break;
     case 8:
         // A running Auto Bid keeps its continuation.
-        if (m_lConnectState == ConnectState::Idle)
-            m_lBidAction = BidAction::LoadKeywords;
-        GetBids();
+        if (m_run->connectState() == ConnectState::Idle)
+            m_run->setBidAction(BidAction::LoadKeywords);
+        m_run->GetBids();
         break;
     case 9:
         KeywordsSetting();
@@ -497,9 +531,9 @@ void BidSession::mnuRunItemsClick(int index)
         return;
     switch (index) {
     case 1:
-        if (m_lConnectState == ConnectState::Idle)
-            m_lBidAction = BidAction::AutoBid;
-        GetBids();
+        if (m_run->connectState() == ConnectState::Idle)
+            m_run->setBidAction(BidAction::AutoBid);
+        m_run->GetBids();
         break;
     case 4:
         Disconnect();
@@ -514,25 +548,25 @@ void BidSession::mnuRunMenuBidsItemsClick(int index)
 {
     if ((index == 1 || index == 4) && scheduledRunWorksHere())
         return;
-    const bool idle = m_lConnectState == ConnectState::Idle;
+    const bool idle = m_run->connectState() == ConnectState::Idle;
     switch (index) {
     case 1:
         if (idle)
-            m_lBidAction = BidAction::GetBids;
-        GetBids();
+            m_run->setBidAction(BidAction::GetBids);
+        m_run->GetBids();
         break;
     case 2:
         if (idle)
-            m_lLookupAction = LookupAction::RefreshSelected;
-        LookUpSelectedKeyword();
+            m_run->setLookupAction(LookupAction::RefreshSelected);
+        m_run->LookUpSelectedKeyword();
         break;
     case 3:
         if (idle)
-            m_lLookupAction = LookupAction::RefreshSelected;
-        LookupALLKeyword();
+            m_run->setLookupAction(LookupAction::RefreshSelected);
+        m_run->LookupALLKeyword();
         break;
     case 4:
-        UpdateBids();
+        m_run->UpdateBids();
         break;
     default:
         break;
@@ -619,12 +653,12 @@ void BidSession::UpdateUI()
         in.nodeKey = port.selectedNodeKey();
         in.nodeText = port.selectedNodeText();
         in.accountName = m_sAccountName;
-        in.idle = m_lConnectState == ConnectState::Idle;
+        in.idle = m_run->connectState() == ConnectState::Idle;
         in.online = IsOnlineEngine(m_sEngineName);
         in.selected = m_grid->hasSelection();
         in.rows = m_grid->keywordRowCount();
         in.clipboard = m_colKeywordClipboard && !m_colKeywordClipboard->isEmpty();
-        in.fetched = m_bBidsFetched;
+        in.fetched = m_run->bidsFetched();
         in.balance = m_oAccount ? m_oAccount->Balance() : QString();
         in.scheduledRun = scheduledRunWorksHere();
         m_grid->setReadOnly(in.scheduledRun);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "RunCollaborators.h"
+#include "RunController.h"
+#include "RunState.h"
+
 #include "data/KeywordCollection.h"
 #include "platform/Clock.h"
 
@@ -17,38 +21,10 @@ class BidOptimiser;
 class EngineConnector;
 class KeywordDialogs;
 class KeywordGridModel;
-class RunController;
 class clsAccount;
 class clsEngine;
 class clsKeywords;
 class clsRanking;
-
-// Where a bid window's run stands (`m_lConnectState`).
-enum class ConnectState : qint32
-{
-    Idle = 0,          // nothing runs; get-bids and look-up may start
-    RankingSearch = 1, // a clsRanking look-up runs
-    ConnectorBusy = 2, // a connector action runs (get-bids, update, Espotting's look-up)
-};
-
-// What follows a get-bids (`m_lBidAction`); read only when the get-bids ends.
-enum class BidAction : qint32
-{
-    None = 0,
-    LoadKeywords = 1, // Keywords menu "Load Keyword"
-    GetBids = 2,      // Manual Bids "Get Bids"
-    AutoBid = 3,      // a full run, interactive or unattended
-};
-
-// What follows a look-up (`m_lLookupAction`); read only when the look-up ends or is cancelled.
-enum class LookupAction : qint32
-{
-    None = 0,
-    RefreshSelected = 1, // refresh the selected grid rows
-    LookupReport = 2,    // unattended look-up-only run: report, then Completed
-    AfterGetBids = 3,    // full run: optimise, then update
-    AfterUpdate = 4,     // repaint, or Completed when unattended
-};
 
 // The bid window of one account without its widgets (`frmAutoBid`'s logic): it holds the
 // account's keyword collection for as long as it shows the account, owns the account's engine
@@ -59,14 +35,19 @@ enum class LookupAction : qint32
 // main window; an unattended one (`Schedle`) has no widget, shows no message box and leaves the
 // menus, toolbar and pointer alone.
 //
-// The run controller, the keyword commands, the grid's editing and the reports extend this class
-// in place: their entry points below are the members the menus reach, and the fields at the end
-// are the window's state, named as the window's fields have always been named, open to them.
+// It binds the account and answers the host; the run (RunController, with the unattended run and
+// the progress protocol beside it) works through the narrow views the session implements, and
+// owns where the run stands. The keyword commands, the grid's editing and the reports are the
+// session's own members, in files of their own.
 //
 // Everything runs on the GUI thread. Completion events of the connector and of the look-up are
 // queued here and handled from the event loop, or first thing by Disconnect; nothing pumps
 // events.
-class BidSession final : public QObject
+class BidSession final : public QObject,
+                         private RunKeywords,
+                         private RunGridRows,
+                         private RunConnection,
+                         private RunWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BidSession)
@@ -84,30 +65,30 @@ public:
     // The clock of the optimiser's weekday and hour tests; the process clock when null.
     void setClock(const Clock *clock);
     // The clock in force: the one set, else the process clock (reports and report mails).
-    const Clock &clock() const { return m_clock ? *m_clock : Clock::current(); }
+    const Clock &clock() const override { return m_clock ? *m_clock : Clock::current(); }
 
-    // ---- The window's public members, in the order of its interface.
+    // ---- The account shown.
 
-    // 1, 2: the account record. Setting it copies its engine and account name and binds nothing
-    // else (ResetForm binds). While a run is in progress the record is kept for the ResetForm
-    // that waits for the run to end, so nothing changes under the running action.
-    QSharedPointer<clsAccount> Account() const { return m_oAccount; }
+    // The account record. Setting it copies its engine and account name and binds nothing else
+    // (ResetForm binds). While a run is in progress the record is kept for the ResetForm that
+    // waits for the run to end, so nothing changes under the running action.
+    QSharedPointer<clsAccount> Account() const override { return m_oAccount; }
     void setAccount(QSharedPointer<clsAccount> account);
-    // 3: the engine table, handed to each look-up.
+    // The engine table, handed to each look-up.
     void setEngineObject(std::shared_ptr<const clsEngine> engine) { m_oEngine = std::move(engine); }
-    // 4: a connector action or a look-up runs.
-    bool Online() const { return m_lConnectState != ConnectState::Idle; }
-    // 5: keyword rows of the grid.
+    QString EngineName() const override { return m_sEngineName; }
+    QString AccountName() const override { return m_sAccountName; }
+    // A connector action or a look-up runs.
+    bool Online() const { return m_run->connectState() != ConnectState::Idle; }
+    // Keyword rows of the grid.
     qint32 KeywordsCount() const;
-    // 6
-    QString AccountName() const { return m_sAccountName; }
-    // 7: unattended mode, set once before the session loads and never cleared.
+    // Unattended mode, set once before the session loads and never cleared.
     void setSchedle(bool unattended);
-    bool Schedle() const { return m_bIsSchedler; }
-    // 8, HightLightCompetitorsURL, is the widget's: its ranking list colours competitors.
-    // 9: binds the account set last; `discard` drops pending edits instead of saving them.
+    bool Schedle() const override { return m_bIsSchedler; }
+    // (HightLightCompetitorsURL is the widget's: its ranking list colours competitors.)
+    // Binds the account set last; `discard` drops pending edits instead of saving them.
     void ResetForm(bool discard);
-    // 10: stops the running connector action or look-up.
+    // Stops the running connector action or look-up.
     void Disconnect();
     // The account a scheduled run works on now ("" when none). While it is the one shown, the
     // grid, the keyword commands and the strategy dialog are read-only and the Run commands that
@@ -117,15 +98,15 @@ public:
     bool scheduledRunWorksHere() const;
     inline static const QString ScheduledRunText =
         QStringLiteral("A scheduled run is working on this account: its keywords can be changed when it ends");
-    // 11-14, 16: the main window's menus by item index.
+
+    // ---- The main window's menus by item index, and the reports.
     void mnuKeywordsItemClick(int index);
     void mnuRunItemsClick(int index);
     void mnuRunMenuBidsItemsClick(int index);
     void mnuReportItemsClick(int index);
-    // 15
     void ExcelReport();
     void ShowButtonItemsClick(int index);
-    // 17: a position is within the worse end of a position or range text (report mails).
+    // A position is within the worse end of a position or range text (report mails).
     static bool InPositionRange(const QString &position, const QString &range);
 
     // ---- Life.
@@ -139,52 +120,62 @@ public:
     bool isLoaded() const { return m_bLoaded; }
 
     // "<engine> - <account>", the title of the window.
-    QString Caption() const { return m_sCaption; }
-    KeywordGridModel &grid() const { return *m_grid; }
-    BidOptimiser &optimiser() const { return *m_optimiser; }
-    EngineConnector *connector() const;
-    // The run: its steps, its events and the unattended run, with their seams.
+    QString Caption() const override { return m_sCaption; }
+    KeywordGridModel &grid() const override { return *m_grid; }
+    BidOptimiser &optimiser() const override { return *m_optimiser; }
+    EngineConnector *connector() const override;
+    // The look-up in progress; null when none.
+    clsRanking *ranking() const override;
+    // The run: its steps, its state, its events and the unattended run, with their seams.
     RunController &run() const { return *m_run; }
+
+    // ---- The keywords shown and their files.
+
+    // The account's keywords; none before a binding.
+    KeywordCollectionPtr keywords() const override { return m_colKeywords; }
+    // The account's keyword files, merge and save; none before a binding.
+    QSharedPointer<clsKeywords> keywordFiles() const override { return m_oKeywords; }
+    const clsAccount *defaultsAccount() const override;
+    // Keywords.dat / KeywordsSetting.dat must be written at the next save point.
+    bool keywordsChanged() const { return m_bKeywordsChanged; }
+    void setKeywordsChanged(bool changed) override { m_bKeywordsChanged = changed; }
+    bool settingsChanged() const { return m_bSettingsChanged; }
+    void setSettingsChanged(bool changed) override { m_bSettingsChanged = changed; }
+    // "MinBid" and "LastPosition" of the engine's section in the engine data file.
+    QString engineMinBid() const { return m_sEngineMinBid; }
+    qint16 lastPosition() const { return m_iLastPosition; }
+    // The grid shows every keyword, or only those marked Optimize.
+    bool showAll() const { return m_bShowAll; }
+    // Keywords of the last Copy; none before.
+    const std::optional<QStringList> &keywordClipboard() const { return m_colKeywordClipboard; }
+    void setKeywordClipboard(std::optional<QStringList> keywords) { m_colKeywordClipboard = std::move(keywords); }
+    // The grid row whose results the ranking list shows; -1 none.
+    int shownRow() const { return m_lShownRow; }
+    // Seams for tests and benchmarks: a keyword list or keyword files shown without a binding.
+    void setKeywordList(KeywordCollectionPtr keywords) { m_colKeywords = std::move(keywords); }
+    void setKeywordFiles(QSharedPointer<clsKeywords> files) { m_oKeywords = std::move(files); }
 
     // ---- Procedures the run controller, the grid and the commands share.
 
     // The save point: each change flag's file is written (the settings with the defaults of the
     // account the collection was loaded for) and the flag cleared only when its save succeeded.
     // False when a save failed.
-    bool SavePending();
-    // Refills the grid from the collection (`m_bShowAll` decides which keywords) and clears the
+    bool SavePending() override;
+    // Refills the grid from the collection (showAll decides which keywords) and clears the
     // ranking list. False on a failure (logged, shown in "Description").
-    bool PopulateKeywords();
+    bool PopulateKeywords() override;
     // Rewrites the selected rows from their records, shows the first one's results in the
     // ranking list and recomputes the new bids of the selected rows.
-    void RefreshSelectedKeywords();
+    void RefreshSelectedKeywords() override;
     // The optimiser over every row (false) or the selected rows (true).
-    bool ChangeNewBid(bool selectedOnly);
+    bool ChangeNewBid(bool selectedOnly) override;
     // The main window's menus, toolbar and status bar from the session's state (interactive
     // only, and only while the tree's selected node shows this account).
-    void UpdateUI();
-    // The Target choices from `m_iLastPosition`.
+    void UpdateUI() override;
+    // The Target choices from lastPosition.
     void FillTargetCombo();
     // "LastPosition" of the engine data file: a whole number from 1 to 32767, else 10.
     static qint16 lastPositionFromText(const QString &text);
-
-    // ---- Run controller entry points (Run menu, Manual Bids, the unattended run); the run
-    // controller carries them out.
-    void GetBids();
-    void LookUpSelectedKeyword();
-    void LookupALLKeyword();
-    void UpdateBids();
-    void GetBidCompleted(qint32 errorCode, const QString &errorText);
-    void UpdateBidCompleted(qint32 errorCode, const QString &errorText);
-    void LookUpComplete();
-    void m_oRanking_Cancelled();
-    // Connector and look-up progress, and the Espotting balance.
-    void State(const QString &message, const QString &progress, const QString &maximum);
-    void Progress();
-    void m_oRanking_Progress();
-    void ShowBalance(const QString &balance);
-    // The unattended run's start timer.
-    void setSchedulerTimerEnabled(bool enabled);
 
     // ---- Keyword commands (Keywords menu) and reports (Report menu): entry points.
     void AddKeywords();
@@ -216,58 +207,15 @@ public:
     void TextReport();
 
     // ---- Completion events waiting to be handled.
-    struct PendingEvent
-    {
-        enum Kind
-        {
-            GetBidsCompleted,
-            UpdateBidsCompleted,
-            LookupCompleted,
-            LookupCancelled,
-        };
-        Kind kind = GetBidsCompleted;
-        const QObject *source = nullptr; // the connector or look-up that raised it (identity only)
-        qint32 code = 0;
-        QString text;
-    };
     // Connects a new look-up's events: progress directly, its end through the queue. The session
-    // keeps it in m_oRanking.
-    void bindRanking(clsRanking *ranking);
+    // keeps it as the look-up in progress.
+    void bindRanking(clsRanking *ranking) override;
     // Handles the queued completion events in order. A call while one is being handled returns at
     // once; the outer one goes on with the rest.
     void processPending();
     qsizetype pendingCount() const { return m_pending.size(); }
     // A ResetForm asked for while a run was in progress, waiting for the session to be at rest.
     bool resetPending() const { return m_bResetPending; }
-
-    // ---- The window's state (fields of frmAutoBid), for the parts that extend the session.
-    QSharedPointer<clsAccount> m_oAccount;      // the account shown (Account)
-    QString m_sAccountName;                     // copied from the record when Account is set
-    QString m_sEngineName;                      // the engine data file section, copied likewise
-    std::shared_ptr<const clsEngine> m_oEngine; // the engine table (EngineObject)
-    bool m_bIsSchedler = false;                 // unattended mode (Schedle)
-    QString m_sScheduledEngine;                 // the account a scheduled run works on now
-    QString m_sScheduledAccount;
-    QSharedPointer<clsKeywords> m_oKeywords; // the account's keyword files, merge and save
-    KeywordCollectionPtr m_colKeywords;      // the keywords: m_oKeywords->Keywords()
-    // The account the collection was loaded for: its defaults fill the keywords' empty limits and
-    // URL at every save point, whatever account was set since.
-    QSharedPointer<clsAccount> m_oKeywordsAccount;
-    // The account's connector (none for an engine without one); it raises its events here.
-    QPointer<EngineConnector> m_oConnector;
-    QPointer<clsRanking> m_oRanking; // the look-up in progress
-    ConnectState m_lConnectState = ConnectState::Idle;
-    BidAction m_lBidAction = BidAction::None;
-    LookupAction m_lLookupAction = LookupAction::None;
-    bool m_bKeywordsChanged = false;                  // Keywords.dat must be saved at the next save point
-    bool m_bSettingsChanged = false;                  // KeywordsSetting.dat likewise
-    QString m_sEngineMinBid;                          // "MinBid" of the engine's section
-    qint16 m_iLastPosition = 10;                      // "LastPosition" of the engine's section
-    bool m_bBidsFetched = false;                      // bids fetched or updated since the account was bound
-    bool m_bShowAll = true;                           // the grid shows every keyword, or only those marked Optimize
-    std::optional<QStringList> m_colKeywordClipboard; // keywords of the last Copy; none before
-    QStringList m_colUpdatedKeywords;                 // keywords whose bids the last update sent
-    int m_lShownRow = -1;                             // the grid row whose results the ranking list shows; -1 none
 
 signals:
     // An unattended run has ended, failed or was skipped. The interactive session never raises it.
@@ -282,11 +230,16 @@ signals:
     void rowShown(int row);
 
 private:
+    clsRanking *makeRanking() override;
+    void releaseRanking() override;
+    void raiseCompleted() override;
+    BidSession &reportSession() override { return *this; }
+
     void applyAccount(const QSharedPointer<clsAccount> &account);
     void bindConnector(EngineConnector *connector);
     void releaseConnector();
-    void enqueue(PendingEvent event);
-    void dispatch(const PendingEvent &event);
+    void enqueue(RunEvent event);
+    void dispatch(const RunEvent &event);
     bool atRest() const;
     // Runs a ResetForm that waited for the end of a run, once the session is at rest.
     void runDeferredReset();
@@ -300,7 +253,37 @@ private:
     KeywordGridModel *m_grid = nullptr;
     std::unique_ptr<BidOptimiser> m_optimiser;
     QString m_sCaption;
-    QList<PendingEvent> m_pending;
+
+    // The account shown and what was copied from it when it was set.
+    QSharedPointer<clsAccount> m_oAccount;
+    QString m_sAccountName;
+    QString m_sEngineName; // the engine data file section
+    std::shared_ptr<const clsEngine> m_oEngine;
+    bool m_bIsSchedler = false;
+    // The account a scheduled run works on now.
+    QString m_sScheduledEngine;
+    QString m_sScheduledAccount;
+
+    // The bound keywords: the account's keyword files and their collection.
+    QSharedPointer<clsKeywords> m_oKeywords;
+    KeywordCollectionPtr m_colKeywords;
+    // The account the collection was loaded for: its defaults fill the keywords' empty limits and
+    // URL at every save point, whatever account was set since.
+    QSharedPointer<clsAccount> m_oKeywordsAccount;
+    bool m_bKeywordsChanged = false;
+    bool m_bSettingsChanged = false;
+    QString m_sEngineMinBid;
+    qint16 m_iLastPosition = 10;
+    bool m_bShowAll = true;
+    std::optional<QStringList> m_colKeywordClipboard;
+    int m_lShownRow = -1;
+
+    // The account's connector (none for an engine without one) and the look-up in progress;
+    // both raise their events here.
+    QPointer<EngineConnector> m_oConnector;
+    QPointer<clsRanking> m_oRanking;
+
+    QList<RunEvent> m_pending;
     bool m_bProcessing = false;
     bool m_bProcessQueued = false;
     bool m_bLoaded = false;

@@ -45,11 +45,11 @@ void showWaitText(const QString &text)
 // name or a folder cannot be made.
 QString prepareReportFile(const BidSession &session, const QString &extension)
 {
-    const QString path = keywordReportFile(session.m_sEngineName, session.m_sAccountName, extension);
+    const QString path = keywordReportFile(session.EngineName(), session.AccountName(), extension);
     if (path.isEmpty())
         throw RuntimeError(52, kSource,
-                           QStringLiteral("Bad file name or number: the engine \"") + session.m_sEngineName +
-                               QStringLiteral("\" or the account \"") + session.m_sAccountName +
+                           QStringLiteral("Bad file name or number: the engine \"") + session.EngineName() +
+                               QStringLiteral("\" or the account \"") + session.AccountName() +
                                QStringLiteral("\" cannot name a report file"));
     QString error;
     if (!makeReportFolders(path, &error))
@@ -66,13 +66,13 @@ void writeFileReport(const BidSession &session, FileReport kind)
         const ReportSnapshot snapshot = ReportSnapshot::fromGrid(session.grid());
         QString text;
         if (kind == FileReport::Html) {
-            if (!session.m_oAccount)
+            if (!session.Account())
                 throw RuntimeError(91, kSource,
                                    QStringLiteral("Object variable or With block variable not set: no account"));
             const QString date = QLocale().toString(session.clock().now().date(), QLocale::ShortFormat);
-            text = buildHtmlReport(snapshot, branding, session.m_oAccount->AccountName(), session.m_sEngineName, date);
+            text = buildHtmlReport(snapshot, branding, session.Account()->AccountName(), session.EngineName(), date);
         } else {
-            text = buildTextReport(snapshot, branding, session.m_sAccountName, session.m_sEngineName);
+            text = buildTextReport(snapshot, branding, session.AccountName(), session.EngineName());
         }
         const QString path =
             prepareReportFile(session, kind == FileReport::Html ? QStringLiteral(".html") : QStringLiteral(".txt"));

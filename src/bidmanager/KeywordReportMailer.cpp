@@ -80,7 +80,7 @@ KeywordReportMailer::KeywordReportMailer(const BidSession &session, ReportMailSe
 
 QString KeywordReportMailer::GetReportBody()
 {
-    const qint32 format = m_session.m_oAccount ? m_session.m_oAccount->ReportFormat() : -1;
+    const qint32 format = m_session.Account() ? m_session.Account()->ReportFormat() : -1;
     switch (format) {
     case 0:
         return EmailHTMLReport();
@@ -94,13 +94,13 @@ QString KeywordReportMailer::GetReportBody()
 QString KeywordReportMailer::EmailHTMLReport()
 {
     try {
-        if (!m_session.m_oAccount || !m_session.m_colKeywords)
+        if (!m_session.Account() || !m_session.keywords())
             throw RuntimeError(91, kSource,
                                QStringLiteral("Object variable or With block variable not set: no account keywords"));
         const ReportBranding branding = ReportBranding::load();
         const QString date = QLocale().toString(m_session.clock().now().date(), QLocale::ShortFormat);
-        return reportmail::htmlBody(*m_session.m_colKeywords, branding, m_session.m_oAccount->AccountName(),
-                                    m_session.m_sEngineName, date);
+        return reportmail::htmlBody(*m_session.keywords(), branding, m_session.Account()->AccountName(),
+                                    m_session.EngineName(), date);
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmAutoBid_EmailHTMLReport error: ") + errorDescription(e));
         return {};
@@ -110,13 +110,13 @@ QString KeywordReportMailer::EmailHTMLReport()
 QString KeywordReportMailer::GenerateReport()
 {
     try {
-        if (!m_session.m_colKeywords)
+        if (!m_session.keywords())
             throw RuntimeError(91, kSource,
                                QStringLiteral("Object variable or With block variable not set: no account keywords"));
         const ReportBranding branding = ReportBranding::load();
         const QString time = QLocale().toString(m_session.clock().now(), QLocale::ShortFormat);
-        return reportmail::textBody(*m_session.m_colKeywords, branding, m_session.m_sAccountName,
-                                    m_session.m_sEngineName, time);
+        return reportmail::textBody(*m_session.keywords(), branding, m_session.AccountName(), m_session.EngineName(),
+                                    time);
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmAutoBid_GenerateReport error: ") + errorDescription(e));
         return {};
@@ -127,11 +127,11 @@ void KeywordReportMailer::MailReport()
 {
     QString body;
     try {
-        if (!m_session.m_oKeywords)
+        if (!m_session.keywordFiles())
             throw RuntimeError(91, kSource,
                                QStringLiteral("Object variable or With block variable not set: no account keywords"));
         body = QLatin1Char('-') + QString(16, QLatin1Char(' ')) + QStringLiteral("Keyword report") +
-               QStringLiteral("\r\n\r\n\r\n\r\n") + m_session.m_oKeywords->EmailMsg();
+               QStringLiteral("\r\n\r\n\r\n\r\n") + m_session.keywordFiles()->EmailMsg();
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_MailReport:  ") + errorDescription(e));
         return;
@@ -148,7 +148,7 @@ void KeywordReportMailer::SentEmail(const QString &body)
                  preference.SMTPServer());
         const quint16 port = smtpPort(preference.SMTPPort());
         const QString subject =
-            QStringLiteral("Report for ") + m_session.m_sEngineName + QLatin1Char('-') + m_session.m_sAccountName;
+            QStringLiteral("Report for ") + m_session.EngineName() + QLatin1Char('-') + m_session.AccountName();
         if (!m_senders)
             throw RuntimeError(91, kSource,
                                QStringLiteral("Object variable or With block variable not set: no sender"));

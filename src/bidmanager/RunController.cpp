@@ -47,152 +47,120 @@ RuntimeError notSet(const QString &what)
 
 } // namespace
 
-RunController::RunController(BidSession &session) : s(session), m_mailer(defaultReportMailer())
-{
-    m_tmrScheduler.setSingleShot(true);
-    m_tmrScheduler.setInterval(SchedulerIntervalMs);
-    QObject::connect(&m_tmrScheduler, &QTimer::timeout, &s, [this] { tmrScheduler_Timer(); });
-}
+RunController::RunController(RunCollaborators parts)
+    : m_keywords(parts.keywords), m_rows(parts.rows), m_connection(parts.connection), m_window(parts.window),
+      m_mainWindow(std::move(parts.mainWindow)), m_progress(m_window, m_mainWindow),
+      m_unattended(*this, m_keywords, m_rows, m_window)
+{}
 
 RunController::~RunController() = default;
 
-void RunController::setReportMailer(std::shared_ptr<ReportMailer> mailer)
-{
-    m_mailer = mailer ? std::move(mailer) : defaultReportMailer();
-}
-
 bool RunController::unattended() const
 {
-    return s.m_bIsSchedler;
+    return m_window.Schedle();
 }
 
 MainWindowPort &RunController::port() const
 {
-    return *UiServices::current().mainWindow;
+    return m_mainWindow();
 }
 
 EngineConnector &RunController::connector() const
 {
-    if (!s.m_oConnector)
+    EngineConnector *connector = m_connection.connector();
+    if (!connector)
         throw notSet(QString());
-    return *s.m_oConnector;
+    return *connector;
+}
+
+KeywordCollection &RunController::keywordList() const
+{
+    const KeywordCollectionPtr keywords = m_keywords.keywords();
+    if (!keywords)
+        throw notSet(QStringLiteral(": no keyword list is loaded"));
+    return *keywords;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Ends
 
-void RunController::endRun()
-{
-    if (!unattended() || m_bEnded)
-        return;
-    m_bEnded = true;
-    m_tmrScheduler.stop();
-    emit s.Completed();
-}
-
-void RunController::endWithoutUpdate(const QString &why)
-{
-    if (!unattended() || m_bEnded)
-        return;
-    WriteLog(QStringLiteral("frmAutoBid: the unattended run ended without an update: ") + why +
-             QStringLiteral(". Engine: ") + s.m_sEngineName + QStringLiteral(" - Account: ") + s.m_sAccountName);
-    endRun();
-}
-
 void RunController::failed(const QString &logText, const std::exception &e)
 {
     WriteLog(logText + errorDescription(e));
-    s.m_lConnectState = ConnectState::Idle;
+    m_connectState = ConnectState::Idle;
     if (unattended())
-        endRun();
+        m_unattended.end();
     else
-        s.UpdateUI();
+        m_window.UpdateUI();
 }
 
 void RunController::startConnector(const QString &action)
 {
     EngineConnector &c = connector();
-    if (!s.m_colKeywords)
+    const KeywordCollectionPtr keywords = m_keywords.keywords();
+    if (!keywords)
         throw notSet(QStringLiteral(": no keyword list is loaded"));
     // Every keyword of the account, whatever the action sends.
-    c.setKeywordsCollection(s.m_colKeywords);
+    c.setKeywordsCollection(keywords);
     c.setAction(action);
     c.Prepare();
-    s.UpdateUI();
+    m_window.UpdateUI();
 }
 
 void RunController::connectorFailed(const QString &errorText, bool afterRead)
 {
     if (unattended()) {
-        endRun();
+        m_unattended.end();
         return;
     }
     // The grid shows the stored values again, with the connector's text.
     if (afterRead)
         RemoveInActiveKeyword(true);
-    s.m_bBidsFetched = false;
-    if (s.m_oKeywords)
-        s.m_oKeywords->FillKeywordsLookupValue(false);
+    m_bidsFetched = false;
+    if (const QSharedPointer<clsKeywords> files = m_keywords.keywordFiles())
+        files->FillKeywordsLookupValue(false);
     refillAndOptimise();
-    s.UpdateUI();
+    m_window.UpdateUI();
     port().setPanelText(kDescription, errorText);
 }
 
 void RunController::lookupEndedWithoutUpdate()
 {
-    if (s.m_lLookupAction == LookupAction::AfterGetBids || s.m_lLookupAction == LookupAction::AfterUpdate)
+    if (m_lookupAction == LookupAction::AfterGetBids || m_lookupAction == LookupAction::AfterUpdate)
         refillAndOptimise();
-    s.UpdateUI();
+    m_window.UpdateUI();
 }
 
 bool RunController::refillAndOptimise()
 {
     // Each logs its own failure; a bid computed on a grid that is not whole is never sent.
-    return s.PopulateKeywords() && s.ChangeNewBid(false);
+    return m_rows.PopulateKeywords() && m_rows.ChangeNewBid(false);
 }
 
-void RunController::releaseRanking()
-{
-    if (clsRanking *ranking = s.m_oRanking.data()) {
-        QObject::disconnect(ranking, nullptr, &s, nullptr);
-        ranking->deleteLater();
-    }
-    s.m_oRanking = nullptr;
-}
-
-void RunController::startProgress(qsizetype maximum)
-{
-    MainWindowPort &p = port();
-    // The value first: a maximum below the value left by the last action would reset the bar.
-    p.setProgressValue(0);
-    p.setProgressMinimum(0);
-    p.setProgressMaximum(int(qMin<qsizetype>(maximum, std::numeric_limits<int>::max())));
-}
-
-bool RunController::fits(const BidSession::PendingEvent &event) const
+bool RunController::fits(const RunEvent &event) const
 {
     bool connectorEvent = false;
     QString name;
     switch (event.kind) {
-    case BidSession::PendingEvent::GetBidsCompleted:
+    case RunEvent::GetBidsCompleted:
         connectorEvent = true;
         name = QStringLiteral("GetBidsCompleted");
         break;
-    case BidSession::PendingEvent::UpdateBidsCompleted:
+    case RunEvent::UpdateBidsCompleted:
         connectorEvent = true;
         name = QStringLiteral("UpdateBidsCompleted");
         break;
-    case BidSession::PendingEvent::LookupCompleted:
+    case RunEvent::LookupCompleted:
         name = QStringLiteral("the look-up's Completed");
         break;
-    case BidSession::PendingEvent::LookupCancelled:
+    case RunEvent::LookupCancelled:
         name = QStringLiteral("the look-up's Cancelled");
         break;
     }
     const bool fitting =
         connectorEvent
-            ? s.m_lConnectState == ConnectState::ConnectorBusy && event.source && event.source == s.m_oConnector.data()
-            : s.m_lConnectState == ConnectState::RankingSearch && event.source && event.source == s.m_oRanking.data();
+            ? m_connectState == ConnectState::ConnectorBusy && event.source && event.source == m_connection.connector()
+            : m_connectState == ConnectState::RankingSearch && event.source && event.source == m_connection.ranking();
     if (!fitting)
         WriteLog(QStringLiteral("frmAutoBid: ") + name +
                  QStringLiteral(" does not belong to a running step of this window and is ignored"));
@@ -204,11 +172,11 @@ bool RunController::fits(const BidSession::PendingEvent &event) const
 
 void RunController::GetBids()
 {
-    if (m_bEnded || s.m_lConnectState != ConnectState::Idle)
+    if (m_unattended.ended() || m_connectState != ConnectState::Idle)
         return;
     try {
-        s.SavePending();
-        s.m_lConnectState = ConnectState::ConnectorBusy;
+        m_keywords.SavePending();
+        m_connectState = ConnectState::ConnectorBusy;
         startConnector(QStringLiteral("GetBids"));
     } catch (const std::exception &e) {
         failed(QStringLiteral("frmAutoBid_GetBids:  "), e);
@@ -217,16 +185,16 @@ void RunController::GetBids()
 
 void RunController::GetBidCompleted(qint32 errorCode, const QString &errorText)
 {
-    if (m_bEnded) {
-        s.m_lConnectState = ConnectState::Idle;
+    if (m_unattended.ended()) {
+        m_connectState = ConnectState::Idle;
         return;
     }
     try {
-        WriteLog(s.m_sAccountName + QStringLiteral(": Engine=") + s.m_sEngineName +
+        WriteLog(m_window.AccountName() + QStringLiteral(": Engine=") + m_window.EngineName() +
                  QStringLiteral(" GetBidCompleted() "));
-        s.m_lConnectState = ConnectState::Idle;
-        s.m_bKeywordsChanged = true;
-        s.m_bSettingsChanged = true;
+        m_connectState = ConnectState::Idle;
+        m_keywords.setKeywordsChanged(true);
+        m_keywords.setSettingsChanged(true);
         if (errorCode != 0) {
             // The read merges nothing when it fails: every keyword is still there.
             connectorFailed(errorText, true);
@@ -234,34 +202,35 @@ void RunController::GetBidCompleted(qint32 errorCode, const QString &errorText)
         }
         // A read that could not reach every listing page keeps the stored keywords it did not
         // list: they may be on the pages passed over, and their settings would go with them.
-        const bool partly = s.m_oConnector && s.m_oConnector->readPartly();
+        const EngineConnector *reader = m_connection.connector();
+        const bool partly = reader && reader->readPartly();
         if (partly)
             WriteLog(
                 QStringLiteral("GetBidCompleted: the read passed over listing pages; no stored keyword is dropped"));
         RemoveInActiveKeyword(partly);
         const auto askLookupAgain = [this] {
             if (unattended()) {
-                endWithoutUpdate(QStringLiteral("the keywords were read for no run"));
+                m_unattended.endWithoutUpdate(QStringLiteral("the keywords were read for no run"));
                 return;
             }
             const MsgAnswer answer = showMessage(
-                s.Caption(),
+                m_window.Caption(),
                 QStringLiteral("The keyword ranking results may be changed since you last look up.") +
                     QStringLiteral("\r\n") + QStringLiteral("Do you want to perform keyword look up again? "),
                 MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);
             if (answer == MsgAnswer::Yes) {
-                s.m_lLookupAction = LookupAction::AfterUpdate;
+                m_lookupAction = LookupAction::AfterUpdate;
                 LookupInServerKeyword();
                 return;
             }
-            if (s.m_oKeywords)
-                s.m_oKeywords->FillKeywordsLookupValue(false);
+            if (const QSharedPointer<clsKeywords> files = m_keywords.keywordFiles())
+                files->FillKeywordsLookupValue(false);
             refillAndOptimise();
-            s.UpdateUI();
+            m_window.UpdateUI();
         };
-        switch (s.m_lBidAction) {
+        switch (m_bidAction) {
         case BidAction::GetBids:
-            s.m_bBidsFetched = true;
+            m_bidsFetched = true;
             port().setPanelText(kDescription, QStringLiteral("Get bids completed"));
             askLookupAgain();
             break;
@@ -270,15 +239,15 @@ void RunController::GetBidCompleted(qint32 errorCode, const QString &errorText)
             askLookupAgain();
             break;
         case BidAction::AutoBid:
-            s.m_bBidsFetched = true;
-            s.m_lLookupAction = LookupAction::AfterGetBids;
+            m_bidsFetched = true;
+            m_lookupAction = LookupAction::AfterGetBids;
             LookupInServerKeyword();
             break;
         default:
             if (unattended())
-                endWithoutUpdate(QStringLiteral("the keywords were read for no run"));
+                m_unattended.endWithoutUpdate(QStringLiteral("the keywords were read for no run"));
             else
-                s.UpdateUI();
+                m_window.UpdateUI();
             break;
         }
     } catch (const std::exception &e) {
@@ -289,12 +258,11 @@ void RunController::GetBidCompleted(qint32 errorCode, const QString &errorText)
 void RunController::RemoveInActiveKeyword(bool keepAll)
 {
     try {
-        if (!s.m_colKeywords)
-            throw notSet(QStringLiteral(": no keyword list is loaded"));
-        KeywordCollection &keywords = *s.m_colKeywords;
+        KeywordCollection &keywords = keywordList();
+        const QSharedPointer<clsKeywords> files = m_keywords.keywordFiles();
         WriteLog(QStringLiteral("RemoveInActiveKeyword: ") + QString::number(keywords.count()));
         // The defaults of the account the keywords were loaded for, as at every save point.
-        const clsAccount *account = s.m_oKeywordsAccount ? s.m_oKeywordsAccount.get() : s.m_oAccount.get();
+        const clsAccount *account = m_keywords.defaultsAccount();
         const QString url = account ? account->URL() : QString();
         const QString maxBid = datatext::floatText(account ? account->MaxBid() : 0.0f);
         const QString minBid = datatext::floatText(account ? account->MinBid() : 0.0f);
@@ -304,8 +272,8 @@ void RunController::RemoveInActiveKeyword(bool keepAll)
         for (const auto &entry : keywords) {
             clsKeyword &k = *entry.record;
             // A keyword the engine lists again takes the settings kept for it since it was not.
-            if (k.source() == KeywordSource::SeenOnEngine && s.m_oKeywords)
-                s.m_oKeywords->takeKeptSettings(k, true);
+            if (k.source() == KeywordSource::SeenOnEngine && files)
+                files->takeKeptSettings(k, true);
             if (k.URL().isEmpty())
                 k.setURL(url);
             if (k.MaxBid().isEmpty())
@@ -340,8 +308,8 @@ void RunController::RemoveInActiveKeyword(bool keepAll)
                      QStringLiteral(" stored keywords were not listed; their settings are kept"));
         }
         if (!dropped.isEmpty()) {
-            if (s.m_oKeywords)
-                s.m_oKeywords->keepUnlisted(unlisted);
+            if (files)
+                files->keepUnlisted(unlisted);
             keywords.removeIf([&dropped](const clsKeyword &k) { return dropped.contains(&k); });
         }
         WriteLog(QStringLiteral("RemoveInActiveKeyword: ") + QString::number(keywords.count()));
@@ -355,22 +323,23 @@ void RunController::RemoveInActiveKeyword(bool keepAll)
 
 void RunController::lookUpCollected(const std::function<bool(const clsKeyword &)> &taken, const QString &logText)
 {
-    if (m_bEnded)
+    if (m_unattended.ended())
         return;
     try {
-        if (!s.m_colKeywords || s.m_colKeywords->isEmpty()) {
+        const KeywordCollectionPtr keywords = m_keywords.keywords();
+        if (!keywords || keywords->isEmpty()) {
             if (unattended())
-                endWithoutUpdate(QStringLiteral("the account has no keyword"));
-            else if (s.m_lConnectState == ConnectState::Idle)
+                m_unattended.endWithoutUpdate(QStringLiteral("the account has no keyword"));
+            else if (m_connectState == ConnectState::Idle)
                 lookupEndedWithoutUpdate();
             return;
         }
-        if (s.m_lConnectState != ConnectState::Idle) {
-            endWithoutUpdate(QStringLiteral("the bid window was not idle"));
+        if (m_connectState != ConnectState::Idle) {
+            m_unattended.endWithoutUpdate(QStringLiteral("the bid window was not idle"));
             return;
         }
         QStringList request;
-        for (const auto &entry : *s.m_colKeywords) {
+        for (const auto &entry : *keywords) {
             if (taken(*entry.record))
                 request.append(entry.record->Keyword());
         }
@@ -397,22 +366,22 @@ void RunController::LookupALLKeyword()
 
 void RunController::LookupUpdatedKeywords()
 {
-    CreateRanking(s.m_colUpdatedKeywords);
+    CreateRanking(m_updatedKeywords);
 }
 
 void RunController::LookUpSelectedKeyword()
 {
     // A command of the interactive window, which the menus offer only while it is idle.
-    if (m_bEnded || unattended() || s.m_lConnectState != ConnectState::Idle)
+    if (m_unattended.ended() || unattended() || m_connectState != ConnectState::Idle)
         return;
     try {
-        const KeywordGridModel &grid = s.grid();
+        const KeywordGridModel &grid = m_rows.grid();
         if (grid.keywordRowCount() == 0) {
             showMessage(QStringLiteral("Look Up"),
                         QStringLiteral("There is no keyword in the Keyword list. Please clicking the 'Load Keyword' "
                                        "button on the Toolbar to retrieve keywords from your search engine account."),
                         MsgIcon::Exclamation, MsgButtons::Ok, MsgAnswer::Ok);
-            s.UpdateUI();
+            m_window.UpdateUI();
             return;
         }
         const QList<int> rows = grid.selectedRows();
@@ -421,7 +390,7 @@ void RunController::LookUpSelectedKeyword()
                 QStringLiteral("Keyword Look Up"),
                 QStringLiteral("Please select(or highlight) the keywords you want to look up in the keyword list"),
                 MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
-            s.UpdateUI();
+            m_window.UpdateUI();
             return;
         }
         QStringList request;
@@ -445,36 +414,33 @@ void RunController::LookUpSelectedKeyword()
 
 void RunController::CreateRanking(const QStringList &request)
 {
-    if (m_bEnded)
+    if (m_unattended.ended())
         return;
     try {
-        if (s.m_lConnectState != ConnectState::Idle) {
-            endWithoutUpdate(QStringLiteral("the bid window was not idle"));
+        if (m_connectState != ConnectState::Idle) {
+            m_unattended.endWithoutUpdate(QStringLiteral("the bid window was not idle"));
             return;
         }
         if (request.isEmpty()) {
             if (unattended())
-                endWithoutUpdate(QStringLiteral("no keyword to look up"));
+                m_unattended.endWithoutUpdate(QStringLiteral("no keyword to look up"));
             else
                 lookupEndedWithoutUpdate();
             return;
         }
-        s.SavePending();
-        if (s.m_sEngineName.compare(engines::Espotting, Qt::CaseInsensitive) == 0) {
+        m_keywords.SavePending();
+        if (m_window.EngineName().compare(engines::Espotting, Qt::CaseInsensitive) == 0) {
             LookupThroughConnector(request);
             return;
         }
-        if (!s.m_oKeywords)
+        if (!m_keywords.keywordFiles())
             throw notSet(QStringLiteral(": no keyword list is loaded"));
-        startProgress(request.size() + 1);
-        releaseRanking();
-        auto *ranking = new clsRanking(&s);
-        ranking->setKeywordsObject(s.m_oKeywords);
-        ranking->setEngineObject(s.m_oEngine.get());
+        m_progress.startProgress(request.size() + 1);
+        clsRanking *ranking = m_connection.makeRanking();
         ranking->SetVariable(request);
         if (m_rankingSetup)
             m_rankingSetup(*ranking);
-        s.bindRanking(ranking);
+        m_connection.bindRanking(ranking);
         connect();
     } catch (const std::exception &e) {
         failed(QStringLiteral("CreateRanking_Error: \r\n"), e);
@@ -483,37 +449,38 @@ void RunController::CreateRanking(const QStringList &request)
 
 void RunController::connect()
 {
-    if (m_bEnded)
+    if (m_unattended.ended())
         return;
     try {
-        if (!s.m_oRanking || s.m_lConnectState != ConnectState::Idle)
+        clsRanking *ranking = m_connection.ranking();
+        if (!ranking || m_connectState != ConnectState::Idle)
             throw RuntimeError(91, kSource, QStringLiteral("m_oRanking is not setted or m_bInsearch is true"));
-        s.m_lConnectState = ConnectState::RankingSearch;
+        m_connectState = ConnectState::RankingSearch;
         // Its end comes queued, even when it has nothing to look up.
-        s.m_oRanking->Connect();
-        s.UpdateUI();
+        ranking->Connect();
+        m_window.UpdateUI();
     } catch (const std::exception &e) {
-        releaseRanking();
+        m_connection.releaseRanking();
         failed(QStringLiteral("connect_Error: "), e);
     }
 }
 
 void RunController::LookupThroughConnector(const QStringList &request)
 {
-    startProgress(2 * request.size() + 1);
+    m_progress.startProgress(2 * request.size() + 1);
     port().setPanelText(kDescription, LookupWaitText);
-    s.m_lConnectState = ConnectState::ConnectorBusy;
-    s.UpdateUI();
+    m_connectState = ConnectState::ConnectorBusy;
+    m_window.UpdateUI();
     const QPointer<EngineConnector> held(&connector());
-    held->setKeywordsCollection(s.m_colKeywords);
+    held->setKeywordsCollection(m_keywords.keywords());
     held->setAction(QStringLiteral("Lookup"));
     held->Prepare();
     // Returns when every keyword is done or the look-up was stopped; the window waits in it.
     held->Lookup(request);
-    if (!held || held != s.m_oConnector) {
+    if (!held || held != m_connection.connector()) {
         // The session released its connector meanwhile (it was unloaded): nothing is left to do.
         WriteLog(QStringLiteral("frmAutoBid_LookupThroughConnector: the connector was released during the look-up"));
-        s.m_lConnectState = ConnectState::Idle;
+        m_connectState = ConnectState::Idle;
         return;
     }
     if (held->Cancelled()) {
@@ -526,59 +493,60 @@ void RunController::LookupThroughConnector(const QStringList &request)
 
 void RunController::LookUpComplete()
 {
-    releaseRanking();
-    if (m_bEnded) {
-        s.m_lConnectState = ConnectState::Idle;
+    m_connection.releaseRanking();
+    if (m_unattended.ended()) {
+        m_connectState = ConnectState::Idle;
         return;
     }
     try {
-        s.m_lConnectState = ConnectState::Idle;
-        if (s.m_oKeywords && s.m_oKeywords->SaveKeywords())
-            s.m_bKeywordsChanged = false;
-        switch (s.m_lLookupAction) {
+        m_connectState = ConnectState::Idle;
+        const QSharedPointer<clsKeywords> files = m_keywords.keywordFiles();
+        if (files && files->SaveKeywords())
+            m_keywords.setKeywordsChanged(false);
+        switch (m_lookupAction) {
         case LookupAction::RefreshSelected:
-            s.RefreshSelectedKeywords();
-            s.UpdateUI();
+            m_rows.RefreshSelectedKeywords();
+            m_window.UpdateUI();
             break;
         case LookupAction::LookupReport:
             if (unattended()) {
-                reportLookup();
-                endRun();
+                m_unattended.reportLookup();
+                m_unattended.end();
             } else {
-                s.UpdateUI();
+                m_window.UpdateUI();
             }
             break;
         case LookupAction::AfterGetBids:
             if (!refillAndOptimise()) {
                 // The run stops there: nothing computed on a broken grid is sent.
                 if (unattended())
-                    endRun();
+                    m_unattended.end();
                 else
-                    s.UpdateUI();
-            } else if (s.m_colKeywords && !s.m_colKeywords->isEmpty()) {
+                    m_window.UpdateUI();
+            } else if (const KeywordCollectionPtr keywords = m_keywords.keywords(); keywords && !keywords->isEmpty()) {
                 if (unattended())
-                    LimitKeywordUpdated();
+                    m_unattended.LimitKeywordUpdated();
                 else
                     UpdateBids();
             } else if (unattended()) {
-                endWithoutUpdate(QStringLiteral("the account has no keyword"));
+                m_unattended.endWithoutUpdate(QStringLiteral("the account has no keyword"));
             } else {
-                s.UpdateUI();
+                m_window.UpdateUI();
             }
             break;
         case LookupAction::AfterUpdate:
             if (unattended()) {
-                endRun();
+                m_unattended.end();
             } else {
                 refillAndOptimise();
-                s.UpdateUI();
+                m_window.UpdateUI();
             }
             break;
         default:
             if (unattended())
-                endWithoutUpdate(QStringLiteral("the look-up was made for no run"));
+                m_unattended.endWithoutUpdate(QStringLiteral("the look-up was made for no run"));
             else
-                s.UpdateUI();
+                m_window.UpdateUI();
             break;
         }
         if (!unattended())
@@ -590,11 +558,11 @@ void RunController::LookUpComplete()
 
 void RunController::m_oRanking_Cancelled()
 {
-    releaseRanking();
+    m_connection.releaseRanking();
     try {
-        switch (s.m_lLookupAction) {
+        switch (m_lookupAction) {
         case LookupAction::RefreshSelected:
-            s.RefreshSelectedKeywords();
+            m_rows.RefreshSelectedKeywords();
             break;
         case LookupAction::AfterGetBids:
         case LookupAction::AfterUpdate:
@@ -604,13 +572,13 @@ void RunController::m_oRanking_Cancelled()
             break;
         }
         port().setPanelText(kDescription, QStringLiteral("stop"));
-        s.m_lConnectState = ConnectState::Idle;
-        s.UpdateUI();
+        m_connectState = ConnectState::Idle;
+        m_window.UpdateUI();
     } catch (const std::exception &e) {
         // A cancelled look-up never ends an unattended run: the host stopped it.
         WriteLog(QStringLiteral("frmAutoBid_m_oRanking_Cancelled error: ") + errorDescription(e));
-        s.m_lConnectState = ConnectState::Idle;
-        s.UpdateUI();
+        m_connectState = ConnectState::Idle;
+        m_window.UpdateUI();
     }
 }
 
@@ -621,7 +589,8 @@ void RunController::capNewBidsAtUpperLimit()
 {
     QList<std::pair<QString, float>> capped;
     QStringList kept;
-    for (const auto &entry : *s.m_colKeywords) {
+    const KeywordCollectionPtr keywords = m_keywords.keywords();
+    for (const auto &entry : *keywords) {
         clsKeyword &k = *entry.record;
         if (k.source() == KeywordSource::AddedLocally || k.NewBid() == k.CurBid())
             continue; // nothing of it is sent
@@ -651,9 +620,9 @@ void RunController::capNewBidsAtUpperLimit()
     }
     if (capped.isEmpty() && kept.isEmpty())
         return;
-    s.m_bSettingsChanged = true;
+    m_keywords.setSettingsChanged(true);
     // The grid shows what is sent.
-    KeywordGridModel &grid = s.grid();
+    KeywordGridModel &grid = m_rows.grid();
     QHash<QString, int> rows;
     for (int row = 0; row < grid.keywordRowCount(); ++row)
         rows.insert(KeywordCollection::foldKey(grid.keywordText(row)), row);
@@ -662,70 +631,70 @@ void RunController::capNewBidsAtUpperLimit()
         if (row < 0)
             continue;
         grid.setNewBidText(row, money::twoDecimalText(limit));
-        s.optimiser().HighLightNewBid(row);
+        m_rows.optimiser().HighLightNewBid(row);
     }
     for (const QString &keyword : std::as_const(kept)) {
         const int row = rows.value(KeywordCollection::foldKey(keyword), -1);
         if (row < 0)
             continue;
-        const KeywordPtr k = s.m_colKeywords->item(keyword);
+        const KeywordPtr k = keywords->item(keyword);
         grid.setNewBidText(row, k ? k->NewBid() : QString());
-        s.optimiser().HighLightNewBid(row);
+        m_rows.optimiser().HighLightNewBid(row);
     }
 }
 
 void RunController::UpdateBids()
 {
     // Reached from idle states only; a connector action that runs is never doubled.
-    if (m_bEnded || s.m_lConnectState != ConnectState::Idle)
+    if (m_unattended.ended() || m_connectState != ConnectState::Idle)
         return;
     try {
-        if (!s.m_colKeywords)
+        if (!m_keywords.keywords())
             throw notSet(QStringLiteral(": no keyword list is loaded"));
         // Whatever set a new bid (the optimiser, an edit, a file), none above its limit is posted;
         // the save point below then writes what is sent.
         capNewBidsAtUpperLimit();
-        s.SavePending();
-        s.m_colUpdatedKeywords.clear();
-        for (const auto &entry : *s.m_colKeywords) {
+        m_keywords.SavePending();
+        m_updatedKeywords.clear();
+        for (const auto &entry : *m_keywords.keywords()) {
             const clsKeyword &k = *entry.record;
             // Equal texts first: a bid read that is no amount is kept as it is, never read.
             if (k.source() != KeywordSource::AddedLocally && marked(k) && k.CurBid() != k.NewBid() &&
                 money::value(k.CurBid()) != money::value(k.NewBid()))
-                s.m_colUpdatedKeywords.append(k.Keyword());
+                m_updatedKeywords.append(k.Keyword());
         }
-        if (s.m_colUpdatedKeywords.isEmpty()) {
-            s.m_bBidsFetched = true;
+        if (m_updatedKeywords.isEmpty()) {
+            m_bidsFetched = true;
             if (unattended())
-                endWithoutUpdate(QStringLiteral("no bid changed"));
+                m_unattended.endWithoutUpdate(QStringLiteral("no bid changed"));
             else
-                s.UpdateUI();
+                m_window.UpdateUI();
             return;
         }
-        s.m_lConnectState = ConnectState::ConnectorBusy;
+        m_connectState = ConnectState::ConnectorBusy;
         startConnector(QStringLiteral("Update"));
     } catch (const std::exception &e) {
         if (!unattended())
-            s.m_bBidsFetched = true;
+            m_bidsFetched = true;
         failed(QStringLiteral("frmAutoBid_UpdateBids error:  "), e);
     }
 }
 
 void RunController::UpdateBidCompleted(qint32 errorCode, const QString &errorText)
 {
-    if (m_bEnded) {
-        s.m_lConnectState = ConnectState::Idle;
+    if (m_unattended.ended()) {
+        m_connectState = ConnectState::Idle;
         return;
     }
     try {
-        s.m_lConnectState = ConnectState::Idle;
+        m_connectState = ConnectState::Idle;
         if (errorCode == 0) {
-            s.m_bBidsFetched = true;
-            s.m_bKeywordsChanged = true;
-            s.m_bSettingsChanged = true;
+            m_bidsFetched = true;
+            m_keywords.setKeywordsChanged(true);
+            m_keywords.setSettingsChanged(true);
             if (!unattended())
-                s.UpdateUI();
-            s.m_lLookupAction = LookupAction::AfterUpdate;
+                m_window.UpdateUI();
+            m_lookupAction = LookupAction::AfterUpdate;
             LookupUpdatedKeywords();
             return;
         }

@@ -1,43 +1,57 @@
 #pragma once
 
-#include "BidSession.h"
+#include "RunCollaborators.h"
+#include "RunProgress.h"
+#include "RunState.h"
+#include "UnattendedRun.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 
-class EngineConnector;
-class MainWindowPort;
-class ReportMailer;
 class clsKeyword;
 class clsRanking;
 
-// The run of a bid session: the steps that read the account's keywords and bids through the
+// The run of a bid window: the steps that read the account's keywords and bids through the
 // connector, drop those the engine no longer lists, look the keywords up, optimise, post the
-// changed bids and look the updated keywords up again; the connector's and the look-up's events;
-// and the unattended run of a hidden session.
+// changed bids and look the updated keywords up again, and the handlers of their ends. It owns
+// where the run stands (its ConnectState, BidAction and LookupAction), whether bids were fetched,
+// and the keywords the last update sent; the window's keywords, grid rows, connector and main
+// window reach it through the collaborators it is made with.
 //
 // Every step is started by a procedure here and ended by a queued event of the connector or of
-// the look-up, whose handler starts the next step; the session's three state fields say where
-// the run stands. Nothing pumps events.
+// the look-up, whose handler starts the next step. Nothing pumps events.
 //
-// An unattended run ends exactly once: the first end raises the session's Completed and every
-// procedure that would start a step returns at once afterwards. An interactive session never
-// raises Completed, and every way a step ends (failures and empty requests included) brings it
-// back to Idle with the main window's menus updated.
+// An unattended run ends exactly once (UnattendedRun): every procedure that would start a step
+// returns at once afterwards. An interactive window's run never raises Completed, and every way a
+// step ends (failures and empty requests included) brings it back to Idle with the main window's
+// menus updated.
+
 class RunController final
 {
 public:
-    static constexpr int SchedulerIntervalMs = 1000;
     static inline const QString LookupWaitText =
         QStringLiteral("Please wait while retrieving search results from the internet ...");
 
-    explicit RunController(BidSession &session);
+    explicit RunController(RunCollaborators parts);
     ~RunController();
     Q_DISABLE_COPY_MOVE(RunController)
+
+    // ---- Where the run stands.
+    ConnectState connectState() const { return m_connectState; }
+    void setConnectState(ConnectState state) { m_connectState = state; }
+    BidAction bidAction() const { return m_bidAction; }
+    void setBidAction(BidAction action) { m_bidAction = action; }
+    LookupAction lookupAction() const { return m_lookupAction; }
+    void setLookupAction(LookupAction action) { m_lookupAction = action; }
+    // Bids fetched or updated since the account was bound.
+    bool bidsFetched() const { return m_bidsFetched; }
+    void setBidsFetched(bool fetched) { m_bidsFetched = fetched; }
+    // The keywords whose bids the last update sent.
+    const QStringList &updatedKeywords() const { return m_updatedKeywords; }
 
     // ---- The run's steps.
     void GetBids();
@@ -56,30 +70,19 @@ public:
     void UpdateBidCompleted(qint32 errorCode, const QString &errorText);
     void LookUpComplete();
     void m_oRanking_Cancelled();
-
-    // ---- Progress of the connector and of the look-up, and the Espotting balance.
-    void State(const QString &message, const QString &progress, const QString &maximum);
-    void Progress();
-    void m_oRanking_Progress();
-    void ShowBalance(const QString &balance);
-
-    // ---- The unattended run.
-    void setSchedulerTimerEnabled(bool enabled);
-    void tmrScheduler_Timer();
-    void LimitKeywordUpdated();
-    bool IsNewUpdatePeriod(const QString &firstUpdateTime) const;
+    // A step failed: its log line, Idle, and the end of an unattended run or the menus updated.
+    void failed(const QString &logText, const std::exception &e);
 
     // Whether a completion event belongs to the step that runs: a connector event while the
     // connector runs, a look-up event while the look-up runs, from the connector or look-up the
-    // session holds. Any other is logged and ignored, so no step runs twice.
-    bool fits(const BidSession::PendingEvent &event) const;
-    // The unattended run has raised its Completed.
-    bool ended() const { return m_bEnded; }
+    // window holds. Any other is logged and ignored, so no step runs twice.
+    bool fits(const RunEvent &event) const;
+
+    // The parts beside the steps: the progress and balance events, and the unattended run.
+    RunProgress &progress() { return m_progress; }
+    UnattendedRun &unattendedRun() { return m_unattended; }
 
     // ---- Seams.
-    QTimer &schedulerTimer() { return m_tmrScheduler; }
-    void setReportMailer(std::shared_ptr<ReportMailer> mailer);
-    ReportMailer &reportMailer() const { return *m_mailer; }
     // Called with every new look-up before it starts (tests shorten its intervals).
     using RankingSetup = std::function<void(clsRanking &)>;
     void setRankingSetup(RankingSetup setup) { m_rankingSetup = std::move(setup); }
@@ -88,12 +91,7 @@ private:
     bool unattended() const;
     MainWindowPort &port() const;
     EngineConnector &connector() const;
-    // The one end of an unattended run: Completed once, the start timer stopped.
-    void endRun();
-    // An unattended run that ends without an update and without a failure of its own says why.
-    void endWithoutUpdate(const QString &why);
-    // A step failed: its log line, Idle, and the end of an unattended run or the menus updated.
-    void failed(const QString &logText, const std::exception &e);
+    KeywordCollection &keywordList() const;
     // Looks up the account's keywords the predicate takes, in the collection's order; an account
     // without keywords ends the run (unattended) or the step (interactive) here.
     void lookUpCollected(const std::function<bool(const clsKeyword &)> &taken, const QString &logText);
@@ -106,19 +104,22 @@ private:
     void lookupEndedWithoutUpdate();
     // The grid refilled from the records and every new bid computed; false when either failed.
     bool refillAndOptimise();
-    void releaseRanking();
-    // Sets the progress bar's range for a look-up of this many steps.
-    void startProgress(qsizetype maximum);
     // The last gate before the connector: no new bid above its keyword's upper limit.
     void capNewBidsAtUpperLimit();
-    // The end of a look-up-only run: the account's last look-up stamped and its report mailed.
-    void reportLookup();
 
-    BidSession &s;
-    QTimer m_tmrScheduler;
-    bool m_bEnded = false;
-    std::shared_ptr<ReportMailer> m_mailer;
+    RunKeywords &m_keywords;
+    RunGridRows &m_rows;
+    RunConnection &m_connection;
+    RunWindow &m_window;
+    MainWindowAccess m_mainWindow;
+    ConnectState m_connectState = ConnectState::Idle;
+    BidAction m_bidAction = BidAction::None;
+    LookupAction m_lookupAction = LookupAction::None;
+    bool m_bidsFetched = false;
+    QStringList m_updatedKeywords;
     RankingSetup m_rankingSetup;
+    RunProgress m_progress;
+    UnattendedRun m_unattended;
 };
 
 namespace runrules {

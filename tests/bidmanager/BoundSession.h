@@ -37,8 +37,8 @@ struct BoundSession
         a->setAccountName("acme");
         session.setAccount(a);
         session.Form_Load();
-        session.m_bSettingsChanged = false;
-        session.m_bKeywordsChanged = false;
+        session.setSettingsChanged(false);
+        session.setKeywordsChanged(false);
     }
 
     TestEnvironment env;

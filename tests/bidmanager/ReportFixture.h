@@ -28,7 +28,7 @@ struct ReportFixture
         account->setEngine(kEngine);
         account->setAccountName(kAccount);
         session.setAccount(account);
-        session.m_colKeywords = keywords;
+        session.setKeywordList(keywords);
     }
 
     // Adds a keyword record from "Name=value;..." pairs (texts; Show as a number).

@@ -97,7 +97,7 @@ struct World
         session.setSchedle(unattended);
         session.setClock(&clock);
         session.setConnectorFactory(FakeConnector::factory(script));
-        session.run().setReportMailer(mailer);
+        session.run().unattendedRun().setReportMailer(mailer);
         session.run().setRankingSetup([this](clsRanking &ranking) {
             ranking.worker()->setCancelPollMs(5);
             QStringList texts;
@@ -221,17 +221,18 @@ struct Run : World
     bool waitIdle(int timeoutMs = 10000)
     {
         return QTest::qWaitFor(
-            [&] { return session.m_lConnectState == ConnectState::Idle && session.pendingCount() == 0; }, timeoutMs);
+            [&] { return session.run().connectState() == ConnectState::Idle && session.pendingCount() == 0; },
+            timeoutMs);
     }
 
     QStringList keywords() const
     {
         QStringList texts;
-        for (const auto &entry : *session.m_colKeywords)
+        for (const auto &entry : *session.keywords())
             texts << entry.record->Keyword();
         return texts;
     }
-    KeywordPtr record(const QString &keyword) const { return session.m_colKeywords->item(keyword); }
+    KeywordPtr record(const QString &keyword) const { return session.keywords()->item(keyword); }
     int rowOf(const QString &keyword) const
     {
         for (int row = 0; row < session.grid().keywordRowCount(); ++row) {

@@ -129,7 +129,7 @@ struct Interactive : FindWhatWorld
     bool waitIdle()
     {
         return QTest::qWaitFor(
-            [&] { return session.m_lConnectState == ConnectState::Idle && session.pendingCount() == 0; }, 30000);
+            [&] { return session.run().connectState() == ConnectState::Idle && session.pendingCount() == 0; }, 30000);
     }
     BidSession session;
 };
@@ -190,9 +190,9 @@ private slots:
             return -1;
         }();
         QVERIFY(row >= 0);
-        session.m_colKeywords->item("hotel deals")->setNewBid("9");
+        session.keywords()->item("hotel deals")->setNewBid("9");
         session.grid().setNewBidText(row, "9.00");
-        session.m_bSettingsChanged = true;
+        session.setSettingsChanged(true);
 
         session.mnuRunMenuBidsItemsClick(4);
         QVERIFY(w.waitIdle());
@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(w.changedOnSite().keys(), QStringList{"hotel deals"});
         QVERIFY(w.env.errorLog().contains(
             "frmAutoBid_UpdateBids: the new bid 9 of \"hotel deals\" is above its upper limit; 1 is sent instead"));
-        QCOMPARE(session.m_colUpdatedKeywords, QStringList{"hotel deals"});
+        QCOMPARE(session.run().updatedKeywords(), QStringList{"hotel deals"});
         QCOMPARE(w.description(), QStringLiteral("Look up completed"));
     }
 };

@@ -237,9 +237,9 @@ private slots:
         f.data.set(engines::FindWhat, "MinBid", "0.10");
         f.data.write();
         f.bind(account(engines::FindWhat, "acme"));
-        QCOMPARE(int(f.session.m_iLastPosition), expected);
+        QCOMPARE(int(f.session.lastPosition()), expected);
         QCOMPARE(f.session.grid().targetChoices().size(), expected);
-        QCOMPARE(f.session.m_sEngineMinBid, QStringLiteral("0.10"));
+        QCOMPARE(f.session.engineMinBid(), QStringLiteral("0.10"));
         QCOMPARE(int(f.session.optimiser().settings().lastPosition), expected);
     }
 
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(grid.newBidColor(1), bidcolours::black());
         QCOMPARE(grid.selectedRows(), QList<int>{0});
         QCOMPARE(f.session.KeywordsCount(), 2);
-        QVERIFY(!f.session.m_bBidsFetched);
+        QVERIFY(!f.session.run().bidsFetched());
         QCOMPARE(f.ui.mainWindow.panels.value("KeywordCount"), QStringLiteral("2 keywords"));
         QCOMPARE(f.ui.mainWindow.menuChecked.value(FakeMainWindow::itemKey(menus::ViewItems, 1)), true);
         QVERIFY(!f.ui.busy.busy);
@@ -277,7 +277,7 @@ private slots:
         auto added = KeywordPtr::create();
         added->setKeyword("new keyword");
         added->setSource(KeywordSource::AddedLocally);
-        QVERIFY(f.session.m_oKeywords->AddKeyword(added));
+        QVERIFY(f.session.keywordFiles()->AddKeyword(added));
         f.session.mnuKeywordsItemClick(1);
 
         f.bind(account(engines::FindWhat, "beta", "www.beta.example", 9, 1));
@@ -291,8 +291,8 @@ private slots:
         QVERIFY(QFileInfo::exists(f.folder(engines::FindWhat, "acme") + "Keywords.dat"));
         QCOMPARE(readFileBytes(f.folder(engines::FindWhat, "beta") + "KeywordsSetting.dat"), betaSettings);
         QCOMPARE(readFileBytes(f.folder(engines::FindWhat, "beta") + "Keywords.dat"), betaLookup);
-        QVERIFY(!f.session.m_bKeywordsChanged);
-        QVERIFY(!f.session.m_bSettingsChanged);
+        QVERIFY(!f.session.keywordsChanged());
+        QVERIFY(!f.session.settingsChanged());
     }
 
     void discardWritesNothing()
@@ -304,7 +304,7 @@ private slots:
         const QByteArray before = readFileBytes(settings);
         const QByteArray lookupBefore = readFileBytes(lookup);
         f.bind(account(engines::FindWhat, "acme"));
-        f.session.m_colKeywords->item("shoes")->setMaxBid("5");
+        f.session.keywords()->item("shoes")->setMaxBid("5");
         f.session.mnuKeywordsItemClick(9);
 
         f.session.setAccount(account(engines::FindWhat, "acme"));
@@ -312,7 +312,7 @@ private slots:
         QCOMPARE(readFileBytes(settings), before);
         QCOMPARE(readFileBytes(lookup), lookupBefore);
         QCOMPARE(f.session.grid().cellText(0, BidGridColumn::UpperLimit), QStringLiteral("1.00"));
-        QCOMPARE(f.session.m_colKeywords->item("shoes")->MaxBid(), QStringLiteral("1"));
+        QCOMPARE(f.session.keywords()->item("shoes")->MaxBid(), QStringLiteral("1"));
     }
 
     void failedSaveKeepsTheFlagAndTheAccount()
@@ -322,7 +322,7 @@ private slots:
         const QString settings = f.folder(engines::FindWhat, "acme") + "KeywordsSetting.dat";
         const auto acme = account(engines::FindWhat, "acme");
         f.bind(acme);
-        f.session.m_colKeywords->item("shoes")->setMaxBid("5");
+        f.session.keywords()->item("shoes")->setMaxBid("5");
         f.session.mnuKeywordsItemClick(9);
         QPointer<EngineConnector> connector = f.session.connector();
 
@@ -330,20 +330,20 @@ private slots:
         QVERIFY(QFile::remove(settings));
         QVERIFY(QDir().mkpath(settings));
         f.bind(account(engines::FindWhat, "beta"));
-        QVERIFY(f.session.m_bSettingsChanged);
-        QVERIFY(!f.session.m_bKeywordsChanged); // that file was written
+        QVERIFY(f.session.settingsChanged());
+        QVERIFY(!f.session.keywordsChanged()); // that file was written
         QCOMPARE(f.session.Caption(), QStringLiteral("FindWhat - acme"));
         QCOMPARE(f.session.Account(), acme);
         QCOMPARE(f.session.AccountName(), QStringLiteral("acme"));
         QCOMPARE(f.session.connector(), connector.data());
-        QCOMPARE(f.session.m_colKeywords->item("shoes")->MaxBid(), QStringLiteral("5"));
+        QCOMPARE(f.session.keywords()->item("shoes")->MaxBid(), QStringLiteral("5"));
         QVERIFY(f.env.errorLog().contains("frmAutoBid_ResetForm error: "));
         QVERIFY(!f.ui.busy.busy);
 
         // The next save point writes the file.
         QVERIFY(QDir(settings).removeRecursively());
         f.bind(account(engines::FindWhat, "beta"));
-        QVERIFY(!f.session.m_bSettingsChanged);
+        QVERIFY(!f.session.settingsChanged());
         QCOMPARE(f.session.Caption(), QStringLiteral("FindWhat - beta"));
         QCOMPARE(f.stored(engines::FindWhat, "acme")->item("shoes")->MaxBid(), QStringLiteral("5"));
     }
@@ -383,8 +383,8 @@ private slots:
         Fixture f;
         f.bind(account(engines::FindWhat, "acme"));
         f.session.mnuKeywordsItemClick(index);
-        QCOMPARE(f.session.m_bKeywordsChanged, sets);
-        QCOMPARE(f.session.m_bSettingsChanged, sets);
+        QCOMPARE(f.session.keywordsChanged(), sets);
+        QCOMPARE(f.session.settingsChanged(), sets);
     }
 
     void showMenu()
@@ -395,12 +395,12 @@ private slots:
         f.bind(account(engines::FindWhat, "acme"));
         f.ui.mainWindow.panelVisible["KeywordCount"] = false;
         f.session.ShowButtonItemsClick(2);
-        QVERIFY(!f.session.m_bShowAll);
+        QVERIFY(!f.session.showAll());
         QCOMPARE(f.rows(), (QStringList{"a", "c", "e"}));
         QCOMPARE(f.ui.mainWindow.panels.value("KeywordCount"), QStringLiteral("3 keywords"));
         QVERIFY(f.ui.mainWindow.panelVisible.value("KeywordCount"));
         f.session.ShowButtonItemsClick(3); // refills, keeps the choice
-        QVERIFY(!f.session.m_bShowAll);
+        QVERIFY(!f.session.showAll());
         QCOMPARE(f.ui.mainWindow.panels.value("KeywordCount"), QStringLiteral("3 keywords"));
         f.session.ShowButtonItemsClick(1);
         QCOMPARE(f.ui.mainWindow.panels.value("KeywordCount"), QStringLiteral("5 keywords"));
@@ -412,23 +412,23 @@ private slots:
         // No connector: each command's get-bids fails at once and the window stays idle.
         f.bind(account(engines::OvertureUK, "acme"));
         f.session.mnuKeywordsItemClick(8);
-        QCOMPARE(f.session.m_lBidAction, BidAction::LoadKeywords);
+        QCOMPARE(f.session.run().bidAction(), BidAction::LoadKeywords);
         f.session.mnuRunMenuBidsItemsClick(1);
-        QCOMPARE(f.session.m_lBidAction, BidAction::GetBids);
+        QCOMPARE(f.session.run().bidAction(), BidAction::GetBids);
         f.session.mnuRunItemsClick(1);
-        QCOMPARE(f.session.m_lBidAction, BidAction::AutoBid);
+        QCOMPARE(f.session.run().bidAction(), BidAction::AutoBid);
         f.session.mnuRunMenuBidsItemsClick(2);
-        QCOMPARE(f.session.m_lLookupAction, LookupAction::RefreshSelected);
+        QCOMPARE(f.session.run().lookupAction(), LookupAction::RefreshSelected);
 
         // While an Auto Bid runs, no command changes what follows it.
-        f.session.m_lConnectState = ConnectState::ConnectorBusy;
-        f.session.m_lLookupAction = LookupAction::AfterGetBids;
+        f.session.run().setConnectState(ConnectState::ConnectorBusy);
+        f.session.run().setLookupAction(LookupAction::AfterGetBids);
         f.session.mnuRunMenuBidsItemsClick(1);
         f.session.mnuKeywordsItemClick(8);
         f.session.mnuRunMenuBidsItemsClick(2);
         f.session.mnuRunMenuBidsItemsClick(3);
-        QCOMPARE(f.session.m_lBidAction, BidAction::AutoBid);
-        QCOMPARE(f.session.m_lLookupAction, LookupAction::AfterGetBids);
+        QCOMPARE(f.session.run().bidAction(), BidAction::AutoBid);
+        QCOMPARE(f.session.run().lookupAction(), LookupAction::AfterGetBids);
     }
 
     void stopDisablesAndStopsByState()
@@ -436,7 +436,7 @@ private slots:
         Fixture f(true); // either mode
         f.bind(account(engines::FindWhat, "acme"));
         EngineConnector *connector = f.session.connector();
-        f.session.m_lConnectState = ConnectState::ConnectorBusy;
+        f.session.run().setConnectState(ConnectState::ConnectorBusy);
         f.session.mnuRunItemsClick(4);
         QVERIFY(connector->Cancelled());
         QCOMPARE(f.ui.mainWindow.menuItems.value(FakeMainWindow::itemKey(menus::RunItems, 4), true), false);
@@ -448,17 +448,17 @@ private slots:
         Fixture f;
         f.bind(account(engines::FindWhat, "acme"));
         EngineConnector *connector = f.session.connector();
-        f.session.m_lConnectState = ConnectState::ConnectorBusy;
+        f.session.run().setConnectState(ConnectState::ConnectorBusy);
         emit connector->GetBidsCompleted(0, QString());
         QCOMPARE(f.session.pendingCount(), 1);
         f.session.Disconnect();
         // The get-bids had ended: nothing was left to stop.
         QCOMPARE(f.session.pendingCount(), 0);
-        QCOMPARE(f.session.m_lConnectState, ConnectState::Idle);
+        QCOMPARE(f.session.run().connectState(), ConnectState::Idle);
         QVERIFY(!connector->Cancelled());
         // The queued handling finds nothing left to do.
         QCoreApplication::processEvents();
-        QCOMPARE(f.session.m_lConnectState, ConnectState::Idle);
+        QCOMPARE(f.session.run().connectState(), ConnectState::Idle);
     }
 
     void completionsArriveQueued()
@@ -467,10 +467,10 @@ private slots:
         f.bind(account(engines::FindWhat, "acme"));
         auto *ranking = new clsRanking(&f.session);
         f.session.bindRanking(ranking);
-        f.session.m_lConnectState = ConnectState::RankingSearch;
+        f.session.run().setConnectState(ConnectState::RankingSearch);
         emit ranking->Completed();
-        QCOMPARE(f.session.m_lConnectState, ConnectState::RankingSearch); // not inside the event
-        QTRY_COMPARE(f.session.m_lConnectState, ConnectState::Idle);
+        QCOMPARE(f.session.run().connectState(), ConnectState::RankingSearch); // not inside the event
+        QTRY_COMPARE(f.session.run().connectState(), ConnectState::Idle);
         QCOMPARE(f.session.pendingCount(), 0);
     }
 
@@ -481,7 +481,7 @@ private slots:
         const auto acme = account(engines::FindWhat, "acme");
         f.bind(acme);
         EngineConnector *connector = f.session.connector();
-        f.session.m_lConnectState = ConnectState::ConnectorBusy;
+        f.session.run().setConnectState(ConnectState::ConnectorBusy);
 
         f.bind(account(engines::FindWhat, "beta"));
         f.session.ResetForm(true); // the last flag asked for is the one used
@@ -512,8 +512,8 @@ private slots:
         QCOMPARE(w.menuItems.value(FakeMainWindow::itemKey(menus::KeywordsItem, 5)), false);
         QVERIFY(!w.progressVisible);
 
-        f.session.m_colKeywordClipboard = QStringList{"shoes"};
-        f.session.m_lConnectState = ConnectState::RankingSearch;
+        f.session.setKeywordClipboard(QStringList{"shoes"});
+        f.session.run().setConnectState(ConnectState::RankingSearch);
         f.session.UpdateUI();
         QCOMPARE(w.menuItems.value(FakeMainWindow::itemKey(menus::KeywordsItem, 5)), true);
         QCOMPARE(w.menuItems.value(FakeMainWindow::itemKey(menus::RunItems, 4)), true);
@@ -540,7 +540,7 @@ private slots:
         if (!selectedAccount.isEmpty())
             f.select(engines::FindWhat, selectedAccount);
         f.bind(account(engines::FindWhat, "acme"));
-        f.session.m_lConnectState = ConnectState::RankingSearch;
+        f.session.run().setConnectState(ConnectState::RankingSearch);
         f.session.UpdateUI();
         const FakeMainWindow &w = f.ui.mainWindow;
         QVERIFY(w.menuItems.isEmpty());
@@ -566,7 +566,7 @@ private slots:
         QSignalSpy ranking(&f.session, &BidSession::rankingRequested);
         f.session.grid().selectRows({2, 0});
         for (const char *k : {"a", "b", "c"})
-            f.session.m_colKeywords->item(k)->setMaxBid("3");
+            f.session.keywords()->item(k)->setMaxBid("3");
         f.session.RefreshSelectedKeywords();
         QCOMPARE(f.session.grid().cellText(0, BidGridColumn::UpperLimit), QStringLiteral("3.00"));
         QCOMPARE(f.session.grid().cellText(1, BidGridColumn::UpperLimit), QStringLiteral("1.00"));
@@ -574,14 +574,14 @@ private slots:
         QCOMPARE(ranking.count(), 1);
         QCOMPARE(ranking.at(0).at(0).toString(), QStringLiteral("a"));
         QCOMPARE(ranking.at(0).at(1).toString(), QStringLiteral("www.acme.example"));
-        QCOMPARE(f.session.m_lShownRow, 0);
+        QCOMPARE(f.session.shownRow(), 0);
         // The new bids of the selected rows were computed.
         QCOMPARE(f.ui.mainWindow.panelHistory.value("Description")
                      .contains("Please wait while optimizing keyword bids ...."),
                  true);
 
         // A row whose keyword has left the collection ends the refresh with its log line.
-        f.session.m_colKeywords->remove("a");
+        f.session.keywords()->remove("a");
         f.session.RefreshSelectedKeywords();
         QVERIFY(f.env.errorLog().contains("frmAutoBid_RefreshSelectedKeywords error: "));
     }
@@ -592,9 +592,9 @@ private slots:
         f.store(engines::FindWhat, "acme", {{"shoes", "1"}});
         f.bind(account(engines::FindWhat, "acme"));
         QPointer<EngineConnector> connector = f.session.connector();
-        f.session.m_colKeywords->item("shoes")->setMaxBid("4");
+        f.session.keywords()->item("shoes")->setMaxBid("4");
         f.session.mnuKeywordsItemClick(9);
-        f.session.m_lConnectState = ConnectState::ConnectorBusy;
+        f.session.run().setConnectState(ConnectState::ConnectorBusy);
         f.session.Form_Unload();
         QVERIFY(connector->Cancelled());
         QVERIFY(!f.session.connector());

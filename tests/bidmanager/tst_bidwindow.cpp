@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(h.host.window().panelText("KeywordCount"), QStringLiteral("2 keywords"));
 
         BidSession &s = w->session();
-        s.m_lConnectState = ConnectState::ConnectorBusy;
+        s.run().setConnectState(ConnectState::ConnectorBusy);
         s.UpdateUI();
         QVERIFY(!h.itemEnabled(RunItems, 1));
         QVERIFY(h.itemEnabled(RunItems, 2));
@@ -150,7 +150,7 @@ private slots:
     {
         Host h;
         BidSessionWindow *w = h.show(engines::FindWhat, "acme");
-        w->session().m_colKeywords->item("boots")->setShow(0);
+        w->session().keywords()->item("boots")->setShow(0);
         h.host.window().runMenuCommand(menus::ViewItems, 2);
         QCOMPARE(w->view()->grid()->model()->rowCount(), 1);
         QCOMPARE(h.host.window().panelText("KeywordCount"), QStringLiteral("1 keywords"));
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(h.host.window().mdiArea()->subWindowList().size(), before);
         QCOMPARE(QApplication::topLevelWidgets().size(), topLevel.size());
 
-        hidden->session().m_lConnectState = ConnectState::ConnectorBusy;
+        hidden->session().run().setConnectState(ConnectState::ConnectorBusy);
         hidden->session().UpdateUI();
         QCOMPARE(h.itemEnabled(menus::RunItems, 4), stopBefore);
     }
@@ -207,7 +207,7 @@ private slots:
         Host h;
         BidSessionWindow *w = h.show(engines::FindWhat, "acme");
         QPointer<QMdiSubWindow> child = w->subWindow();
-        w->session().m_colKeywords->item("shoes")->setMaxBid("7");
+        w->session().keywords()->item("shoes")->setMaxBid("7");
         // The strategy dialog opens over the window; leaving it with Cancel still marks the
         // keywords for the next save.
         QTimer::singleShot(0, [] {

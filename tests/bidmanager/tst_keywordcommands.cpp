@@ -98,7 +98,7 @@ struct Fixture
     QStringList collection() const
     {
         QStringList list;
-        for (const KeywordCollection::Entry &e : *session.m_colKeywords)
+        for (const KeywordCollection::Entry &e : *session.keywords())
             list << e.record->Keyword();
         return list;
     }
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(f.rows(), (QStringList{"hats", "shoes", "boots", "socks"}));
         QCOMPARE(f.collection(), (QStringList{"hats", "shoes", "boots", "socks"}));
         QCOMPARE(f.grid().selectedRows(), QList<int>{1});
-        QVERIFY(f.session.m_bSettingsChanged);
+        QVERIFY(f.session.settingsChanged());
         QVERIFY(f.session.SavePending());
         QCOMPARE(f.storedKeywords("acme"), (QStringList{"hats", "shoes", "boots", "socks"}));
     }
@@ -232,19 +232,19 @@ private slots:
         Fixture f;
         f.store("acme", {{"caps", KeywordSource::AddedLocally}});
         f.bind("acme");
-        f.session.m_lConnectState = ConnectState::RankingSearch;
+        f.session.run().setConnectState(ConnectState::RankingSearch);
         f.session.grdBidsManage_KeyDown(Qt::Key_Delete);
         f.session.grdBidsManage_DblClick(0, int(BidGridColumn::Keyword));
         QVERIFY(f.ui.messageBox.shown.isEmpty());
         QVERIFY(f.dialogs.strategyRequests.isEmpty());
         QCOMPARE(f.rows(), QStringList{"caps"});
-        QVERIFY(!f.session.m_bSettingsChanged);
+        QVERIFY(!f.session.settingsChanged());
 
-        f.session.m_lConnectState = ConnectState::Idle;
+        f.session.run().setConnectState(ConnectState::Idle);
         f.ui.messageBox.script = {MsgAnswer::Yes};
         f.session.grdBidsManage_KeyDown(Qt::Key_Delete);
         QVERIFY(f.rows().isEmpty());
-        QVERIFY(f.session.m_bSettingsChanged);
+        QVERIFY(f.session.settingsChanged());
     }
 
     void copyInOneAccountPasteInAnother()
@@ -256,18 +256,18 @@ private slots:
         f.grid().selectRows({0, 1});
         f.session.mnuKeywordsItemClick(4);
         QVERIFY(f.menuItem(5));
-        QVERIFY(!f.session.m_bSettingsChanged);
+        QVERIFY(!f.session.settingsChanged());
 
         f.select("beta");
         f.bind("beta");
         QVERIFY(f.menuItem(5)); // the clipboard outlived the binding
         f.session.mnuKeywordsItemClick(5);
         QCOMPARE(f.rows(), (QStringList{"SHOES", "caps", "boots"}));
-        const KeywordPtr boots = f.session.m_colKeywords->item("boots");
+        const KeywordPtr boots = f.session.keywords()->item("boots");
         QCOMPARE(boots->source(), KeywordSource::AddedLocally);
         QCOMPARE(f.grid().keywordColor(2), QColor(255, 0, 0));
         QCOMPARE(f.grid().selectedRows(), QList<int>{2});
-        QVERIFY(f.session.m_bSettingsChanged);
+        QVERIFY(f.session.settingsChanged());
         QVERIFY(f.session.SavePending());
         QCOMPARE(f.storedKeywords("beta"), (QStringList{"SHOES", "caps", "boots"}));
     }
@@ -282,7 +282,7 @@ private slots:
         f.session.mnuKeywordsItemClick(1);
         QCOMPARE(f.dialogs.addCalls, 1);
         QCOMPARE(f.rows(), (QStringList{"hats", "shoes", "boots"}));
-        const KeywordPtr shoes = f.session.m_colKeywords->item("shoes");
+        const KeywordPtr shoes = f.session.keywords()->item("shoes");
         QCOMPARE(shoes->source(), KeywordSource::AddedLocally);
         QCOMPARE(shoes->Show(), qint16(-1));
         QCOMPARE(shoes->AutoBid(), QStringLiteral("True"));
@@ -290,11 +290,11 @@ private slots:
         QVERIFY(shoes->MaxBid().isEmpty());
         QCOMPARE(f.grid().cellText(1, BidGridColumn::Status), QStringLiteral("AutoBid: On"));
         QCOMPARE(f.grid().selectedRows(), QList<int>{2});
-        QVERIFY(f.session.m_bKeywordsChanged);
-        QVERIFY(f.session.m_bSettingsChanged);
+        QVERIFY(f.session.keywordsChanged());
+        QVERIFY(f.session.settingsChanged());
         // The next save gives the new keywords the account's limits.
         QVERIFY(f.session.SavePending());
-        QCOMPARE(f.session.m_colKeywords->item("boots")->MaxBid(), QStringLiteral("1"));
+        QCOMPARE(f.session.keywords()->item("boots")->MaxBid(), QStringLiteral("1"));
     }
 
     void addImportedKeywords_data()
@@ -359,8 +359,8 @@ private slots:
         f.ui.fileDialog.answer = path;
         f.session.mnuKeywordsItemClick(11);
         QCOMPARE(readFileBytes(path), QByteArray("a\r\nb\r\n\r\n"));
-        QVERIFY(!f.session.m_bSettingsChanged);
-        QVERIFY(!f.session.m_bKeywordsChanged);
+        QVERIFY(!f.session.settingsChanged());
+        QVERIFY(!f.session.keywordsChanged());
     }
 
     void exportWithoutRowsAsksNothing()
@@ -370,7 +370,7 @@ private slots:
         f.session.Exportkeywords();
         f.session.CopyKeywords();
         QVERIFY(f.ui.fileDialog.calls.isEmpty());
-        QVERIFY(!f.session.m_colKeywordClipboard);
+        QVERIFY(!f.session.keywordClipboard());
     }
 
     void suggestionsSaveFirstAndRefillOnlyWhenAdded()
@@ -378,14 +378,14 @@ private slots:
         Fixture f;
         f.store("acme", {{"hats"}});
         f.bind("acme");
-        f.session.m_colKeywords->item("hats")->setMaxBid("4");
-        f.session.m_bSettingsChanged = true;
-        f.session.m_bKeywordsChanged = true;
+        f.session.keywords()->item("hats")->setMaxBid("4");
+        f.session.setSettingsChanged(true);
+        f.session.setKeywordsChanged(true);
         bool flagsAtOpen = true;
         QString storedLimit;
         bool addSuggestion = false;
         f.dialogs.build = [&](clsKeywords &keywords) {
-            flagsAtOpen = f.session.m_bSettingsChanged || f.session.m_bKeywordsChanged;
+            flagsAtOpen = f.session.settingsChanged() || f.session.keywordsChanged();
             clsKeywords stored;
             stored.setEngine(kEngine);
             stored.setAccountName("acme");
@@ -428,9 +428,9 @@ private slots:
         QCOMPARE(request.settingKeywords, (QStringList{"a", "c"}));
         QCOMPARE(request.LastPos, qint16(20));
         QCOMPARE(request.EngineMin, QStringLiteral("0.05"));
-        QCOMPARE(request.KeywordObjects, f.session.m_oKeywords);
+        QCOMPARE(request.KeywordObjects, f.session.keywordFiles());
         QCOMPARE(changed.count(), 0);
-        QVERIFY(!f.session.m_bSettingsChanged);
+        QVERIFY(!f.session.settingsChanged());
 
         // A double-click elsewhere opens nothing.
         f.session.grdBidsManage_DblClick(0, int(BidGridColumn::Target));
@@ -446,7 +446,7 @@ private slots:
         QCOMPARE(f.grid().cellText(0, BidGridColumn::UpperLimit), QStringLiteral("3.00"));
         QCOMPARE(f.grid().cellText(1, BidGridColumn::UpperLimit), QStringLiteral("1.00"));
         QCOMPARE(f.grid().cellText(2, BidGridColumn::UpperLimit), QStringLiteral("3.00"));
-        QVERIFY(f.session.m_bSettingsChanged);
+        QVERIFY(f.session.settingsChanged());
     }
 
     void newBidEditRecoloursOnlyItsCell()
@@ -454,12 +454,12 @@ private slots:
         Fixture f;
         f.store("acme", {{"a"}, {"b"}});
         f.bind("acme");
-        f.session.m_colKeywords->item("a")->setCurBid("$0.40");
+        f.session.keywords()->item("a")->setCurBid("$0.40");
         QSignalSpy changed(&f.grid(), &QAbstractItemModel::dataChanged);
         const QModelIndex cell = f.grid().index(0, int(BidGridColumn::NewBid));
         QVERIFY(f.grid().setData(cell, "0.5"));
-        QCOMPARE(f.session.m_colKeywords->item("a")->NewBid(), QStringLiteral("0.5"));
-        QVERIFY(f.session.m_bSettingsChanged);
+        QCOMPARE(f.session.keywords()->item("a")->NewBid(), QStringLiteral("0.5"));
+        QVERIFY(f.session.settingsChanged());
         QCOMPARE(f.grid().newBidColor(0), QColor(0, 0, 255));
         QVERIFY(changed.count() >= 1);
         for (const QList<QVariant> &signal : changed) {
@@ -476,12 +476,12 @@ private slots:
                                "www.rival.example;#Rival;#$0.70\r\nwww.shop.example;#Shop;#$0.55\r\n"
                                "www.third.example;#Third;#$0.30\r\n"));
         f.bind("acme");
-        const KeywordPtr shoes = f.session.m_colKeywords->item("shoes");
+        const KeywordPtr shoes = f.session.keywords()->item("shoes");
         KeywordGridModel &g = f.grid();
         auto edit = [&](BidGridColumn column, const QVariant &value, int role = Qt::EditRole) {
-            f.session.m_bSettingsChanged = false;
+            f.session.setSettingsChanged(false);
             QVERIFY(g.setData(g.index(0, int(column)), value, role));
-            QVERIFY(f.session.m_bSettingsChanged);
+            QVERIFY(f.session.settingsChanged());
         };
 
         edit(BidGridColumn::UpperLimit, "1");
@@ -510,10 +510,10 @@ private slots:
         QCOMPARE(g.cellText(0, BidGridColumn::NextBid), QStringLiteral("$0.30"));
 
         // A row whose keyword has left the collection writes nothing.
-        f.session.m_colKeywords->remove("boots");
-        f.session.m_bSettingsChanged = false;
+        f.session.keywords()->remove("boots");
+        f.session.setSettingsChanged(false);
         QVERIFY(g.setData(g.index(1, int(BidGridColumn::UpperLimit)), "2"));
-        QVERIFY(!f.session.m_bSettingsChanged);
+        QVERIFY(!f.session.settingsChanged());
         QVERIFY(f.env.errorLog().contains("frmAutoBid_grdBidsManage_AfterEdit error: "));
     }
 
@@ -532,7 +532,7 @@ private slots:
         f.grid().selectRows({3});
         QCOMPARE(shown.count(), 2);
         QCOMPARE(shown.last().at(0).toString(), QStringLiteral("d"));
-        QCOMPARE(f.session.m_lShownRow, 3);
+        QCOMPARE(f.session.shownRow(), 3);
         // A refill shows its first row again, whatever was shown.
         f.session.PopulateKeywords();
         QCOMPARE(shown.last().at(0).toString(), QStringLiteral("a"));

@@ -203,7 +203,7 @@ private slots:
 
         QCOMPARE(w.cell(0, BidGridColumn::UpperLimit).data().toString(), QStringLiteral("1.00"));
         // A limit that is no money text is shown as it stands.
-        w.session().m_colKeywords->item("boots")->setMaxBid("abc");
+        w.session().keywords()->item("boots")->setMaxBid("abc");
         w.session().PopulateKeywords();
         QCOMPARE(w.cell(1, BidGridColumn::UpperLimit).data().toString(), QStringLiteral("abc"));
         QCOMPARE(w.cell(0, BidGridColumn::NextBid).data().toString(), QString());
@@ -262,7 +262,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         Window w;
-        const KeywordPtr shoes = w.session().m_colKeywords->item("shoes");
+        const KeywordPtr shoes = w.session().keywords()->item("shoes");
         const QString maxBid = shoes->MaxBid();
         const QString url = shoes->URL();
         const QString cellBefore = w.cell(0, BidGridColumn(column)).data(Qt::EditRole).toString();
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(w.cell(0, BidGridColumn(column)).data(Qt::EditRole).toString(), cellBefore);
         QCOMPARE(shoes->MaxBid(), maxBid);
         QCOMPARE(shoes->URL(), url);
-        QVERIFY(!w.session().m_bSettingsChanged);
+        QVERIFY(!w.session().settingsChanged());
         QCOMPARE(w.host.host.messageBox.shown.size(), 1);
     }
 
@@ -316,7 +316,7 @@ private slots:
         QCOMPARE(w.host.host.messageBox.texts(), QStringList{"Please enter a valid new bid value."});
         QCOMPARE(Window::lineOf(w.editor())->text(), QStringLiteral("abc"));
         QCOMPARE(w.session().grid().selectedRows(), QList<int>{0});
-        QVERIFY(!w.session().m_bSettingsChanged);
+        QVERIFY(!w.session().settingsChanged());
     }
 
     void acceptedEditsReachTheRecord()
@@ -327,9 +327,9 @@ private slots:
         QTest::keyClicks(line, "2");
         QTest::keyClick(line, Qt::Key_Return);
         // The editor commits once the key press is over.
-        QTRY_COMPARE(w.session().m_colKeywords->item("shoes")->MaxBid(), QStringLiteral("2"));
+        QTRY_COMPARE(w.session().keywords()->item("shoes")->MaxBid(), QStringLiteral("2"));
         QCOMPARE(w.cell(0, BidGridColumn::UpperLimit).data().toString(), QStringLiteral("2.00"));
-        QVERIFY(w.session().m_bSettingsChanged);
+        QVERIFY(w.session().settingsChanged());
         QVERIFY(w.host.host.messageBox.shown.isEmpty());
 
         // The Target list offers the engine's positions and takes a typed range.
@@ -339,7 +339,7 @@ private slots:
         combo->lineEdit()->selectAll();
         QTest::keyClicks(combo->lineEdit(), "2-5");
         QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-        QTRY_COMPARE(w.session().m_colKeywords->item("shoes")->BidTo(), QStringLiteral("2-5"));
+        QTRY_COMPARE(w.session().keywords()->item("shoes")->BidTo(), QStringLiteral("2-5"));
         // The typed range was not added to the positions.
         combo = qobject_cast<QComboBox *>(w.openEditor(0, BidGridColumn::Target));
         QCOMPARE(combo->count(), 20);
@@ -350,11 +350,11 @@ private slots:
     void optimizeBySpaceAndClick()
     {
         Window w;
-        const KeywordPtr boots = w.session().m_colKeywords->item("boots");
+        const KeywordPtr boots = w.session().keywords()->item("boots");
         QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, w.at(1, BidGridColumn::Optimize));
         QCOMPARE(boots->Show(), qint16(0));
         QCOMPARE(w.cell(1, BidGridColumn::Optimize).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-        QVERIFY(w.session().m_bSettingsChanged);
+        QVERIFY(w.session().settingsChanged());
         w.grid()->setCurrentIndex(w.cell(1, BidGridColumn::Optimize));
         QTest::keyClick(w.grid(), Qt::Key_Space);
         QCOMPARE(boots->Show(), qint16(-1));
@@ -394,7 +394,7 @@ private slots:
         };
 
         // boots optimised, shoes not.
-        w.session().m_colKeywords->item("shoes")->setShow(0);
+        w.session().keywords()->item("shoes")->setShow(0);
         w.session().PopulateKeywords();
         QVERIFY(boxAt(1, true));
         QVERIFY(boxAt(0, false));
@@ -460,10 +460,10 @@ private slots:
                               Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(w.grid()->viewport(), &event);
         };
-        w.session().m_lConnectState = ConnectState::ConnectorBusy;
+        w.session().run().setConnectState(ConnectState::ConnectorBusy);
         move();
         QVERIFY(w.host.host.busy.busy);
-        w.session().m_lConnectState = ConnectState::Idle;
+        w.session().run().setConnectState(ConnectState::Idle);
         move();
         QVERIFY(!w.host.host.busy.busy);
     }

@@ -228,7 +228,8 @@ void tst_KeywordReports::refusedReport()
     ReportFixture f;
     f.add("a keyword", "CurBid=0.10");
     f.populate();
-    f.session.m_sEngineName = engine;
+    f.session.Account()->setEngine(engine);
+    f.session.setAccount(f.session.Account());
     const QString program = f.env.paths().programFolder();
     if (reportsIsFile)
         QVERIFY(writeFileBytes(program + "reports", "not a folder"));

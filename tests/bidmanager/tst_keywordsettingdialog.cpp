@@ -378,10 +378,10 @@ private slots:
         session.setKeywordDialogs(&dialogs);
         session.KeywordsSetting();
         session.setKeywordDialogs(nullptr);
-        QCOMPARE(session.m_colKeywords->item("boots")->BidTo(), QStringLiteral("2"));
+        QCOMPARE(session.keywords()->item("boots")->BidTo(), QStringLiteral("2"));
         QCOMPARE(session.grid().cellText(1, BidGridColumn::Target), QStringLiteral("2"));
         QCOMPARE(session.grid().cellText(0, BidGridColumn::Target), QString());
-        QVERIFY(session.m_bSettingsChanged);
+        QVERIFY(session.settingsChanged());
     }
 };
 

@@ -64,10 +64,10 @@ private slots:
         QCOMPARE(request.settingKeywords, (QStringList{"shoes", "sandals"}));
         QCOMPARE(int(request.LastPos), 8);
         QCOMPARE(request.EngineMin, QStringLiteral("0.10"));
-        QCOMPARE(request.KeywordObjects, f.session.m_oKeywords);
+        QCOMPARE(request.KeywordObjects, f.session.keywordFiles());
         QCOMPARE(f.upperLimits(), QStringLiteral("5.00 1.00 5.00"));
-        QVERIFY(f.session.m_bSettingsChanged);
-        QVERIFY(!f.session.m_bKeywordsChanged);
+        QVERIFY(f.session.settingsChanged());
+        QVERIFY(!f.session.keywordsChanged());
     }
 
     void cancelRefreshesNothing()
@@ -77,7 +77,7 @@ private slots:
         f.run(f.dialog(true));
         QCOMPARE(f.requests.size(), 1);
         QCOMPARE(f.upperLimits(), QStringLiteral("1.00 1.00 1.00"));
-        QVERIFY(!f.session.m_bSettingsChanged);
+        QVERIFY(!f.session.settingsChanged());
     }
 
     void nothingOpensWithoutASelection()
@@ -86,18 +86,18 @@ private slots:
         f.session.grid().selectRows({});
         f.run(f.dialog(false));
         QCOMPARE(f.requests.size(), 0);
-        QVERIFY(!f.session.m_bSettingsChanged);
+        QVERIFY(!f.session.settingsChanged());
     }
 
     void nothingOpensDuringARun()
     {
         Fixture f;
         f.session.grid().selectRows({0});
-        f.session.m_lConnectState = ConnectState::RankingSearch;
+        f.session.run().setConnectState(ConnectState::RankingSearch);
         f.run(f.dialog(false));
-        f.session.m_lConnectState = ConnectState::Idle;
+        f.session.run().setConnectState(ConnectState::Idle);
         QCOMPARE(f.requests.size(), 0);
-        QVERIFY(!f.session.m_bSettingsChanged);
+        QVERIFY(!f.session.settingsChanged());
     }
 
     void aFailureIsLogged()
@@ -108,7 +108,7 @@ private slots:
             throw RuntimeError(91, "frmKeywordSetting", "Object variable not set");
         });
         QVERIFY(f.env.errorLog().contains("frmAutoBid_KeywordsSetting error: Object variable not set\r\n"));
-        QVERIFY(!f.session.m_bSettingsChanged);
+        QVERIFY(!f.session.settingsChanged());
     }
 };
 

@@ -76,7 +76,7 @@ void addNothingToList(ReportFixture &f)
 
 void setReportFormat(ReportFixture &f, qint32 format)
 {
-    f.session.m_oAccount->setReportFormat(format);
+    f.session.Account()->setReportFormat(format);
 }
 
 } // namespace
@@ -309,7 +309,7 @@ void tst_ReportMails::mailReport()
         k->setCurPos("3");
         files->AddKeyword(k);
     }
-    f.session.m_oKeywords = files;
+    f.session.setKeywordFiles(files);
     SenderLog log;
 
     KeywordReportMailer(f.session, recording(log)).MailReport();

@@ -28,7 +28,7 @@ private slots:
         r.bind();
 
         r.session.mnuRunItemsClick(1);
-        QCOMPARE(r.session.m_lConnectState, ConnectState::ConnectorBusy);
+        QCOMPARE(r.session.run().connectState(), ConnectState::ConnectorBusy);
         QVERIFY(!r.menusIdle());
         QVERIFY(r.waitIdle());
 
@@ -46,8 +46,8 @@ private slots:
         QCOMPARE(r.record("e")->URL(), OwnUrl);
         QCOMPARE(r.record("e")->MaxBid(), QStringLiteral("5"));
         QCOMPARE(r.record("e")->MinBid(), QStringLiteral("0.05"));
-        QCOMPARE(r.session.m_colUpdatedKeywords, QStringList{"a"});
-        QVERIFY(r.session.m_bBidsFetched);
+        QCOMPARE(r.session.run().updatedKeywords(), QStringList{"a"});
+        QVERIFY(r.session.run().bidsFetched());
         QCOMPARE(r.description(), QStringLiteral("Look up completed"));
         QVERIFY(r.menusIdle());
         QVERIFY(!r.ui.busy.busy);
@@ -102,7 +102,7 @@ private slots:
         QVERIFY(r.waitIdle());
         QCOMPARE(r.journal(), (QStringList{"Prepare:GetBids", "GetBids", "Lookup:a|b"}));
         QCOMPARE(r.description(), QStringLiteral("Look up completed"));
-        QVERIFY(r.session.m_bBidsFetched);
+        QVERIFY(r.session.run().bidsFetched());
         QVERIFY(r.menusIdle());
     }
 
@@ -145,14 +145,14 @@ private slots:
         QVERIFY(r.waitIdle());
         if (posted.isEmpty()) {
             QVERIFY(!r.journal().contains("Prepare:Update"));
-            QVERIFY(r.session.m_colUpdatedKeywords.isEmpty());
+            QVERIFY(r.session.run().updatedKeywords().isEmpty());
         } else {
             QCOMPARE(r.script->posted, (QList<QPair<QString, QString>>{{"a", posted}}));
             // Only the updated keyword is looked up again.
             QCOMPARE(r.journal().last(), QStringLiteral("Lookup:a"));
             QCOMPARE(r.description(), QStringLiteral("Look up completed"));
         }
-        QVERIFY(r.session.m_bBidsFetched);
+        QVERIFY(r.session.run().bidsFetched());
         QVERIFY(r.menusIdle());
         const bool capped = newBid == "9" && curBid != "9";
         QCOMPARE(r.env.errorLog().contains("frmAutoBid_UpdateBids: the new bid 9 of \"a\" is above its upper limit; "
@@ -217,7 +217,7 @@ private slots:
         QVERIFY(r.waitIdle());
         const QString log = r.env.errorLog();
         QVERIFY2(r.script->posted == (QList<QPair<QString, QString>>{{"b", "0.45"}}), qPrintable(log));
-        QCOMPARE(r.session.m_colUpdatedKeywords, QStringList{"b"});
+        QCOMPARE(r.session.run().updatedKeywords(), QStringList{"b"});
         QCOMPARE(log.count("frmAutoBid_UpdateBids: the keyword \"a\" keeps its bid " + curBid + ": "), 1);
         QVERIFY2(!log.contains("Overflow"), qPrintable(log));
         QCOMPARE(r.stored()->item("a")->NewBid(), curBid);
@@ -261,7 +261,7 @@ private slots:
         QVERIFY(r.ui.mainWindow.panelHistory.value("Description")
                     .contains(keywordsMenu ? "Load keywords completed" : "Get bids completed"));
         // Only Get Bids counts as bids fetched.
-        QCOMPARE(r.session.m_bBidsFetched, !keywordsMenu);
+        QCOMPARE(r.session.run().bidsFetched(), !keywordsMenu);
         // A look-up of the marked keywords, or none; never an update.
         const QStringList expected =
             yes ? QStringList{"Prepare:GetBids", "GetBids", "Lookup:a"} : QStringList{"Prepare:GetBids", "GetBids"};
@@ -296,7 +296,7 @@ private slots:
         QVERIFY(r.waitIdle());
         QCOMPARE(r.keywords(), (QStringList{"a", "b", "c"}));
         QCOMPARE(r.description(), text);
-        QVERIFY(!r.session.m_bBidsFetched);
+        QVERIFY(!r.session.run().bidsFetched());
         QVERIFY(!r.journal().join(',').contains("Lookup"));
         QVERIFY(r.menusIdle());
         // The stored keywords stay as they were stored, only confirmed ones change.
@@ -333,11 +333,11 @@ private slots:
         r.bind();
         r.server.holdAnswers();
         r.session.mnuRunItemsClick(1);
-        QTRY_COMPARE(r.session.m_lConnectState, ConnectState::RankingSearch);
+        QTRY_COMPARE(r.session.run().connectState(), ConnectState::RankingSearch);
         QVERIFY(!r.menusIdle());
         // A get-bids while the look-up runs does nothing.
-        r.session.GetBids();
-        QCOMPARE(r.session.m_lConnectState, ConnectState::RankingSearch);
+        r.session.run().GetBids();
+        QCOMPARE(r.session.run().connectState(), ConnectState::RankingSearch);
         r.session.mnuRunItemsClick(4);
         QVERIFY(r.waitIdle());
         r.server.releaseAnswers();
@@ -346,7 +346,7 @@ private slots:
         // The grid was refilled from the records.
         QCOMPARE(r.session.grid().keywordRowCount(), 2);
         QVERIFY(r.menusIdle());
-        QVERIFY(!r.session.m_oRanking);
+        QVERIFY(!r.session.ranking());
     }
 
     void commandsDuringAutoBidKeepIt()
@@ -361,7 +361,7 @@ private slots:
         r.session.mnuKeywordsItemClick(8);
         r.session.mnuRunMenuBidsItemsClick(3);
         r.session.mnuRunMenuBidsItemsClick(4);
-        QCOMPARE(r.session.m_lBidAction, BidAction::AutoBid);
+        QCOMPARE(r.session.run().bidAction(), BidAction::AutoBid);
         QVERIFY(r.waitIdle());
         // Still an Auto Bid: no question, one read, the look-up of the run.
         QVERIFY(r.ui.messageBox.shown.isEmpty());
@@ -489,7 +489,7 @@ private slots:
             QCOMPARE(r.ui.messageBox.texts(),
                      QStringList{"Please select(or highlight) the keywords you want to look up in the keyword list"});
         if (road == "autobid-update-fails")
-            QVERIFY(!r.session.m_bBidsFetched);
+            QVERIFY(!r.session.run().bidsFetched());
     }
 
     void lookUpSelectedStopsAtARowWithoutUrl_data()
@@ -567,8 +567,8 @@ private slots:
         QSignalSpy completed(&r.session, &BidSession::Completed);
         r.bind();
         if (unattended) {
-            r.session.run().schedulerTimer().setInterval(0);
-            r.session.setSchedulerTimerEnabled(true);
+            r.session.run().unattendedRun().schedulerTimer().setInterval(0);
+            r.session.run().unattendedRun().setSchedulerTimerEnabled(true);
             QTRY_VERIFY(r.journal().contains("GetBids"));
         } else {
             r.session.mnuRunItemsClick(1);
@@ -602,8 +602,8 @@ private slots:
         // A second end of one look-up, and a connector's end during a look-up.
         auto *ranking = new clsRanking(&r.session);
         r.session.bindRanking(ranking);
-        r.session.m_lConnectState = ConnectState::RankingSearch;
-        r.session.m_lLookupAction = LookupAction::RefreshSelected;
+        r.session.run().setConnectState(ConnectState::RankingSearch);
+        r.session.run().setLookupAction(LookupAction::RefreshSelected);
         emit connector->UpdateBidsCompleted(0, QString());
         emit ranking->Completed();
         emit ranking->Completed();

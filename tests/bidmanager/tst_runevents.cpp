@@ -116,13 +116,13 @@ private slots:
         EngineConnector *connector = r.session.connector();
         emit connector->Progress();
         QCOMPARE(r.ui.mainWindow.progress, unattended ? 0 : 1);
-        r.session.m_oRanking_Progress();
+        r.session.run().progress().m_oRanking_Progress();
         QCOMPARE(r.ui.mainWindow.progress, unattended ? 0 : 2);
         QCOMPARE(r.description(), unattended ? QStringLiteral("before") : RunController::LookupWaitText);
         // At the maximum nothing moves any more.
         r.ui.mainWindow.panels["Description"] = "full";
         emit connector->Progress();
-        r.session.m_oRanking_Progress();
+        r.session.run().progress().m_oRanking_Progress();
         QCOMPARE(r.ui.mainWindow.progress, unattended ? 0 : 2);
         QCOMPARE(r.description(), QStringLiteral("full"));
     }
@@ -194,7 +194,7 @@ private slots:
         // The balance is written into the account's file, which the account dialog made.
         QVERIFY(r.acme->SaveSettings());
         r.bind();
-        r.session.GetBids();
+        r.session.run().GetBids();
         QVERIFY(r.waitIdle());
         QCOMPARE(r.ui.mainWindow.panels.value("Balance"), QStringLiteral("Balance: $12.50"));
         QCOMPARE(r.acme->Balance(), QStringLiteral("Balance: $12.50"));

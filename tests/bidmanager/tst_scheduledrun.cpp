@@ -41,7 +41,7 @@ private slots:
         QList<QPointer<BidSession>> sessions;
         factory.sessionSetup = [&](BidSession &session) {
             w.prepare(session, true);
-            session.run().schedulerTimer().setInterval(1);
+            session.run().unattendedRun().schedulerTimer().setInterval(1);
             sessions.append(&session);
             connect(&session, &BidSession::Completed, this, [&] { w.script->journal->append("Completed"); });
         };

@@ -50,7 +50,7 @@ struct Scheduled : World
     {
         factory.sessionSetup = [this](BidSession &session) {
             prepare(session, !makingInteractive);
-            session.run().schedulerTimer().setInterval(1);
+            session.run().unattendedRun().schedulerTimer().setInterval(1);
         };
         scheduler.nextTimer().setInterval(1);
         Scheduler::Inputs inputs;
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(back);
         QCOMPARE(back->MaxBid(), QStringLiteral("4"));
         QCOMPARE(back->BidTo(), QStringLiteral("3"));
-        r.session.m_bSettingsChanged = true;
+        r.session.setSettingsChanged(true);
         QVERIFY(r.session.SavePending());
         const KeywordCollectionPtr stored = r.stored();
         QCOMPARE(stored->item("Boots")->MaxBid(), QStringLiteral("4"));

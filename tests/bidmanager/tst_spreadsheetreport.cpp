@@ -290,7 +290,8 @@ void tst_SpreadsheetReport::writeFailure()
     ReportFixture f;
     f.add("a keyword");
     f.populate();
-    f.session.m_sEngineName = engine;
+    f.session.Account()->setEngine(engine);
+    f.session.setAccount(f.session.Account());
     if (folderInPlace)
         QVERIFY(QDir().mkpath(f.reportFile(".xlsx")));
     const qsizetype logged = f.env.errorLog().size();

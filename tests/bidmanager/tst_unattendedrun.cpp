@@ -153,17 +153,17 @@ private slots:
             session.run().setRankingSetup([&](clsRanking &) {
                 h.script->journal->append("Lookup:a");
                 auto other = KeywordCollectionPtr::create();
-                for (const auto &entry : *session.m_colKeywords)
+                for (const auto &entry : *session.keywords())
                     other->add(entry.record);
                 auto intruder = KeywordPtr::create();
                 intruder->setKeyword("intruder");
                 other->add(intruder);
-                session.m_colKeywords = other;
+                session.setKeywordList(other);
             });
         }
         h.start();
         if (scenario == "not idle")
-            session.m_lConnectState = ConnectState::ConnectorBusy;
+            session.run().setConnectState(ConnectState::ConnectorBusy);
 
         QVERIFY(h.host.waitReleased());
         QCOMPARE(h.host.completions(), 1);
@@ -204,15 +204,15 @@ private slots:
         h.server.holdAnswers();
         h.start();
         BidSession *session = h.host.session();
-        QTRY_COMPARE(session->m_lConnectState, ConnectState::RankingSearch);
+        QTRY_COMPARE(session->run().connectState(), ConnectState::RankingSearch);
         // The host stops the run, as when the user quits during it.
         session->Disconnect();
-        QTRY_COMPARE(session->m_lConnectState, ConnectState::Idle);
+        QTRY_COMPARE(session->run().connectState(), ConnectState::Idle);
         h.server.releaseAnswers();
         QCOMPARE(h.description(), QStringLiteral("stop"));
         QCOMPARE(h.host.completions(), 0);
         QCOMPARE(h.journal(), (QStringList{"Prepare:GetBids", "GetBids", "Lookup:a"}));
-        QVERIFY(!session->run().ended());
+        QVERIFY(!session->run().unattendedRun().ended());
     }
 
     void startWaitsForBlockingCalls()
@@ -223,11 +223,11 @@ private slots:
         h.script->keywords = {read("a")};
         auto blocking = std::make_unique<blockingdepth::Scope>();
         h.start();
-        QSignalSpy ticks(&h.host.session()->run().schedulerTimer(), &QTimer::timeout);
+        QSignalSpy ticks(&h.host.session()->run().unattendedRun().schedulerTimer(), &QTimer::timeout);
         QTRY_VERIFY(ticks.size() >= 2);
         // Inside another run's blocking call nothing starts; the timer tries again.
         QVERIFY(h.journal().isEmpty());
-        QVERIFY(h.host.session()->run().schedulerTimer().isActive());
+        QVERIFY(h.host.session()->run().unattendedRun().schedulerTimer().isActive());
         blocking.reset();
         QVERIFY(h.host.waitReleased());
         QCOMPARE(h.host.completions(), 1);

@@ -19,8 +19,8 @@ void RecordingReportMailer::MailReport(BidSession &session)
 {
     journal->append(QStringLiteral("MailReport"));
     clsAccount stored;
-    stored.setEngine(session.m_sEngineName);
-    stored.setAccountName(session.m_sAccountName);
+    stored.setEngine(session.EngineName());
+    stored.setAccountName(session.AccountName());
     stored.GetSettings();
     lastLookupAtMailReport = stored.LastLookup();
 }

@@ -48,8 +48,8 @@ void UnattendedHost::start(const QSharedPointer<clsAccount> &account, std::share
     session.setEngineObject(std::move(engine));
     session.setAccount(account);
     session.Form_Load();
-    session.run().schedulerTimer().setInterval(startMs);
-    session.setSchedulerTimerEnabled(true);
+    session.run().unattendedRun().schedulerTimer().setInterval(startMs);
+    session.run().unattendedRun().setSchedulerTimerEnabled(true);
 }
 
 bool UnattendedHost::waitReleased(int timeoutMs)

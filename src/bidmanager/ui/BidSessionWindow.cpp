@@ -109,7 +109,7 @@ void BidSessionWindow::setSchedulerTimerEnabled(bool enabled)
 {
     if (enabled)
         ensureLoaded();
-    m_session->setSchedulerTimerEnabled(enabled);
+    m_session->run().unattendedRun().setSchedulerTimerEnabled(enabled);
 }
 
 QStringList BidSessionWindow::rankingUrlCells() const

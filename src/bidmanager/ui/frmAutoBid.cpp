@@ -133,8 +133,8 @@ void frmAutoBid::showRanking(const QString &keyword, const QString &url)
 {
     if (!m_session)
         return;
-    m_lvwRanking->setEngineName(m_session->m_sEngineName);
-    m_lvwRanking->setAccountName(m_session->m_sAccountName);
+    m_lvwRanking->setEngineName(m_session->EngineName());
+    m_lvwRanking->setAccountName(m_session->AccountName());
     m_lvwRanking->ShowKeywordRanking(keyword, url);
 }
 
