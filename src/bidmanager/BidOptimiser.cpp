@@ -3,6 +3,7 @@
 #include "BidGridRows.h"
 #include "BidMoney.h"
 #include "data/AmountText.h"
+#include "data/DataText.h"
 #include "data/modCommon.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeError.h"
@@ -14,16 +15,11 @@ namespace {
 
 const QString kSource = QStringLiteral("frmAutoBid");
 
-// AutoBid read as a Boolean: "True"/"False" in any case, or a number (non-zero is True).
+// AutoBid read as a Boolean; any other text is a type mismatch.
 bool booleanValue(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    if (const std::optional<double> number = money::plainNumber(t))
-        return *number != 0;
+    if (const std::optional<bool> value = datatext::booleanValue(text))
+        return *value;
     throw RuntimeError(13, kSource, QStringLiteral("Type mismatch: AutoBid \"") + text + QStringLiteral("\""));
 }
 
@@ -86,7 +82,7 @@ bool BidOptimiser::ChangeNewBid(bool selectedOnly)
                 }
             }
         } catch (const std::exception &e) {
-            WriteLog(QStringLiteral("frmAutoBid_ChangeNewBid error: ") + QString::fromUtf8(e.what()));
+            WriteLog(QStringLiteral("frmAutoBid_ChangeNewBid error: ") + errorDescription(e));
             completed = false;
         }
     }
@@ -287,6 +283,6 @@ bool BidOptimiser::autoBidValue(const QString &autoBid)
 bool BidOptimiser::InPositionRange(const QString &position, const QString &range)
 {
     const qsizetype dash = range.indexOf(QLatin1Char('-'));
-    const double worse = LeadingNumber(dash >= 0 ? range.mid(dash + 1) : range);
-    return !(worse < LeadingNumber(position));
+    const double worse = LeadingNumberSkippingBlanks(dash >= 0 ? range.mid(dash + 1) : range);
+    return !(worse < LeadingNumberSkippingBlanks(position));
 }

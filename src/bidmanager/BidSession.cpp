@@ -8,7 +8,7 @@
 #include "bidmanager/BidMoney.h"
 #include "connectors/ConnectorFactory.h"
 #include "connectors/EngineConnector.h"
-#include "data/RegistryAPI.h"
+#include "data/SettingKeys.h"
 #include "data/clsAccount.h"
 #include "data/clsEngine.h"
 #include "data/clsKeywords.h"
@@ -22,7 +22,6 @@
 namespace {
 const QString kSource = QStringLiteral("frmAutoBid");
 const QString kKeywordCount = QStringLiteral("KeywordCount");
-const QString kColumnOrder = QStringLiteral("ColumOrder");
 constexpr qint16 kDefaultLastPosition = 10;
 
 MainWindowPort &mainWindow()
@@ -332,8 +331,7 @@ void BidSession::Form_Load()
         return;
     m_bLoaded = true;
     try {
-        m_grid->setColumnOrder(parseColumnOrder(
-            GetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, kColumnOrder, REG_SZ, QString())));
+        m_grid->setColumnOrder(parseColumnOrder(preferencekeys::read(preferencekeys::ColumOrder)));
         m_bShowAll = true;
         if (!m_bIsSchedler) {
             mainWindow().setMenuItemChecked(menus::ViewItems, 1, true);
@@ -360,9 +358,7 @@ void BidSession::Form_Unload()
         SavePending();
         releaseRanking();
         m_pending.clear();
-        CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Preference);
-        SetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, kColumnOrder, REG_SZ,
-                         formatColumnOrder(m_grid->columnOrder()));
+        preferencekeys::write(preferencekeys::ColumOrder, formatColumnOrder(m_grid->columnOrder()));
         m_oEngine.reset();
         m_colKeywordClipboard.reset();
         m_colKeywords.reset();

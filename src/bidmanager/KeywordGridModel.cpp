@@ -174,7 +174,7 @@ QVariant KeywordGridModel::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole:
         if (key != BidGridColumn::Optimize)
             return {};
-        return LeadingNumber(cells[size_t(key)]) != 0 ? Qt::Checked : Qt::Unchecked;
+        return LeadingNumberSkippingBlanks(cells[size_t(key)]) != 0 ? Qt::Checked : Qt::Unchecked;
     case Qt::ForegroundRole: {
         const RowColours &row = m_colours.at(index.row());
         const QRgb colour = key == BidGridColumn::Keyword  ? row.keyword

@@ -245,7 +245,7 @@ void applyCellEdit(clsKeyword &record, BidGridColumn column, const QString &text
 {
     switch (column) {
     case BidGridColumn::Optimize:
-        record.setShow(LeadingNumber(text) != 0 ? qint16(-1) : qint16(0));
+        record.setShow(LeadingNumberSkippingBlanks(text) != 0 ? qint16(-1) : qint16(0));
         break;
     case BidGridColumn::Target:
         record.setBidTo(text);

@@ -21,13 +21,6 @@ namespace {
 const QString kGetBids = QStringLiteral("GetBids");
 const QString kUpdate = QStringLiteral("Update");
 
-QString describe(const std::exception &e)
-{
-    if (const auto *runtime = dynamic_cast<const RuntimeError *>(&e))
-        return runtime->description;
-    return QString::fromLocal8Bit(e.what());
-}
-
 // Puts the caller's keyword records back however the re-read ends.
 class CollectionSwap final
 {
@@ -59,7 +52,7 @@ EngineConnector::EngineConnector(QObject *parent)
         try {
             emit Progress();
         } catch (const std::exception &e) {
-            WriteLog(formName() + QStringLiteral("_Progress error: ") + describe(e));
+            WriteLog(formName() + QStringLiteral("_Progress error: ") + errorDescription(e));
         }
     });
 }
@@ -135,7 +128,7 @@ void EngineConnector::Prepare()
         if (ready)
             m_toolkit = std::move(toolkit);
     } catch (const std::exception &e) {
-        WriteLog(prepareLogText() + describe(e));
+        WriteLog(prepareLogText() + errorDescription(e));
         ready = false;
     }
     m_previousCancel = m_cancelled;
@@ -197,7 +190,7 @@ void EngineConnector::CancelConnect()
         if (m_http->busy())
             m_http->abort();
     } catch (const std::exception &e) {
-        WriteLog(cancelConnectLogText() + describe(e));
+        WriteLog(cancelConnectLogText() + errorDescription(e));
     }
 }
 
@@ -247,7 +240,7 @@ void EngineConnector::Connect()
             completeGetBids(ConnectorErrorCode::GetBidsFailed, ConnectorErrorCode::getBidsFailedText());
         else
             completeUpdate(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
-        WriteLog(connectLogText() + describe(e));
+        WriteLog(connectLogText() + errorDescription(e));
     }
     m_running = false;
     if (m_releaseAfterAction)
@@ -426,7 +419,7 @@ bool EngineConnector::GetPage(QString &page, const QString &url)
         return true;
     } catch (const std::exception &e) {
         page.clear();
-        WriteLog(getPageLogText() + describe(e));
+        WriteLog(getPageLogText() + errorDescription(e));
         return false;
     }
 }
@@ -455,7 +448,7 @@ QString EngineConnector::PostToServer(const QString &url, const QString &body)
         }
         return reply;
     } catch (const std::exception &e) {
-        WriteLog(postToServerLogText() + describe(e));
+        WriteLog(postToServerLogText() + errorDescription(e));
         return {};
     }
 }

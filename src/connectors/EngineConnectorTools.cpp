@@ -1,7 +1,6 @@
 // The tools of the connector frame that the engines share: engine keys, the sign-in post, new
 // bids written into the rows read, the merge of a keyword read and the common update step.
 #include "ConnectorErrorCode.h"
-#include "ConnectorText.h"
 #include "EngineConnector.h"
 #include "data/AmountText.h"
 #include "data/DataText.h"
@@ -153,7 +152,7 @@ void EngineConnector::runUpdateStep(const QString &sProgress, const QString &sMa
                        QStringLiteral("Notchange"));
         finishUpdate(ok, ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
     } catch (const std::exception &e) {
-        WriteLog(formName() + QStringLiteral("_UpdateBids error:  ") + connectortext::describe(e));
+        WriteLog(formName() + QStringLiteral("_UpdateBids error:  ") + errorDescription(e));
         recordLogin();
         completeUpdate(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
     }

@@ -1,7 +1,7 @@
 #include "frmConnectEspotting.h"
 
+#include "AddressSetting.h"
 #include "ConnectorErrorCode.h"
-#include "ConnectorText.h"
 #include "EspottingXml.h"
 #include "data/KeywordSource.h"
 #include "data/RegistryAPI.h"
@@ -12,8 +12,6 @@
 #include "platform/RuntimeError.h"
 
 #include <exception>
-
-using connectortext::describe;
 
 namespace {
 
@@ -120,7 +118,7 @@ bool frmConnectEspotting::GetBids()
         }
         return GetListingResults(reply);
     } catch (const std::exception &e) {
-        WriteLog(formName() + QStringLiteral("_GetBids error: ") + describe(e));
+        WriteLog(formName() + QStringLiteral("_GetBids error: ") + errorDescription(e));
         return false;
     }
 }
@@ -199,7 +197,7 @@ void frmConnectEspotting::UpdateBidX()
         if (failureCode() == 0)
             setFailure(ConnectorErrorCode::UpdateFailed, QStringLiteral("Error occured while update bids"));
         completeUpdate(failureCode(), failureText());
-        WriteLog(formName() + QStringLiteral("_UpdateBidX error:  ") + describe(e));
+        WriteLog(formName() + QStringLiteral("_UpdateBidX error:  ") + errorDescription(e));
     }
 }
 

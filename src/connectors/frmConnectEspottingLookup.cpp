@@ -1,7 +1,6 @@
 // The Espotting connector's position look-up through the engine's XML search feed.
 #include "frmConnectEspotting.h"
 
-#include "ConnectorText.h"
 #include "EspottingXml.h"
 #include "data/modCommon.h"
 #include "net/FormEncoding.h"
@@ -15,8 +14,6 @@
 #include <QFileInfo>
 
 #include <exception>
-
-using connectortext::describe;
 
 namespace {
 
@@ -79,7 +76,7 @@ void frmConnectEspotting::Lookup(const QStringList &keywords)
                 ProcessLookupResult(reply, keyword);
             }
         } catch (const std::exception &e) {
-            WriteLog(formName() + QStringLiteral("_lookup error: ") + describe(e));
+            WriteLog(formName() + QStringLiteral("_lookup error: ") + errorDescription(e));
         }
     });
 }
@@ -128,7 +125,7 @@ void frmConnectEspotting::ProcessLookupResult(const QString &reply, const QStrin
         // The file ends with one more line break, as the engine's result files always did.
         writeResultFile(keyword, lookup::resultFileBytes(lines) + QByteArrayLiteral("\r\n"));
     } catch (const std::exception &e) {
-        WriteLog(formName() + QStringLiteral("_ProcessLookupResult error: ") + describe(e));
+        WriteLog(formName() + QStringLiteral("_ProcessLookupResult error: ") + errorDescription(e));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "frmConnectFindWhat.h"
 
-#include "ConnectorText.h"
+#include "PageText.h"
 
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
@@ -18,13 +18,6 @@ namespace {
 
 const QString kNotChange = QStringLiteral("NotChange");
 const QString kPageOneOf = QStringLiteral("Page 1 of ");
-
-QString describe(const std::exception &e)
-{
-    if (const auto *runtime = dynamic_cast<const RuntimeError *>(&e))
-        return runtime->description;
-    return QString::fromLocal8Bit(e.what());
-}
 
 // The next link of a section, from "<a" to "</a>" with the end kept; false when there is no
 // further link start or a link start has no end after it.
@@ -200,7 +193,7 @@ bool frmConnectFindWhat::GetBids()
         WriteLog(QStringLiteral("Retrieving keyword bids successfully"));
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectFindWhat_GetBids error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectFindWhat_GetBids error: ") + errorDescription(e));
         return false;
     }
 }
@@ -241,7 +234,7 @@ QString frmConnectFindWhat::GetManageBidsURL(const QString &page) const
         const QString second = toolkit().FindSection(tabs, m_sColumStart, m_sColumEnd);
         return toolkit().FindhrefURL(second);
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectFindwhat_GetManageBidsURL: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectFindwhat_GetManageBidsURL: ") + errorDescription(e));
         return {};
     }
 }
@@ -271,7 +264,7 @@ std::optional<QStringList> frmConnectFindWhat::GetEveryWebSiteURLs(const QString
         }
         return addresses;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectFindWhat_GetEveryWebSiteURLs error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectFindWhat_GetEveryWebSiteURLs error: ") + errorDescription(e));
         return std::nullopt;
     }
 }
@@ -320,7 +313,7 @@ bool frmConnectFindWhat::GetWebSiteKeywordBid(QString page)
         }
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectFindwhat_GetWebSiteKeywordBid error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectFindwhat_GetWebSiteKeywordBid error: ") + errorDescription(e));
         return false;
     }
 }
@@ -339,7 +332,7 @@ QString frmConnectFindWhat::GetMaxKeywordPerPage(const QString &page) const
         }
         return {};
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnecFindWhat_GetMaxKeywordPerPage error:  ") + describe(e));
+        WriteLog(QStringLiteral("frmConnecFindWhat_GetMaxKeywordPerPage error:  ") + errorDescription(e));
         return {};
     }
 }
@@ -376,7 +369,7 @@ QStringList frmConnectFindWhat::GetEveryPageURLs(const QString &page, qsizetype 
             addresses.append(address);
         }
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectFindwhat_GetEveryPageURLs error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectFindwhat_GetEveryPageURLs error: ") + errorDescription(e));
     }
     if (addresses.isEmpty())
         addresses.append(http().url());

@@ -1,8 +1,8 @@
 // The FindWhat connector's keyword pages: the bid table parse, the update post per page and the
 // read-back after the update.
 #include "ConnectorErrorCode.h"
-#include "ConnectorText.h"
-#include "data/EngineNames.h"
+#include "FormInputs.h"
+#include "PageText.h"
 #include "data/modCommon.h"
 #include "frmConnectFindWhat.h"
 #include "net/HttpControl.h"
@@ -18,13 +18,6 @@ namespace {
 
 const QString kNotChange = QStringLiteral("NotChange");
 const QString kConfirmation = QStringLiteral("We have received your bid change request");
-
-QString describe(const std::exception &e)
-{
-    if (const auto *runtime = dynamic_cast<const RuntimeError *>(&e))
-        return runtime->description;
-    return QString::fromLocal8Bit(e.what());
-}
 
 } // namespace
 
@@ -136,7 +129,7 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
         m_bFirstPage = false;
         return ParseResult::Parsed;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectFindwhat_GetPageKeywordBids error:  ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectFindwhat_GetPageKeywordBids error:  ") + errorDescription(e));
         return ParseResult::Failed;
     }
 }
@@ -187,20 +180,9 @@ void frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
         clsConnect::AddToFieldCol(input, *m_colFields, keyword);
         page.addRow(input);
 
-        auto record = KeywordPtr::create();
-        record->setKeyword(keyword);
-        record->setCurBid(input->sBidValue);
-        record->setCurPos(position);
-        record->setFirstBid(bids[0]);
-        record->setSecondBid(bids[1]);
-        record->setThirdBid(bids[2]);
-        record->setFourthBid(bids[3]);
-        record->setFifthBid(bids[4]);
-        record->setNewBid(input->sBidValue);
-        if (const KeywordCollectionPtr keywords = KeywordsCollection())
-            clsConnect::AddKeywordValues(record, *keywords, engines::FindWhat);
+        mergeKeywordRead(keyword, input->sBidValue, position, {bids[0], bids[1], bids[2], bids[3], bids[4]});
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectFindWhat_RetrieveKeywordAndField error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectFindWhat_RetrieveKeywordAndField error: ") + errorDescription(e));
     }
 }
 
@@ -223,7 +205,7 @@ void frmConnectFindWhat::UpdateBids()
         emit State(QStringLiteral("Keyword bids have been updated successfully."), QStringLiteral("0"), kNotChange);
         finishUpdate(true, ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectFindWhat_UpdateBids error:  ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectFindWhat_UpdateBids error:  ") + errorDescription(e));
         completeUpdate(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
     }
 }
@@ -254,7 +236,7 @@ bool frmConnectFindWhat::SentBidsToServer()
         emit State(QStringLiteral("Keyword bids have been successfully updated"), kNotChange, kNotChange);
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectFindwhat_SentBidsToServer Error:  ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectFindwhat_SentBidsToServer Error:  ") + errorDescription(e));
         return false;
     }
 }
@@ -281,7 +263,7 @@ bool frmConnectFindWhat::GetBidsAfterUpdate()
         }
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectFindwhat_GetBidsAfterUpdate error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectFindwhat_GetBidsAfterUpdate error: ") + errorDescription(e));
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "frmConnectKanoodle.h"
 
-#include "ConnectorText.h"
+#include "FormInputs.h"
+#include "PageText.h"
 #include "data/modCommon.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
@@ -8,7 +9,6 @@
 
 #include <exception>
 
-using connectortext::describe;
 using connectortext::visibleText;
 
 namespace {
@@ -155,7 +155,7 @@ bool frmConnectKanoodle::GetAllPageKeywordBids(QString page)
         m_iKeywordSize = switchSize ? maxSize : qMax(int(m_iDefaultKeywordSize), firstPageRows);
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectKanoodle_GetAllPageKeywordBids error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectKanoodle_GetAllPageKeywordBids error: ") + errorDescription(e));
         return false;
     }
 }
@@ -187,7 +187,7 @@ int frmConnectKanoodle::FindNumberPages(const QString &page) const
             throw RuntimeError(6, formName(), QStringLiteral("Overflow"));
         return qRound(count);
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectKanoodle_FindNumberPages error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectKanoodle_FindNumberPages error: ") + errorDescription(e));
         return 0;
     }
 }
@@ -221,7 +221,7 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
         }
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectKanoodle_GetPageKeywordBids: error") + describe(e));
+        WriteLog(QStringLiteral("frmConnectKanoodle_GetPageKeywordBids: error") + errorDescription(e));
         return false;
     }
 }
@@ -260,7 +260,7 @@ void frmConnectKanoodle::RetrieveKeywordAndField(QString row)
         clsConnect::AddToFieldCol(field, *m_colFields, keyword);
         mergeKeywordRead(keyword, field->sBidValue, position, bids);
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectKanoodle_RetrieveKeywordAndField error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectKanoodle_RetrieveKeywordAndField error: ") + errorDescription(e));
     }
 }
 
@@ -319,7 +319,7 @@ bool frmConnectKanoodle::SentBidsToServer()
                                QString::number(count - posted) + QStringLiteral(" bids were left unposted"));
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectKanoodle_SentBidsToServer Error:  ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectKanoodle_SentBidsToServer Error:  ") + errorDescription(e));
         return false;
     }
 }

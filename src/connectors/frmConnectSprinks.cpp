@@ -1,6 +1,8 @@
 #include "frmConnectSprinks.h"
 
-#include "ConnectorText.h"
+#include "FormInputs.h"
+#include "PageText.h"
+#include "data/DataText.h"
 #include "data/modCommon.h"
 #include "net/FormEncoding.h"
 #include "net/HttpControl.h"
@@ -9,7 +11,6 @@
 
 #include <exception>
 
-using connectortext::describe;
 using connectortext::visibleText;
 
 namespace {
@@ -65,7 +66,7 @@ bool frmConnectSprinks::GetBids()
         return readBidListing(ManageBidsFailed, ListingFailed,
                               [this](const QString &listing) { return GetAllPageKeywordBids(listing); });
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectSprinks_GetBids error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectSprinks_GetBids error: ") + errorDescription(e));
         return false;
     }
 }
@@ -98,7 +99,7 @@ bool frmConnectSprinks::GetAllPageKeywordBids(const QString &page)
         int n = 1;
         const std::optional<QString> last = GetNumberOfPages(page);
         // A pager whose last link is no page number would leave pages unread.
-        if (last && !last->isEmpty() && !connectortext::leadingNumber(*last, n))
+        if (last && !last->isEmpty() && !datatext::leadingInt16(*last, n))
             throw RuntimeError(13, formName(),
                                QStringLiteral("Type mismatch: the pager's last link is no page number"));
 
@@ -119,7 +120,7 @@ bool frmConnectSprinks::GetAllPageKeywordBids(const QString &page)
                 int stated = p;
                 const std::optional<QString> lastLink = GetNumberOfPages(reply);
                 int linked = 0;
-                if (lastLink && connectortext::leadingNumber(*lastLink, linked))
+                if (lastLink && datatext::leadingInt16(*lastLink, linked))
                     stated = qMax(stated, linked);
                 if (stated != n) {
                     WriteLog(QStringLiteral("frmConnectSprinks_GetAllPageKeywordBids: page ") + number +
@@ -131,7 +132,7 @@ bool frmConnectSprinks::GetAllPageKeywordBids(const QString &page)
         }
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectSprinks_GetAllPageKeywordBidsd error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectSprinks_GetAllPageKeywordBidsd error: ") + errorDescription(e));
         return false;
     }
 }
@@ -154,7 +155,7 @@ std::optional<QString> frmConnectSprinks::GetNumberOfPages(const QString &page) 
         // The link's text as it shows: page numbers may be set in inline tags or blanks.
         return links.isEmpty() ? QString() : links.last().text;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectSprinks_GetNumberOfPages error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectSprinks_GetNumberOfPages error: ") + errorDescription(e));
         return QString();
     }
 }
@@ -182,7 +183,7 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString &page, const QString &p
         }
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectSprinks_GetPageKeywordBids: error") + describe(e));
+        WriteLog(QStringLiteral("frmConnectSprinks_GetPageKeywordBids: error") + errorDescription(e));
         return false;
     }
 }
@@ -219,7 +220,7 @@ bool frmConnectSprinks::RetrieveKeywordAndField(QString row, const QString &page
         mergeKeywordRead(keyword, field->sBidValue, position, {firstBid});
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectSprinks_RetrieveKeywordAndField error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectSprinks_RetrieveKeywordAndField error: ") + errorDescription(e));
         return false;
     }
 }
@@ -240,7 +241,7 @@ bool frmConnectSprinks::SentBidsToServer()
         if (count == 0)
             return false;
         int last = 0;
-        if (connectortext::leadingNumber(rows->at(count - 1)->sFieldValue5, last) && last > 1)
+        if (datatext::leadingInt16(rows->at(count - 1)->sFieldValue5, last) && last > 1)
             emit State(QStringLiteral("Notchange"), QStringLiteral("Notchange"),
                        QStringLiteral("+") + QString::number((last - 1) * 2));
 
@@ -262,7 +263,7 @@ bool frmConnectSprinks::SentBidsToServer()
         }
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectSprinks_SentBidsToServer Error:  ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectSprinks_SentBidsToServer Error:  ") + errorDescription(e));
         return false;
     }
 }

@@ -1,6 +1,8 @@
 #include "frmConnectXuppa.h"
 
-#include "ConnectorText.h"
+#include "AddressSetting.h"
+#include "FormInputs.h"
+#include "PageText.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
 #include "net/FormEncoding.h"
@@ -14,7 +16,6 @@
 #include <exception>
 #include <limits>
 
-using connectortext::describe;
 using connectortext::visibleText;
 
 namespace {
@@ -144,7 +145,7 @@ bool frmConnectXuppa::GetAllPageKeywordBids(QString page)
         }
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectXuppa_GetAllPageKeywordBids error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectXuppa_GetAllPageKeywordBids error: ") + errorDescription(e));
         return false;
     }
 }
@@ -186,7 +187,7 @@ bool frmConnectXuppa::GetPageKeywordBids(const QString &page, bool firstPage)
             RetrieveKeywordAndField(row);
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectXuppa_GetPageKeywordBids: error") + describe(e));
+        WriteLog(QStringLiteral("frmConnectXuppa_GetPageKeywordBids: error") + errorDescription(e));
         return false;
     }
 }
@@ -229,7 +230,7 @@ void frmConnectXuppa::RetrieveKeywordAndField(QString row)
         clsConnect::AddToFieldCol(field, *m_colFields, keyword);
         mergeKeywordRead(keyword, field->sBidValue, position, {topBid});
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectXuppa_RetrieveKeywordAndField error: ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectXuppa_RetrieveKeywordAndField error: ") + errorDescription(e));
     }
 }
 
@@ -296,7 +297,7 @@ bool frmConnectXuppa::SentBidsToServer()
         }
         return true;
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmConnectXuppa_SentBidsToServer Error:  ") + describe(e));
+        WriteLog(QStringLiteral("frmConnectXuppa_SentBidsToServer Error:  ") + errorDescription(e));
         return false;
     }
 }

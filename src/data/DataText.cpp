@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <charconv>
+#include <limits>
 
 namespace datatext {
 
@@ -16,7 +17,7 @@ QString floatText(float value)
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-double leadingNumber(const QString &text)
+double leadingDecimal(const QString &text)
 {
     QByteArray digits;
     qsizetype i = 0;
@@ -44,6 +45,24 @@ double leadingNumber(const QString &text)
     bool ok = false;
     const double value = digits.toDouble(&ok);
     return ok ? value : 0;
+}
+
+bool leadingInt16(const QString &text, int &number)
+{
+    qint64 value = 0;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > std::numeric_limits<qint16>::max())
+            return false;
+    }
+    if (i == 0)
+        return false;
+    number = int(value);
+    return true;
 }
 
 namespace {
@@ -94,6 +113,19 @@ double numberValue(const QString &text)
 {
     double value = 0;
     return readNumber(text, &value) ? value : 0;
+}
+
+std::optional<bool> booleanValue(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    double value = 0;
+    if (readNumber(t, &value))
+        return value != 0;
+    return std::nullopt;
 }
 
 QString dateTimeText(const QDateTime &dateTime)

@@ -1,6 +1,7 @@
 #include "clsAccount.h"
 
 #include "DataText.h"
+#include "SettingKeys.h"
 #include "modCommon.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -19,25 +20,83 @@ const QString kLogin = QStringLiteral("Login Detail");
 const QString kROL = QStringLiteral("ROL");
 const QString kReport = QStringLiteral("Report Format");
 
+// The keys of the account file besides the months of [ROL] (clsAccount::monthKeys), spelled as
+// the files are written; a missing key reads as "".
+enum class AccountKey
+{
+    UserName,
+    PassWord,
+    AccountID,
+    MaxBid,
+    MinBid,
+    SchedlerEnable,
+    Hours,
+    LastLookup,
+    SentReport,
+    URL,
+    Balance,
+    Reportformat,
+    Count
+};
+using K = AccountKey;
+struct AccountFileKey
+{
+    const QString &section;
+    SettingKey key;
+};
+const AccountFileKey kKeys[] = {
+    {kLogin, {QStringLiteral("UserName"), QString(), SettingType::Text}},
+    {kLogin, {QStringLiteral("PassWord"), QString(), SettingType::Secret}},
+    {kLogin, {QStringLiteral("AccountID"), QString(), SettingType::Text}},
+    {kLogin, {QStringLiteral("MaxBid"), QString(), SettingType::Number}},
+    {kLogin, {QStringLiteral("MinBid"), QString(), SettingType::Number}},
+    {kLogin, {QStringLiteral("SchedlerEnable"), QString(), SettingType::Boolean}},
+    {kLogin, {QStringLiteral("Hours"), QString(), SettingType::Number}},
+    {kLogin, {QStringLiteral("LastLookup"), QString(), SettingType::DateTime}},
+    {kLogin, {QStringLiteral("SentReport"), QString(), SettingType::Boolean}},
+    {kLogin, {QStringLiteral("URL"), QString(), SettingType::Text}},
+    {kROL, {QStringLiteral("Balance"), QString(), SettingType::Text}},
+    {kReport, {QStringLiteral("Reportformat"), QString(), SettingType::Number}},
+};
+static_assert(std::size(kKeys) == size_t(K::Count), "one row per key");
+
+const AccountFileKey &row(AccountKey k)
+{
+    return kKeys[size_t(k)];
+}
+
+QString readKey(const QString &path, AccountKey k)
+{
+    return GetIniValue(path, row(k).section, row(k).key.name);
+}
+
+ini::Entry entry(AccountKey k, const QString &value)
+{
+    return {row(k).section, row(k).key.name, value};
+}
+
+bool writeKey(const QString &path, AccountKey k, const QString &value)
+{
+    return ini::write(path, row(k).section, row(k).key.name, value, true);
+}
+
 // "True", "False" in any case, or a number; a missing, empty or unreadable value is false, so
 // that one damaged account file cannot stop the scheduler for every account.
-bool readBoolean(const QString &path, const QString &key)
+bool readBoolean(const QString &path, AccountKey k)
 {
-    const QString text = GetIniValue(path, kLogin, key).trimmed();
-    if (text.isEmpty() || text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
+    const QString text = readKey(path, k).trimmed();
+    if (text.isEmpty())
         return false;
-    if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (datatext::isNumberText(text))
-        return datatext::numberValue(text) != 0;
-    WriteLog(QStringLiteral("clsAccount_GetSettings error: Type mismatch in \"") + key +
+    if (const std::optional<bool> value = datatext::booleanValue(text))
+        return *value;
+    WriteLog(QStringLiteral("clsAccount_GetSettings error: Type mismatch in \"") + row(k).key.name +
              QStringLiteral("\", read as False"));
     return false;
 }
 
-float readFloat(const QString &path, const QString &section, const QString &key)
+float readFloat(const QString &path, AccountKey k)
 {
-    const double value = datatext::leadingNumber(GetIniValue(path, section, key));
+    const double value = datatext::leadingDecimal(readKey(path, k));
     if (std::fabs(value) > double(std::numeric_limits<float>::max()))
         return 0;
     return float(value);
@@ -96,22 +155,21 @@ void clsAccount::GetSettings()
     const QString path = accountFilePath();
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    m_sUserName = GetIniValue(path, kLogin, QStringLiteral("UserName"));
-    m_sPassword = secrets::unprotectSecret(GetIniValue(path, kLogin, QStringLiteral("Password")));
-    m_sAccountID = GetIniValue(path, kLogin, QStringLiteral("AccountID"));
-    m_fMaxBid = readFloat(path, kLogin, QStringLiteral("MaxBid"));
-    m_fMinBid = readFloat(path, kLogin, QStringLiteral("MinBid"));
-    m_bSchedulerEnable = readBoolean(path, QStringLiteral("SchedlerEnable"));
-    m_fHours = readFloat(path, kLogin, QStringLiteral("Hours"));
-    m_sURL = GetIniValue(path, kLogin, QStringLiteral("URL"));
-    m_sBalance = GetIniValue(path, kROL, QStringLiteral("Balance"));
+    m_sUserName = readKey(path, K::UserName);
+    m_sPassword = secrets::unprotectSecret(readKey(path, K::PassWord));
+    m_sAccountID = readKey(path, K::AccountID);
+    m_fMaxBid = readFloat(path, K::MaxBid);
+    m_fMinBid = readFloat(path, K::MinBid);
+    m_bSchedulerEnable = readBoolean(path, K::SchedlerEnable);
+    m_fHours = readFloat(path, K::Hours);
+    m_sURL = readKey(path, K::URL);
+    m_sBalance = readKey(path, K::Balance);
     for (int i = 0; i < 12; ++i)
         m_sMonths[i] = GetIniValue(path, kROL, monthKeys().at(i));
-    const QDateTime lastLookup = datatext::readDateTime(GetIniValue(path, kLogin, QStringLiteral("LastLookUp")));
+    const QDateTime lastLookup = datatext::readDateTime(readKey(path, K::LastLookup));
     m_dtLastLookup = lastLookup.isValid() ? lastLookup : Clock::current().now();
-    m_bSentReport = readBoolean(path, QStringLiteral("SentReport"));
-    const double format =
-        std::nearbyint(datatext::leadingNumber(GetIniValue(path, kReport, QStringLiteral("Reportformat"))));
+    m_bSentReport = readBoolean(path, K::SentReport);
+    const double format = std::nearbyint(datatext::leadingDecimal(readKey(path, K::Reportformat)));
     m_lReportFormat = std::fabs(format) <= double(std::numeric_limits<qint32>::max()) ? qint32(format) : 0;
 }
 
@@ -130,7 +188,7 @@ bool clsAccount::SaveSettings(QString *error) const
 
     // A protected value that already holds this password is kept: a fresh protection would
     // differ in every byte.
-    QString password = GetIniValue(path, kLogin, QStringLiteral("PassWord"));
+    QString password = readKey(path, K::PassWord);
     if (!secrets::isProtected(password) || secrets::unprotectSecret(password) != m_sPassword) {
         password = secrets::protectSecret(m_sPassword);
         // Without the per-user key the password can be stored neither protected nor in clear:
@@ -141,21 +199,21 @@ bool clsAccount::SaveSettings(QString *error) const
     // One replacement of the file for every key: a failure or a crash never leaves old and new
     // keys mixed.
     QList<ini::Entry> entries = {
-        {kLogin, QStringLiteral("UserName"), m_sUserName},
-        {kLogin, QStringLiteral("PassWord"), password},
-        {kLogin, QStringLiteral("AccountID"), m_sAccountID},
-        {kLogin, QStringLiteral("MaxBid"), datatext::floatText(m_fMaxBid)},
-        {kLogin, QStringLiteral("MinBid"), datatext::floatText(m_fMinBid)},
-        {kLogin, QStringLiteral("SchedlerEnable"), booleanText(m_bSchedulerEnable)},
-        {kLogin, QStringLiteral("Hours"), datatext::floatText(m_fHours)},
-        {kLogin, QStringLiteral("LastLookup"), datatext::dateTimeText(m_dtLastLookup)},
-        {kLogin, QStringLiteral("SentReport"), booleanText(m_bSentReport)},
-        {kLogin, QStringLiteral("URL"), m_sURL},
+        entry(K::UserName, m_sUserName),
+        entry(K::PassWord, password),
+        entry(K::AccountID, m_sAccountID),
+        entry(K::MaxBid, datatext::floatText(m_fMaxBid)),
+        entry(K::MinBid, datatext::floatText(m_fMinBid)),
+        entry(K::SchedlerEnable, booleanText(m_bSchedulerEnable)),
+        entry(K::Hours, datatext::floatText(m_fHours)),
+        entry(K::LastLookup, datatext::dateTimeText(m_dtLastLookup)),
+        entry(K::SentReport, booleanText(m_bSentReport)),
+        entry(K::URL, m_sURL),
     };
     for (int i = 0; i < 12; ++i)
         entries.append({kROL, monthKeys().at(i), m_sMonths[i]});
-    entries.append({kROL, QStringLiteral("Balance"), m_sBalance});
-    entries.append({kReport, QStringLiteral("Reportformat"), QString::number(m_lReportFormat)});
+    entries.append(entry(K::Balance, m_sBalance));
+    entries.append(entry(K::Reportformat, QString::number(m_lReportFormat)));
     return ini::write(path, entries, true) ||
            fail(QStringLiteral("Path/File access error: a key of the account file could not be written"));
 }
@@ -166,7 +224,7 @@ bool clsAccount::SaveLastLookupTime() const
     // A file of one key would stand in for an account that was deleted or renamed meanwhile.
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
-    return ini::write(path, kLogin, QStringLiteral("LastLookup"), datatext::dateTimeText(m_dtLastLookup), true);
+    return writeKey(path, K::LastLookup, datatext::dateTimeText(m_dtLastLookup));
 }
 
 bool clsAccount::SaveBalance() const
@@ -174,5 +232,5 @@ bool clsAccount::SaveBalance() const
     const QString path = accountFilePath();
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
-    return ini::write(path, kROL, QStringLiteral("Balance"), m_sBalance, true);
+    return writeKey(path, K::Balance, m_sBalance);
 }

@@ -3,6 +3,7 @@
 #include "DataText.h"
 #include "RegistryAPI.h"
 #include "RegistryWrite.h"
+#include "SettingKeys.h"
 #include "modCommon.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -20,11 +21,6 @@
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString readPreference(const QString &name, const QString &defaultValue)
-{
-    return GetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, name, REG_SZ, defaultValue);
-}
-
 // The conversions of the stored texts: a failure raises the run-time error the load reports.
 qint16 toInteger(const QString &text)
 {
@@ -38,14 +34,9 @@ qint16 toInteger(const QString &text)
 
 bool toBoolean(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    if (!datatext::isNumberText(t))
-        throw RuntimeError(13, QStringLiteral("clsPreference"), QStringLiteral("Type mismatch"));
-    return datatext::numberValue(t) != 0;
+    if (const std::optional<bool> value = datatext::booleanValue(text))
+        return *value;
+    throw RuntimeError(13, QStringLiteral("clsPreference"), QStringLiteral("Type mismatch"));
 }
 
 QString programFolderWithoutSlash()
@@ -86,14 +77,21 @@ QDate clsPreference::lastUpdateDate() const
     return datatext::readDate(m_sLastUpdate);
 }
 
+void clsPreference::keepVersionCurrent()
+{
+    const QString running = versionText();
+    if (versionkeys::read(versionkeys::Version) != running)
+        SetRegistryValue(HKEY_CURRENT_USER, regkeys::Version, versionkeys::key(versionkeys::Version).name, REG_SZ,
+                         running);
+    writeRegistryValueIfChanged(regkeys::Version, versionkeys::key(versionkeys::Location).name,
+                                programFolderWithoutSlash());
+}
+
 bool clsPreference::GetSettings()
 {
     // The version and folder of this installation, kept current for the next start and for a
     // later installation that takes the data over.
-    const QString running = versionText();
-    if (GetRegistryValue(HKEY_CURRENT_USER, regkeys::Version, QStringLiteral("Version"), REG_SZ, QString()) != running)
-        SetRegistryValue(HKEY_CURRENT_USER, regkeys::Version, QStringLiteral("Version"), REG_SZ, running);
-    writeRegistryValueIfChanged(regkeys::Version, QStringLiteral("Location"), programFolderWithoutSlash());
+    keepVersionCurrent();
 
     // A damaged value takes its default and the rest still load, so that a later save writes back
     // what was stored instead of empty values; the first failure is still reported.
@@ -107,30 +105,28 @@ bool clsPreference::GetSettings()
             return conversion(fallback);
         }
     };
-    auto integer = [&](const QString &name, const QString &fallback) {
-        return convert(toInteger, readPreference(name, fallback), fallback);
-    };
-    m_iAccessType = integer(QStringLiteral("AccessType"), QStringLiteral("1"));
-    m_sProxy = readPreference(QStringLiteral("Proxy"), QString());
-    m_sPort = readPreference(QStringLiteral("Port"), QStringLiteral("8080"));
-    m_sTimeOut = readPreference(QStringLiteral("TimeOut"), QStringLiteral("30"));
-    m_sSMTPServer = readPreference(QStringLiteral("SMTPServer"), QString());
-    m_sSMTPPort = readPreference(QStringLiteral("SMTPPort"), QStringLiteral("25"));
-    m_sConfirmConnection = readPreference(QStringLiteral("ConfirmConnection"), QStringLiteral("1"));
-    m_sMaxListing = readPreference(QStringLiteral("MaxListing"), QStringLiteral("100"));
-    m_iAuthentication = integer(QStringLiteral("Authentication"), QStringLiteral("0"));
-    m_sHTTPUserName = readPreference(QStringLiteral("Auth_Username"), QString());
-    m_sHTTPPassword = secrets::unprotectSecret(readPreference(QStringLiteral("Auth_Password"), QString()));
-    m_sReporterName = readPreference(QStringLiteral("ReporterName"), QString());
-    m_sCompanyName = readPreference(QStringLiteral("CompanyName"), QString());
-    m_sEmail = readPreference(QStringLiteral("Email"), QString());
-    m_sWebSite = readPreference(QStringLiteral("WebSite"), QString());
-    m_sLogoURL = readPreference(QStringLiteral("LogoURL"), QString());
-    m_sLogoPosition = readPreference(QStringLiteral("LogoPosition"), QStringLiteral("Top"));
-    m_bSchedulerEnable = convert(toBoolean, readPreference(QStringLiteral("SchedlerEnable"), QStringLiteral("True")),
-                                 QStringLiteral("True"));
-    m_iUpdateEngineData = integer(QStringLiteral("UpdateEngineData"), QStringLiteral("0"));
-    m_sLastUpdate = readPreference(QStringLiteral("LastUpdate"), QString());
+    namespace pk = preferencekeys;
+    auto integer = [&](pk::Key k) { return convert(toInteger, pk::read(k), pk::key(k).defaultValue); };
+    m_iAccessType = integer(pk::AccessType);
+    m_sProxy = pk::read(pk::Proxy);
+    m_sPort = pk::read(pk::Port);
+    m_sTimeOut = pk::read(pk::TimeOut);
+    m_sSMTPServer = pk::read(pk::SMTPServer);
+    m_sSMTPPort = pk::read(pk::SMTPPort);
+    m_sConfirmConnection = pk::read(pk::ConfirmConnection);
+    m_sMaxListing = pk::read(pk::MaxListing);
+    m_iAuthentication = integer(pk::Authentication);
+    m_sHTTPUserName = pk::read(pk::Auth_Username);
+    m_sHTTPPassword = secrets::unprotectSecret(pk::read(pk::Auth_Password));
+    m_sReporterName = pk::read(pk::ReporterName);
+    m_sCompanyName = pk::read(pk::CompanyName);
+    m_sEmail = pk::read(pk::Email);
+    m_sWebSite = pk::read(pk::WebSite);
+    m_sLogoURL = pk::read(pk::LogoURL);
+    m_sLogoPosition = pk::read(pk::LogoPosition);
+    m_bSchedulerEnable = convert(toBoolean, pk::read(pk::SchedlerEnable), pk::key(pk::SchedlerEnable).defaultValue);
+    m_iUpdateEngineData = integer(pk::UpdateEngineData);
+    m_sLastUpdate = pk::read(pk::LastUpdate);
     if (failure) {
         showMessage(QStringLiteral("GetSetting Preference"), failure->description, MsgIcon::None, MsgButtons::Ok);
         WriteLog(QStringLiteral("clsPreference_Getsetting") + failure->description);
@@ -138,7 +134,8 @@ bool clsPreference::GetSettings()
     }
     if (m_sLastUpdate.isEmpty()) {
         m_sLastUpdate = datatext::dateText(Clock::current().now().date());
-        SetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, QStringLiteral("LastUpdate"), REG_SZ, m_sLastUpdate);
+        SetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, preferencekeys::key(preferencekeys::LastUpdate).name,
+                         REG_SZ, m_sLastUpdate);
     }
     return true;
 }
@@ -150,22 +147,23 @@ bool clsPreference::SaveSettings()
     // The values are gathered first and stored in one write: a failure or a crash never leaves
     // some of them saved and the rest not.
     QList<std::pair<QString, QString>> values;
-    auto write = [&values](const QString &name, const QString &value) { values.append({name, value}); };
+    namespace pk = preferencekeys;
+    auto write = [&values](pk::Key k, const QString &value) { values.append({pk::key(k).name, value}); };
     try {
         CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Preference);
         step(QStringLiteral("after CreateRegistryKey"));
-        write(QStringLiteral("AccessType"), QString::number(m_iAccessType));
-        write(QStringLiteral("Proxy"), m_sProxy);
-        write(QStringLiteral("Port"), m_sPort);
-        write(QStringLiteral("TimeOut"), m_sTimeOut);
+        write(pk::AccessType, QString::number(m_iAccessType));
+        write(pk::Proxy, m_sProxy);
+        write(pk::Port, m_sPort);
+        write(pk::TimeOut, m_sTimeOut);
         step(QStringLiteral("Log1"));
-        write(QStringLiteral("ConfirmConnection"), m_sConfirmConnection);
-        write(QStringLiteral("SMTPServer"), m_sSMTPServer);
-        write(QStringLiteral("SMTPPort"), m_sSMTPPort);
-        write(QStringLiteral("Auth_Username"), m_sHTTPUserName);
+        write(pk::ConfirmConnection, m_sConfirmConnection);
+        write(pk::SMTPServer, m_sSMTPServer);
+        write(pk::SMTPPort, m_sSMTPPort);
+        write(pk::Auth_Username, m_sHTTPUserName);
         // A protected value that already holds this password is kept: a fresh protection would
         // differ in every byte and rewrite the store for nothing.
-        const QString stored = readPreference(QStringLiteral("Auth_Password"), QString());
+        const QString stored = pk::read(pk::Auth_Password);
         if (!(secrets::isProtected(stored) && secrets::unprotectSecret(stored) == m_sHTTPPassword)) {
             const QString protectedPassword = secrets::protectSecret(m_sHTTPPassword);
             // Without the per-user key the password can be stored neither protected nor in clear;
@@ -173,23 +171,23 @@ bool clsPreference::SaveSettings()
             if (protectedPassword.isEmpty() && !m_sHTTPPassword.isEmpty())
                 throw RuntimeError(70, QStringLiteral("clsPreference"),
                                    QStringLiteral("Permission denied: Auth_Password cannot be stored protected"));
-            write(QStringLiteral("Auth_Password"), protectedPassword);
+            write(pk::Auth_Password, protectedPassword);
         }
-        write(QStringLiteral("Authentication"), QString::number(m_iAuthentication));
+        write(pk::Authentication, QString::number(m_iAuthentication));
         step(QStringLiteral("Log2"));
-        write(QStringLiteral("MaxListing"), m_sMaxListing);
-        write(QStringLiteral("ReporterName"), m_sReporterName);
-        write(QStringLiteral("CompanyName"), m_sCompanyName);
-        write(QStringLiteral("Email"), m_sEmail);
+        write(pk::MaxListing, m_sMaxListing);
+        write(pk::ReporterName, m_sReporterName);
+        write(pk::CompanyName, m_sCompanyName);
+        write(pk::Email, m_sEmail);
         step(QStringLiteral("Log3"));
-        write(QStringLiteral("WebSite"), m_sWebSite);
-        write(QStringLiteral("LogoURL"), m_sLogoURL);
-        write(QStringLiteral("LogoPosition"), m_sLogoPosition);
-        write(QStringLiteral("SchedlerEnable"), m_bSchedulerEnable ? QStringLiteral("True") : QStringLiteral("False"));
-        write(QStringLiteral("UpdateEngineData"), QString::number(m_iUpdateEngineData));
+        write(pk::WebSite, m_sWebSite);
+        write(pk::LogoURL, m_sLogoURL);
+        write(pk::LogoPosition, m_sLogoPosition);
+        write(pk::SchedlerEnable, m_bSchedulerEnable ? QStringLiteral("True") : QStringLiteral("False"));
+        write(pk::UpdateEngineData, QString::number(m_iUpdateEngineData));
         // Dates of older installations are stored again in the fixed form.
         const QDate lastUpdate = datatext::readDate(m_sLastUpdate);
-        write(QStringLiteral("LastUpdate"), lastUpdate.isValid() ? datatext::dateText(lastUpdate) : m_sLastUpdate);
+        write(pk::LastUpdate, lastUpdate.isValid() ? datatext::dateText(lastUpdate) : m_sLastUpdate);
         if (!writeRegistryValuesIfChanged(regkeys::Preference, values))
             throw RuntimeError(75, QStringLiteral("clsPreference"),
                                QStringLiteral("Path/File access error: the preferences cannot be stored"));

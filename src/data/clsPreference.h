@@ -65,6 +65,9 @@ public:
 
     // The running version, "major.minor.revision" without leading zeros.
     static QString versionText();
+    // Stores the running version and this installation's program folder under the key Version
+    // where they differ; writes nothing while that key is missing.
+    static void keepVersionCurrent();
 
 private:
     QString m_sProxy;

@@ -59,8 +59,9 @@ bool isBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
-// The value of the longest leading part that reads as a decimal number, blanks inside skipped.
-double leadingNumber(QStringView text)
+} // namespace
+
+double LeadingNumberSkippingBlanks(const QString &text)
 {
     QVarLengthArray<char, 64> digits;
     qsizetype i = 0;
@@ -116,19 +117,12 @@ double leadingNumber(QStringView text)
     return ok || std::isinf(value) ? value : 0;
 }
 
-} // namespace
-
 float CsngX(const QString &money)
 {
     // A text beyond a float is no amount either: it reads 0 and never raises, so one unreadable
     // bid cannot stop the walk over an account's keywords.
     const float value = amounttext::read(money).value_or(0.0f);
     return value == 0.0f ? 0.0f : value; // never "-0"
-}
-
-double LeadingNumber(const QString &text)
-{
-    return leadingNumber(text);
 }
 
 bool IsCurrency(const QString &money)

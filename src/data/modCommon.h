@@ -29,9 +29,9 @@ float CsngX(const QString &money);
 bool IsCurrency(const QString &money);
 // The strategy dialog's number test of a limit: the same amount reading as IsCurrency.
 bool IsNumeric(const QString &text);
-// The leading decimal number of a text, blanks inside skipped, 0 when it has none; no currency
-// clean-up ("2-4" gives 2, "x" gives 0).
-double LeadingNumber(const QString &text);
+// The leading decimal number of a text, blanks before and inside skipped and an exponent ("e" or
+// "d") read, 0 when it has none; no currency clean-up ("2-4" gives 2, "1 000" 1000, "x" 0).
+double LeadingNumberSkippingBlanks(const QString &text);
 
 bool IsOnlineEngine(const QString &engineName);
 bool IsEngineEnabled(const QString &engineName);

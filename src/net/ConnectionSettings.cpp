@@ -1,17 +1,10 @@
 #include "ConnectionSettings.h"
 
 #include "HttpControl.h"
-#include "data/RegistryAPI.h"
+#include "data/SettingKeys.h"
 #include "data/modCommon.h"
 #include "net/frmRanking.h"
 #include "platform/SecretProtection.h"
-
-namespace {
-QString preference(const QString &name, const QString &defaultValue)
-{
-    return GetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, name, REG_SZ, defaultValue);
-}
-} // namespace
 
 void ConnectionSettings::applyTo(HttpControl &http) const
 {
@@ -29,21 +22,22 @@ ConnectionSettings readConnectionSettings(const QString &object)
 {
     const QString errorLine = object + QStringLiteral("_GetsocketSetting error :  ");
     ConnectionSettings s;
-    const QString accessType = preference(QStringLiteral("AccessType"), QStringLiteral("1"));
+    namespace pk = preferencekeys;
+    const QString accessType = pk::read(pk::AccessType);
     bool ok = false;
     const qint16 access = accessType.trimmed().toShort(&ok);
     if (ok)
         s.accessType = access;
     else
         WriteLog(errorLine + QStringLiteral("AccessType is not a number: ") + accessType);
-    s.proxy = preference(QStringLiteral("Proxy"), QString());
-    s.port = preference(QStringLiteral("Port"), QStringLiteral("8080"));
-    const QString timeOut = preference(QStringLiteral("TimeOut"), QStringLiteral("30"));
+    s.proxy = pk::read(pk::Proxy);
+    s.port = pk::read(pk::Port);
+    const QString timeOut = pk::read(pk::TimeOut);
     bool timeOutValid = true;
     s.timeOutMs = requestTimeOutMs(timeOut, &timeOutValid);
     if (!timeOutValid)
         WriteLog(errorLine + QStringLiteral("TimeOut is not a whole number of seconds: ") + timeOut);
-    s.userName = preference(QStringLiteral("Auth_Username"), QString());
-    s.password = secrets::unprotectSecret(preference(QStringLiteral("Auth_Password"), QString()));
+    s.userName = pk::read(pk::Auth_Username);
+    s.password = secrets::unprotectSecret(pk::read(pk::Auth_Password));
     return s;
 }

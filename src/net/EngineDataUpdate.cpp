@@ -3,6 +3,7 @@
 #include "data/modCommon.h"
 #include "net/EngineDataDownload.h"
 #include "net/frmHTTP.h"
+#include "platform/RuntimeError.h"
 #include "platform/UiSeams.h"
 
 #include <exception>
@@ -104,7 +105,7 @@ void EngineDataUpdate::ProcessData(int status, const QString &body)
         setMessage(kSuccessMessage, false);
         EndUpdate();
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmUpdateEngines_ProcessData:  ") + QString::fromUtf8(e.what()));
+        WriteLog(QStringLiteral("frmUpdateEngines_ProcessData:  ") + errorDescription(e));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "KeywordSuggestions.h"
 #include "data/modCommon.h"
 #include "platform/AppPaths.h"
+#include "platform/RuntimeError.h"
 #include "platform/UiSeams.h"
 
 #include <exception>
@@ -42,7 +43,7 @@ void clsKeywordBuilder::Connect()
         }
         m_worker->Connect1(url);
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("clsKeywordBuilder_Connect Error:  ") + QString::fromUtf8(e.what()));
+        WriteLog(QStringLiteral("clsKeywordBuilder_Connect Error:  ") + errorDescription(e));
         // No reply will come: the request ends as failed, as a reply would end it, from the event loop.
         QMetaObject::invokeMethod(this, &clsKeywordBuilder::fail, Qt::QueuedConnection);
     }
@@ -73,7 +74,7 @@ void clsKeywordBuilder::ProcessData(int status, const QString &body)
             m_form->DownLoadCompleted(true);
         }
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("clsKeywordBuilder_ProcessData error:  ") + QString::fromUtf8(e.what()));
+        WriteLog(QStringLiteral("clsKeywordBuilder_ProcessData error:  ") + errorDescription(e));
     }
     // The window must not stay busy for a reply that went wrong on the way.
     if (!completed && m_form)
@@ -85,7 +86,7 @@ void clsKeywordBuilder::fail()
     try {
         showMessage(kTitle, kConnectionError, MsgIcon::Critical);
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("clsKeywordBuilder_ProcessData error:  ") + QString::fromUtf8(e.what()));
+        WriteLog(QStringLiteral("clsKeywordBuilder_ProcessData error:  ") + errorDescription(e));
     }
     if (m_form)
         m_form->DownLoadCompleted(false);
@@ -106,7 +107,7 @@ void clsKeywordBuilder::GetResult(const QString &page)
                          row.keyword);
         }
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("clsKeywordBuilder_GetResult: ") + QString::fromUtf8(e.what()));
+        WriteLog(QStringLiteral("clsKeywordBuilder_GetResult: ") + errorDescription(e));
     }
 }
 

@@ -12,16 +12,7 @@
 
 #include <exception>
 
-namespace {
-
-QString describe(const std::exception &e)
-{
-    if (const auto *runtime = dynamic_cast<const RuntimeError *>(&e))
-        return runtime->description;
-    return QString::fromUtf8(e.what());
-}
-
-} // namespace
+namespace {} // namespace
 
 clsRanking::clsRanking(QObject *parent) : QObject(parent), m_worker(new frmRanking(this))
 {
@@ -97,7 +88,7 @@ void clsRanking::SetVariable(const QStringList &keywords)
             m_ended.push_back(false);
         }
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("clsranking_SetVariable error:  ") + describe(e));
+        WriteLog(QStringLiteral("clsranking_SetVariable error:  ") + errorDescription(e));
     }
 }
 
@@ -130,7 +121,7 @@ void clsRanking::Connect()
             m_worker->Connect(slot, search.URL(), search.SubmitMethod(), search.PostData());
         }
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("clsRanking_connect_Error: ") + describe(e));
+        WriteLog(QStringLiteral("clsRanking_connect_Error: ") + errorDescription(e));
         failAllOpen();
         raiseCompleted();
     }
@@ -166,7 +157,7 @@ void clsRanking::failAllOpen()
         try {
             setStatus(int(i), QStringLiteral("Failed"));
         } catch (const std::exception &e) {
-            WriteLog(QStringLiteral("clsRanking_m_frmRanking_Completed error:  ") + describe(e));
+            WriteLog(QStringLiteral("clsRanking_m_frmRanking_Completed error:  ") + errorDescription(e));
         }
     }
     m_next = int(m_searches.size());
@@ -179,7 +170,7 @@ void clsRanking::raiseGuarded(void (clsRanking::*event)())
     try {
         (this->*event)();
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("clsRanking_m_frmRanking_Completed error:  ") + describe(e));
+        WriteLog(QStringLiteral("clsRanking_m_frmRanking_Completed error:  ") + errorDescription(e));
     }
 }
 
@@ -213,7 +204,7 @@ void clsRanking::onWorkerCompleted(int slot, int code, const QString &data)
     try {
         endKeyword(index, code, data);
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("clsRanking_m_frmRanking_Completed error:  ") + describe(e));
+        WriteLog(QStringLiteral("clsRanking_m_frmRanking_Completed error:  ") + errorDescription(e));
     }
     // Counted whatever happened above, so the look-up always reaches its end.
     m_ended[size_t(index)] = true;
@@ -235,7 +226,7 @@ void clsRanking::onWorkerCompleted(int slot, int code, const QString &data)
         if (m_worker)
             m_worker->Connect(slot, search.URL(), search.SubmitMethod(), search.PostData());
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("clsRanking_m_frmRanking_Completed error:  ") + describe(e));
+        WriteLog(QStringLiteral("clsRanking_m_frmRanking_Completed error:  ") + errorDescription(e));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "data/modCommon.h"
 #include "modDeclaration.h"
 #include "platform/AppPaths.h"
+#include "platform/RuntimeError.h"
 #include "platform/SafeFileComponent.h"
 #include "platform/TextFile.h"
 
@@ -188,6 +189,6 @@ void clsSearchKeyword::GetResult(const QString &page)
         }
         m_keywords->UpdateObject(m_Keyword, QStringLiteral("NextBid"), findings.nextBid);
     } catch (const std::exception &e) {
-        logFailure(QString::fromUtf8(e.what()));
+        logFailure(errorDescription(e));
     }
 }

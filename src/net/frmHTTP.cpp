@@ -2,6 +2,7 @@
 
 #include "HttpControl.h"
 #include "data/modCommon.h"
+#include "platform/RuntimeError.h"
 #include "platform/UiSeams.h"
 
 #include <QTimer>
@@ -115,8 +116,8 @@ void frmHTTP::startAttempt()
         m_http->get();
     } catch (const std::exception &e) {
         m_tmrHttpTimeout->stop();
-        WriteLog(QStringLiteral("frmHTTP_Connect1_Error: 0 - ") + QString::fromUtf8(e.what()) +
-                 QStringLiteral("\r\nURL: ") + HttpControl::hostAndPath(m_URL));
+        WriteLog(QStringLiteral("frmHTTP_Connect1_Error: 0 - ") + errorDescription(e) + QStringLiteral("\r\nURL: ") +
+                 HttpControl::hostAndPath(m_URL));
         restorePointer();
         deliverReply(m_http->httpStatus(), QString());
     }
@@ -154,7 +155,7 @@ void frmHTTP::onStateChanged(int state)
             break;
         }
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmHTTP_StateChanged error: ") + QString::fromUtf8(e.what()));
+        WriteLog(QStringLiteral("frmHTTP_StateChanged error: ") + errorDescription(e));
     }
 }
 
@@ -182,7 +183,7 @@ void frmHTTP::Disconnect()
             deliverDisconnected();
         }
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmHTTP_Disconnect_error: 0 - ") + QString::fromUtf8(e.what()));
+        WriteLog(QStringLiteral("frmHTTP_Disconnect_error: 0 - ") + errorDescription(e));
     }
 }
 
@@ -223,7 +224,7 @@ void frmHTTP::notifyOwner(std::function<void(HttpReplyTarget *)> call)
             try {
                 call(owner); // may release this worker: nothing of it is touched afterwards
             } catch (const std::exception &e) {
-                WriteLog(QStringLiteral("frmHTTP_Notify error: ") + QString::fromUtf8(e.what()));
+                WriteLog(QStringLiteral("frmHTTP_Notify error: ") + errorDescription(e));
             }
         },
         Qt::QueuedConnection);

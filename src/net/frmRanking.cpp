@@ -2,6 +2,7 @@
 
 #include "HttpControl.h"
 #include "data/modCommon.h"
+#include "platform/RuntimeError.h"
 #include "platform/UiSeams.h"
 
 #include <QTimer>
@@ -13,11 +14,6 @@ namespace {
 constexpr int kDefaultTimeOutSeconds = 30;
 constexpr qint64 kLongestExactTimeOutMs = 62000;
 constexpr int kCappedTimeOutMs = 60000;
-
-QString describe(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 void restorePointer()
 {
@@ -82,7 +78,7 @@ void frmRanking::Load()
         }
         m_loaded = true;
     } catch (const std::exception &e) {
-        const QString text = QStringLiteral("frmRanking_Load_Error: ") + describe(e);
+        const QString text = QStringLiteral("frmRanking_Load_Error: ") + errorDescription(e);
         WriteLog(text);
         report(0, LoadFailed, text);
     }
@@ -171,7 +167,7 @@ void frmRanking::Connect(int slot, const QString &sURL, const QString &sSubmitMe
     } catch (const std::exception &e) {
         s->starting = false;
         s->timer->stop();
-        WriteLog(QStringLiteral("frmRanking_Connect_Error: 0 - ") + describe(e) + QStringLiteral("\r\nURL: ") +
+        WriteLog(QStringLiteral("frmRanking_Connect_Error: 0 - ") + errorDescription(e) + QStringLiteral("\r\nURL: ") +
                  HttpControl::hostAndPath(s->URL));
         report(slot, StartFailed, s->Data);
         restorePointer();
@@ -202,7 +198,7 @@ void frmRanking::onStateChanged(int slot, int state)
             break;
         }
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmRanking_StateChanged error: ") + describe(e));
+        WriteLog(QStringLiteral("frmRanking_StateChanged error: ") + errorDescription(e));
     }
 }
 
@@ -231,7 +227,7 @@ void frmRanking::Disconnect()
             }
         }
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmRanking_Disconnect_error: 0 - ") + describe(e));
+        WriteLog(QStringLiteral("frmRanking_Disconnect_error: 0 - ") + errorDescription(e));
     }
     if (!m_cancelTimer->isActive())
         m_cancelTimer->start();

@@ -1,6 +1,7 @@
 #include "frmSendMail.h"
 
 #include "data/modCommon.h"
+#include "platform/RuntimeError.h"
 #include "platform/UiSeams.h"
 
 #include <QTcpSocket>
@@ -17,11 +18,6 @@ constexpr qsizetype kHtmlMarkWindow = 300;
 constexpr qsizetype kMaxReplyBytes = 64 * 1024;
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString describe(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 void restorePointer()
 {
@@ -134,7 +130,7 @@ void frmSendMail::setAddressList(const QString &addresses)
                 m_addresses.append(address);
         }
     } catch (const std::exception &e) {
-        MailLog(QStringLiteral("frmSendMail_SetAddressList error:  ") + describe(e));
+        MailLog(QStringLiteral("frmSendMail_SetAddressList error:  ") + errorDescription(e));
     }
 }
 
@@ -238,7 +234,7 @@ void frmSendMail::onReadyRead()
     try {
         readReplies();
     } catch (const std::exception &e) {
-        MailLog(QStringLiteral("frmSendMail_dsSocket_Receive error:  ") + describe(e));
+        MailLog(QStringLiteral("frmSendMail_dsSocket_Receive error:  ") + errorDescription(e));
     }
 }
 
@@ -393,7 +389,7 @@ void frmSendMail::onSocketError()
         endWithClose(QStringLiteral("Error sending mail: connection to ") + peer() + QStringLiteral(" failed (") +
                      m_socket->errorString() + QLatin1Char(')'));
     } catch (const std::exception &e) {
-        MailLog(QStringLiteral("frmSendMail_dsSocket_Error error:  ") + describe(e));
+        MailLog(QStringLiteral("frmSendMail_dsSocket_Error error:  ") + errorDescription(e));
     }
 }
 
@@ -407,7 +403,7 @@ void frmSendMail::onDisconnected()
         if (!m_ended)
             endWithClose(QStringLiteral("Error sending mail: ") + peer() + QStringLiteral(" closed the connection"));
     } catch (const std::exception &e) {
-        MailLog(QStringLiteral("frmSendMail_dsSocket_Close error:  ") + describe(e));
+        MailLog(QStringLiteral("frmSendMail_dsSocket_Close error:  ") + errorDescription(e));
     }
 }
 
@@ -419,7 +415,7 @@ void frmSendMail::onTimeOut()
         endWithClose(QStringLiteral("Error sending mail: no reply from ") + peer() + QStringLiteral(" in time"),
                      Close::Abort);
     } catch (const std::exception &e) {
-        MailLog(QStringLiteral("frmSendMail_TimeOut error:  ") + describe(e));
+        MailLog(QStringLiteral("frmSendMail_TimeOut error:  ") + errorDescription(e));
     }
 }
 

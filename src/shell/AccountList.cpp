@@ -45,7 +45,7 @@ QStringList accountsOfSection(const QList<std::pair<QString, QString>> &section)
     numbered.reserve(section.size());
     for (const auto &[key, value] : section) {
         if (key == QLatin1String("last")) {
-            last = datatext::leadingNumber(value);
+            last = datatext::leadingDecimal(value);
             continue;
         }
         bool ok = false;

@@ -3,6 +3,7 @@
 #include "ShellDialogs.h"
 #include "data/DealerSettings.h"
 #include "data/RegistryAPI.h"
+#include "data/SettingKeys.h"
 #include "data/clsEngine.h"
 #include "data/clsPreference.h"
 #include "data/modCommon.h"
@@ -172,15 +173,11 @@ bool CheckInstalledVersion(StartUpState &state, WaitBox &box)
 {
     bool result = true;
     try {
-        if (!GetRegistryValue(HKEY_CURRENT_USER, regkeys::Version, QStringLiteral("Version"), REG_SZ, QString())
-                 .isEmpty())
+        if (!versionkeys::read(versionkeys::Version).isEmpty())
             return true;
         state.gbNewVersion = true;
         CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Version);
-        SetRegistryValue(HKEY_CURRENT_USER, regkeys::Version, QStringLiteral("Version"), REG_SZ,
-                         clsPreference::versionText());
-        SetRegistryValue(HKEY_CURRENT_USER, regkeys::Version, kLocation, REG_SZ,
-                         withoutTrailingSlash(AppPaths::current().programFolder()));
+        clsPreference::keepVersionCurrent();
         if (!UpGradeVersion(box)) {
             showMessage(AppTitle, convertWarning(), MsgIcon::Exclamation, MsgButtons::Ok);
             result = false;

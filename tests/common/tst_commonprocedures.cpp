@@ -2,8 +2,10 @@
 #include "FakeUi.h"
 #include "LocaleRuns.h"
 #include "TestEnvironment.h"
+#include "data/DataText.h"
 #include "data/DocumentOpening.h"
 #include "data/RegistryAPI.h"
+#include "data/SettingKeys.h"
 #include "data/modCommon.h"
 
 #include <QtTest>
@@ -313,6 +315,91 @@ private slots:
         QVERIFY(!AddNewNode(QStringLiteral("EngineNone"), QStringLiteral("ChildNoneacc"), QStringLiteral("acc"),
                             QStringLiteral("AccountFolder")));
         QCOMPARE(env.errorLog().count(QStringLiteral("modCommon_AddNewNodeError: ")), 2);
+    }
+
+    // One reader of stored Booleans serves the preferences, the account files, the keywords' AutoBid
+    // and the main window; each caller decides what "nothing" means to it.
+    void booleanValue_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value"); // -1: no Boolean
+        QTest::addRow("True") << "C" << "True" << 1;
+        QTest::addRow("False in mixed capitals") << "C" << "fAlSe" << 0;
+        QTest::addRow("blanks around") << "C" << "  TRUE " << 1;
+        QTest::addRow("minus one") << "C" << "-1" << 1;
+        QTest::addRow("zero") << "C" << "0" << 0;
+        QTest::addRow("zero with decimals") << "C" << "0.0" << 0;
+        QTest::addRow("a fraction") << "C" << "0.5" << 1;
+        QTest::addRow("empty") << "C" << "" << -1;
+        QTest::addRow("blanks only") << "C" << "   " << -1;
+        QTest::addRow("another word") << "C" << "yes" << -1;
+        QTest::addRow("word and digit") << "C" << "True1" << -1;
+        QTest::addRow("German fraction") << "de_DE" << "0,5" << 1;
+        QTest::addRow("German zero") << "de_DE" << "0,0" << 0;
+        // clang-format on
+    }
+    void booleanValue()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        QLocale::setDefault(QLocale(locale));
+        const std::optional<bool> read = datatext::booleanValue(text);
+        QCOMPARE(read.has_value(), value >= 0);
+        if (read)
+            QCOMPARE(int(*read), value);
+    }
+
+    // The three readers of a leading number, each with its own rule: a decimal part ("." and a
+    // sign, nothing after the first other character), a number with blanks inside skipped and an
+    // exponent read, and a 16-bit count of digits alone.
+    void leadingNumbers_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("decimal");
+        QTest::addColumn<double>("skippingBlanks");
+        QTest::addColumn<int>("int16"); // -1: none
+        QTest::addRow("count and word") << "12 pages" << 12.0 << 12.0 << 12;
+        QTest::addRow("fraction and word") << "1.5abc" << 1.5 << 1.5 << 1;
+        QTest::addRow("range") << "2-4" << 2.0 << 2.0 << 2;
+        QTest::addRow("blank before") << " 7" << 7.0 << 7.0 << -1;
+        QTest::addRow("negative") << "-3" << -3.0 << -3.0 << -1;
+        QTest::addRow("blank inside") << "1 000" << 1.0 << 1000.0 << 1;
+        QTest::addRow("exponent") << "1e3" << 1.0 << 1000.0 << 1;
+        QTest::addRow("largest 16-bit") << "32767" << 32767.0 << 32767.0 << 32767;
+        QTest::addRow("beyond 16 bits") << "32768" << 32768.0 << 32768.0 << -1;
+        QTest::addRow("no number") << "abc" << 0.0 << 0.0 << -1;
+        QTest::addRow("empty") << "" << 0.0 << 0.0 << -1;
+        // clang-format on
+    }
+    void leadingNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, decimal);
+        QFETCH(double, skippingBlanks);
+        QFETCH(int, int16);
+        QCOMPARE(datatext::leadingDecimal(text), decimal);
+        QCOMPARE(LeadingNumberSkippingBlanks(text), skippingBlanks);
+        int number = -1;
+        QCOMPARE(datatext::leadingInt16(text, number), int16 >= 0);
+        if (int16 >= 0)
+            QCOMPARE(number, int16);
+    }
+
+    // A store read under two spellings of one key would keep two values apart on a store that
+    // tells case, and the Windows rules make them one: every name of a table is its own.
+    void settingKeysAreDistinct()
+    {
+        for (const QList<SettingKey> &table : {preferencekeys::table(), versionkeys::table()}) {
+            QSet<QString> names;
+            for (const SettingKey &key : table) {
+                QVERIFY2(!names.contains(key.name.toCaseFolded()), qPrintable(key.name));
+                names.insert(key.name.toCaseFolded());
+            }
+        }
     }
 
     void appendCollection()

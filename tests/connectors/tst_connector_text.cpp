@@ -1,7 +1,8 @@
 // The text tools the connectors share: a page's text as a browser shows it, its links, and the
 // bid input of a keyword row's bid cell.
 #include "TestEnvironment.h"
-#include "connectors/ConnectorText.h"
+#include "connectors/FormInputs.h"
+#include "connectors/PageText.h"
 #include "data/clsPreference.h"
 #include "net/clsConnect.h"
 

@@ -1,6 +1,9 @@
 #include "platform/RuntimeError.h"
+#include "shell/EngineUpdateDue.h"
+#include "shell/LeftPaneLayout.h"
+#include "shell/MainFormPlacement.h"
 #include "shell/MainMenus.h"
-#include "shell/MainWindowRules.h"
+#include "shell/ToolbarCommands.h"
 
 #include <QtTest>
 

@@ -2,13 +2,10 @@
 
 #include "platform/Cp1252.h"
 
-#include <QHostAddress>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <utility>
@@ -244,29 +241,10 @@ struct Connection
 };
 } // namespace
 
-class FakeHttpServerCore final : public QObject
+class FakeHttpServerCore final : public LoopbackServerCore
 {
 public:
     explicit FakeHttpServerCore(FakeHttpServer *facade) : m_facade(facade) {}
-
-    bool listen()
-    {
-        m_server = new QTcpServer(this);
-        QObject::connect(m_server, &QTcpServer::newConnection, this, &FakeHttpServerCore::accept);
-        if (!m_server->listen(QHostAddress::LocalHost, 0))
-            return false;
-        m_port = m_server->serverPort();
-        return true;
-    }
-
-    void shutdown()
-    {
-        if (m_server)
-            m_server->close();
-        const auto sockets = findChildren<QTcpSocket *>();
-        for (QTcpSocket *s : sockets)
-            s->abort();
-    }
 
     // Shared state, guarded by the mutex.
     mutable QMutex mutex;
@@ -277,24 +255,21 @@ public:
     int maxInFlight = 0;
     bool holding = false;
     int connections = 0;
-    quint16 m_port = 0;
 
-private:
-    void accept()
+protected:
+    void connectionAccepted(QTcpSocket *socket) override
     {
-        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-            socket->setParent(this);
-            int id = 0;
-            {
-                QMutexLocker lock(&mutex);
-                id = ++connections;
-            }
-            m_connections.insert(socket, Connection{id, {}, false});
-            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
-            QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropConnection(socket); });
+        int id = 0;
+        {
+            QMutexLocker lock(&mutex);
+            id = ++connections;
         }
+        m_connections.insert(socket, Connection{id, {}, false});
+        QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropConnection(socket); });
     }
 
+private:
     void dropConnection(QTcpSocket *socket)
     {
         auto it = m_connections.find(socket);
@@ -478,7 +453,6 @@ private:
     }
 
     FakeHttpServer *m_facade = nullptr;
-    QTcpServer *m_server = nullptr;
     QHash<QTcpSocket *, Connection> m_connections;
     QList<std::pair<QPointer<QTcpSocket>, FakeHttpResponse>> held; // the server thread's only
 };
@@ -486,50 +460,19 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The facade
 
-FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent), m_core(new FakeHttpServerCore(this)) {}
+FakeHttpServer::FakeHttpServer(QObject *parent)
+    : LoopbackServer(new FakeHttpServerCore(this), parent), m_core(static_cast<FakeHttpServerCore *>(core()))
+{}
 
 FakeHttpServer::~FakeHttpServer()
 {
+    // The handlers emit this object's signals: none may run once it is being taken down.
     stop();
-    if (m_thread)
-        delete m_thread;
-    else
-        delete m_core;
-}
-
-void FakeHttpServer::stop()
-{
-    if (m_stopped)
-        return;
-    m_stopped = true;
-    if (m_thread) {
-        QMetaObject::invokeMethod(
-            m_core, [core = m_core] { core->shutdown(); }, Qt::BlockingQueuedConnection);
-        m_thread->quit();
-        m_thread->wait();
-    } else {
-        m_core->shutdown();
-    }
 }
 
 bool FakeHttpServer::start(bool ownThread)
 {
-    if (!ownThread)
-        return m_core->listen();
-    m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("FakeHttpServer"));
-    m_core->moveToThread(m_thread);
-    QObject::connect(m_thread, &QThread::finished, m_core, &QObject::deleteLater);
-    m_thread->start();
-    bool ok = false;
-    QMetaObject::invokeMethod(
-        m_core, [this, &ok] { ok = m_core->listen(); }, Qt::BlockingQueuedConnection);
-    return ok;
-}
-
-quint16 FakeHttpServer::port() const
-{
-    return m_core->m_port;
+    return startListening(ownThread, QStringLiteral("FakeHttpServer"));
 }
 
 QString FakeHttpServer::baseUrl() const

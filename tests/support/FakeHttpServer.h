@@ -1,8 +1,9 @@
 #pragma once
 
+#include "LoopbackServer.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QObject>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QThread;
 class FakeHttpServerCore;
 
 // One request as the fake server received it. Query and form values are decoded from
@@ -71,7 +71,7 @@ using FakeHttpHandler = std::function<FakeHttpResponse(const FakeHttpRequest &)>
 // method and path (the path without the query); an unknown route gets 404. Every request is
 // recorded. Route setup and the records are safe to use from any thread, so the server can
 // run in a thread of its own while the test's thread waits in a blocking call.
-class FakeHttpServer final : public QObject
+class FakeHttpServer final : public LoopbackServer
 {
     Q_OBJECT
 public:
@@ -82,7 +82,6 @@ public:
     // Listens on 127.0.0.1, port 0. With `ownThread` the server serves from a thread of its
     // own; handlers then run in that thread.
     bool start(bool ownThread = false);
-    quint16 port() const;
     QString baseUrl() const; // "http://127.0.0.1:<port>"
     QString url(const QString &pathAndQuery) const;
 
@@ -90,9 +89,6 @@ public:
     void route(const QByteArray &method, const QByteArray &path, const FakeHttpResponse &response);
     void route(const QByteArray &method, const QByteArray &path, FakeHttpHandler handler);
     void clearRoutes();
-    // Closes every connection and ends the server's thread: no handler runs after it returns. A
-    // server whose handlers reach into their owner is stopped first in the owner's destructor.
-    void stop();
     // Checked before the routes: a response here answers the request instead (a proxy's 407).
     void setGate(std::function<std::optional<FakeHttpResponse>(const FakeHttpRequest &)> gate);
 
@@ -117,9 +113,7 @@ signals:
 
 private:
     friend class FakeHttpServerCore;
-    FakeHttpServerCore *m_core = nullptr;
-    QThread *m_thread = nullptr;
-    bool m_stopped = false;
+    FakeHttpServerCore *const m_core;
 };
 
 // The decoding the fake server uses: "+" as a blank, percent escapes as Windows-1252 bytes.

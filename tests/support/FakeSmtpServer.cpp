@@ -1,13 +1,10 @@
 #include "FakeSmtpServer.h"
 
 #include <QHash>
-#include <QHostAddress>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 FakeSmtpReply FakeSmtpReply::line(const QByteArray &text)
@@ -92,54 +89,32 @@ QByteArray stepOf(const QByteArray &commandLine)
 
 } // namespace
 
-class FakeSmtpServerCore final : public QObject
+class FakeSmtpServerCore final : public LoopbackServerCore
 {
 public:
-    bool listen()
-    {
-        m_server = new QTcpServer(this);
-        QObject::connect(m_server, &QTcpServer::newConnection, this, &FakeSmtpServerCore::accept);
-        if (!m_server->listen(QHostAddress::LocalHost, 0))
-            return false;
-        port = m_server->serverPort();
-        return true;
-    }
-
-    void shutdown()
-    {
-        if (m_server)
-            m_server->close();
-        const auto sockets = findChildren<QTcpSocket *>();
-        for (QTcpSocket *s : sockets)
-            s->abort();
-    }
-
     mutable QMutex mutex;
     QList<Script> scripts;
     QList<QByteArray> commands;
     QList<QByteArray> messages;
     int connections = 0;
-    quint16 port = 0;
 
-private:
-    void accept()
+protected:
+    void connectionAccepted(QTcpSocket *socket) override
     {
-        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-            socket->setParent(this);
-            {
-                QMutexLocker lock(&mutex);
-                ++connections;
-            }
-            m_sessions.insert(socket, Session{});
-            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
-            QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-                m_sessions.remove(socket);
-                socket->deleteLater();
-            });
-            answer(socket, "GREETING");
+        {
+            QMutexLocker lock(&mutex);
+            ++connections;
         }
+        m_sessions.insert(socket, Session{});
+        QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_sessions.remove(socket);
+            socket->deleteLater();
+        });
+        answer(socket, "GREETING");
     }
 
+private:
     void readFrom(QTcpSocket *socket)
     {
         auto it = m_sessions.find(socket);
@@ -229,43 +204,18 @@ private:
             socket->disconnectFromHost();
     }
 
-    QTcpServer *m_server = nullptr;
     QHash<QTcpSocket *, Session> m_sessions;
 };
 
-FakeSmtpServer::FakeSmtpServer(QObject *parent) : QObject(parent), m_core(new FakeSmtpServerCore) {}
+FakeSmtpServer::FakeSmtpServer(QObject *parent)
+    : LoopbackServer(new FakeSmtpServerCore, parent), m_core(static_cast<FakeSmtpServerCore *>(core()))
+{}
 
-FakeSmtpServer::~FakeSmtpServer()
-{
-    if (m_thread) {
-        QMetaObject::invokeMethod(
-            m_core, [core = m_core] { core->shutdown(); }, Qt::BlockingQueuedConnection);
-        m_thread->quit();
-        m_thread->wait();
-        delete m_thread;
-    } else {
-        delete m_core;
-    }
-}
+FakeSmtpServer::~FakeSmtpServer() = default;
 
 bool FakeSmtpServer::start()
 {
-    if (m_thread)
-        return false;
-    m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("FakeSmtpServer"));
-    m_core->moveToThread(m_thread);
-    QObject::connect(m_thread, &QThread::finished, m_core, &QObject::deleteLater);
-    m_thread->start();
-    bool ok = false;
-    QMetaObject::invokeMethod(
-        m_core, [this, &ok] { ok = m_core->listen(); }, Qt::BlockingQueuedConnection);
-    return ok;
-}
-
-quint16 FakeSmtpServer::port() const
-{
-    return m_core->port;
+    return startListening(true, QStringLiteral("FakeSmtpServer"));
 }
 
 void FakeSmtpServer::script(const QByteArray &step, const FakeSmtpReply &reply, int occurrence)

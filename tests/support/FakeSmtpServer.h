@@ -1,10 +1,10 @@
 #pragma once
 
+#include "LoopbackServer.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QObject>
 
-class QThread;
 class FakeSmtpServerCore;
 
 // One answer of the fake server, as it goes on the wire.
@@ -27,7 +27,7 @@ struct FakeSmtpReply
 // with the usual replies unless a step is scripted. Steps are "GREETING", the verb of a
 // command ("HELO", "MAIL", "RCPT", "DATA", "QUIT", ...) and "." for the end of the message
 // data. It records every command line and the data bytes exactly as the client sent them.
-class FakeSmtpServer final : public QObject
+class FakeSmtpServer final : public LoopbackServer
 {
     Q_OBJECT
 public:
@@ -36,7 +36,6 @@ public:
     Q_DISABLE_COPY_MOVE(FakeSmtpServer)
 
     bool start();
-    quint16 port() const;
 
     // Replaces the answer to a step: at its n-th time in a connection (from 1), or every time
     // with 0. A reply to DATA that starts with "354" opens the data, any other does not.
@@ -50,6 +49,5 @@ public:
 
 private:
     friend class FakeSmtpServerCore;
-    FakeSmtpServerCore *m_core = nullptr;
-    QThread *m_thread = nullptr;
+    FakeSmtpServerCore *const m_core;
 };

@@ -1,16 +1,16 @@
 #include "frmKeywordBuilder.h"
 
-#include "data/clsFileController.h"
 #include "data/clsKeyword.h"
 #include "data/clsKeywords.h"
 #include "data/modCommon.h"
 #include "data/ui/CenterForm.h"
+#include "net/SuggestionFiles.h"
 #include "net/clsKeywordBuilder.h"
 #include "platform/AppPaths.h"
+#include "platform/RuntimeError.h"
 #include "platform/UiSeams.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,11 +39,6 @@ const QString &title()
     return clsKeywordBuilder::kTitle;
 }
 
-QString what(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const QString &tip)
 {
     auto *button = new QPushButton(text, parent);
@@ -51,11 +46,6 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
     button->setToolTip(tip);
     button->setAutoDefault(false);
     return button;
-}
-
-bool makeFolderOf(const QString &path)
-{
-    return QDir().mkpath(QFileInfo(path).absolutePath());
 }
 } // namespace
 
@@ -270,16 +260,16 @@ void frmKeywordBuilder::PopulateEngine()
 void frmKeywordBuilder::PopulateKeywordComBo()
 {
     try {
-        const QString path = suggestions::historyFilePath();
-        if (!QFileInfo::exists(path))
+        const std::optional<QStringList> entries = suggestions::readHistory();
+        if (!entries)
             return;
-        cboKeyword->addItems(suggestions::historyEntries(clsFileController().openTextFile(path)));
+        cboKeyword->addItems(*entries);
         if (cboKeyword->count() > 0) {
             cboKeyword->setCurrentIndex(0);
             m_keywordPicked = true;
         }
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmKeywordBulider_PopulateKeywordComBo: ") + what(e));
+        WriteLog(QStringLiteral("frmKeywordBulider_PopulateKeywordComBo: ") + errorDescription(e));
     }
 }
 
@@ -303,12 +293,12 @@ void frmKeywordBuilder::RefreshKeywordList()
 void frmKeywordBuilder::PopulateListView(const QString &path)
 {
     try {
-        for (const suggestions::Suggestion &row : suggestions::cacheRows(clsFileController().openTextFile(path))) {
+        for (const suggestions::Suggestion &row : suggestions::readCache(path)) {
             if (!addListItem(row.keyword, row.count))
                 WriteLog(QStringLiteral("addListItem_Error: Key is not unique in collection: ") + row.keyword);
         }
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmKeywordBuilder_PopulateListView: ") + what(e));
+        WriteLog(QStringLiteral("frmKeywordBuilder_PopulateListView: ") + errorDescription(e));
     }
 }
 
@@ -321,19 +311,9 @@ bool frmKeywordBuilder::SaveListView()
         const QString path = cacheFile();
         if (path.isEmpty())
             return false;
-        if (!makeFolderOf(path)) {
-            WriteLog(QStringLiteral("frmKeywordBuilder_SaveListView error:  the folder of ") + path +
-                     QStringLiteral(" cannot be made"));
-            return false;
-        }
-        if (!clsFileController().saveTextFile(path, suggestions::cacheText(rows()))) {
-            WriteLog(QStringLiteral("frmKeywordBuilder_SaveListView error:  ") + path +
-                     QStringLiteral(" was not written"));
-            return false;
-        }
-        return true;
+        return suggestions::saveCache(path, rows());
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmKeywordBuilder_SaveListView error:  ") + what(e));
+        WriteLog(QStringLiteral("frmKeywordBuilder_SaveListView error:  ") + errorDescription(e));
         return false;
     }
 }
@@ -341,19 +321,12 @@ bool frmKeywordBuilder::SaveListView()
 void frmKeywordBuilder::SaveComboBox()
 {
     try {
-        const QString path = suggestions::historyFilePath();
         QStringList entries;
         for (int i = 0; i < cboKeyword->count(); ++i)
             entries.append(cboKeyword->itemText(i));
-        if (!makeFolderOf(path)) {
-            WriteLog(QStringLiteral("frmKeywordBuilder_SaveComboBox:  the folder of ") + path +
-                     QStringLiteral(" cannot be made"));
-            return;
-        }
-        if (!clsFileController().saveTextFile(path, suggestions::historyText(entries)))
-            WriteLog(QStringLiteral("frmKeywordBuilder_SaveComboBox:  ") + path + QStringLiteral(" was not written"));
+        suggestions::saveHistory(entries);
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmKeywordBuilder_SaveComboBox:  ") + what(e));
+        WriteLog(QStringLiteral("frmKeywordBuilder_SaveComboBox:  ") + errorDescription(e));
     }
 }
 
@@ -367,7 +340,7 @@ void frmKeywordBuilder::cmdGet_Click()
         else if (cmdGet->text() == kStop && m_busy && !tmrDisconnect->isActive())
             StopRetrieval();
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmKeywordBuilder_cmdGet_Click error:  ") + what(e));
+        WriteLog(QStringLiteral("frmKeywordBuilder_cmdGet_Click error:  ") + errorDescription(e));
     }
 }
 
@@ -398,7 +371,7 @@ void frmKeywordBuilder::DoGet()
         m_request->setFormKeywordBuilder(this);
         m_request->Connect();
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmKeywordBuilder_DoGet: ") + what(e));
+        WriteLog(QStringLiteral("frmKeywordBuilder_DoGet: ") + errorDescription(e));
         if (m_busy) {
             dropRequest();
             SetIdleState(kDownloadFailed);
@@ -425,7 +398,7 @@ void frmKeywordBuilder::onDisconnectTick()
         RefreshKeywordList();
         UiServices::current().busy->setBusy(false);
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmKeywordBuilder_tmrDisconnect_Timer error:  ") + what(e));
+        WriteLog(QStringLiteral("frmKeywordBuilder_tmrDisconnect_Timer error:  ") + errorDescription(e));
     }
 }
 
@@ -445,7 +418,7 @@ void frmKeywordBuilder::DownLoadCompleted(bool ok)
             RefreshKeywordList();
         }
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmKeywordBuilder_DownLoadCompleted error:  ") + what(e));
+        WriteLog(QStringLiteral("frmKeywordBuilder_DownLoadCompleted error:  ") + errorDescription(e));
     }
 }
 
@@ -525,7 +498,7 @@ void frmKeywordBuilder::DoADDToList()
                     QString::number(added) + QStringLiteral(" selected Keywords have been added to the Account."),
                     MsgIcon::Exclamation);
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmKeywordBuilder_DoADDToList error:  ") + what(e));
+        WriteLog(QStringLiteral("frmKeywordBuilder_DoADDToList error:  ") + errorDescription(e));
     }
 }
 
@@ -555,7 +528,7 @@ void frmKeywordBuilder::DoDelete()
         }
         SaveListView();
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmKeywordBuilder_DoDelete error:  ") + what(e));
+        WriteLog(QStringLiteral("frmKeywordBuilder_DoDelete error:  ") + errorDescription(e));
     }
 }
 
@@ -600,7 +573,7 @@ void frmKeywordBuilder::DoOK()
         UiServices::current().busy->setBusy(false);
     } catch (const std::exception &e) {
         UiServices::current().busy->setBusy(false);
-        WriteLog(QStringLiteral("frmKeywordBuilder_DoOK: ") + what(e));
+        WriteLog(QStringLiteral("frmKeywordBuilder_DoOK: ") + errorDescription(e));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "net/EngineDataDownload.h"
 #include "net/ProxySettingsCheck.h"
 #include "net/frmHTTP.h"
+#include "platform/RuntimeError.h"
 #include "platform/UiSeams.h"
 
 #include <QButtonGroup>
@@ -47,11 +48,6 @@ const QString kDownloadError =
                    "again. ");
 const QString kCancelQuestion =
     QStringLiteral("The Engine Data has not been updated yet. Do you still want to exit the wizard? ");
-
-QString describe(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 QLabel *wrappedLabel(const QString &name, const QString &text, QWidget *parent)
 {
@@ -270,9 +266,10 @@ void frmWizard::FormLoad()
         lblConnectStatus->setVisible(false);
         SetStep(1);
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frm_wizard FormLoad event:  ") + describe(e) + kCrLf + QStringLiteral("AccessType= ") +
-                 QString::number(m_preferences ? m_preferences->AccessType() : 0) + QStringLiteral("Proxy= ") +
-                 (m_preferences ? m_preferences->Proxy() : QString()) + QStringLiteral("End"));
+        WriteLog(QStringLiteral("frm_wizard FormLoad event:  ") + errorDescription(e) + kCrLf +
+                 QStringLiteral("AccessType= ") + QString::number(m_preferences ? m_preferences->AccessType() : 0) +
+                 QStringLiteral("Proxy= ") + (m_preferences ? m_preferences->Proxy() : QString()) +
+                 QStringLiteral("End"));
     }
 }
 
@@ -304,7 +301,7 @@ void frmWizard::SetStep(int n)
         SetNavBtns(n);
         SetCaption();
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmWizard_SetStep error:  ") + describe(e));
+        WriteLog(QStringLiteral("frmWizard_SetStep error:  ") + errorDescription(e));
     }
 }
 
@@ -326,7 +323,7 @@ void frmWizard::SetNavBtns(int n)
         }
         navButton(Finish)->setEnabled(m_finish);
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmWizard_SetNavBtns: ") + describe(e));
+        WriteLog(QStringLiteral("frmWizard_SetNavBtns: ") + errorDescription(e));
     }
 }
 
@@ -368,7 +365,7 @@ void frmWizard::cmdNav_Click(int index)
             break;
         }
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmWizard_cmdNav click event:  ") + describe(e));
+        WriteLog(QStringLiteral("frmWizard_cmdNav click event:  ") + errorDescription(e));
     }
 }
 
@@ -408,7 +405,7 @@ bool frmWizard::SaveHTTPData()
         return true;
     } catch (const std::exception &e) {
         // Never the password.
-        WriteLog(QStringLiteral("frmWizard_SaveHTTPData: ") + describe(e) + kCrLf + QStringLiteral("Proxy= ") +
+        WriteLog(QStringLiteral("frmWizard_SaveHTTPData: ") + errorDescription(e) + kCrLf + QStringLiteral("Proxy= ") +
                  m_preferences->Proxy() + QStringLiteral("  ") + QStringLiteral("HTTPUserName= ") +
                  m_preferences->HTTPUserName() + QStringLiteral("End"));
         return false;
@@ -460,7 +457,7 @@ void frmWizard::ProcessData(int status, const QString &body)
         EndDownload(true);
         cmdStart->setEnabled(false);
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmWizard_ProcessDate error:   ") + describe(e));
+        WriteLog(QStringLiteral("frmWizard_ProcessDate error:   ") + errorDescription(e));
     }
 }
 

@@ -5,9 +5,10 @@
 #include "bidmanager/KeywordGridRules.h"
 #include "data/EngineNames.h"
 #include "data/modCommon.h"
+#include "platform/RuntimeError.h"
 #include "shell/BidWindow.h"
+#include "shell/LeftPaneLayout.h"
 #include "shell/MainMenus.h"
-#include "shell/MainWindowRules.h"
 #include "shell/ShellDialogs.h"
 
 #include <QAction>
@@ -367,7 +368,7 @@ void frmMain::resizeControl()
         if (m_bLoaded && m_lvwURLs->columnCount() > 0)
             m_lvwURLs->setColumnWidth(0, toPixels(l.urlColumnWidth));
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmMain_resizeControl error : ") + QString::fromUtf8(e.what()));
+        WriteLog(QStringLiteral("frmMain_resizeControl error : ") + errorDescription(e));
     }
 }
 
@@ -383,7 +384,7 @@ void frmMain::cmdArrow_Click()
         setArrowPicture();
         resizeControl();
     } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("FrmMain_cmdArrow_Click error:  ") + QString::fromUtf8(e.what()));
+        WriteLog(QStringLiteral("FrmMain_cmdArrow_Click error:  ") + errorDescription(e));
     }
 }
 

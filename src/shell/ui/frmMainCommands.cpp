@@ -15,9 +15,10 @@
 #include "platform/RuntimeError.h"
 #include "shell/AccountList.h"
 #include "shell/BidWindow.h"
+#include "shell/HelpFile.h"
 #include "shell/MainMenus.h"
-#include "shell/MainWindowRules.h"
 #include "shell/ShellDialogs.h"
+#include "shell/ToolbarCommands.h"
 
 #include <QAction>
 #include <QFileInfo>

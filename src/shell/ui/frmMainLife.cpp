@@ -5,7 +5,7 @@
 #include "frmMain.h"
 #include "frmTrayIcon.h"
 
-#include "data/RegistryAPI.h"
+#include "data/SettingKeys.h"
 #include "data/clsEngine.h"
 #include "data/clsPreference.h"
 #include "data/modCommon.h"
@@ -16,8 +16,11 @@
 #include "platform/RuntimeError.h"
 #include "shell/AccountList.h"
 #include "shell/BidWindow.h"
+#include "shell/EngineUpdateDue.h"
+#include "shell/HelpFile.h"
+#include "shell/LeftPaneLayout.h"
+#include "shell/MainFormPlacement.h"
 #include "shell/MainMenus.h"
-#include "shell/MainWindowRules.h"
 #include "shell/ShellDialogs.h"
 
 #include <QCloseEvent>
@@ -34,8 +37,6 @@
 
 namespace {
 
-const QString kMainFormPos = QStringLiteral("MainFormPos");
-const QString kURLBoxStatus = QStringLiteral("URLBoxStatus");
 const QString kExitTitle = QStringLiteral("Exit Tesmarin");
 
 DefaultShellDialogs &cancelledDialogs()
@@ -215,10 +216,8 @@ void frmMain::UpdateEngineData()
 void frmMain::SetWindowPos()
 {
     try {
-        const QString position =
-            GetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, kMainFormPos, REG_SZ, QString());
-        const QString box =
-            GetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, kURLBoxStatus, REG_SZ, QStringLiteral("False"));
+        const QString position = preferencekeys::read(preferencekeys::MainFormPos);
+        const QString box = preferencekeys::read(preferencekeys::URLBoxStatus);
         m_bURLBoxCollapsed = mainwindow::storedBoolean(box);
         setArrowPicture();
         if (!isMinimized() && !isMaximized()) {
@@ -309,11 +308,9 @@ void frmMain::Unload()
     m_bUnloading = true;
     try {
         if (!isMinimized()) {
-            CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Preference);
-            SetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, kMainFormPos, REG_SZ,
-                             mainwindow::mainFormPosText(geometry()));
-            SetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, kURLBoxStatus, REG_SZ,
-                             m_bURLBoxCollapsed ? QStringLiteral("True") : QStringLiteral("False"));
+            preferencekeys::write(preferencekeys::MainFormPos, mainwindow::mainFormPosText(geometry()));
+            preferencekeys::write(preferencekeys::URLBoxStatus,
+                                  m_bURLBoxCollapsed ? QStringLiteral("True") : QStringLiteral("False"));
         }
         m_oEngine.reset();
         m_scheduler.releaseHiddenWindow();

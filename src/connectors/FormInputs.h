@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class FieldCollection;
+class clsConnect;
+
+// The inputs of a piece of an engine's form, as the connectors post them back.
+namespace connectortext {
+
+// The inputs of a keyword row's bid cell (each from the toolkit's FieldStart to FieldEnd): the bid is
+// the cell's first text input; the others (hidden ones before or after it) in page order.
+struct BidCell
+{
+    bool found = false;
+    QString bidName;
+    QString bidValue;
+    QList<QPair<QString, QString>> others;
+};
+BidCell readBidCell(const clsConnect &toolkit, QString cell);
+
+// Appends the inputs of a piece of a form (each from the toolkit's FieldStart to FieldEnd) to the
+// fields, as name and value. An input without a name ends the walk, or is passed over.
+void appendInputs(const clsConnect &toolkit, QString text, FieldCollection &fields, bool stopAtNameless);
+
+} // namespace connectortext

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// What a browser shows of a piece of a page: its text and its links.
+namespace connectortext {
+
+// The visible text of a piece of a page's markup, as a browser shows it: tags removed, entities
+// decoded, and every run of blanks, line breaks and non-breaking spaces one blank; no blank at
+// either end.
+QString visibleText(const QString &markup);
+
+// A link of a page: its address (entities decoded) and its visible text.
+struct Link
+{
+    QString address;
+    bool hasAddress = false;
+    QString text;
+};
+// The links ("<a ...>...</a>") of a piece of markup, in page order.
+QList<Link> links(QStringView markup);
+
+} // namespace connectortext
