@@ -34,7 +34,6 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 using shownlayout::ShownLayout;
@@ -112,7 +111,7 @@ struct Scene
     FakeUi ui;
 };
 
-void accountDialog(Scene &, DialogWalk &walk)
+void accountDialog(DialogWalk &walk)
 {
     EngineDataFile().write();
     clsAccount account;
@@ -132,14 +131,14 @@ void accountDialog(Scene &, DialogWalk &walk)
     walk.lookAtTabs(dialog, "account", "SSTab1");
 }
 
-void configurationDialog(Scene &, DialogWalk &walk)
+void configurationDialog(DialogWalk &walk)
 {
     frmPreference dialog;
     dialog.show();
     walk.lookAtTabs(dialog, "configuration", "SSTab1");
 }
 
-void competitorUrlsDialog(Scene &, DialogWalk &walk)
+void competitorUrlsDialog(DialogWalk &walk)
 {
     EngineDataFile().write();
     writeFileBytes(clsURL::masterListPath(), "www.rival.example\r\nwww.other.example\r\nshop.example/offers\r\n");
@@ -151,7 +150,7 @@ void competitorUrlsDialog(Scene &, DialogWalk &walk)
     walk.look(dialog, "competitor_urls");
 }
 
-void engineSettingDialog(Scene &, DialogWalk &walk)
+void engineSettingDialog(DialogWalk &walk)
 {
     EngineDataFile().write();
     frmEnginesetting dialog;
@@ -160,7 +159,7 @@ void engineSettingDialog(Scene &, DialogWalk &walk)
     walk.look(dialog, "engine_setting");
 }
 
-void aboutBox(Scene &, DialogWalk &walk)
+void aboutBox(DialogWalk &walk)
 {
     DealerSettings::global().GetSettings();
     frmAbout dialog;
@@ -168,7 +167,7 @@ void aboutBox(Scene &, DialogWalk &walk)
     walk.look(dialog, "about");
 }
 
-void addKeywordsDialog(Scene &, DialogWalk &walk)
+void addKeywordsDialog(DialogWalk &walk)
 {
     frmAddkeywords dialog;
     dialog.setNewKeywords("red shoes\r\nblue shoes");
@@ -177,7 +176,7 @@ void addKeywordsDialog(Scene &, DialogWalk &walk)
     walk.lookAtTabs(dialog, "add_keywords", "SSTab1");
 }
 
-void keywordSettingDialog(Scene &, DialogWalk &walk)
+void keywordSettingDialog(DialogWalk &walk)
 {
     auto keywords = QSharedPointer<clsKeywords>::create();
     keywords->setEngine(engines::FindWhat);
@@ -197,7 +196,7 @@ void keywordSettingDialog(Scene &, DialogWalk &walk)
     walk.lookAtTabs(dialog, "keyword_setting", "sstSetting");
 }
 
-void keywordBuilderWindow(Scene &, DialogWalk &walk)
+void keywordBuilderWindow(DialogWalk &walk)
 {
     EngineDataFile().write();
     clsKeywords keywords;
@@ -212,14 +211,14 @@ void keywordBuilderWindow(Scene &, DialogWalk &walk)
     walk.look(dialog, "keyword_builder");
 }
 
-void updateEnginesWindow(Scene &, DialogWalk &walk)
+void updateEnginesWindow(DialogWalk &walk)
 {
     frmUpdateEngines dialog;
     dialog.show();
     walk.look(dialog, "update_engines");
 }
 
-void convertSettingsBox(Scene &, DialogWalk &walk)
+void convertSettingsBox(DialogWalk &walk)
 {
     // It deletes itself when closed; the test closes it by deleting it.
     auto *box = new frmConvertSetting;
@@ -230,7 +229,7 @@ void convertSettingsBox(Scene &, DialogWalk &walk)
 }
 
 // The wizard's five steps, the download done against the simulated data server.
-void firstStartWizard(Scene &, DialogWalk &walk)
+void firstStartWizard(DialogWalk &walk)
 {
     FakeEngineDataServer server;
     if (!server.start()) {
@@ -262,7 +261,7 @@ void firstStartWizard(Scene &, DialogWalk &walk)
 struct DialogCase
 {
     const char *name;
-    std::function<void(Scene &, DialogWalk &)> open;
+    void (*open)(DialogWalk &walk);
 };
 
 const QList<DialogCase> &dialogCases()
@@ -451,7 +450,7 @@ private slots:
         DialogWalk walk(QString::fromLatin1(desktop.tag));
         {
             Scene scene;
-            dialogCases().at(dialog).open(scene, walk);
+            dialogCases().at(dialog).open(walk);
         }
         QVERIFY2(walk.faults().isEmpty(), qPrintable(QStringLiteral("\n") + walk.faults().join(QLatin1Char('\n'))));
     }
