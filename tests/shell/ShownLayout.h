@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -267,6 +269,9 @@ private:
             const int need = mnemonicTextSize(group->fontMetrics(), group->title()).width();
             if (title.left() + need > group->rect().right() + 1)
                 found << cut(w, QSize(need, title.height()), QSize(group->width() - title.left(), title.height()));
+        } else if (auto *view = qobject_cast<const QAbstractItemView *>(w)) {
+            for (const QHeaderView *header : view->findChildren<QHeaderView *>())
+                checkColumnTitles(header, w, found);
         } else if (auto *bar = qobject_cast<const QTabBar *>(w)) {
             for (int i = 0; i < bar->count(); ++i) {
                 if (!bar->isTabVisible(i))
@@ -290,6 +295,32 @@ private:
                     found << tabName +
                                  QStringLiteral(" is cut: needs %1 pixels, has %2").arg(need.width()).arg(area.width());
             }
+        }
+    }
+
+    // A list's column titles, each in its column's width as the header shows it.
+    static void checkColumnTitles(const QHeaderView *header, const QWidget *view, QStringList &found)
+    {
+        if (header->orientation() != Qt::Horizontal || !header->isVisibleTo(view) || !header->model())
+            return;
+        for (int section = 0; section < header->count(); ++section) {
+            const QString title = header->model()->headerData(section, Qt::Horizontal).toString();
+            if (header->isSectionHidden(section) || title.isEmpty())
+                continue;
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.rect =
+                QRect(header->sectionViewportPosition(section), 0, header->sectionSize(section), header->height());
+            option.section = section;
+            option.orientation = Qt::Horizontal;
+            option.text = title;
+            const QRect area = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+            const int need = header->fontMetrics().horizontalAdvance(title);
+            if (need > area.width())
+                found << QStringLiteral("column \"%1\" of %2 is cut: its title needs %3 pixels, it has %4")
+                             .arg(title, controlName(view))
+                             .arg(need)
+                             .arg(area.width());
         }
     }
 

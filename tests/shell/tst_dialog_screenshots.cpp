@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -365,6 +366,14 @@ const QList<FlawedWindow> &flawedWindows()
              (new QPushButton(QStringLiteral("Add"), &w))->setGeometry(100, 20, 80, 30);
          },
          "cover each other"},
+        {"list column narrower than its title",
+         [](QWidget &w) {
+             auto *list = new QTreeWidget(&w);
+             list->setHeaderLabels({QStringLiteral("Keywords"), QStringLiteral("Count")});
+             list->setColumnWidth(0, 30);
+             list->setGeometry(10, 10, 180, 80);
+         },
+         "column \"Keywords\""},
         {"tab that does not fit its row",
          [](QWidget &w) {
              auto *tabs = new QTabWidget(&w);
