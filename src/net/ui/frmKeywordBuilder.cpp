@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -85,6 +86,8 @@ frmKeywordBuilder::frmKeywordBuilder(QWidget *parent) : QDialog(parent)
     lvwKeywords->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvwKeywords->setSortingEnabled(false);
     lvwKeywords->installEventFilter(this);
+    // The columns follow the list's own width, which the layout sets only after the window's resize.
+    lvwKeywords->viewport()->installEventFilter(this);
 
     cmdAddToList = makeButton(this, "cmdAddToList", QStringLiteral("&Add to List"),
                               QStringLiteral("Add selected keywords to the Project"));
@@ -153,6 +156,7 @@ frmKeywordBuilder::~frmKeywordBuilder()
         source->removeEventFilter(this);
     }
     lvwKeywords->removeEventFilter(this);
+    lvwKeywords->viewport()->removeEventFilter(this);
     m_EngineObject = nullptr;
     dropRequest();
 }
@@ -168,15 +172,6 @@ void frmKeywordBuilder::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     CenterForm(this);
-}
-
-void frmKeywordBuilder::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    // Three quarters for the keyword, the rest for the count, less room for a scroll bar.
-    const int width = lvwKeywords->viewport()->width();
-    lvwKeywords->setColumnWidth(0, qMax(0, width * 3 / 4 - 22));
-    lvwKeywords->setColumnWidth(1, qMax(0, width / 4));
 }
 
 void frmKeywordBuilder::setDisconnectPollMs(int ms)
@@ -546,6 +541,12 @@ void frmKeywordBuilder::deleteHistoryEntry()
 
 bool frmKeywordBuilder::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && watched == lvwKeywords->viewport()) {
+        // Three quarters for the keyword, the rest for the count, less room for a scroll bar.
+        const int width = static_cast<QResizeEvent *>(event)->size().width();
+        lvwKeywords->setColumnWidth(0, qMax(0, width * 3 / 4 - 22));
+        lvwKeywords->setColumnWidth(1, qMax(0, width / 4));
+    }
     const auto *key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
     if (key && key->key() == Qt::Key_Delete && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (watched == lvwKeywords) {

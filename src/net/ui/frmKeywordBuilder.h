@@ -75,7 +75,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     // The close box and Escape: refused while a request runs, else Close.
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -23,6 +23,11 @@ struct OkCancelRow
 };
 OkCancelRow okCancelRow(QWidget *dialog);
 
+// Opens the dialog as tall as its word-wrapped texts need at the width it opens with, on every tab
+// page: a window's minimum size counts each such text as one line, so a larger desktop font would
+// cut them.
+void fitHeightToWrappedText(QWidget *dialog);
+
 // A failed check as the dialogs show it: the tab first, then the message, then the focus in the
 // control it names.
 void showFinding(QWidget *dialog, QTabWidget *tabs, const DialogFinding &finding);

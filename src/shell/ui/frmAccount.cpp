@@ -156,6 +156,7 @@ void frmAccount::buildControls()
     layout->addWidget(SSTab1);
     layout->addLayout(buttons.layout);
     resize(520, 470);
+    fitHeightToWrappedText(this);
 
     connect(buttons.ok, &QPushButton::clicked, this, &frmAccount::cmdOK_Click);
     connect(buttons.cancel, &QPushButton::clicked, this, &frmAccount::cmdCancel_Click);

@@ -188,6 +188,7 @@ void frmPreference::buildControls()
     layout->addWidget(SSTab1);
     layout->addLayout(buttons.layout);
     resize(500, 440);
+    fitHeightToWrappedText(this);
 
     connect(optProxy, &QButtonGroup::idClicked, this, &frmPreference::optProxy_Click);
     connect(buttons.ok, &QPushButton::clicked, this, &frmPreference::cmdOK_Click);
