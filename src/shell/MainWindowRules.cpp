@@ -1,8 +1,8 @@
 #include "MainWindowRules.h"
 
 #include "AccountList.h"
-#include "MainMenus.h"
 #include "data/DataText.h"
+#include "frame/MainMenus.h"
 #include "platform/RuntimeError.h"
 
 #include <QFileInfo>

@@ -5,6 +5,7 @@
 #include "data/DocumentOpening.h"
 #include "data/RegistryAPI.h"
 #include "data/modCommon.h"
+#include "shell/AccountTreeNodes.h"
 
 #include <QtTest>
 

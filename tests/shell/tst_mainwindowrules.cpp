@@ -1,5 +1,5 @@
+#include "frame/MainMenus.h"
 #include "platform/RuntimeError.h"
-#include "shell/MainMenus.h"
 #include "shell/MainWindowRules.h"
 
 #include <QtTest>

@@ -5,8 +5,8 @@
 #include "bidmanager/KeywordGridRules.h"
 #include "data/EngineNames.h"
 #include "data/modCommon.h"
-#include "shell/BidWindow.h"
-#include "shell/MainMenus.h"
+#include "frame/BidWindow.h"
+#include "frame/MainMenus.h"
 #include "shell/MainWindowRules.h"
 #include "shell/ShellDialogs.h"
 

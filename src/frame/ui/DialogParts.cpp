@@ -1,6 +1,6 @@
 #include "DialogParts.h"
 
-#include "shell/DialogFinding.h"
+#include "frame/DialogFinding.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
