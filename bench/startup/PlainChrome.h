@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MainMenus.h"
+#include "frame/MainMenus.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -13,11 +13,11 @@
 #include "data/clsEngine.h"
 #include "data/clsKeywords.h"
 #include "data/modCommon.h"
+#include "frame/MainMenus.h"
 #include "net/clsRanking.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeError.h"
 #include "platform/UiSeams.h"
-#include "shell/MainMenus.h"
 
 namespace {
 const QString kSource = QStringLiteral("frmAutoBid");

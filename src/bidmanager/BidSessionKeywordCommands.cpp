@@ -12,9 +12,9 @@
 #include "data/clsFileController.h"
 #include "data/clsKeywords.h"
 #include "data/modCommon.h"
+#include "frame/MainMenus.h"
 #include "platform/RuntimeError.h"
 #include "platform/UiSeams.h"
-#include "shell/MainMenus.h"
 
 #include <QPointer>
 #include <QSet>

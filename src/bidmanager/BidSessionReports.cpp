@@ -9,9 +9,9 @@
 #include "data/clsAccount.h"
 #include "data/clsFileController.h"
 #include "data/modCommon.h"
+#include "frame/AppTitle.h"
 #include "platform/RuntimeError.h"
 #include "platform/UiSeams.h"
-#include "shell/modStartUp.h"
 
 #include <QLocale>
 

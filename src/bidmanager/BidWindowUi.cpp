@@ -1,7 +1,7 @@
 #include "BidWindowUi.h"
 
+#include "frame/MainMenus.h"
 #include "platform/UiSeams.h"
-#include "shell/MainMenus.h"
 
 namespace bidwindowui {
 

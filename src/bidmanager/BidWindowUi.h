@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MainWindowState.h"
+#include "frame/MenuState.h"
 
 #include <QList>
 #include <QString>

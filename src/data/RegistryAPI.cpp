@@ -1,6 +1,6 @@
 #include "RegistryAPI.h"
 
-#include "modCommon.h"
+#include "platform/ErrorLog.h"
 #include "platform/RegistryStore.h"
 #include "platform/RuntimeError.h"
 
@@ -25,8 +25,8 @@ void CreateRegistryKey(RegistryRoot, const QString &keyPath)
                                QStringLiteral("The settings store cannot be written"));
         trace += QStringLiteral("log2");
     } catch (const RuntimeError &e) {
-        WriteLog(QStringLiteral("RegistryAPI_CreateRegistryKey:  ") + e.description + kEnd + trace + kEnd +
-                 QStringLiteral("CreateRegistryKey End"));
+        errorlog::writeLine(QStringLiteral("RegistryAPI_CreateRegistryKey:  ") + e.description + kEnd + trace + kEnd +
+                            QStringLiteral("CreateRegistryKey End"));
     }
 }
 
@@ -53,8 +53,8 @@ QString GetRegistryValue(RegistryRoot, const QString &keyPath, const QString &va
         }
         trace += QStringLiteral("log4") + kEnd + QStringLiteral("log5");
     } catch (const RuntimeError &e) {
-        WriteLog(QStringLiteral("RegistryAPI_GetRegistryValue: ") + e.description + kEnd + trace + kEnd +
-                 QStringLiteral("GetRegistryValue End"));
+        errorlog::writeLine(QStringLiteral("RegistryAPI_GetRegistryValue: ") + e.description + kEnd + trace + kEnd +
+                            QStringLiteral("GetRegistryValue End"));
         return defaultValue;
     }
     return result;
@@ -78,8 +78,8 @@ void SetRegistryValue(RegistryRoot, const QString &keyPath, const QString &value
                                QStringLiteral("The settings store cannot be written"));
         trace += QStringLiteral("log3  handle: ") + handle + QStringLiteral("  ValueName: ") + valueName + kEnd;
     } catch (const RuntimeError &e) {
-        WriteLog(QStringLiteral("RegistryAPI_SetRegistryValue:  ") + e.description + kEnd +
-                 QStringLiteral("KeyName= ") + keyPath + QStringLiteral("  ValueName=  ") + valueName + kEnd + trace +
-                 QStringLiteral("end fo procedure"));
+        errorlog::writeLine(QStringLiteral("RegistryAPI_SetRegistryValue:  ") + e.description + kEnd +
+                            QStringLiteral("KeyName= ") + keyPath + QStringLiteral("  ValueName=  ") + valueName +
+                            kEnd + trace + QStringLiteral("end fo procedure"));
     }
 }

@@ -296,27 +296,3 @@ QPoint CenterFormPosition(QSize screen, QSize window)
     const double top = std::nearbyint(0.9 * screen.height() - window.height());
     return {int(std::trunc(left / 2)), int(std::trunc(top / 2))};
 }
-
-bool AddNewNode(const QString &parentKey, const QString &key, const QString &text, const QString &imageKey)
-{
-    return AddNewNode(*UiServices::current().mainWindow, parentKey, key, text, imageKey);
-}
-
-bool AddNewNode(MainWindowPort &port, const QString &parentKey, const QString &key, const QString &text,
-                const QString &imageKey)
-{
-    MainWindowPort *window = &port;
-    if (window->hasTreeNode(key)) {
-        WriteLog(AddNewNodeKeyTaken);
-        return false;
-    }
-    if (!window->hasTreeNode(parentKey)) {
-        WriteLog(QStringLiteral("modCommon_AddNewNodeError: Element not found"));
-        return false;
-    }
-    if (!window->addTreeNode(parentKey, key, text, imageKey)) {
-        WriteLog(QStringLiteral("modCommon_AddNewNodeError: Element not found"));
-        return false;
-    }
-    return true;
-}

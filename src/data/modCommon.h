@@ -5,8 +5,6 @@
 #include <QSize>
 #include <QString>
 
-class MainWindowPort;
-
 // The small procedures the whole program shares.
 
 // Appends the text and CR LF to Error.log in the program folder, flushed at once.
@@ -47,15 +45,6 @@ qint16 OpenDocument(const QString &target, int showState = 1);
 
 // The top-left corner that centres a window on a screen, as the program has always placed them.
 QPoint CenterFormPosition(QSize screen, QSize window);
-
-// The log line of AddNewNode when the key is taken already.
-inline const QString AddNewNodeKeyTaken = QStringLiteral("modCommon_AddNewNodeError: Key is not unique in collection");
-
-// Adds an account node under the parent node of the main window's account tree.
-bool AddNewNode(const QString &parentKey, const QString &key, const QString &text, const QString &imageKey);
-// The same on a given window.
-bool AddNewNode(MainWindowPort &window, const QString &parentKey, const QString &key, const QString &text,
-                const QString &imageKey);
 
 template <typename T> QList<T> &AppendCollection(QList<T> &target, const QList<T> &source)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogFinding.h"
+#include "frame/DialogFinding.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,12 @@
 #include "Scheduler.h"
 
 #include "AccountList.h"
-#include "BidWindow.h"
 #include "SchedulerRules.h"
 #include "data/DataText.h"
 #include "data/clsAccount.h"
 #include "data/clsEngine.h"
 #include "data/modCommon.h"
+#include "frame/BidWindow.h"
 #include "net/BlockingDepth.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeError.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// hiddenWindow() converts the QPointer inline, which needs the whole class.
+#include "frame/BidWindow.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -10,8 +13,6 @@
 #include <functional>
 #include <memory>
 
-class BidWindow;
-class BidWindowFactory;
 class Clock;
 class MainWindowPort;
 class clsAccount;

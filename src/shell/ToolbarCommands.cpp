@@ -1,7 +1,7 @@
 #include "ToolbarCommands.h"
 
 #include "AccountList.h"
-#include "MainMenus.h"
+#include "frame/MainMenus.h"
 
 namespace mainwindow {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/AppTitle.h"
+
 #include <QString>
 
 class Clock;
@@ -7,9 +9,6 @@ class ShellDialogs;
 
 // Start-up: the one entry point of the program, the first-start check and the take-over of an
 // older installation's data.
-
-// Titles every message box that names none of its own, and heads the error log.
-inline const QString AppTitle = QStringLiteral("Corvane");
 
 // What the start-up found, read by the main window for the rest of the run.
 struct StartUpState

@@ -20,11 +20,11 @@
 #include "data/clsAccount.h"
 #include "data/clsEngine.h"
 #include "data/clsKeywords.h"
+#include "frame/MainMenus.h"
 #include "net/clsRanking.h"
 #include "net/clsSearchKeyword.h"
 #include "net/frmRanking.h"
 #include "platform/IniFile.h"
-#include "shell/MainMenus.h"
 
 #include <QTest>
 

@@ -13,9 +13,9 @@
 #include "data/KeywordSource.h"
 #include "data/clsAccount.h"
 #include "data/clsKeywords.h"
+#include "frame/MainMenus.h"
 #include "net/clsRanking.h"
 #include "platform/RuntimeError.h"
-#include "shell/MainMenus.h"
 
 #include <QDir>
 #include <QFileInfo>

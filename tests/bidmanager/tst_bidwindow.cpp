@@ -9,7 +9,7 @@
 #include "data/EngineNames.h"
 #include "data/clsAccount.h"
 #include "data/clsKeywords.h"
-#include "shell/MainMenus.h"
+#include "frame/MainMenus.h"
 #include "shell/ui/frmMain.h"
 
 #include <QAction>

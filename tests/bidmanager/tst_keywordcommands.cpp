@@ -14,7 +14,7 @@
 #include "data/RegistryAPI.h"
 #include "data/clsAccount.h"
 #include "data/clsKeywords.h"
-#include "shell/MainMenus.h"
+#include "frame/MainMenus.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -9,7 +9,7 @@
 #include "bidmanager/BidOptimiser.h"
 #include "bidmanager/KeywordStrategy.h"
 #include "bidmanager/ui/BidSessionWindow.h"
-#include "shell/MainMenus.h"
+#include "frame/MainMenus.h"
 #include "shell/Scheduler.h"
 
 #include <QtTest>

@@ -7,6 +7,7 @@
 #include "data/RegistryAPI.h"
 #include "data/SettingKeys.h"
 #include "data/modCommon.h"
+#include "shell/AccountTreeNodes.h"
 
 #include <QtTest>
 

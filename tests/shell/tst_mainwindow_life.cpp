@@ -2,8 +2,8 @@
 #include "ShellHarness.h"
 #include "data/RegistryAPI.h"
 #include "data/clsEngine.h"
+#include "frame/BidWindow.h"
 #include "platform/DocumentOpener.h"
-#include "shell/BidWindow.h"
 #include "shell/ui/clsMain.h"
 #include "shell/ui/frmMain.h"
 

@@ -5,9 +5,10 @@
 #include "data/clsAccount.h"
 #include "data/clsEngine.h"
 #include "data/modCommon.h"
+#include "frame/MainMenus.h"
 #include "platform/DocumentOpener.h"
 #include "platform/RuntimeError.h"
-#include "shell/MainMenus.h"
+#include "shell/AccountTreeNodes.h"
 #include "shell/ui/clsMain.h"
 #include "shell/ui/frmMain.h"
 

@@ -1,6 +1,7 @@
 #include "FakeUi.h"
 #include "TestEnvironment.h"
 #include "data/modCommon.h"
+#include "shell/AccountTreeNodes.h"
 #include "shell/ui/frmConvertSetting.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmSplash.h"

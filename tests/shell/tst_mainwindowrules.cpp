@@ -1,8 +1,8 @@
+#include "frame/MainMenus.h"
 #include "platform/RuntimeError.h"
 #include "shell/EngineUpdateDue.h"
 #include "shell/LeftPaneLayout.h"
 #include "shell/MainFormPlacement.h"
-#include "shell/MainMenus.h"
 #include "shell/ToolbarCommands.h"
 
 #include <QtTest>

@@ -1,4 +1,5 @@
 #include "FakeUi.h"
+#include "shell/AddressChecks.h"
 #include "shell/MainWindowState.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/BidWindow.h"
+#include "frame/BidWindow.h"
 
 #include <QList>
 #include <QPointer>

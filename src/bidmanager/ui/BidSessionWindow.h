@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bidmanager/BidSession.h"
-#include "shell/BidWindow.h"
+#include "frame/BidWindow.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>

@@ -3,9 +3,9 @@
 #include "data/clsKeywords.h"
 #include "data/modCommon.h"
 #include "data/ui/CenterForm.h"
+#include "frame/DialogFinding.h"
+#include "frame/ui/DialogParts.h"
 #include "platform/RuntimeError.h"
-#include "shell/DialogFinding.h"
-#include "shell/ui/DialogParts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "QtShellDialogs.h"
+#include "frame/BidWindow.h"
 #include "frmConvertSetting.h"
 #include "frmMain.h"
 #include "frmSplash.h"
-#include "shell/BidWindow.h"
 #include "shell/ShellDialogs.h"
 #include "shell/modStartUp.h"
 

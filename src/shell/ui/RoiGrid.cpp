@@ -2,7 +2,7 @@
 
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
-#include "shell/DialogFinding.h"
+#include "frame/DialogFinding.h"
 #include "shell/RoiGridRules.h"
 #include "shell/modStartUp.h"
 

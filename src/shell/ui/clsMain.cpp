@@ -12,6 +12,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/TextFile.h"
 #include "shell/AccountList.h"
+#include "shell/AccountTreeNodes.h"
 #include "shell/Scheduler.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "data/DealerSettings.h"
 #include "data/modCommon.h"
 #include "data/ui/CenterForm.h"
-#include "shell/DialogFinding.h"
+#include "frame/DialogFinding.h"
 #include "shell/DialogTexts.h"
 
 #include <QHBoxLayout>

@@ -1,19 +1,19 @@
 #include "frmAccount.h"
 
-#include "DialogParts.h"
 #include "RoiGrid.h"
 #include "clsMain.h"
+#include "frame/ui/DialogParts.h"
 
 #include "data/clsAccount.h"
 #include "data/clsEngine.h"
 #include "data/modCommon.h"
 #include "data/ui/CenterForm.h"
+#include "frame/BidWindow.h"
+#include "frame/DialogFinding.h"
 #include "platform/Clock.h"
 #include "shell/AccountDialogRules.h"
 #include "shell/AccountList.h"
 #include "shell/AccountRename.h"
-#include "shell/BidWindow.h"
-#include "shell/DialogFinding.h"
 #include "shell/Scheduler.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "frmEnginesetting.h"
 
-#include "DialogParts.h"
+#include "frame/ui/DialogParts.h"
 
 #include "data/ui/CenterForm.h"
 #include "data/ui/ListViewAdaptors.h"

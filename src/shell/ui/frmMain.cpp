@@ -5,10 +5,10 @@
 #include "bidmanager/KeywordGridRules.h"
 #include "data/EngineNames.h"
 #include "data/modCommon.h"
+#include "frame/BidWindow.h"
+#include "frame/MainMenus.h"
 #include "platform/RuntimeError.h"
-#include "shell/BidWindow.h"
 #include "shell/LeftPaneLayout.h"
-#include "shell/MainMenus.h"
 #include "shell/ShellDialogs.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AccountTreeWidget.h"
+#include "frame/BidWindow.h"
 #include "platform/UiSeams.h"
-#include "shell/BidWindow.h"
 #include "shell/Scheduler.h"
 #include "shell/modStartUp.h"
 

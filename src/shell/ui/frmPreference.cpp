@@ -1,11 +1,11 @@
 #include "frmPreference.h"
 
-#include "DialogParts.h"
+#include "frame/ui/DialogParts.h"
 
 #include "data/clsPreference.h"
 #include "data/modCommon.h"
 #include "data/ui/CenterForm.h"
-#include "shell/DialogFinding.h"
+#include "frame/DialogFinding.h"
 #include "shell/PreferenceRules.h"
 
 #include <QButtonGroup>

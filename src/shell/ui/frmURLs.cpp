@@ -4,7 +4,7 @@
 #include "data/clsURL.h"
 #include "data/modCommon.h"
 #include "data/ui/CenterForm.h"
-#include "shell/DialogFinding.h"
+#include "frame/DialogFinding.h"
 #include "shell/DialogTexts.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "DialogParts.h"
 
 #include "data/ui/CenterForm.h"
-#include "shell/DialogFinding.h"
+#include "frame/DialogFinding.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

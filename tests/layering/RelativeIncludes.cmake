@@ -1,0 +1,18 @@
+# Every quoted include in src/ names a header of its own folder or one found through the include
+# roots: none climbs out of its folder, and no core file reaches a ui/ folder beside it.
+file(GLOB_RECURSE files ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+set(faults "")
+foreach(file ${files})
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${includes})
+        string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" path "${line}")
+        if(path MATCHES "(^|/)\\.\\.(/|$)" OR path MATCHES "^\\./")
+            string(APPEND faults "\n  ${file}: ${path}")
+        elseif(path MATCHES "^ui/" AND NOT file MATCHES "/ui/[^/]*$")
+            string(APPEND faults "\n  ${file}: ${path}")
+        endif()
+    endforeach()
+endforeach()
+if(faults)
+    message(FATAL_ERROR "includes that bypass the layers:${faults}")
+endif()
