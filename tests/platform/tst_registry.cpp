@@ -314,7 +314,7 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+static int suiteMain(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsSet(kWriterFile))
         return runWriter();
@@ -322,5 +322,6 @@ int main(int argc, char *argv[])
     tst_registry test;
     return QTest::qExec(&test, argc, argv);
 }
+CORVANE_SUITE_MAIN(suiteMain)
 
 #include "tst_registry.moc"

@@ -24,12 +24,16 @@ int runEach(QObject &suite, int argc, char **argv);
 
 } // namespace localeruns
 
-// QTEST_GUILESS_MAIN, the suite run once per locale.
+// QTEST_GUILESS_MAIN, the suite run once per locale (CORVANE_SUITE_MAIN comes with the suites'
+// precompiled header).
 #define CORVANE_LOCALES_GUILESS_MAIN(TestObject)                                                                       \
-    int main(int argc, char *argv[])                                                                                   \
+    namespace {                                                                                                        \
+    int corvaneLocalesSuiteMain(int argc, char *argv[])                                                                \
     {                                                                                                                  \
         QCoreApplication app(argc, argv);                                                                              \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return localeruns::runEach(tc, argc, argv);                                                                    \
-    }
+    }                                                                                                                  \
+    }                                                                                                                  \
+    CORVANE_SUITE_MAIN(corvaneLocalesSuiteMain)
