@@ -2,6 +2,7 @@
 
 #include "BidGridRows.h"
 #include "BidMoney.h"
+#include "BidWindowLog.h"
 #include "data/AmountText.h"
 #include "data/DataText.h"
 #include "data/modCommon.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("frmAutoBid");
+using bidwindowlog::kSource;
 
 // AutoBid read as a Boolean; any other text is a type mismatch.
 bool booleanValue(const QString &text)

@@ -1,6 +1,7 @@
 #include "BidSession.h"
 
 #include "BidOptimiser.h"
+#include "BidWindowLog.h"
 #include "BidWindowUi.h"
 #include "KeywordGridModel.h"
 #include "RunController.h"
@@ -20,7 +21,7 @@
 #include "platform/UiSeams.h"
 
 namespace {
-const QString kSource = QStringLiteral("frmAutoBid");
+using bidwindowlog::kSource;
 const QString kKeywordCount = QStringLiteral("KeywordCount");
 constexpr qint16 kDefaultLastPosition = 10;
 

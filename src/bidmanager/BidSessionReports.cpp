@@ -1,9 +1,11 @@
 // The keyword reports of the bid window (Report menu): an HTML page, a text file and a
 // spreadsheet of the grid as it stands, written under reports/<engine>/ and opened at once.
 #include "BidSession.h"
+#include "BidWindowLog.h"
 #include "KeywordGridModel.h"
 #include "KeywordReports.h"
 #include "clsVantorExcel.h"
+#include "frame/MainMenus.h"
 
 #include "data/DocumentOpening.h"
 #include "data/clsAccount.h"
@@ -17,8 +19,8 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("frmAutoBid");
-const QString kDescription = QStringLiteral("Description");
+using bidwindowlog::kSource;
+using menus::kDescription;
 const QString kWaitText = QStringLiteral("Please wait while generating report ....");
 constexpr int kOpenMaximised = 3;
 

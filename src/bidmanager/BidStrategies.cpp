@@ -4,6 +4,7 @@
 #include "BidList.h"
 #include "BidMoney.h"
 #include "BidOptimiser.h"
+#include "BidWindowLog.h"
 #include "data/clsKeyword.h"
 #include "data/modCommon.h"
 #include "platform/RuntimeError.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("frmAutoBid");
+using bidwindowlog::kSource;
 
 // The listing is placed when its position is known and it has a current bid.
 bool isPlaced(const clsKeyword &keyword)

@@ -5,6 +5,7 @@
 #include "data/KeywordSource.h"
 #include "data/clsKeyword.h"
 #include "data/modCommon.h"
+#include "frame/MainMenus.h"
 #include "platform/RuntimeError.h"
 #include "platform/UiSeams.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString kDescription = QStringLiteral("Description");
+using menus::kDescription;
 
 QString &cell(GridCellTexts &cells, BidGridColumn key)
 {

@@ -23,7 +23,7 @@ const std::array<QString, kBidGridColumnCount> &keys()
 }
 
 // A position of the column order: digits alone (blanks around), within 16 bits.
-std::optional<qint16> wholePosition(QStringView text)
+std::optional<qint16> columnOrderPosition(QStringView text)
 {
     const QStringView t = text.trimmed();
     if (t.isEmpty())
@@ -161,7 +161,7 @@ ColumnOrder parseColumnOrder(const QString &text)
     ColumnOrder order{};
     std::array<bool, kBidGridColumnCount> taken{};
     for (int k = 0; k < kBidGridColumnCount; ++k) {
-        const std::optional<qint16> position = wholePosition(items[k]);
+        const std::optional<qint16> position = columnOrderPosition(items[k]);
         if (!position || *position >= kBidGridColumnCount || taken[size_t(*position)])
             return defaultColumnOrder();
         taken[size_t(*position)] = true;
@@ -228,8 +228,8 @@ QString adjustFallbackRange(const QString &target, const QString &range, qint16 
     const qsizetype dash = range.indexOf(QLatin1Char('-'), 1);
     if (dash < 1)
         return range;
-    const std::optional<qint16> lo = wholePosition(QStringView(range).left(dash));
-    const std::optional<qint16> hi = wholePosition(QStringView(range).mid(dash + 1));
+    const std::optional<qint16> lo = columnOrderPosition(QStringView(range).left(dash));
+    const std::optional<qint16> hi = columnOrderPosition(QStringView(range).mid(dash + 1));
     if (!lo || !hi)
         return range;
     const QString next = QString::number(*b + 1, 'g', 15);

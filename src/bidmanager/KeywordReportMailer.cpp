@@ -1,6 +1,7 @@
 #include "KeywordReportMailer.h"
 
 #include "BidSession.h"
+#include "BidWindowLog.h"
 #include "KeywordReports.h"
 #include "ReportMailBodies.h"
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("frmAutoBid");
+using bidwindowlog::kSource;
 
 // A new frmSendMail for each mail. The window outlives this handle: once SendMail has started
 // the mail it deletes itself when the mail ends; a handle let go before that drops it.

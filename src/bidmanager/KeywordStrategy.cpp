@@ -4,6 +4,7 @@
 
 #include "bidmanager/BidMoney.h"
 #include "data/AmountText.h"
+#include "data/DataText.h"
 #include "data/KeywordCollection.h"
 #include "data/clsKeyword.h"
 #include "data/modCommon.h"
@@ -15,7 +16,7 @@ namespace keywordstrategy {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using datatext::kCrLf;
 const QString kPopulateError = QStringLiteral("frmKeywordSetting_PopulateControl error: ");
 
 const QString kTxtURL = QStringLiteral("txtURL");

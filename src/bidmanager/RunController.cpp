@@ -1,6 +1,8 @@
 // The run's steps: get-bids, the look-ups and their collectors, the update, and the handlers of
 // their ends.
 #include "RunController.h"
+#include "BidWindowLog.h"
+#include "frame/MainMenus.h"
 
 #include "BidOptimiser.h"
 #include "KeywordGridModel.h"
@@ -24,8 +26,8 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("frmAutoBid");
-const QString kDescription = QStringLiteral("Description");
+using bidwindowlog::kSource;
+using menus::kDescription;
 
 // The Optimize mark of a record: any non-zero Show, as a settings file may hold 1 as well as -1.
 bool marked(const clsKeyword &keyword)

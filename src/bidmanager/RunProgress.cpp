@@ -1,5 +1,7 @@
 // The progress and balance events of the connector and of the look-up.
 #include "RunProgress.h"
+#include "BidWindowLog.h"
+#include "frame/MainMenus.h"
 
 #include "RunController.h"
 
@@ -15,8 +17,8 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("frmAutoBid");
-const QString kDescription = QStringLiteral("Description");
+using bidwindowlog::kSource;
+using menus::kDescription;
 
 // Applies a new progress range so that the bar never sees a value outside its range.
 void applyProgress(MainWindowPort &port, const connectorstate::ProgressRange &from,

@@ -1,6 +1,7 @@
 // The unattended run of a hidden bid window: its start, the keywords' update counters, its
 // report mails and its end.
 #include "UnattendedRun.h"
+#include "BidWindowLog.h"
 
 #include "RunController.h"
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("frmAutoBid");
+using bidwindowlog::kSource;
 
 } // namespace
 

@@ -12,6 +12,9 @@
 // A maximum "+x" or "*x" without a number after the sign is no failure either.
 namespace connectorstate {
 
+// The status text that keeps the text shown.
+inline const QString kNotChange = QStringLiteral("NotChange");
+
 struct ProgressRange
 {
     int value = 0;

@@ -2,6 +2,7 @@
 
 #include "AddressSetting.h"
 #include "ConnectorErrorCode.h"
+#include "ConnectorStateProtocol.h"
 #include "EspottingXml.h"
 #include "data/KeywordSource.h"
 #include "data/RegistryAPI.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString kNotChange = QStringLiteral("NotChange");
+using connectorstate::kNotChange;
 
 bool startsWithDigit(const QString &text)
 {

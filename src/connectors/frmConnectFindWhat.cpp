@@ -1,5 +1,6 @@
 #include "frmConnectFindWhat.h"
 
+#include "ConnectorStateProtocol.h"
 #include "PageText.h"
 
 #include "data/clsAccount.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString kNotChange = QStringLiteral("NotChange");
+using connectorstate::kNotChange;
 const QString kPageOneOf = QStringLiteral("Page 1 of ");
 
 // The next link of a section, from "<a" to "</a>" with the end kept; false when there is no

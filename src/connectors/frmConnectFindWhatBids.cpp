@@ -1,6 +1,7 @@
 // The FindWhat connector's keyword pages: the bid table parse, the update post per page and the
 // read-back after the update.
 #include "ConnectorErrorCode.h"
+#include "ConnectorStateProtocol.h"
 #include "FormInputs.h"
 #include "PageText.h"
 #include "data/modCommon.h"
@@ -16,7 +17,7 @@ using connectortext::visibleText;
 
 namespace {
 
-const QString kNotChange = QStringLiteral("NotChange");
+using connectorstate::kNotChange;
 const QString kConfirmation = QStringLiteral("We have received your bid change request");
 
 } // namespace

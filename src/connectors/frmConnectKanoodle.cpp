@@ -1,5 +1,6 @@
 #include "frmConnectKanoodle.h"
 
+#include "ConnectorStateProtocol.h"
 #include "FormInputs.h"
 #include "PageText.h"
 #include "data/modCommon.h"
@@ -13,14 +14,14 @@ using connectortext::visibleText;
 
 namespace {
 
-constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
-const QString kNotChange = QStringLiteral("NotChange");
+using connectorstate::kNotChange;
 const QString kNumberPagesZero = QStringLiteral("Kanoodle FindNumberPages is 0");
 
 // A blank cell of the competitors' bids.
 bool isBlankCell(const QString &text)
 {
-    return text.compare(QLatin1String("&nbsp"), CI) == 0 || text.compare(QLatin1String("&nbsp;"), CI) == 0;
+    return text.compare(QLatin1String("&nbsp"), Qt::CaseInsensitive) == 0 ||
+           text.compare(QLatin1String("&nbsp;"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -49,7 +50,7 @@ bool frmConnectKanoodle::GetBids()
         return false;
 
     // A page with both texts is a login page: the engine asks for the login again.
-    if (page.contains(QLatin1String("Log Me In!"), CI)) {
+    if (page.contains(QLatin1String("Log Me In!"), Qt::CaseInsensitive)) {
         emit State(QStringLiteral("Connect to Kanodle successfully..."), kNotChange, kNotChange);
         QString actionURL;
         const FieldCollectionPtr loginFields = toolkit().GetLoginFormFields(page, actionURL);
@@ -65,14 +66,14 @@ bool frmConnectKanoodle::GetBids()
             return false;
         }
         // The engine's own spelling.
-        if (reply.contains(QLatin1String("Login incurrect"), CI)) {
+        if (reply.contains(QLatin1String("Login incurrect"), Qt::CaseInsensitive)) {
             setFailure(LoginRefused,
                        QStringLiteral("Unable to login, please check you user name and password then try again."));
             return false;
         }
         emit State(QStringLiteral("Log in Successfully"), kNotChange, kNotChange);
         recordLogin();
-    } else if (!page.contains(QLatin1String("managebids.cool"), CI)) {
+    } else if (!page.contains(QLatin1String("managebids.cool"), Qt::CaseInsensitive)) {
         setFailure(NoLoginPage, QStringLiteral("Unable to Connect to server"));
         return false;
     }
@@ -163,19 +164,19 @@ bool frmConnectKanoodle::GetAllPageKeywordBids(QString page)
 int frmConnectKanoodle::FindNumberPages(const QString &page) const
 {
     try {
-        const qsizetype a = page.indexOf(m_listing.sMbFormStart, 0, CI);
+        const qsizetype a = page.indexOf(m_listing.sMbFormStart, 0, Qt::CaseInsensitive);
         if (a < 0)
             return 0;
-        const qsizetype b = page.indexOf(m_listing.sMbFormEnd, a, CI);
+        const qsizetype b = page.indexOf(m_listing.sMbFormEnd, a, Qt::CaseInsensitive);
         if (b <= a)
             return 0;
         QString t = page.mid(a, b - a);
         const QString end = engineKey("PageNumInforEnd");
         t = visibleText(toolkit().FindSection(t, engineKey("PageNumInforStart"), end) + end);
-        if (!t.contains(QLatin1String("Page"), CI))
+        if (!t.contains(QLatin1String("Page"), Qt::CaseInsensitive))
             return 0;
         // "Page 1 of 12", read as it shows: the count is the word after "of".
-        const qsizetype of = t.indexOf(QLatin1String(" of "), 0, CI);
+        const qsizetype of = t.indexOf(QLatin1String(" of "), 0, Qt::CaseInsensitive);
         if (of < 0)
             return 0;
         const QString rest = t.mid(of + 4);
@@ -198,7 +199,7 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
         const QString form = findBidForm(page, m_listing);
         if (form.isEmpty())
             return false;
-        const qsizetype firstRow = form.indexOf(m_listing.sRowStart, 0, CI);
+        const qsizetype firstRow = form.indexOf(m_listing.sRowStart, 0, Qt::CaseInsensitive);
         if (firstPage) {
             m_colFields = FieldCollectionPtr::create();
             m_colPageFields = FieldCollectionPtr::create();
@@ -215,7 +216,7 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
         if (firstPage) {
             // The inputs after the rows, up to the form's add-keyword part, are posted too.
             const QString trailing = form.mid(at);
-            const qsizetype addPart = trailing.indexOf(engineKey("AddKeywordPortStart"), 0, CI);
+            const qsizetype addPart = trailing.indexOf(engineKey("AddKeywordPortStart"), 0, Qt::CaseInsensitive);
             if (addPart > 0)
                 connectortext::appendInputs(toolkit(), trailing.left(addPart), *m_colPageFields, false);
         }

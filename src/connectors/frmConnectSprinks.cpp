@@ -1,5 +1,6 @@
 #include "frmConnectSprinks.h"
 
+#include "ConnectorStateProtocol.h"
 #include "FormInputs.h"
 #include "PageText.h"
 #include "data/DataText.h"
@@ -15,9 +16,8 @@ using connectortext::visibleText;
 
 namespace {
 
-constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
-const QString kNotChange = QStringLiteral("NotChange");
-const QString kNoConnection = QStringLiteral("Unable to Connect to Sprink");
+using connectorstate::kNotChange;
+const QString kNoSprinksConnection = QStringLiteral("Unable to Connect to Sprink");
 const QString kZeroBalance = QStringLiteral("YOUR SPRINKS ACCOUNT HAS A $0 BALANCE");
 
 } // namespace
@@ -45,20 +45,20 @@ bool frmConnectSprinks::GetBids()
     try {
         QString page;
         if (!GetPage(page, m_sLoginURL)) {
-            setFailure(NoLoginPage, kNoConnection);
+            setFailure(NoLoginPage, kNoSprinksConnection);
             return false;
         }
         if (page.isEmpty()) {
-            setFailure(EmptyLoginPage, kNoConnection);
+            setFailure(EmptyLoginPage, kNoSprinksConnection);
             return false;
         }
         emit State(QStringLiteral("Connect to Sprink successfully..."), kNotChange, kNotChange);
-        if (page.contains(kZeroBalance, CI)) {
+        if (page.contains(kZeroBalance, Qt::CaseInsensitive)) {
             setFailure(ZeroBalance, kZeroBalance);
             return false;
         }
         // A page that offers the account's information: the engine still holds the login.
-        if (!page.contains(QLatin1String("View Sprinks Account Information"), CI) && !signIn(page))
+        if (!page.contains(QLatin1String("View Sprinks Account Information"), Qt::CaseInsensitive) && !signIn(page))
             return false;
         recordLogin();
         m_colFields = FieldCollectionPtr::create();
@@ -83,7 +83,7 @@ bool frmConnectSprinks::signIn(const QString &loginPage)
     const QString reply = PostSignIn(*loginFields, actionURL, m_sLoginUserNameField, m_sLoginPasswordField);
     if (reply.isEmpty())
         return false;
-    if (reply.contains(kZeroBalance, CI)) {
+    if (reply.contains(kZeroBalance, Qt::CaseInsensitive)) {
         setFailure(LoginRefused, kZeroBalance + QStringLiteral(". Please add money to your account."));
         return false;
     }
@@ -140,15 +140,15 @@ bool frmConnectSprinks::GetAllPageKeywordBids(const QString &page)
 std::optional<QString> frmConnectSprinks::GetNumberOfPages(const QString &page) const
 {
     try {
-        const qsizetype a = page.indexOf(m_sPageNumInforStart, 0, CI);
+        const qsizetype a = page.indexOf(m_sPageNumInforStart, 0, Qt::CaseInsensitive);
         // The end marker is sought from the pager on: the same text may close earlier parts.
-        const qsizetype b = a < 0 ? -1 : page.indexOf(m_sPageNumInforEnd, a, CI);
+        const qsizetype b = a < 0 ? -1 : page.indexOf(m_sPageNumInforEnd, a, Qt::CaseInsensitive);
         if (a < 0 || b <= a) {
             WriteLog(QStringLiteral("frmConnectSprinks_GetNumberOfPages error: m_sPageNumInforStart not find."));
             return std::nullopt;
         }
         const QString pager = page.mid(a, b - a);
-        const qsizetype linkEnd = pager.lastIndexOf(QLatin1String("</a>"), -1, CI);
+        const qsizetype linkEnd = pager.lastIndexOf(QLatin1String("</a>"), -1, Qt::CaseInsensitive);
         if (linkEnd < 0)
             return QString();
         const QList<connectortext::Link> links = connectortext::links(pager);
@@ -177,7 +177,8 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString &page, const QString &p
         toolkit().FindSection(rows, at, m_listing.sRowStart, m_listing.sRowEnd); // the heading
         // No further row start, or one without its end, ends the rows.
         for (QString row; !(row = toolkit().FindSection(rows, at, m_listing.sRowStart, m_listing.sRowEnd)).isEmpty();) {
-            if (row.contains(QLatin1String(">Rank<"), CI) || row.contains(QLatin1String(">Keyword<"), CI))
+            if (row.contains(QLatin1String(">Rank<"), Qt::CaseInsensitive) ||
+                row.contains(QLatin1String(">Keyword<"), Qt::CaseInsensitive))
                 continue;
             RetrieveKeywordAndField(row, pageNumber);
         }

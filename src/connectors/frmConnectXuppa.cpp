@@ -1,6 +1,7 @@
 #include "frmConnectXuppa.h"
 
 #include "AddressSetting.h"
+#include "ConnectorStateProtocol.h"
 #include "FormInputs.h"
 #include "PageText.h"
 #include "data/clsAccount.h"
@@ -20,9 +21,8 @@ using connectortext::visibleText;
 
 namespace {
 
-constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
-const QString kNotChange = QStringLiteral("NotChange");
-const QString kNoConnection = QStringLiteral("Unable to Connect to Xuppa");
+using connectorstate::kNotChange;
+const QString kNoXuppaConnection = QStringLiteral("Unable to Connect to Xuppa");
 const QString kNextText = QStringLiteral("Next");
 
 bool within16Bits(qint64 value)
@@ -60,11 +60,11 @@ bool frmConnectXuppa::GetBids()
 
     QString page;
     if (!GetPage(page, loginURL) || page.isEmpty()) {
-        setFailure(NoLoginPage, kNoConnection);
+        setFailure(NoLoginPage, kNoXuppaConnection);
         return false;
     }
-    if (page.contains(QLatin1String("System Temporarily Unavailable"), CI)) {
-        setFailure(LoginPageUnavailable, kNoConnection);
+    if (page.contains(QLatin1String("System Temporarily Unavailable"), Qt::CaseInsensitive)) {
+        setFailure(LoginPageUnavailable, kNoXuppaConnection);
         return false;
     }
     emit State(QStringLiteral("Connect to Xuppa successfully..."), kNotChange, kNotChange);
@@ -82,7 +82,7 @@ bool frmConnectXuppa::GetBids()
                    QStringLiteral("Unable to login, please check you user name and password then try again."));
         return false;
     }
-    if (reply.contains(QLatin1String("Invalid Password"), CI)) {
+    if (reply.contains(QLatin1String("Invalid Password"), Qt::CaseInsensitive)) {
         setFailure(LoginRefused, QStringLiteral("login failed"));
         return false;
     }
@@ -91,8 +91,8 @@ bool frmConnectXuppa::GetBids()
 
     emit State(QStringLiteral("Retrieving Keywords from your account..."), kNotChange, kNotChange);
     QString address = engineKey("ManageBidsURL");
-    address.replace(QLatin1String("<StartIndex>"), QLatin1String("0"), CI);
-    address.replace(QLatin1String("<PageSize>"), engineKey("MaxKeywordSize"), CI);
+    address.replace(QLatin1String("<StartIndex>"), QLatin1String("0"), Qt::CaseInsensitive);
+    address.replace(QLatin1String("<PageSize>"), engineKey("MaxKeywordSize"), Qt::CaseInsensitive);
     if (!GetPage(page, address)) {
         setFailure(BidPageFailed, QString());
         return false;
@@ -155,7 +155,7 @@ QString frmConnectXuppa::nextPageLink(const QString &page)
     // The "Next" of a page is a link whose text begins with "Next", however it is spelled; a
     // "Next" without a link of its own (on the last page) is none.
     for (const connectortext::Link &link : connectortext::links(page)) {
-        if (link.hasAddress && link.text.startsWith(kNextText, CI)) {
+        if (link.hasAddress && link.text.startsWith(kNextText, Qt::CaseInsensitive)) {
             QString address = link.address;
             address.remove(QLatin1Char('\r'));
             address.remove(QLatin1Char('\n'));
@@ -172,7 +172,7 @@ bool frmConnectXuppa::GetPageKeywordBids(const QString &page, bool firstPage)
         const QString form = findBidForm(page, m_listing);
         if (form.isEmpty())
             return false;
-        const qsizetype firstRow = form.indexOf(m_listing.sRowStart, 0, CI);
+        const qsizetype firstRow = form.indexOf(m_listing.sRowStart, 0, Qt::CaseInsensitive);
         if (firstRow < 0) {
             if (firstPage)
                 WriteLog(QStringLiteral("frmConnectXuppa_GetPageKeywordBids: the bid form holds no keyword row."));

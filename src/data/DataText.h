@@ -9,6 +9,9 @@
 // How the records write numbers and dates into their files, and how they read them back.
 namespace datatext {
 
+// The line end of the program's text files, mail bodies and multi-line messages.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // The shortest decimal text that reads back to the same single-precision value, with "." as
 // the decimal point: 0.5 as "0.5", 10 as "10".
 QString floatText(float value);

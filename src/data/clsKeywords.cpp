@@ -18,7 +18,7 @@
 #include <algorithm>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
+using datatext::kCrLf;
 const QString kDescription = QStringLiteral("Description");
 
 void setStatus(const QString &text)

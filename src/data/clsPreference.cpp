@@ -19,7 +19,7 @@
 #include <optional>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
+using datatext::kCrLf;
 
 // The conversions of the stored texts: a failure raises the run-time error the load reports.
 qint16 toInteger(const QString &text)

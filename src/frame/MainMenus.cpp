@@ -125,7 +125,7 @@ const QList<ToolbarButtonSpec> &toolbarSpecs()
 
 const QList<PanelSpec> &panelSpecs()
 {
-    static const QList<PanelSpec> specs{{QStringLiteral("Description"), 500},
+    static const QList<PanelSpec> specs{{kDescription, 500},
                                         {QStringLiteral("Progress"), 2390},
                                         {QStringLiteral("Balance"), 1801},
                                         {QStringLiteral("KeywordCount"), 1600},

@@ -62,6 +62,9 @@ struct ToolbarButtonSpec
 // The twelve toolbar positions, left to right.
 const QList<ToolbarButtonSpec> &toolbarSpecs();
 
+// The status bar's first panel, where the program says what it is doing.
+inline const QString kDescription = QStringLiteral("Description");
+
 struct PanelSpec
 {
     QString key;

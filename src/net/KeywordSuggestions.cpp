@@ -2,6 +2,7 @@
 
 #include "FormEncoding.h"
 #include "clsSearchKeywordRules.h"
+#include "data/DataText.h"
 #include "data/modCommon.h"
 #include "modDeclaration.h"
 #include "platform/AppPaths.h"
@@ -12,7 +13,7 @@ namespace suggestions {
 
 namespace {
 const QString kFolder = QStringLiteral("KeywordBuilder/");
-const QString kCrLf = QStringLiteral("\r\n");
+using datatext::kCrLf;
 
 // Case-sensitive, as the services' pages are matched; an empty marker matches nothing.
 qsizetype findMarker(QStringView text, const QString &marker, qsizetype from)

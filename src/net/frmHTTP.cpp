@@ -9,13 +9,6 @@
 
 #include <exception>
 
-namespace {
-void restorePointer()
-{
-    UiServices::current().busy->setBusy(false);
-}
-} // namespace
-
 frmHTTP::frmHTTP(QObject *parent)
     : QObject(parent), m_http(new HttpControl(this)), m_tmrHttpTimeout(new QTimer(this)),
       m_TimerConnect1(new QTimer(this))
@@ -118,7 +111,7 @@ void frmHTTP::startAttempt()
         m_tmrHttpTimeout->stop();
         WriteLog(QStringLiteral("frmHTTP_Connect1_Error: 0 - ") + errorDescription(e) + QStringLiteral("\r\nURL: ") +
                  HttpControl::hostAndPath(m_URL));
-        restorePointer();
+        restoreBusyPointer();
         deliverReply(m_http->httpStatus(), QString());
     }
 }
@@ -129,7 +122,7 @@ void frmHTTP::onStateChanged(int state)
         return;
     try {
         m_tmrHttpTimeout->stop();
-        restorePointer();
+        restoreBusyPointer();
         switch (m_state) {
         case Closing:
             deleteLater();
@@ -179,7 +172,7 @@ void frmHTTP::Disconnect()
             m_http->abort(); // its end tells the owner
         } else {
             // Nothing runs, or only a retry was pending: the stop ends here.
-            restorePointer();
+            restoreBusyPointer();
             deliverDisconnected();
         }
     } catch (const std::exception &e) {

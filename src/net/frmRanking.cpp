@@ -15,11 +15,6 @@ constexpr int kDefaultTimeOutSeconds = 30;
 constexpr qint64 kLongestExactTimeOutMs = 62000;
 constexpr int kCappedTimeOutMs = 60000;
 
-void restorePointer()
-{
-    UiServices::current().busy->setBusy(false);
-}
-
 } // namespace
 
 int requestTimeOutMs(const QString &timeOutSetting, bool *valid)
@@ -162,7 +157,7 @@ void frmRanking::Connect(int slot, const QString &sURL, const QString &sSubmitMe
                      QStringLiteral(" - ") + s->http->errorText() + QStringLiteral("\r\nURL: ") +
                      HttpControl::hostAndPath(s->URL));
             report(slot, StartFailed, s->Data);
-            restorePointer();
+            restoreBusyPointer();
         }
     } catch (const std::exception &e) {
         s->starting = false;
@@ -170,7 +165,7 @@ void frmRanking::Connect(int slot, const QString &sURL, const QString &sSubmitMe
         WriteLog(QStringLiteral("frmRanking_Connect_Error: 0 - ") + errorDescription(e) + QStringLiteral("\r\nURL: ") +
                  HttpControl::hostAndPath(s->URL));
         report(slot, StartFailed, s->Data);
-        restorePointer();
+        restoreBusyPointer();
     }
 }
 
@@ -181,7 +176,7 @@ void frmRanking::onStateChanged(int slot, int state)
         return;
     try {
         s->timer->stop();
-        restorePointer();
+        restoreBusyPointer();
         switch (s->state) {
         case Active: {
             s->Data = s->http->body();

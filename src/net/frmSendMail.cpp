@@ -1,5 +1,6 @@
 #include "frmSendMail.h"
 
+#include "data/DataText.h"
 #include "data/modCommon.h"
 #include "platform/RuntimeError.h"
 #include "platform/UiSeams.h"
@@ -17,12 +18,7 @@ constexpr qsizetype kHtmlMarkWindow = 300;
 // A reply is a few lines; a server that sends more without ending it is not speaking SMTP.
 constexpr qsizetype kMaxReplyBytes = 64 * 1024;
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-void restorePointer()
-{
-    UiServices::current().busy->setBusy(false);
-}
+using datatext::kCrLf;
 
 // CR and LF in a name, an address or a subject would start a header or a command of their own.
 QString withoutControls(const QString &text)
@@ -186,7 +182,7 @@ void frmSendMail::SendCancel()
         return;
     }
     m_socket->abort();
-    restorePointer();
+    restoreBusyPointer();
 }
 
 void frmSendMail::SendData(const QString &text)
@@ -434,7 +430,7 @@ void frmSendMail::finish(const QString &logLine, Close how)
     m_state = DialogueState::Idle;
     if (!logLine.isEmpty())
         MailLog(logLine);
-    restorePointer();
+    restoreBusyPointer();
     deleteLater();
 }
 

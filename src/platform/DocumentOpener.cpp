@@ -13,7 +13,7 @@ std::optional<QString> &installFolderOverride()
     return folder;
 }
 
-QString withSlash(const QString &folder)
+QString folderWithSlash(const QString &folder)
 {
     return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
@@ -33,10 +33,10 @@ QString installFolder()
 {
     if (const std::optional<QString> &folder = installFolderOverride())
         return *folder;
-    return QCoreApplication::instance() ? withSlash(QCoreApplication::applicationDirPath()) : QString();
+    return QCoreApplication::instance() ? folderWithSlash(QCoreApplication::applicationDirPath()) : QString();
 }
 
 void setInstallFolder(const QString &folder)
 {
-    installFolderOverride() = withSlash(folder);
+    installFolderOverride() = folderWithSlash(folder);
 }

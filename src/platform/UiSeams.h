@@ -133,3 +133,9 @@ public:
     ~BusyScope() { UiServices::current().busy->setBusy(false); }
     Q_DISABLE_COPY_MOVE(BusyScope)
 };
+
+// Shows the normal pointer again after a wait whose start was set elsewhere.
+inline void restoreBusyPointer()
+{
+    UiServices::current().busy->setBusy(false);
+}

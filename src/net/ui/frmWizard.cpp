@@ -1,5 +1,6 @@
 #include "frmWizard.h"
 
+#include "data/DataText.h"
 #include "data/clsPreference.h"
 #include "data/modCommon.h"
 #include "data/ui/CenterForm.h"
@@ -29,7 +30,7 @@
 #include <stdexcept>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
+using datatext::kCrLf;
 const QString kDownload = QStringLiteral("&Download");
 const QString kStop = QStringLiteral("&Stop");
 const QString kConnectStatus = QStringLiteral("Connecting to web server .....");

@@ -1,5 +1,6 @@
 #include "frmURLs.h"
 
+#include "data/DataText.h"
 #include "data/clsFileController.h"
 #include "data/clsURL.h"
 #include "data/modCommon.h"
@@ -18,7 +19,7 @@
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole;
-const QString kCrLf = QStringLiteral("\r\n");
+using datatext::kCrLf;
 const QString kQuestionTitle = QStringLiteral("URLs");
 
 // Addresses sort by their text without regard to letter case.
