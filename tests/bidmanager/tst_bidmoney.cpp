@@ -1,7 +1,7 @@
 #include "bidmanager/BidMoney.h"
 #include "bidmanager/BidOptimiser.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 #include "bidmanager/BidMoney.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString kWaitText = QStringLiteral("Please wait while optimizing keyword bids ....");

@@ -7,7 +7,7 @@
 #include "connectors/ConnectorFactory.h"
 #include "data/modCommon.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace runfixture;
 

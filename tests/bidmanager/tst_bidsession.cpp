@@ -20,7 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "LocaleRuns.h"
 #include "OptimiserFixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 // Each step of the optimiser on one keyword: the walk (stay in position, then the strategy, then
 // the upper limit), stay in position with the limits alone, the two limits, the target position

@@ -19,7 +19,7 @@
 #include <QProgressBar>
 #include <QTableView>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

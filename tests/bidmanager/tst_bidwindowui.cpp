@@ -3,7 +3,7 @@
 #include "bidmanager/BidWindowUi.h"
 #include "data/modCommon.h"
 
-#include <QtTest>
+#include <QTest>
 
 using bidwindowui::Inputs;
 using bidwindowui::Outcome;

@@ -26,30 +26,30 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyleOptionViewItem>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
-const QString kEngine = engines::FindWhat;
+const QString kGridEngine = engines::FindWhat;
 
 QSharedPointer<clsAccount> account(const QString &name)
 {
     auto a = QSharedPointer<clsAccount>::create();
-    a->setEngine(kEngine);
+    a->setEngine(kGridEngine);
     a->setAccountName(name);
     return a;
 }
 
-struct Host
+struct GridHost
 {
     // The account "acme": shoes (on the engine, limit 1), boots (added here, limit "abc"), and
     // `extra` further engine keywords.
     // `firstSize`: the main window keeps the size it starts with.
-    explicit Host(int extra = 0, bool firstSize = false)
+    explicit GridHost(int extra = 0, bool firstSize = false)
     {
         EngineDataFile().write();
         clsKeywords k;
-        k.setEngine(kEngine);
+        k.setEngine(kGridEngine);
         k.setAccountName("acme");
         auto shoes = KeywordPtr::create();
         shoes->setKeyword("shoes");
@@ -75,7 +75,7 @@ struct Host
 
     BidSessionWindow *show()
     {
-        host.selectAccount(kEngine, "acme");
+        host.selectAccount(kGridEngine, "acme");
         BidSessionWindow *w = host.interactive();
         w->setEngineObject(host.window().engineTable());
         w->setAccount(account("acme"));
@@ -118,7 +118,7 @@ struct Window
         return qobject_cast<QLineEdit *>(editor);
     }
 
-    Host host;
+    GridHost host;
     BidSessionWindow *window;
 };
 

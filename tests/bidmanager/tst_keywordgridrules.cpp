@@ -5,7 +5,7 @@
 #include "bidmanager/KeywordImport.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 class tst_keywordgridrules : public QObject
 {

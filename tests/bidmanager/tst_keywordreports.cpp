@@ -5,7 +5,7 @@
 #include "bidmanager/KeywordGridModel.h"
 
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

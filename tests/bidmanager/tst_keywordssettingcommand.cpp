@@ -6,7 +6,7 @@
 #include "bidmanager/KeywordGridModel.h"
 #include "platform/RuntimeError.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -9,7 +9,7 @@
 #include "data/clsKeyword.h"
 #include "platform/AppPaths.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -6,7 +6,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString kEngine = QStringLiteral("FindWhat");

@@ -2,7 +2,7 @@
 #include "bidmanager/RankingResults.h"
 #include "data/clsURL.h"
 
-#include <QtTest>
+#include <QTest>
 
 using ranking::Colour;
 using ranking::Row;

@@ -9,7 +9,7 @@
 #include "data/clsKeywords.h"
 
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "connectors/ConnectorErrorCode.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace runfixture;
 

@@ -2,7 +2,7 @@
 // in both modes, and the Espotting balance.
 #include "RunFixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace runfixture;
 

@@ -6,7 +6,7 @@
 #include "bidmanager/ui/BidSessionWindow.h"
 #include "shell/Scheduler.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace runfixture;
 

@@ -12,7 +12,7 @@
 #include "frame/MainMenus.h"
 #include "shell/Scheduler.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace runfixture;
 

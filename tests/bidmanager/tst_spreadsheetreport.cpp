@@ -9,11 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
-const QString kWaitText = QStringLiteral("Please wait while generating report ....");
+const QString kReportWaitText = QStringLiteral("Please wait while generating report ....");
 const QString kFill = QStringLiteral("FF61C4F3");
 
 // Every cell of the sheet "Report" with its value, type and solid fill, the merged ranges and the
@@ -113,7 +113,7 @@ void tst_SpreadsheetReport::layout()
     const QString path = f.reportFile(".xlsx");
     QCOMPARE(f.ui.desktop.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
     QVERIFY(f.ui.messageBox.shown.isEmpty());
-    QCOMPARE(f.ui.mainWindow.panelHistory.value("Description"), (QStringList{kWaitText, QString()}));
+    QCOMPARE(f.ui.mainWindow.panelHistory.value("Description"), (QStringList{kReportWaitText, QString()}));
     QVERIFY(!f.ui.busy.busy);
 
     const QJsonObject book = readBack(path);
@@ -270,7 +270,7 @@ void tst_SpreadsheetReport::noSpreadsheetProgram()
                                "example) on this PC before using this feature."),
              qPrintable(box.text));
     QCOMPARE(cell(readBack(f.reportFile(".xlsx")), "A11"), QString("a keyword"));
-    QCOMPARE(f.ui.mainWindow.panels.value("Description"), kWaitText);
+    QCOMPARE(f.ui.mainWindow.panels.value("Description"), kReportWaitText);
     QVERIFY(!f.ui.busy.busy);
 }
 
@@ -306,7 +306,7 @@ void tst_SpreadsheetReport::writeFailure()
     QCOMPARE(f.env.errorLog().mid(logged), box.text + "\r\n");
     QVERIFY(f.ui.desktop.opened.isEmpty());
     QVERIFY(!f.ui.busy.busy);
-    QCOMPARE(f.ui.mainWindow.panels.value("Description"), kWaitText);
+    QCOMPARE(f.ui.mainWindow.panels.value("Description"), kReportWaitText);
     // Nothing is left beside the folder in the way, and nothing written outside reports/.
     if (folderInPlace)
         QCOMPARE(QDir(QFileInfo(f.reportFile(".xlsx")).absolutePath()).entryList(QDir::Files | QDir::Hidden),

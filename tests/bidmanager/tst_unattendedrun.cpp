@@ -6,7 +6,7 @@
 
 #include "net/BlockingDepth.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace runfixture;
 

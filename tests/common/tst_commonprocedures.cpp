@@ -9,7 +9,7 @@
 #include "data/modCommon.h"
 #include "shell/AccountTreeNodes.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_commonprocedures : public QObject
 {

@@ -3,7 +3,7 @@
 #include "data/modCommon.h"
 #include "platform/ErrorLog.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_errorlog : public QObject
 {

@@ -3,7 +3,7 @@
 #include "TestEnvironment.h"
 #include "data/clsFileController.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_filecontroller : public QObject
 {

@@ -3,7 +3,7 @@
 #include "data/modCommon.h"
 #include "platform/RuntimeError.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

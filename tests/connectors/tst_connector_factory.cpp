@@ -2,7 +2,7 @@
 #include "connectors/ConnectorFactory.h"
 #include "connectors/EngineConnector.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_connector_factory : public QObject
 {

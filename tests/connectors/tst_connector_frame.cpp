@@ -12,7 +12,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -56,9 +56,9 @@ protected:
     }
 };
 
-struct Fixture
+struct FrameFixture
 {
-    Fixture()
+    FrameFixture()
     {
         ok = server.start(true);
         engine.setStartInterval(5);
@@ -140,7 +140,7 @@ void tst_connector_frame::getPageRetriesOnce()
     QFETCH(QString, page);
     QFETCH(int, requests);
 
-    Fixture f;
+    FrameFixture f;
     QVERIFY(f.ok);
     int served = 0;
     f.server.route("GET", "/p", [answers, &served](const FakeHttpRequest &) {
@@ -179,7 +179,7 @@ void tst_connector_frame::postRetriesOnce()
     QFETCH(QString, reply);
     QFETCH(int, requests);
 
-    Fixture f;
+    FrameFixture f;
     QVERIFY(f.ok);
     int served = 0;
     f.server.route("POST", "/post", [answers, &served](const FakeHttpRequest &) {
@@ -194,7 +194,7 @@ void tst_connector_frame::postRetriesOnce()
 
 void tst_connector_frame::cancelledTransportUsesNoNetwork()
 {
-    Fixture f;
+    FrameFixture f;
     QVERIFY(f.ok);
     f.server.route("", "/p", FakeHttpResponse::ok("page"));
     f.ready();
@@ -229,7 +229,7 @@ void tst_connector_frame::signInPostNeverLeavesHttps()
     QFETCH(bool, posted);
     QFETCH(bool, refused);
 
-    Fixture f;
+    FrameFixture f;
     QVERIFY(f.ok);
     f.server.route("POST", "/submit", FakeHttpResponse::ok("welcome"));
     auto account = QSharedPointer<clsAccount>::create();
@@ -285,7 +285,7 @@ void tst_connector_frame::loginReuse()
     QFETCH(bool, readOk);
     QFETCH(bool, reRead);
 
-    Fixture f;
+    FrameFixture f;
     f.clock.set(QDateTime(QDate(2026, 12, 14), login));
     bool firstRead = true;
     f.engine.read = [&] {
@@ -343,7 +343,7 @@ void tst_connector_frame::failureCodes()
     QFETCH(int, code);
     QFETCH(QString, text);
 
-    Fixture f;
+    FrameFixture f;
     f.engine.read = [&] {
         if (stepCode)
             f.engine.fail(stepCode, QStringLiteral("step text"));
@@ -365,7 +365,7 @@ void tst_connector_frame::failureCodes()
 
 void tst_connector_frame::runTimeFailureEndsTheAction()
 {
-    Fixture f;
+    FrameFixture f;
     f.engine.read = []() -> bool { throw RuntimeError(5, QStringLiteral("test"), QStringLiteral("broken")); };
     f.host.GetBids();
     QVERIFY(f.host.waitForCompletions(1));
@@ -377,7 +377,7 @@ void tst_connector_frame::runTimeFailureEndsTheAction()
 
 void tst_connector_frame::startWaitsWhileABlockingCallIsOnTheStack()
 {
-    Fixture f;
+    FrameFixture f;
     {
         blockingdepth::Scope nested;
         f.host.GetBids();
@@ -392,7 +392,7 @@ void tst_connector_frame::startWaitsWhileABlockingCallIsOnTheStack()
 
 void tst_connector_frame::reReadPutsTheCallersRecordsBack()
 {
-    Fixture f;
+    FrameFixture f;
     auto record = KeywordPtr::create();
     record->setKeyword(QStringLiteral("kept"));
     record->setNewBid(QStringLiteral("0.70"));
@@ -443,7 +443,7 @@ void tst_connector_frame::actionStartedFromACompletionHandler()
     QFETCH(QStringList, events);
     QFETCH(QList<int>, codes);
 
-    Fixture f;
+    FrameFixture f;
     bool firstAction = true;
     f.engine.read = [&] {
         f.engine.signIn();

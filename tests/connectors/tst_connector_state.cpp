@@ -1,6 +1,6 @@
 #include "connectors/ConnectorStateProtocol.h"
 
-#include <QtTest>
+#include <QTest>
 
 using connectorstate::ProgressRange;
 

@@ -6,7 +6,7 @@
 #include "data/clsPreference.h"
 #include "net/clsConnect.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -18,7 +18,7 @@
 #include "net/FormEncoding.h"
 #include "platform/IniFile.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 
@@ -28,7 +28,7 @@ const QString kUserName = QStringLiteral("smoke advertiser");
 const QStringList kKeywords{"cheap flights", "b&b hotels", "last minute #1"};
 const QStringList kBidsRead{"0.25", "0.30", "0.35"};
 const QStringList kNewBids{"0.41", "0.52", "0.63"};
-const QString pound = QStringLiteral("\u00a3");
+const QString smokePound = QStringLiteral("\u00a3");
 
 // Each engine's own password, with the characters that an unencoded request would break on.
 QString passwordOf(const QString &engine)
@@ -179,7 +179,7 @@ void tst_connectors_smoke::everyEngineReadsUpdatesAndReadsBack()
     drive(engines::Xuppa, QString(), [&](const QString &k) { return xuppa.bidOf(k); });
     QVERIFY(!QTest::currentTestFailed());
     const KeywordCollectionPtr espottingKeywords =
-        drive(engines::Espotting, pound, [&](const QString &k) { return espotting.bidOf(k); });
+        drive(engines::Espotting, smokePound, [&](const QString &k) { return espotting.bidOf(k); });
     QVERIFY(!QTest::currentTestFailed());
 
     // Then the Espotting look-up of the keywords just read back.
@@ -201,8 +201,8 @@ void tst_connectors_smoke::everyEngineReadsUpdatesAndReadsBack()
     QCOMPARE(espotting.feedKeywords(), kKeywords);
     const KeywordPtr hotels = espottingKeywords->item(kKeywords.at(1));
     QCOMPARE(hotels->CurPos(), QStringLiteral("2"));
-    QCOMPARE(hotels->CurBid(), pound + "0.52");
-    QCOMPARE(hotels->NextBid(), pound + "0.20");
+    QCOMPARE(hotels->CurBid(), smokePound + "0.52");
+    QCOMPARE(hotels->NextBid(), smokePound + "0.20");
     QCOMPARE(hotels->Status(), QStringLiteral("10:20:30"));
     QCOMPARE(espottingKeywords->item(kKeywords.at(0))->Status(), QStringLiteral("10:20:30"));
 

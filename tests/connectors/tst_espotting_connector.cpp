@@ -5,13 +5,12 @@
 #include "data/EngineNames.h"
 #include "data/KeywordSource.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace fakeespotting;
 using namespace connectortest;
 
 Q_DECLARE_METATYPE(fakeespotting::Route)
-Q_DECLARE_METATYPE(fakeespotting::Fault)
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The replies of the Espotting XML interface read into balance, terms and feed results.
 #include "connectors/EspottingXml.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace espottingxml;
 

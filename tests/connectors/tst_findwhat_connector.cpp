@@ -10,7 +10,7 @@
 #include "data/clsAccount.h"
 #include "platform/IniFile.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -18,8 +18,6 @@
 using namespace fakefindwhat;
 
 Q_DECLARE_METATYPE(fakefindwhat::Route)
-Q_DECLARE_METATYPE(fakefindwhat::Fault)
-Q_DECLARE_METATYPE(fakesite::Spelling)
 
 namespace {
 

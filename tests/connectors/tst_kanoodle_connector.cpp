@@ -5,13 +5,12 @@
 #include "data/EngineNames.h"
 #include "data/KeywordSource.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace fakekanoodle;
 using namespace connectortest;
 
 Q_DECLARE_METATYPE(fakekanoodle::Route)
-Q_DECLARE_METATYPE(fakekanoodle::Fault)
 
 namespace {
 
@@ -40,9 +39,9 @@ QList<Keyword> standardKeywords()
     return out;
 }
 
-struct Fixture : ConnectorFixture<frmConnectKanoodle, Server>
+struct KanoodleFixture : ConnectorFixture<frmConnectKanoodle, Server>
 {
-    Fixture() : ConnectorFixture(engines::Kanoodle) { site.setKeywords(standardKeywords()); }
+    KanoodleFixture() : ConnectorFixture(engines::Kanoodle) { site.setKeywords(standardKeywords()); }
 
     // The posts to the listing address, each as its form.
     QList<QList<QPair<QString, QString>>> listingPosts()
@@ -97,7 +96,7 @@ private slots:
 
 void tst_kanoodle_connector::readSwitchesToTheLargeSizeAndReadsEveryPage()
 {
-    Fixture f;
+    KanoodleFixture f;
     QVERIFY(f.ok);
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
     QVERIFY(f.run(QStringLiteral("GetBids")));
@@ -159,7 +158,7 @@ void tst_kanoodle_connector::pageCountsThatDisagreeMakeTheReadPartly()
 {
     QFETCH(QByteArray, removed);
     QFETCH(bool, partly);
-    Fixture f;
+    KanoodleFixture f;
     QVERIFY(f.ok);
     Fault fault;
     fault.skip = 1; // the size switch comes first; page 2 next
@@ -174,7 +173,7 @@ void tst_kanoodle_connector::pageCountsThatDisagreeMakeTheReadPartly()
 
 void tst_kanoodle_connector::readReportsItsStepsInOrder()
 {
-    Fixture f;
+    KanoodleFixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     QCOMPARE(f.last().code, 0);
@@ -207,7 +206,7 @@ void tst_kanoodle_connector::signInOrHeldSession()
     QFETCH(bool, bothTexts);
     QFETCH(int, logins);
 
-    Fixture f;
+    KanoodleFixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     f.site.setLoginPageShowsBoth(bothTexts);
@@ -224,7 +223,7 @@ void tst_kanoodle_connector::signInOrHeldSession()
 
 void tst_kanoodle_connector::updatePostsEveryRowPageByPage()
 {
-    Fixture f;
+    KanoodleFixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     f.keyword(QStringLiteral("cheap flights"))->setNewBid(QStringLiteral("0.55"));
@@ -293,7 +292,7 @@ void tst_kanoodle_connector::updateReusesTheLoginOrReadsFirst()
     QFETCH(bool, disconnect);
     QFETCH(bool, reads);
 
-    Fixture f;
+    KanoodleFixture f;
     QVERIFY(f.ok);
     QVERIFY(f.readThenAgeLogin(minutes, disconnect));
     f.keyword(QStringLiteral("hotel 1"))->setNewBid(QStringLiteral("0.99"));
@@ -311,7 +310,7 @@ void tst_kanoodle_connector::updateReusesTheLoginOrReadsFirst()
 
 void tst_kanoodle_connector::sessionAlreadyAtTheLargeSize()
 {
-    Fixture f;
+    KanoodleFixture f;
     QVERIFY(f.ok);
     f.site.setKeywords(standardKeywords().mid(0, 3));
     QVERIFY(f.run(QStringLiteral("GetBids"))); // switches the session to 4 a page
@@ -332,7 +331,7 @@ void tst_kanoodle_connector::sessionAlreadyAtTheLargeSize()
 
 void tst_kanoodle_connector::reReadKeepsTheEnginesBidOfAnUnchangedKeyword()
 {
-    Fixture f;
+    KanoodleFixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     // The advertiser changes a bid on the site after the read; the update comes past the login
@@ -376,7 +375,7 @@ void tst_kanoodle_connector::newBidIsPostedAsTheAmountItReadsAs()
     QFETCH(QString, newBid);
     QFETCH(QString, posted);
 
-    Fixture f;
+    KanoodleFixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     f.keyword(QStringLiteral("hotel 1"))->setNewBid(newBid);
@@ -453,7 +452,7 @@ void tst_kanoodle_connector::readFailures()
     QFETCH(QString, text);
     QFETCH(QString, logLine);
 
-    Fixture f;
+    KanoodleFixture f;
     QVERIFY(f.ok);
     f.site.setFault(route, fault);
     f.account->setPassword(password);
@@ -489,7 +488,7 @@ void tst_kanoodle_connector::updateFailures()
     QFETCH(Fault, fault);
     QFETCH(int, posts);
 
-    Fixture f;
+    KanoodleFixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     f.site.setFault(Route::Update, fault);
@@ -522,7 +521,7 @@ void tst_kanoodle_connector::cancel()
     QFETCH(int, skip);
     QFETCH(int, code);
 
-    Fixture f;
+    KanoodleFixture f;
     QVERIFY(f.ok);
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
     QVERIFY(f.readFirstIfUpdate(action));
@@ -551,7 +550,7 @@ void tst_kanoodle_connector::unusableDefaultKeywordSize()
 {
     QFETCH(QString, value);
 
-    Fixture f;
+    KanoodleFixture f;
     QVERIFY(f.ok);
     if (value.isEmpty())
         f.dataFile.remove(engines::Kanoodle, QStringLiteral("DefaultKeywordSize"));
@@ -568,7 +567,7 @@ void tst_kanoodle_connector::unusableDefaultKeywordSize()
 
 void tst_kanoodle_connector::actionIsMatchedWithoutRegardToCase()
 {
-    Fixture f;
+    KanoodleFixture f;
     QVERIFY(f.ok);
     f.connector->setKeywordsCollection(f.keywords);
     f.connector->setAction(QStringLiteral("getbids"));

@@ -11,7 +11,7 @@
 #include "data/EngineNames.h"
 #include "data/RegistryAPI.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -20,8 +20,6 @@ using namespace connectortest;
 using fakesite::Keyword;
 using fakesite::Spelling;
 
-Q_DECLARE_METATYPE(fakesite::Spelling)
-Q_DECLARE_METATYPE(QList<fakesite::Keyword>)
 
 namespace {
 

@@ -6,20 +6,19 @@
 #include "data/KeywordSource.h"
 #include "data/RegistryAPI.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace fakexuppa;
 using namespace connectortest;
 
 Q_DECLARE_METATYPE(fakexuppa::Route)
-Q_DECLARE_METATYPE(fakexuppa::Fault)
 
 namespace {
 
-const QString nc = QStringLiteral("NotChange");
+const QString xuppaNc = QStringLiteral("NotChange");
 
 // 23 keywords, one of them on two rows: six bid pages of four.
-QList<Keyword> standardKeywords()
+QList<Keyword> xuppaKeywords()
 {
     QList<Keyword> out = {
         {QStringLiteral("cheap flights"), QStringLiteral("0.25"), QStringLiteral("2"), {QStringLiteral("0.90")}, {}},
@@ -35,11 +34,11 @@ QList<Keyword> standardKeywords()
     return out;
 }
 
-struct Fixture : ConnectorFixture<frmConnectXuppa, Server>
+struct XuppaFixture : ConnectorFixture<frmConnectXuppa, Server>
 {
-    Fixture() : ConnectorFixture(engines::Xuppa)
+    XuppaFixture() : ConnectorFixture(engines::Xuppa)
     {
-        site.setKeywords(standardKeywords());
+        site.setKeywords(xuppaKeywords());
         CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Setting);
         SetRegistryValue(HKEY_CURRENT_USER, regkeys::Setting, frmConnectXuppa::AdvertiserHostSetting, REG_SZ,
                          site.baseUrl() + QStringLiteral("/"));
@@ -87,7 +86,7 @@ private slots:
 
 void tst_xuppa_connector::readsEveryPageByNext()
 {
-    Fixture f;
+    XuppaFixture f;
     QVERIFY(f.ok);
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
     QVERIFY(f.run(QStringLiteral("GetBids")));
@@ -123,29 +122,29 @@ void tst_xuppa_connector::readsEveryPageByNext()
 
 void tst_xuppa_connector::readReportsItsStepsInOrder()
 {
-    Fixture f;
+    XuppaFixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     QCOMPARE(f.last().code, 0);
     QList<QStringList> expected = {
         {"Connect to Xuppa", "0", "12"},
-        {"Connect to Xuppa successfully...", nc, nc},
-        {"Logging in to your account ... ", nc, nc},
-        {"Logged in to your account successfully", nc, nc},
-        {"Retrieving Keywords from your account...", nc, nc},
+        {"Connect to Xuppa successfully...", xuppaNc, xuppaNc},
+        {"Logging in to your account ... ", xuppaNc, xuppaNc},
+        {"Logged in to your account successfully", xuppaNc, xuppaNc},
+        {"Retrieving Keywords from your account...", xuppaNc, xuppaNc},
     };
     for (int n = 1; n <= 5; ++n) {
-        expected.append({QStringLiteral("Retrieving Keywords from your account(page: %1)... ").arg(n), nc, nc});
+        expected.append({QStringLiteral("Retrieving Keywords from your account(page: %1)... ").arg(n), xuppaNc, xuppaNc});
         if (n == 5)
-            expected.append({nc, nc, "+10"});
+            expected.append({xuppaNc, xuppaNc, "+10"});
     }
-    expected.append({"Retrieve keyword bid data successfully.", "0", nc});
+    expected.append({"Retrieve keyword bid data successfully.", "0", xuppaNc});
     QCOMPARE(stateTexts(*f.host), expected);
 }
 
 void tst_xuppa_connector::updatePostsBatches()
 {
-    Fixture f;
+    XuppaFixture f;
     QVERIFY(f.ok);
     // The owner field carries the user name form-encoded like every other value.
     f.site.setCredentials(QStringLiteral("ad vertiser&co"), ConnectorFixture<frmConnectXuppa, Server>::kPassword);
@@ -202,7 +201,7 @@ void tst_xuppa_connector::updatePostsBatches()
 
 void tst_xuppa_connector::currentBidChangesOnlyWithAnAcceptedBatch()
 {
-    Fixture f;
+    XuppaFixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     f.keyword(QStringLiteral("cheap flights"))->setNewBid(QStringLiteral("0.55")); // batch 1
@@ -236,7 +235,7 @@ void tst_xuppa_connector::updateReusesTheLoginOrReadsFirst()
     QFETCH(bool, disconnect);
     QFETCH(bool, reads);
 
-    Fixture f;
+    XuppaFixture f;
     QVERIFY(f.ok);
     QVERIFY(f.readThenAgeLogin(minutes, disconnect));
     f.keyword(QStringLiteral("hotel 01"))->setNewBid(QStringLiteral("0.99"));
@@ -252,7 +251,7 @@ void tst_xuppa_connector::updateReusesTheLoginOrReadsFirst()
 
 void tst_xuppa_connector::emptyAccount()
 {
-    Fixture f;
+    XuppaFixture f;
     QVERIFY(f.ok);
     f.site.setKeywords({});
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
@@ -291,7 +290,7 @@ void tst_xuppa_connector::unusableDefaultKeywordSize()
     QFETCH(QString, value);
     QFETCH(int, code);
 
-    Fixture f;
+    XuppaFixture f;
     QVERIFY(f.ok);
     if (value.isEmpty())
         f.dataFile.remove(engines::Xuppa, QStringLiteral("DefaultKeywordSize"));
@@ -367,7 +366,7 @@ void tst_xuppa_connector::readFailures()
     QFETCH(int, code);
     QFETCH(QString, text);
 
-    Fixture f;
+    XuppaFixture f;
     QVERIFY(f.ok);
     f.site.setMaxPageSize(4);
     f.dataFile.set(engines::Xuppa, QStringLiteral("MaxKeywordSize"), maxKeywordSize);
@@ -400,7 +399,7 @@ void tst_xuppa_connector::cancel()
     QFETCH(int, skip);
     QFETCH(int, code);
 
-    Fixture f;
+    XuppaFixture f;
     QVERIFY(f.ok);
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
     QVERIFY(f.readFirstIfUpdate(action));

@@ -6,7 +6,7 @@
 #include "platform/SecretProtection.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QDateTime kNow(QDate(2026, 12, 14), QTime(9, 0));

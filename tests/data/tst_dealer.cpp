@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 #include "data/DealerSettings.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_dealer : public QObject
 {

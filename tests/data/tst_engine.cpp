@@ -6,7 +6,7 @@
 #include "data/clsEngine.h"
 #include "platform/RuntimeError.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 void setSwitch(const QString &engine, const QString &value)

@@ -3,7 +3,7 @@
 #include "data/KeywordCollection.h"
 #include "data/clsKeyword.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString kEngine = QStringLiteral("FindWhat");

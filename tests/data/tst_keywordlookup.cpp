@@ -5,17 +5,17 @@
 #include "data/EngineNames.h"
 #include "data/clsKeywords.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
-const QString kAccount = QStringLiteral("main");
-const QString kDescription = QStringLiteral("Description");
+const QString kLookupAccount = QStringLiteral("main");
+const QString kLookupDescription = QStringLiteral("Description");
 
 std::unique_ptr<clsKeywords> account(const QString &engine, const QStringList &keywords)
 {
     auto k = std::make_unique<clsKeywords>();
     k->setEngine(engine);
-    k->setAccountName(kAccount);
+    k->setAccountName(kLookupAccount);
     for (const QString &text : keywords) {
         auto r = KeywordPtr::create();
         r->setKeyword(text);
@@ -79,7 +79,7 @@ private slots:
         expected[10] = QStringLiteral("\u00a3cur"); // an empty NewBid takes the restored CurBid
         QCOMPARE(marketOf(*loaded->Keywords()->at(0)), expected);
         QCOMPARE(loaded->Keywords()->at(1)->CurPos(), QStringLiteral("\u20acpos"));
-        QCOMPARE(ui.mainWindow.panelHistory.value(kDescription),
+        QCOMPARE(ui.mainWindow.panelHistory.value(kLookupDescription),
                  QStringList({"Please wait while loading keywords ...", ""}));
         QVERIFY(!ui.busy.busy);
         QCOMPARE(logLines(env), QStringList({"FillKeywordsValueFromLookup: Number of keywords=2",
@@ -147,7 +147,7 @@ private slots:
                                                     ";c;1;2;3;4;5;6;7;8;s\r\n"));
         k->FillKeywordsLookupValue(true);
         QCOMPARE(marketOf(*k->Keywords()->at(0)), QStringList(11, QString()));
-        QCOMPARE(ui.mainWindow.panels.value(kDescription), QString());
+        QCOMPARE(ui.mainWindow.panels.value(kLookupDescription), QString());
     }
 
     void nineFieldLayout()
@@ -224,7 +224,7 @@ private slots:
         FakeUi ui;
         auto k = account(engines::FindWhat, {"k"});
         k->FillKeywordsLookupValue(true);
-        QCOMPARE(ui.mainWindow.panelHistory.value(kDescription), QStringList({""}));
+        QCOMPARE(ui.mainWindow.panelHistory.value(kLookupDescription), QStringList({""}));
         QVERIFY(!QFileInfo::exists(k->accountFolder())); // the merge makes no folder
         QCOMPARE(logLines(env).size(), 2);
     }
@@ -236,7 +236,7 @@ private slots:
         auto k = account(engines::FindWhat, {"k"});
         QVERIFY(QDir().mkpath(k->lookupFilePath()));
         k->FillKeywordsLookupValue(true);
-        QCOMPARE(ui.mainWindow.panels.value(kDescription), QStringLiteral("Error occur while loading keywords"));
+        QCOMPARE(ui.mainWindow.panels.value(kLookupDescription), QStringLiteral("Error occur while loading keywords"));
         QVERIFY(logLines(env).at(1).startsWith(QStringLiteral("clsKeywords_FillKeywordsValueFromLookup error: ")));
         QVERIFY(!ui.busy.busy);
     }

@@ -4,14 +4,14 @@
 #include "TestEnvironment.h"
 #include "data/clsKeywords.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 
 #include <sys/stat.h>
 
 namespace {
-const QString kEngine = QStringLiteral("FindWhat");
+const QString kSettingsEngine = QStringLiteral("FindWhat");
 const QString kAccount = QStringLiteral("Shop \u00e9t\u00e9");
 const QString kDefaultURL = QStringLiteral("www.default.example");
 const QString kDescription = QStringLiteral("Description");
@@ -19,12 +19,12 @@ const QString kDescription = QStringLiteral("Description");
 std::unique_ptr<clsKeywords> account()
 {
     auto k = std::make_unique<clsKeywords>();
-    k->setEngine(kEngine);
+    k->setEngine(kSettingsEngine);
     k->setAccountName(kAccount);
     return k;
 }
 
-KeywordPtr keyword(const QString &text)
+KeywordPtr settingsKeyword(const QString &text)
 {
     auto k = KeywordPtr::create();
     k->setKeyword(text);
@@ -83,11 +83,11 @@ private slots:
         TestEnvironment env;
         FakeUi ui;
         auto k = account();
-        auto r = keyword(QStringLiteral("shoes"));
+        auto r = settingsKeyword(QStringLiteral("shoes"));
         r->setAutoBid(QString());
         r->setCurBid(QStringLiteral("0.25"));
         QVERIFY(k->AddKeyword(r));
-        auto off = keyword(QStringLiteral("boots"));
+        auto off = settingsKeyword(QStringLiteral("boots"));
         off->setShow(0);
         off->setSource(KeywordSource::AddedLocally);
         off->setMaxBid(QStringLiteral("2"));
@@ -115,7 +115,7 @@ private slots:
         TestEnvironment env;
         FakeUi ui;
         auto k = account();
-        auto full = keyword(QStringLiteral("caf\u00e9 cr\u00e8me"));
+        auto full = settingsKeyword(QStringLiteral("caf\u00e9 cr\u00e8me"));
         full->setMaxBid(QStringLiteral("\u00a31.50"));
         full->setMinBid(QStringLiteral("\u20ac0.20"));
         full->setAutoBid(QStringLiteral("False"));
@@ -135,7 +135,7 @@ private slots:
         full->setAutoBidDate(QStringLiteral("2345"));
         full->setCompetitorAdvanced(QStringLiteral("True"));
         QVERIFY(k->AddKeyword(full));
-        auto sparse = keyword(QStringLiteral("plain"));
+        auto sparse = settingsKeyword(QStringLiteral("plain"));
         sparse->setMaxBid(QStringLiteral("1"));
         sparse->setMinBid(QStringLiteral("0.5"));
         sparse->setUpdateNumber(QStringLiteral("0"));
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(k->Count(), 3);
         // y follows the nearest record before it that is still there; a new record goes last.
         QVERIFY(k->Keywords()->remove(QStringLiteral("b")));
-        auto d = keyword(QStringLiteral("d"));
+        auto d = settingsKeyword(QStringLiteral("d"));
         d->setNewBid(QStringLiteral("0.3"));
         QVERIFY(k->AddKeyword(d));
         QVERIFY(k->SaveKeywordsSetting(1, 0.2f, QStringLiteral("u")));
@@ -360,7 +360,7 @@ private slots:
 
         // A keyword added since takes the place of its kept line; the log names the line as the
         // file last written has it.
-        QVERIFY(k->AddKeyword(keyword(QStringLiteral("Y"))));
+        QVERIFY(k->AddKeyword(settingsKeyword(QStringLiteral("Y"))));
         QVERIFY(k->SaveKeywordsSetting(1, 0.2f, QStringLiteral("u")));
         const QByteArray file = readFileBytes(settingsPath());
         QCOMPARE(file.count("\r\ny;"), 0);
@@ -406,7 +406,7 @@ private slots:
         if (!removed.isEmpty())
             QVERIFY(k->Keywords()->remove(removed));
         if (!added.isEmpty())
-            QVERIFY(k->AddKeyword(keyword(added)));
+            QVERIFY(k->AddKeyword(settingsKeyword(added)));
         QVERIFY(k->SaveKeywordsSetting(1, 0.2f, QStringLiteral("u")));
         const QByteArray written = readFileBytes(settingsPath());
         if (!saved.isEmpty())
@@ -485,7 +485,7 @@ private slots:
         TestEnvironment env;
         FakeUi ui;
         auto k = account();
-        auto r = keyword(QStringLiteral("k"));
+        auto r = settingsKeyword(QStringLiteral("k"));
         r->setUpdateNumber(QStringLiteral("0"));
         r->setURL(QStringLiteral("www.x.example/;a;;b"));
         QVERIFY(k->AddKeyword(r));
@@ -499,7 +499,7 @@ private slots:
         TestEnvironment env;
         FakeUi ui;
         auto k = account();
-        auto r = keyword(QStringLiteral("k"));
+        auto r = settingsKeyword(QStringLiteral("k"));
         r->setBidTo(QStringLiteral("1\r\n2"));
         r->setURL(QStringLiteral("www.x.example\n/p"));
         QVERIFY(k->AddKeyword(r));
@@ -530,7 +530,7 @@ private slots:
         TestEnvironment env;
         FakeUi ui;
         auto k = account();
-        auto r = keyword(QStringLiteral("shoes"));
+        auto r = settingsKeyword(QStringLiteral("shoes"));
         r->setMaxBid(QStringLiteral("2"));
         r->setMinBid(QStringLiteral("1"));
         r->setUpdateNumber(QStringLiteral("3"));
@@ -560,7 +560,7 @@ private slots:
                                                                               &clsKeyword::setCompetitorAdvanced};
         setters[column](*r, value);
         QVERIFY(k->Keywords()->add(r));
-        QVERIFY(k->AddKeyword(keyword(QStringLiteral("next"))));
+        QVERIFY(k->AddKeyword(settingsKeyword(QStringLiteral("next"))));
         QVERIFY(k->SaveKeywordsSetting(1, 0, kDefaultURL));
 
         QStringList expected = fieldsOf(*r);
@@ -575,12 +575,12 @@ private slots:
     {
         TestEnvironment env;
         auto k = account();
-        QVERIFY(k->AddKeyword(keyword(QStringLiteral("Red"))));
-        QVERIFY(!k->AddKeyword(keyword(QStringLiteral("RED"))));
+        QVERIFY(k->AddKeyword(settingsKeyword(QStringLiteral("Red"))));
+        QVERIFY(!k->AddKeyword(settingsKeyword(QStringLiteral("RED"))));
         QVERIFY(env.errorLog().isEmpty()); // a duplicate is not reported
-        QVERIFY(!k->AddKeyword(keyword(QStringLiteral("a;b"))));
-        QVERIFY(!k->AddKeyword(keyword(QStringLiteral("a\r\nb"))));
-        QVERIFY(!k->AddKeyword(keyword(QStringLiteral("a\nb"))));
+        QVERIFY(!k->AddKeyword(settingsKeyword(QStringLiteral("a;b"))));
+        QVERIFY(!k->AddKeyword(settingsKeyword(QStringLiteral("a\r\nb"))));
+        QVERIFY(!k->AddKeyword(settingsKeyword(QStringLiteral("a\nb"))));
         QVERIFY(!k->AddKeyword(KeywordPtr()));
         QCOMPARE(k->Count(), 1);
         const QStringList log = env.errorLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -617,11 +617,11 @@ private slots:
         TestEnvironment env;
         FakeUi ui;
         auto k = account();
-        auto r = keyword(text);
+        auto r = settingsKeyword(text);
         r->setMaxBid(QStringLiteral("7"));
         QCOMPARE(k->AddKeyword(r), taken);
         // A keyword of the same letters but the one the file cannot hold.
-        auto other = keyword(QStringLiteral("\u0142uk"));
+        auto other = settingsKeyword(QStringLiteral("\u0142uk"));
         other->setMaxBid(QStringLiteral("3"));
         k->AddKeyword(other);
         QVERIFY(k->SaveKeywordsSetting(1, 0, kDefaultURL));
@@ -646,7 +646,7 @@ private slots:
         TestEnvironment env;
         FakeUi ui;
         auto k = account();
-        QVERIFY(!k->AddKeyword(keyword(QString(QStringLiteral("b\0o")))));
+        QVERIFY(!k->AddKeyword(settingsKeyword(QString(QStringLiteral("b\0o")))));
         QCOMPARE(env.errorLog(), QStringLiteral("clsKeywords_AddKeyword error: a keyword holding a control character "
                                                 "cannot be stored: b o\r\n"));
         QCOMPARE(k->Count(), 0);
@@ -682,7 +682,7 @@ private slots:
         QCOMPARE(k->Count(), 0);
         QCOMPARE(ui.mainWindow.panels.value(kDescription),
                  QStringLiteral("Error occur while loading keyword settings"));
-        QVERIFY(k->AddKeyword(keyword(QStringLiteral("new"))));
+        QVERIFY(k->AddKeyword(settingsKeyword(QStringLiteral("new"))));
         QVERIFY(!k->SaveKeywordsSetting(1, 0, kDefaultURL));
         QVERIFY(!QFileInfo(path).isFile());
         QVERIFY(QFileInfo::exists(path));
@@ -701,7 +701,7 @@ private slots:
         auto k = load();
         QCOMPARE(k->Count(), 50);
         for (int i = 0; i < 200; ++i)
-            k->AddKeyword(keyword(QStringLiteral("new%1").arg(i)));
+            k->AddKeyword(settingsKeyword(QStringLiteral("new%1").arg(i)));
         {
             FileSizeLimit limit(old.size());
             QVERIFY(!k->SaveKeywordsSetting(1, 0, kDefaultURL));
@@ -720,7 +720,7 @@ private slots:
         QVERIFY(QDir().mkpath(k->settingsFilePath()));
         const QByteArray lookup = "k;;;;;;;;;;\r\n";
         QVERIFY(writeFileBytes(k->lookupFilePath(), lookup));
-        QVERIFY(k->AddKeyword(keyword(QStringLiteral("k"))));
+        QVERIFY(k->AddKeyword(settingsKeyword(QStringLiteral("k"))));
         QVERIFY(!k->SaveKeywordsSetting(1, 0, kDefaultURL));
         QVERIFY(QFileInfo(k->settingsFilePath()).isDir());
         QCOMPARE(readFileBytes(k->lookupFilePath()), lookup);
@@ -735,7 +735,7 @@ private slots:
         k.setEngine(QStringLiteral("FindWhat"));
         k.setAccountName(QStringLiteral("../escape"));
         QCOMPARE(k.accountFolder(), QString());
-        QVERIFY(k.AddKeyword(keyword(QStringLiteral("k"))));
+        QVERIFY(k.AddKeyword(settingsKeyword(QStringLiteral("k"))));
         QVERIFY(!k.SaveKeywordsSetting(1, 0, kDefaultURL));
         QVERIFY(!k.SaveKeywords());
         k.LoadKeywordsetting(1, 0, kDefaultURL);

@@ -6,7 +6,7 @@
 #include "data/ui/ListViewAdaptors.h"
 
 #include <QListWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 QStringList checkStates(const QListWidget &list)

@@ -7,7 +7,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/SecretProtection.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <sys/stat.h>
 

@@ -2,11 +2,11 @@
 #include "TestEnvironment.h"
 #include "data/clsURL.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
-const QString kEngine = QStringLiteral("FindWhat");
-const QString kAccount = QStringLiteral("Shop");
+const QString kUrlEngine = QStringLiteral("FindWhat");
+const QString kUrlAccount = QStringLiteral("Shop");
 } // namespace
 
 class tst_url : public QObject
@@ -46,12 +46,12 @@ private slots:
         TestEnvironment env;
         FakeUi ui;
         clsURL urls;
-        QVERIFY(!urls.GetURLCollection(kEngine, kAccount).has_value());
-        QVERIFY(urls.SaveURL(kEngine, kAccount, QStringLiteral("a.bc\r\nd.ef\r\n")));
-        const QString path = clsURL::accountListPath(kEngine, kAccount);
+        QVERIFY(!urls.GetURLCollection(kUrlEngine, kUrlAccount).has_value());
+        QVERIFY(urls.SaveURL(kUrlEngine, kUrlAccount, QStringLiteral("a.bc\r\nd.ef\r\n")));
+        const QString path = clsURL::accountListPath(kUrlEngine, kUrlAccount);
         QCOMPARE(path, env.paths().programFolder() + QStringLiteral("Accounts/FindWhat/Shop/URLs.dat"));
         QCOMPARE(readFileBytes(path), QByteArray("a.bc\r\nd.ef\r\n\r\n"));
-        QCOMPARE(urls.GetURLCollection(kEngine, kAccount).value(), QStringList({"a.bc", "d.ef"}));
+        QCOMPARE(urls.GetURLCollection(kUrlEngine, kUrlAccount).value(), QStringList({"a.bc", "d.ef"}));
     }
 
     void listFileReading()
@@ -71,8 +71,8 @@ private slots:
     {
         TestEnvironment env;
         FakeUi ui;
-        QVERIFY(!clsURL().SaveURL(kEngine, QStringLiteral("a/b"), QStringLiteral("x.example")));
-        QVERIFY(!clsURL().GetURLCollection(kEngine, QStringLiteral("a/b")).has_value());
+        QVERIFY(!clsURL().SaveURL(kUrlEngine, QStringLiteral("a/b"), QStringLiteral("x.example")));
+        QVERIFY(!clsURL().GetURLCollection(kUrlEngine, QStringLiteral("a/b")).has_value());
         QVERIFY(env.errorLog().contains(QStringLiteral("clsURL_GetURLCollection: ")));
         QVERIFY(!QFileInfo::exists(env.paths().programFolder() + QStringLiteral("Accounts/FindWhat/a")));
     }
@@ -81,9 +81,9 @@ private slots:
     {
         TestEnvironment env;
         FakeUi ui;
-        const QString path = clsURL::accountListPath(kEngine, kAccount);
+        const QString path = clsURL::accountListPath(kUrlEngine, kUrlAccount);
         QVERIFY(QDir().mkpath(path));
-        QVERIFY(!clsURL().SaveURL(kEngine, kAccount, QStringLiteral("x.example")));
+        QVERIFY(!clsURL().SaveURL(kUrlEngine, kUrlAccount, QStringLiteral("x.example")));
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(ui.messageBox.shown.size(), 1);
         QCOMPARE(ui.messageBox.shown[0].title, QStringLiteral("Save File"));
@@ -96,14 +96,14 @@ private slots:
         TestEnvironment env;
         FakeUi ui;
         bool failed = true;
-        QVERIFY(!clsURL().GetURLCollection(kEngine, kAccount, &failed).has_value());
+        QVERIFY(!clsURL().GetURLCollection(kUrlEngine, kUrlAccount, &failed).has_value());
         QVERIFY(!failed);
         QVERIFY(!clsURL().LoadURLs(clsURL::masterListPath(), &failed).has_value());
         QVERIFY(!failed);
 
-        QVERIFY(QDir().mkpath(clsURL::accountListPath(kEngine, kAccount)));
+        QVERIFY(QDir().mkpath(clsURL::accountListPath(kUrlEngine, kUrlAccount)));
         QVERIFY(QDir().mkpath(clsURL::masterListPath()));
-        QVERIFY(!clsURL().GetURLCollection(kEngine, kAccount, &failed).has_value());
+        QVERIFY(!clsURL().GetURLCollection(kUrlEngine, kUrlAccount, &failed).has_value());
         QVERIFY(failed);
         failed = false;
         QVERIFY(!clsURL().LoadURLs(clsURL::masterListPath(), &failed).has_value());

@@ -9,8 +9,8 @@
 
 namespace {
 
-const QString kPound(QChar(0x00A3));
-const QString kEuro(QChar(0x20AC));
+const QString kParserPound(QChar(0x00A3));
+const QString kParserEuro(QChar(0x20AC));
 
 struct Row
 {
@@ -146,8 +146,8 @@ void tst_lookup_parser::ownListing_data()
     QTest::addColumn<QStringList>("positions");
 
     const QStringList dollars = {"$0.09", "$0.08", "$0.07", "$0.06", "$0.05"};
-    const QStringList pounds = {kPound + "0.09", kPound + "0.08", kPound + "0.07", kPound + "0.06", kPound + "0.05"};
-    const QStringList euros = {kEuro + "0.09", kEuro + "0.08", kEuro + "0.07", kEuro + "0.06", kEuro + "0.05"};
+    const QStringList pounds = {kParserPound + "0.09", kParserPound + "0.08", kParserPound + "0.07", kParserPound + "0.06", kParserPound + "0.05"};
+    const QStringList euros = {kParserEuro + "0.09", kParserEuro + "0.08", kParserEuro + "0.07", kParserEuro + "0.06", kParserEuro + "0.05"};
     QTest::addRow("third of seven") << "FindWhat"
                                     << "www.own.example"
                                     << "3"
@@ -170,10 +170,10 @@ void tst_lookup_parser::ownListing_data()
                                    << "$0.00" << dollars;
     QTest::addRow("last pound") << "Overture(UK)"
                                 << "www.site7.example"
-                                << "7" << kPound + "0.03" << kPound + "0.00" << pounds;
+                                << "7" << kParserPound + "0.03" << kParserPound + "0.00" << pounds;
     QTest::addRow("last euro") << "Overture(DE)"
                                << "www.site7.example"
-                               << "7" << kEuro + "0.03" << kEuro + "0.00" << euros;
+                               << "7" << kParserEuro + "0.03" << kParserEuro + "0.00" << euros;
     QTest::addRow("not on page") << "FindWhat"
                                  << "www.other.example"
                                  << "old pos"

@@ -3,7 +3,7 @@
 #include "net/HttpControl.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 #include "net/clsConnect.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "net/HttpControl.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

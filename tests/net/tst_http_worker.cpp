@@ -10,7 +10,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QTcpServer>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

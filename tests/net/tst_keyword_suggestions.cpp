@@ -7,7 +7,7 @@
 #include "net/clsKeywordBuilder.h"
 
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

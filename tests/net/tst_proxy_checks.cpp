@@ -1,6 +1,6 @@
 #include "net/ProxySettingsCheck.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The checks of a typed proxy server and port before they are stored.
 class tst_proxy_checks : public QObject

@@ -4,7 +4,7 @@
 #include "net/frmSendMail.h"
 
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 // Mails delivered to a real SMTP server (aiosmtpd), read back as it stored them.
 class tst_smtp_aiosmtpd : public QObject

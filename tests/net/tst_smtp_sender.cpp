@@ -5,7 +5,7 @@
 
 #include <QPointer>
 #include <QTcpServer>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 #include "net/modBase64Encode.h"
 #include "net/modDeclaration.h"
 
-#include <QtTest>
+#include <QTest>
 
 // HTML to plain text, fields, address folders, query and form encoding, Base64.
 class tst_text_procedures : public QObject

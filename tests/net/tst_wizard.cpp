@@ -20,7 +20,7 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 #include "platform/IniFile.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_inifile : public QObject
 {

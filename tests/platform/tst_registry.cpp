@@ -3,7 +3,7 @@
 #include "platform/RegistryStore.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 // A second copy of the program, as far as the store goes: this test's executable started with

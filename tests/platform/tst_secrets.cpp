@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 #include "platform/SecretProtection.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_secrets : public QObject
 {

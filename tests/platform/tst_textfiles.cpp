@@ -4,7 +4,7 @@
 #include "platform/SafeFileComponent.h"
 #include "platform/TextFile.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_textfiles : public QObject
 {

@@ -2,7 +2,7 @@
 #include "platform/IniFile.h"
 #include "shell/AccountList.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The account list file Account.vtx and the keys of the account tree's nodes.
 class tst_accountlist : public QObject

@@ -8,11 +8,11 @@
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
-const QByteArray kAccounts = "[FindWhat]\r\n1=Shop\r\n2=Alpha\r\nLast=2\r\n\r\n"
+const QByteArray kSelectionAccounts = "[FindWhat]\r\n1=Shop\r\n2=Alpha\r\nLast=2\r\n\r\n"
                              "[Espotting]\r\n1=Books\r\nLast=1\r\n\r\n"
                              "[Overture]\r\n1=Books\r\nLast=1\r\n\r\n"
                              "[Overture(UK)]\r\n1=Books\r\nLast=1\r\n\r\n"
@@ -29,7 +29,7 @@ struct Shell
         if (engines)
             engines(file);
         file.write();
-        h.writeAccountList(kAccounts);
+        h.writeAccountList(kSelectionAccounts);
         ok = h.startLater();
     }
 

@@ -7,7 +7,7 @@
 #include "shell/ui/clsMain.h"
 #include "shell/ui/frmMain.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

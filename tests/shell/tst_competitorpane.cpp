@@ -6,11 +6,11 @@
 #include <QAction>
 #include <QMenu>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
-const QByteArray kAccounts = "[FindWhat]\r\n1=Shop\r\n2=Alpha\r\nLast=2\r\n\r\n\r\n";
+const QByteArray kPaneAccounts = "[FindWhat]\r\n1=Shop\r\n2=Alpha\r\nLast=2\r\n\r\n\r\n";
 
 // A later start whose tree selects FindWhat's "Alpha" first; "Shop" keeps a competitor list.
 struct Pane
@@ -19,7 +19,7 @@ struct Pane
     {
         h.bidWindows.refuse = !bidWindows;
         EngineDataFile().setEngines({"FindWhat"}).write();
-        h.writeAccountList(kAccounts);
+        h.writeAccountList(kPaneAccounts);
         writeFileBytes(clsURL::accountListPath("FindWhat", "Shop"),
                        "rival.example\r\n  www.Other.example \r\n\r\nRIVAL.example\r\nhttps://third.example/\r\n");
         ok = h.startLater();

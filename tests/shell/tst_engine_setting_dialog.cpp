@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

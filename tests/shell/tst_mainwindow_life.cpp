@@ -12,7 +12,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 // The main window as a user first sees it, started the way the program starts: pictures saved
 // for review, and what it shows checked by its texts.

@@ -14,7 +14,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 // What the records and common procedures rely on in the main window and the splash.
 class tst_mainwindowport : public QObject

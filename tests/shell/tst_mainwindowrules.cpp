@@ -5,7 +5,7 @@
 #include "shell/MainFormPlacement.h"
 #include "shell/ToolbarCommands.h"
 
-#include <QtTest>
+#include <QTest>
 
 using mainwindow::MenuCommand;
 

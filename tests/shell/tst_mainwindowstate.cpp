@@ -2,7 +2,7 @@
 #include "shell/AddressChecks.h"
 #include "shell/MainWindowState.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace mainwindowstate;
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -25,14 +25,14 @@ void setPreference(const QString &name, const QString &value)
     SetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, name, REG_SZ, value);
 }
 
-template <typename T> T *child(QWidget &w, const QString &name)
+template <typename T> T *namedChild(QWidget &w, const QString &name)
 {
     return w.findChild<T *>(name);
 }
 
 QLineEdit *box(QWidget &w, const QString &name)
 {
-    return child<QLineEdit>(w, name);
+    return namedChild<QLineEdit>(w, name);
 }
 
 // The preferences as a user who has used the program before has them: every value stored.
@@ -86,13 +86,13 @@ private slots:
         setPreference("Port", "3128");
         frmPreference dialog;
         QCOMPARE(dialog.windowTitle(), "Configuration");
-        QCOMPARE(child<QTabWidget>(dialog, "SSTab1")->currentIndex(), 0);
-        QVERIFY(child<QRadioButton>(dialog, chosen)->isChecked());
+        QCOMPARE(namedChild<QTabWidget>(dialog, "SSTab1")->currentIndex(), 0);
+        QVERIFY(namedChild<QRadioButton>(dialog, chosen)->isChecked());
         QCOMPARE(box(dialog, "txtProxy")->isEnabled(), boxesOn);
         QCOMPARE(box(dialog, "txtPort")->isEnabled(), boxesOn);
         QCOMPARE(box(dialog, "txtProxy")->text(), boxesOn ? "cache.example" : "");
         QCOMPARE(box(dialog, "txtPort")->text(), boxesOn ? "3128" : "");
-        child<QPushButton>(dialog, "cmdOK")->click();
+        namedChild<QPushButton>(dialog, "cmdOK")->click();
         QVERIFY(s.ui.messageBox.shown.isEmpty());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(preference("AccessType"), savedAs);
@@ -106,11 +106,11 @@ private slots:
         Stored s;
         frmPreference dialog;
         auto *proxy = box(dialog, "txtProxy");
-        child<QRadioButton>(dialog, "optProxy2")->click();
+        namedChild<QRadioButton>(dialog, "optProxy2")->click();
         QVERIFY(proxy->isEnabled());
         QVERIFY(box(dialog, "txtPort")->isEnabled());
         proxy->setText("typed.example");
-        child<QRadioButton>(dialog, "optProxy0")->click();
+        namedChild<QRadioButton>(dialog, "optProxy0")->click();
         QVERIFY(!proxy->isEnabled());
         QCOMPARE(proxy->text(), "typed.example");
         QCOMPARE(dialog.preference().AccessType(), 0);
@@ -172,13 +172,13 @@ private slots:
         const QByteArray before = s.store();
         frmPreference dialog;
         dialog.show();
-        child<QRadioButton>(dialog, "optProxy2")->click();
+        namedChild<QRadioButton>(dialog, "optProxy2")->click();
         box(dialog, "txtProxy")->setText(proxy);
         box(dialog, "txtPort")->setText(port);
         box(dialog, "txtSMTPPort")->setText(smtpPort);
         box(dialog, "txtTimeOut")->setText(timeOut);
-        child<QTabWidget>(dialog, "SSTab1")->setCurrentIndex(3);
-        child<QPushButton>(dialog, "cmdOK")->click();
+        namedChild<QTabWidget>(dialog, "SSTab1")->setCurrentIndex(3);
+        namedChild<QPushButton>(dialog, "cmdOK")->click();
         if (message.isEmpty()) {
             QVERIFY2(s.ui.messageBox.shown.isEmpty(), qPrintable(s.ui.messageBox.texts().join(" | ")));
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(shown.text, message);
         QCOMPARE(shown.title, "Preference");
         QCOMPARE(shown.icon, MsgIcon::Critical);
-        QCOMPARE(child<QTabWidget>(dialog, "SSTab1")->currentIndex(), tab);
+        QCOMPARE(namedChild<QTabWidget>(dialog, "SSTab1")->currentIndex(), tab);
         QCOMPARE(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString(), focus);
         QVERIFY(dialog.isVisible());
         QCOMPARE(s.store(), before);
@@ -204,8 +204,8 @@ private slots:
         Stored s;
         setPreference("LogoPosition", "Middle");
         frmPreference dialog;
-        QVERIFY(!child<QRadioButton>(dialog, "optPosition1")->isChecked());
-        QVERIFY(!child<QRadioButton>(dialog, "optPosition2")->isChecked());
+        QVERIFY(!namedChild<QRadioButton>(dialog, "optPosition1")->isChecked());
+        QVERIFY(!namedChild<QRadioButton>(dialog, "optPosition2")->isChecked());
         box(dialog, "txtMailServer")->setText("mail.example");
         box(dialog, "txtHTTPUsername")->setText("carol");
         box(dialog, "txtHTTPPassword")->setText("hunter2");
@@ -217,10 +217,10 @@ private slots:
         box(dialog, "txtLogoURL")->setText("http://co.example/logo.png");
         box(dialog, "txtMaxListing")->setText("fifty");
         box(dialog, "txtTimeOut")->setText("45");
-        child<QCheckBox>(dialog, "chkConfirmConnection")->setChecked(false);
-        child<QCheckBox>(dialog, "chkUpdateEngineData")->setChecked(true);
-        child<QCheckBox>(dialog, "chkSchedulerEnable")->setChecked(false);
-        child<QPushButton>(dialog, "cmdOK")->click();
+        namedChild<QCheckBox>(dialog, "chkConfirmConnection")->setChecked(false);
+        namedChild<QCheckBox>(dialog, "chkUpdateEngineData")->setChecked(true);
+        namedChild<QCheckBox>(dialog, "chkSchedulerEnable")->setChecked(false);
+        namedChild<QPushButton>(dialog, "cmdOK")->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(preference("SMTPServer"), "mail.example");
         QCOMPARE(preference("Auth_Username"), "carol");
@@ -241,11 +241,11 @@ private slots:
         QCOMPARE(preference("SchedlerEnable"), "False");
 
         frmPreference again;
-        QVERIFY(!child<QCheckBox>(again, "chkConfirmConnection")->isChecked());
-        QVERIFY(child<QCheckBox>(again, "chkUpdateEngineData")->isChecked());
+        QVERIFY(!namedChild<QCheckBox>(again, "chkConfirmConnection")->isChecked());
+        QVERIFY(namedChild<QCheckBox>(again, "chkUpdateEngineData")->isChecked());
         QCOMPARE(box(again, "txtHTTPPassword")->text(), "hunter2");
-        child<QRadioButton>(again, "optPosition2")->click();
-        child<QPushButton>(again, "cmdOK")->click();
+        namedChild<QRadioButton>(again, "optPosition2")->click();
+        namedChild<QPushButton>(again, "cmdOK")->click();
         QCOMPARE(preference("LogoPosition"), "Bottom");
     }
 
@@ -263,15 +263,15 @@ private slots:
         const QByteArray before = s.store();
         frmPreference dialog;
         dialog.show();
-        child<QRadioButton>(dialog, "optProxy2")->click();
+        namedChild<QRadioButton>(dialog, "optProxy2")->click();
         box(dialog, "txtProxy")->setText("p");
         box(dialog, "txtPort")->setText("80");
         box(dialog, "txtMailServer")->setText("mail.example");
-        child<QCheckBox>(dialog, "chkSchedulerEnable")->click();
+        namedChild<QCheckBox>(dialog, "chkSchedulerEnable")->click();
         if (closeBox)
             dialog.close();
         else
-            child<QPushButton>(dialog, "cmdCancel")->click();
+            namedChild<QPushButton>(dialog, "cmdCancel")->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(s.store(), before);

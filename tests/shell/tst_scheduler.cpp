@@ -8,13 +8,13 @@
 #include "platform/RuntimeError.h"
 #include "shell/Scheduler.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <ctime>
 
 namespace {
 
-const bool kZonePinned = [] {
+const bool kSchedulerZonePinned = [] {
     qputenv("TZ", "Europe/Berlin");
     tzset();
     return true;
@@ -119,7 +119,7 @@ class tst_scheduler : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(kZonePinned); }
+    void initTestCase() { QVERIFY(kSchedulerZonePinned); }
 
     void accountsRunOneAfterAnother()
     {

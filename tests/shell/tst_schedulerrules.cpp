@@ -1,7 +1,7 @@
 #include "data/clsAccount.h"
 #include "shell/SchedulerRules.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <ctime>
 

@@ -8,7 +8,7 @@
 #include "platform/RuntimeError.h"
 #include "shell/modStartUp.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QMutex>
 #include <QPair>
 #include <QString>
@@ -146,3 +147,6 @@ protected:
 };
 
 } // namespace fakesite
+
+Q_DECLARE_METATYPE(fakesite::Spelling)
+Q_DECLARE_METATYPE(QList<fakesite::Keyword>)

@@ -1,7 +1,7 @@
 #include "LocaleRuns.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 #include <clocale>
 

@@ -28,7 +28,7 @@ int runEach(QObject &suite, int argc, char **argv);
 // precompiled header).
 #define CORVANE_LOCALES_GUILESS_MAIN(TestObject)                                                                       \
     namespace {                                                                                                        \
-    int corvaneLocalesSuiteMain(int argc, char *argv[])                                                                \
+    int corvaneLocalesSuiteMain_##TestObject(int argc, char *argv[])                                                   \
     {                                                                                                                  \
         QCoreApplication app(argc, argv);                                                                              \
         TestObject tc;                                                                                                 \
@@ -36,4 +36,4 @@ int runEach(QObject &suite, int argc, char **argv);
         return localeruns::runEach(tc, argc, argv);                                                                    \
     }                                                                                                                  \
     }                                                                                                                  \
-    CORVANE_SUITE_MAIN(corvaneLocalesSuiteMain)
+    CORVANE_SUITE_MAIN(corvaneLocalesSuiteMain_##TestObject)

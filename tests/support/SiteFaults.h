@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMetaType>
 #include <QMutex>
 #include <QString>
 
@@ -45,3 +46,6 @@ private:
 };
 
 } // namespace fakesite
+
+// Suites of one program share these in their data tables.
+Q_DECLARE_METATYPE(fakesite::Fault)
