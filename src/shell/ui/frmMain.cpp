@@ -104,13 +104,54 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     buildToolbar();
     buildLeftPane();
     buildStatusBar();
-    wireTreeAndPane();
+    makeSelectionAndCommands();
     setServices({});
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &frmMain::onSessionEnd);
 }
 
 frmMain::~frmMain() = default;
+
+void frmMain::makeSelectionAndCommands()
+{
+    m_tree->installEventFilter(this); // the Delete key
+    MainWindowSelection::Inputs selection;
+    selection.window = this;
+    selection.tree = m_tree;
+    selection.urlList = m_lvwURLs;
+    selection.accountTree = [this] { return m_oMain; };
+    selection.engine = [this] { return m_oEngine; };
+    selection.interactiveWindow = [this] { return m_frmBid.data(); };
+    selection.openInteractiveWindow = [this] { return openInteractiveBidWindow(); };
+    selection.hiddenWindow = [this] { return hiddenBidWindow(); };
+    selection.clock = [this]() -> const Clock & { return clock(); };
+    selection.dialogs = [this]() -> ShellDialogs & { return dialogs(); };
+    selection.beep = [this] {
+        if (m_services.beep)
+            m_services.beep();
+        else
+            QApplication::beep();
+    };
+    selection.menu = [this](const QString &itemArray) { return menu(itemArray); };
+    selection.menuItem = [this](const QString &itemArray, int index) { return menuItem(itemArray, index); };
+    m_selection = new MainWindowSelection(std::move(selection), this);
+
+    MainWindowFileCommands::Inputs commands;
+    commands.window = this;
+    commands.tree = m_tree;
+    commands.selection = m_selection;
+    commands.scheduler = &m_scheduler;
+    commands.accountTree = [this] { return m_oMain; };
+    commands.dialogs = [this]() -> ShellDialogs & { return dialogs(); };
+    commands.interactiveWindow = [this] { return m_frmBid.data(); };
+    commands.releaseInteractiveWindow = [this] { releaseBidWindow(m_frmBid); };
+    commands.hiddenWindow = [this] { return hiddenBidWindow(); };
+    commands.setEngine = [this](std::shared_ptr<clsEngine> engine) { m_oEngine = std::move(engine); };
+    commands.selectFirstNode = [this] { selectFirstNode(); };
+    commands.close = [this] { close(); };
+    commands.convertSettingBox = [this] { return m_services.convertSettingBox; };
+    m_fileCommands = std::make_unique<MainWindowFileCommands>(std::move(commands));
+}
 
 void frmMain::setServices(const Services &services)
 {
@@ -339,12 +380,12 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         resizeControl();
     if (watched == m_tree && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        tvwAccount_KeyDown(Qt::Key_Delete);
+        m_selection->tvwAccount_KeyDown(Qt::Key_Delete);
         return true;
     }
     // Also over the blank part of the list, where no item's signal would come.
     if (watched == m_lvwURLs->viewport() && event->type() == QEvent::MouseButtonDblClick)
-        lvwURLs_DblClick();
+        m_selection->lvwURLs_DblClick();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AccountTreeWidget.h"
+#include "MainWindowFileCommands.h"
+#include "MainWindowSelection.h"
 #include "frame/BidWindow.h"
 #include "platform/UiSeams.h"
 #include "shell/Scheduler.h"
@@ -94,8 +96,7 @@ public:
     void SetWindowPos();
     void UpdateEngineData();
 
-    // Menu and toolbar commands by item index and key.
-    void mnuFileItems_Click(int index);
+    // Menu and toolbar commands by item index and key; the File menu's are fileCommands().
     void mnuKeywordsItem_Click(int index);
     void mnuViewItems_Click(int index);
     void mnuURLItems_Click(int index);
@@ -103,27 +104,15 @@ public:
     void mnuRunMenuBidsItems_Click(int index);
     void mnuReportItems_Click(int index);
     void mnuHelpItems_Click(int index);
-    void mnuOpenPageItem_Click(int index);
     void tlbToolbar_ButtonClick(const QString &key);
     void tlbToolbar_ButtonMenuClick(const QString &buttonKey, int position);
     // Runs the command of an item array (without regard to case) and index.
     void runMenuCommand(const QString &itemArray, int index);
 
-    // Account selection: the node clicked, by key (the keyboard's moves too).
-    void tvwAccount_NodeClick(const QString &key);
-    void MenuBid();
-    void ShowAutoRunState();
-    // The menus' and toolbar's state by the node kind, while there is no interactive bid window.
-    void UpdateUI();
-    // The tree's commands: the Delete key, the double-click.
-    void tvwAccount_KeyDown(int key);
-    void tvwAccount_DblClick();
-    // The competitor pane.
-    void LoadURLsList();
-    void EditURLs();
-    void ShowURLPosition();
-    void openCompetitorSite();
-    void lvwURLs_DblClick();
+    // The account selection with the UI state that follows it, the tree's commands and the
+    // competitor pane; and the File menu's commands.
+    MainWindowSelection &selection() const { return *m_selection; }
+    MainWindowFileCommands &fileCommands() const { return *m_fileCommands; }
 
     // The scheduler.
     void tmrScheduler_Timer();
@@ -165,8 +154,6 @@ public:
     QTimer &nextTimer() { return m_scheduler.nextTimer(); }
     std::shared_ptr<clsEngine> engineTable() const { return m_oEngine; }
     clsMain *accountTreeController() const { return m_oMain; }
-    QString lastNodeKey() const { return m_oLastNode; }
-    QString engineName() const { return m_sEngineName; }
     frmTrayIcon *trayIcon() const { return m_tray; }
     // Whether a notification area is there to hide the minimised window in.
     bool trayAvailable() const;
@@ -193,17 +180,8 @@ private:
     const Clock &clock() const;
     void closeSplash();
 
-    void AddAccount();
-    void EditAccount();
-    void Engingsetting();
-    void ShowConfiguration();
-    void deleteSelectedAccount();
-    void importKeywordSettings();
-    void reloadEngineTable();
     void selectFirstNode();
     QString firstSelectionKey() const;
-    QString parentTextOf(const QString &key) const;
-    QString nodeTextOf(const QString &key) const;
     void releaseBidWindow(QPointer<BidWindow> &window);
     void loadFailed(const QString &description);
     void setArrowPicture();
@@ -211,12 +189,8 @@ private:
     void loadTrayIcon();
     void unloadTrayIcon();
     void hideInTray();
-    void wireTreeAndPane();
-    void putSelectionBack();
+    void makeSelectionAndCommands();
     QList<AccountNodeRef> accountNodes() const;
-    QSharedPointer<clsAccount> selectedAccount() const;
-    // Adds the addresses not listed yet, in order, each keyed "Key" and the address.
-    void addURLs(const std::optional<QStringList> &urls);
 
     Services m_services;
     StartUpState m_startUp;
@@ -224,8 +198,6 @@ private:
     std::shared_ptr<clsEngine> m_oEngine;
     QPointer<BidWindow> m_frmBid;
     frmTrayIcon *m_tray = nullptr;
-    QString m_oLastNode;
-    QString m_sEngineName;
     QString m_sHelpFile;
     bool m_bLoaded = false;
     bool m_bURLBoxCollapsed = false;
@@ -234,6 +206,8 @@ private:
 
     // The hidden bid window of a scheduled run is the scheduler's.
     Scheduler m_scheduler;
+    MainWindowSelection *m_selection = nullptr;
+    std::unique_ptr<MainWindowFileCommands> m_fileCommands;
 
     QSplitter *m_splitter = nullptr;
     QWidget *m_picLeft = nullptr;

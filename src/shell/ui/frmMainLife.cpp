@@ -192,7 +192,7 @@ void frmMain::selectFirstNode()
     if (key.isEmpty())
         return;
     m_tree->selectQuietly(key);
-    tvwAccount_NodeClick(key);
+    m_selection->tvwAccount_NodeClick(key);
 }
 
 void frmMain::setSchedulerRunning(bool on)
@@ -315,7 +315,7 @@ void frmMain::Unload()
         m_oEngine.reset();
         m_scheduler.releaseHiddenWindow();
         releaseBidWindow(m_frmBid);
-        m_oLastNode.clear();
+        m_selection->setLastNodeKey(QString());
         errorlog::close();
         unloadTrayIcon();
     } catch (const std::exception &e) {

@@ -1,8 +1,9 @@
 // The main window's account selection: what a node of the tree opens, the menus' state before a
 // bid window exists, the tree's own commands and the competitor pane below it.
+#include "MainWindowSelection.h"
+
 #include "AccountTreeWidget.h"
 #include "clsMain.h"
-#include "frmMain.h"
 
 #include "data/clsAccount.h"
 #include "data/clsEngine.h"
@@ -12,6 +13,7 @@
 #include "frame/MainMenus.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeError.h"
+#include "platform/UiSeams.h"
 #include "shell/AccountList.h"
 #include "shell/AddressChecks.h"
 #include "shell/MainWindowState.h"
@@ -42,62 +44,82 @@ QTreeWidgetItem *selectedItemOf(const QTreeWidget *list)
 
 } // namespace
 
-void frmMain::wireTreeAndPane()
+MainWindowSelection::MainWindowSelection(Inputs inputs, QObject *parent) : QObject(parent), m_in(std::move(inputs))
 {
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+    wire();
+}
+
+MainWindowSelection::~MainWindowSelection() = default;
+
+void MainWindowSelection::wire()
+{
+    AccountTreeWidget *tree = m_in.tree;
+    QTreeWidget *urls = m_in.urlList;
+    connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         if (current)
             tvwAccount_NodeClick(AccountTreeWidget::keyOf(current));
     });
-    m_tree->installEventFilter(this); // the Delete key
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { tvwAccount_DblClick(); });
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        if (QMenu *popup = menu(menus::OpenPageItem))
-            popup->popup(m_tree->viewport()->mapToGlobal(at));
+    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { tvwAccount_DblClick(); });
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &at) {
+        if (QMenu *popup = m_in.menu(menus::OpenPageItem))
+            popup->popup(tree->viewport()->mapToGlobal(at));
     });
-    m_lvwURLs->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_lvwURLs, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        if (QMenu *popup = menu(menus::URLItems))
-            popup->popup(m_lvwURLs->viewport()->mapToGlobal(at));
+    urls->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(urls, &QWidget::customContextMenuRequested, this, [this, urls](const QPoint &at) {
+        if (QMenu *popup = m_in.menu(menus::URLItems))
+            popup->popup(urls->viewport()->mapToGlobal(at));
     });
+}
+
+QString MainWindowSelection::nodeTextOf(const QString &key) const
+{
+    const QTreeWidgetItem *item = m_in.tree->node(key);
+    return item ? item->text(0) : QString();
+}
+
+QString MainWindowSelection::parentTextOf(const QString &key) const
+{
+    const QTreeWidgetItem *item = m_in.tree->node(key);
+    return item && item->parent() ? item->parent()->text(0) : QString();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Selection
 
-QSharedPointer<clsAccount> frmMain::selectedAccount() const
+QSharedPointer<clsAccount> MainWindowSelection::selectedAccount() const
 {
     auto account = QSharedPointer<clsAccount>::create();
-    account->setEngine(parentTextOf(selectedNodeKey()));
-    account->setAccountName(selectedNodeText());
+    account->setEngine(parentTextOf(m_in.window->selectedNodeKey()));
+    account->setAccountName(m_in.window->selectedNodeText());
     account->GetSettings();
     return account;
 }
 
-void frmMain::putSelectionBack()
+void MainWindowSelection::putSelectionBack()
 {
-    m_tree->selectQuietly(m_oLastNode);
+    m_in.tree->selectQuietly(m_oLastNode);
     // A mouse press selects its row after announcing the new current node: put it back after that.
-    QTimer::singleShot(0, this, [this] { m_tree->selectQuietly(m_oLastNode); });
+    QTimer::singleShot(0, this, [this] { m_in.tree->selectQuietly(m_oLastNode); });
 }
 
-void frmMain::tvwAccount_NodeClick(const QString &key)
+void MainWindowSelection::tvwAccount_NodeClick(const QString &key)
 {
     try {
-        QTreeWidgetItem *item = m_tree->node(key);
+        QTreeWidgetItem *item = m_in.tree->node(key);
         if (!item)
             return;
         // The user's run binds the window to its account until it ends.
-        if (m_frmBid && m_frmBid->Online()) {
+        if (m_in.interactiveWindow() && m_in.interactiveWindow()->Online()) {
             putSelectionBack();
             return;
         }
         if (!m_oLastNode.isEmpty() && m_oLastNode.compare(key, Qt::CaseInsensitive) == 0)
             return;
         m_oLastNode = AccountTreeWidget::keyOf(item);
-        if (m_oMain)
-            m_oMain->setSelectNode(m_oLastNode);
-        m_tree->selectQuietly(item);
+        if (clsMain *main = m_in.accountTree())
+            main->setSelectNode(m_oLastNode);
+        m_in.tree->selectQuietly(item);
         if (accounttree::isAccountKey(m_oLastNode)) {
             m_sEngineName = item->parent() ? item->parent()->text(0) : QString();
             ShowAutoRunState();
@@ -112,43 +134,43 @@ void frmMain::tvwAccount_NodeClick(const QString &key)
     }
 }
 
-void frmMain::MenuBid()
+void MainWindowSelection::MenuBid()
 {
     try {
         if (!accounttree::isAccountKey(m_oLastNode))
             return;
         const QSharedPointer<clsAccount> account = selectedAccount();
-        if (!m_frmBid) {
-            BidWindow *window = openInteractiveBidWindow();
+        if (!m_in.interactiveWindow()) {
+            BidWindow *window = m_in.openInteractiveWindow();
             if (!window)
                 return;
-            window->setEngineObject(m_oEngine);
+            window->setEngineObject(m_in.engine());
             window->setAccount(account);
             window->Show(); // its load binds the account
             return;
         }
-        const QSharedPointer<clsAccount> shown = m_frmBid->Account();
+        const QSharedPointer<clsAccount> shown = m_in.interactiveWindow()->Account();
         if (shown && schedulerrules::sameAccount(*shown, *account))
             return;
-        if (m_frmBid->Online())
+        if (m_in.interactiveWindow()->Online())
             return;
-        m_frmBid->setEngineObject(m_oEngine);
-        m_frmBid->setAccount(account);
-        m_frmBid->ResetForm(false);
-        m_frmBid->Show();
+        m_in.interactiveWindow()->setEngineObject(m_in.engine());
+        m_in.interactiveWindow()->setAccount(account);
+        m_in.interactiveWindow()->ResetForm(false);
+        m_in.interactiveWindow()->Show();
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_MenuBid error:  ") + errorDescription(e));
     }
 }
 
-void frmMain::ShowAutoRunState()
+void MainWindowSelection::ShowAutoRunState()
 {
     using namespace schedulerrules;
     try {
-        if (panelSaysSchedulerOff(panelText(kAutoRun)))
+        if (panelSaysSchedulerOff(m_in.window->panelText(kAutoRun)))
             return;
         // Only an account node has a state to show; the panel stays on the last account.
-        const QTreeWidgetItem *item = m_tree->node(m_oLastNode);
+        const QTreeWidgetItem *item = m_in.tree->node(m_oLastNode);
         if (!item || !item->parent() || !accounttree::isAccountKey(m_oLastNode))
             return;
         clsAccount account;
@@ -156,18 +178,19 @@ void frmMain::ShowAutoRunState()
         account.setAccountName(item->text(0));
         account.GetSettings();
         if (!account.SchedulerEnable()) {
-            setPanelText(kAutoRun, AutoBidOff);
+            m_in.window->setPanelText(kAutoRun, AutoBidOff);
             return;
         }
-        if (const BidWindow *hidden = hiddenBidWindow()) {
+        if (const BidWindow *hidden = m_in.hiddenWindow()) {
             const QSharedPointer<clsAccount> running = hidden->Account();
             if (running && sameAccount(*running, account)) {
-                setPanelText(kAutoRun, AutoBidRunning);
+                m_in.window->setPanelText(kAutoRun, AutoBidRunning);
                 return;
             }
         }
-        if (const std::optional<QString> text = autoRunStateText(account.LastLookup(), account.Hours(), clock().now()))
-            setPanelText(kAutoRun, *text);
+        if (const std::optional<QString> text =
+                autoRunStateText(account.LastLookup(), account.Hours(), m_in.clock().now()))
+            m_in.window->setPanelText(kAutoRun, *text);
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_ShowAutoRunState error: ") + errorDescription(e));
     }
@@ -176,54 +199,52 @@ void frmMain::ShowAutoRunState()
 // ---------------------------------------------------------------------------------------------
 // Menus' state and the tree's commands
 
-void frmMain::UpdateUI()
+void MainWindowSelection::UpdateUI()
 {
     try {
         // Once the bid window exists it sets the state itself.
-        if (m_frmBid)
+        if (m_in.interactiveWindow())
             return;
         if (m_oLastNode.isEmpty())
             objectNotSet(QStringLiteral("frmMain.UpdateUI"));
-        mainwindowstate::apply(*this, mainwindowstate::nodeUiState(m_oLastNode, IsOnlineEngine(m_sEngineName)));
+        mainwindowstate::apply(*m_in.window, mainwindowstate::nodeUiState(m_oLastNode, IsOnlineEngine(m_sEngineName)));
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_UpdateUI error: ") + errorDescription(e));
     }
 }
 
-void frmMain::tvwAccount_KeyDown(int key)
+void MainWindowSelection::tvwAccount_KeyDown(int key)
 {
     if (key != Qt::Key_Delete)
         return;
     if (accounttree::RootKey.compare(m_oLastNode, Qt::CaseInsensitive) == 0) {
-        if (m_services.beep)
-            m_services.beep();
-        else
-            QApplication::beep();
+        m_in.beep();
         return;
     }
     // Through the menu item, so that nothing happens while it is disabled (during a run).
-    if (QAction *deleteAccount = menuItem(menus::FileItems, 3))
+    if (QAction *deleteAccount = m_in.menuItem(menus::FileItems, 3))
         deleteAccount->trigger();
 }
 
-void frmMain::tvwAccount_DblClick()
+void MainWindowSelection::tvwAccount_DblClick()
 {
-    if (!accounttree::isAccountKey(selectedNodeKey()))
+    if (!accounttree::isAccountKey(m_in.window->selectedNodeKey()))
         return;
-    if (QAction *editAccount = menuItem(menus::FileItems, 2))
+    if (QAction *editAccount = m_in.menuItem(menus::FileItems, 2))
         editAccount->trigger();
 }
 
-void frmMain::mnuOpenPageItem_Click(int index)
+void MainWindowSelection::mnuOpenPageItem_Click(int index)
 {
     try {
         if (m_sEngineName.isEmpty() || (index != 1 && index != 2))
             return;
-        if (!m_oEngine)
+        const std::shared_ptr<clsEngine> engineTable = m_in.engine();
+        if (!engineTable)
             objectNotSet(QStringLiteral("frmMain.mnuOpenPageItem_Click"));
-        const int engine = m_oEngine->GetEngineIndex(m_sEngineName);
-        const QString address = index == 1 ? m_oEngine->GetEngineURL(engine)
-                                           : clsEngine::undoOvertureLoginFixup(m_oEngine->GetLoginURL(engine));
+        const int engine = engineTable->GetEngineIndex(m_sEngineName);
+        const QString address = index == 1 ? engineTable->GetEngineURL(engine)
+                                           : clsEngine::undoOvertureLoginFixup(engineTable->GetLoginURL(engine));
         if (!mainwindowstate::engineAddressAccepted(address)) {
             showMessage(QStringLiteral("Login"),
                         QStringLiteral("Invalid login URL. Please report this error to '") +
@@ -241,22 +262,22 @@ void frmMain::mnuOpenPageItem_Click(int index)
 // ---------------------------------------------------------------------------------------------
 // Competitor pane
 
-void frmMain::addURLs(const std::optional<QStringList> &urls)
+void MainWindowSelection::addURLs(const std::optional<QStringList> &urls)
 {
     QStringList listed;
-    for (int i = 0; i < m_lvwURLs->topLevelItemCount(); ++i)
-        listed << m_lvwURLs->topLevelItem(i)->text(0);
+    for (int i = 0; i < m_in.urlList->topLevelItemCount(); ++i)
+        listed << m_in.urlList->topLevelItem(i)->text(0);
     for (const QString &url : clsURL::AddURLList(urls, listed)) {
-        auto *item = new QTreeWidgetItem(m_lvwURLs, {url});
+        auto *item = new QTreeWidgetItem(m_in.urlList, {url});
         item->setData(0, Qt::UserRole, QString(QStringLiteral("Key") + url));
     }
 }
 
-void frmMain::LoadURLsList()
+void MainWindowSelection::LoadURLsList()
 {
     try {
-        m_lvwURLs->clear();
-        const QString key = selectedNodeKey();
+        m_in.urlList->clear();
+        const QString key = m_in.window->selectedNodeKey();
         if (!accounttree::isAccountKey(key))
             return;
         addURLs(clsURL().GetURLCollection(parentTextOf(key), nodeTextOf(key)));
@@ -265,56 +286,57 @@ void frmMain::LoadURLsList()
     }
 }
 
-void frmMain::EditURLs()
+void MainWindowSelection::EditURLs()
 {
     try {
-        const QString key = selectedNodeKey();
+        const QString key = m_in.window->selectedNodeKey();
         if (!accounttree::isAccountKey(key))
             return;
         QStringList urls;
-        if (!dialogs().showCompetitorURLs(m_sEngineName, nodeTextOf(key), &urls))
+        if (!m_in.dialogs().showCompetitorURLs(m_sEngineName, nodeTextOf(key), &urls))
             return;
         // The dialog has written the account's list itself.
-        m_lvwURLs->clear();
+        m_in.urlList->clear();
         addURLs(urls);
-        if (m_frmBid)
-            m_frmBid->HightLightCompetitorsURL();
+        if (m_in.interactiveWindow())
+            m_in.interactiveWindow()->HightLightCompetitorsURL();
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_EditURLs: ") + errorDescription(e));
     }
 }
 
-void frmMain::ShowURLPosition()
+void MainWindowSelection::ShowURLPosition()
 {
     try {
-        const QTreeWidgetItem *item = selectedItemOf(m_lvwURLs);
+        const QTreeWidgetItem *item = selectedItemOf(m_in.urlList);
         if (!item)
             objectNotSet(QStringLiteral("frmMain.ShowURLPosition"));
-        if (!m_frmBid)
+        if (!m_in.interactiveWindow())
             return;
         // The rows are read once and marked in one step: a running bid window may refill its list.
-        const QList<int> rows = mainwindowstate::competitorRows(m_frmBid->rankingUrlCells(), item->text(0));
+        const QList<int> rows =
+            mainwindowstate::competitorRows(m_in.interactiveWindow()->rankingUrlCells(), item->text(0));
         if (!rows.isEmpty())
-            m_frmBid->selectRankingRows(rows);
+            m_in.interactiveWindow()->selectRankingRows(rows);
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_ShowURLPosition error:  ") + errorDescription(e));
     }
 }
 
-void frmMain::openCompetitorSite()
+void MainWindowSelection::openCompetitorSite()
 {
-    const QTreeWidgetItem *item = selectedItemOf(m_lvwURLs);
+    const QTreeWidgetItem *item = selectedItemOf(m_in.urlList);
     if (!item)
         return;
     OpenDocument(mainwindowstate::competitorSiteAddress(item->text(0)), 1);
 }
 
-void frmMain::lvwURLs_DblClick()
+void MainWindowSelection::lvwURLs_DblClick()
 {
     try {
-        if (m_lvwURLs->topLevelItemCount() == 0)
+        if (m_in.urlList->topLevelItemCount() == 0)
             return;
-        const QTreeWidgetItem *item = selectedItemOf(m_lvwURLs);
+        const QTreeWidgetItem *item = selectedItemOf(m_in.urlList);
         if (!item)
             objectNotSet(QStringLiteral("frmMain.lvwURLs_DblClick"));
         const BusyScope busy;
