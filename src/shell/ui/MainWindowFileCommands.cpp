@@ -1,8 +1,8 @@
 // The main window's File menu commands.
 #include "MainWindowFileCommands.h"
 
-#include "AccountTreeWidget.h"
 #include "MainWindowSelection.h"
+#include "ShellWindowPort.h"
 #include "clsMain.h"
 
 #include "data/clsAccount.h"
@@ -12,7 +12,6 @@
 #include "frame/BidWindow.h"
 #include "frame/MainMenus.h"
 #include "platform/RuntimeError.h"
-#include "platform/UiSeams.h"
 #include "shell/AccountList.h"
 #include "shell/Scheduler.h"
 #include "shell/ShellDialogs.h"
@@ -30,7 +29,10 @@ public:
 
 } // namespace
 
-MainWindowFileCommands::MainWindowFileCommands(Inputs inputs) : m_in(std::move(inputs)) {}
+MainWindowFileCommands::MainWindowFileCommands(ShellWindowPort &window, MainWindowSelection &selection,
+                                               Scheduler &scheduler)
+    : m_window(window), m_selection(selection), m_scheduler(scheduler)
+{}
 
 void MainWindowFileCommands::mnuFileItems_Click(int index)
 {
@@ -38,12 +40,12 @@ void MainWindowFileCommands::mnuFileItems_Click(int index)
         switch (index) {
         case 1:
             AddAccount();
-            if (clsMain *main = m_in.accountTree())
+            if (clsMain *main = m_window.accountTreeController())
                 main->SaveAccount();
             break;
         case 2:
             EditAccount();
-            if (clsMain *main = m_in.accountTree())
+            if (clsMain *main = m_window.accountTreeController())
                 main->SaveAccount();
             break;
         case 3:
@@ -51,21 +53,21 @@ void MainWindowFileCommands::mnuFileItems_Click(int index)
             break;
         case 5:
             Engingsetting();
-            if (clsMain *main = m_in.accountTree())
+            if (clsMain *main = m_window.accountTreeController())
                 main->SaveAccount();
             break;
         case 6:
             importKeywordSettings();
             break;
         case 8:
-            m_in.dialogs().showEngineUpdate();
+            m_window.dialogs().showEngineUpdate();
             reloadEngineTable();
             break;
         case 9:
             ShowConfiguration();
             break;
         case 11:
-            m_in.close();
+            m_window.closeWindow();
             break;
         default:
             break;
@@ -78,15 +80,14 @@ void MainWindowFileCommands::mnuFileItems_Click(int index)
 void MainWindowFileCommands::AddAccount()
 {
     try {
-        const QString key = m_in.window->selectedNodeKey();
+        const QString key = m_window.selectedNodeKey();
         if (key.isEmpty() || accounttree::isRootKey(key))
             return;
         clsAccount account;
-        account.setEngine(accounttree::isAccountKey(key) ? m_in.selection->parentTextOf(key)
-                                                         : m_in.selection->nodeTextOf(key));
-        m_in.dialogs().showAccount(account);
-        m_in.selection->tvwAccount_NodeClick(m_in.window->selectedNodeKey());
-        m_in.selection->ShowAutoRunState();
+        account.setEngine(accounttree::isAccountKey(key) ? m_selection.parentTextOf(key) : m_selection.nodeTextOf(key));
+        m_window.dialogs().showAccount(account);
+        m_selection.tvwAccount_NodeClick(m_window.selectedNodeKey());
+        m_selection.ShowAutoRunState();
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_AddAccount error: ") + errorDescription(e));
     }
@@ -95,38 +96,37 @@ void MainWindowFileCommands::AddAccount()
 void MainWindowFileCommands::EditAccount()
 {
     try {
-        const QString key = m_in.window->selectedNodeKey();
+        const QString key = m_window.selectedNodeKey();
         if (!accounttree::isAccountKey(key))
             return;
         clsAccount account;
-        account.setEngine(m_in.selection->parentTextOf(key));
-        account.setAccountName(m_in.selection->nodeTextOf(key));
+        account.setEngine(m_selection.parentTextOf(key));
+        account.setAccountName(m_selection.nodeTextOf(key));
         account.GetSettings();
         const QString oldName = account.AccountName();
         // The bid window showing this account saves its pending edits before the dialog can
         // change or move the account's files.
-        QSharedPointer<clsAccount> shown = m_in.interactiveWindow() ? m_in.interactiveWindow()->Account() : nullptr;
+        BidWindow *bid = m_window.interactiveBidWindow();
+        const QSharedPointer<clsAccount> shown = bid ? bid->Account() : nullptr;
         const bool showsIt = shown && shown->Engine().compare(account.Engine(), Qt::CaseInsensitive) == 0 &&
                              shown->AccountName().compare(oldName, Qt::CaseInsensitive) == 0;
         if (showsIt)
-            m_in.interactiveWindow()->ResetForm(false);
-        m_in.dialogs().showAccount(account);
+            bid->ResetForm(false);
+        m_window.dialogs().showAccount(account);
         if (account.AccountName() != oldName) {
             // A queued run of the account runs under its new name.
-            m_in.scheduler->renameQueued(account.Engine(), oldName, account.AccountName());
-            const QString newKey = accounttree::childKey(account.Engine(), account.AccountName());
-            if (m_in.selection->lastNodeKey().compare(key, Qt::CaseInsensitive) == 0)
-                m_in.selection->setLastNodeKey(newKey);
+            m_scheduler.renameQueued(account.Engine(), oldName, account.AccountName());
+            m_selection.followRename(key, accounttree::childKey(account.Engine(), account.AccountName()));
             // The window follows the account to its new name and folder.
-            if (showsIt && m_in.interactiveWindow()) {
-                m_in.interactiveWindow()->setAccount(QSharedPointer<clsAccount>::create(account));
-                m_in.interactiveWindow()->ResetForm(true);
+            if (BidWindow *following = m_window.interactiveBidWindow(); showsIt && following) {
+                following->setAccount(QSharedPointer<clsAccount>::create(account));
+                following->ResetForm(true);
             }
-        } else if (m_in.interactiveWindow()) {
-            if (const QSharedPointer<clsAccount> current = m_in.interactiveWindow()->Account())
-                current->GetSettings();
+        } else if (const BidWindow *current = m_window.interactiveBidWindow()) {
+            if (const QSharedPointer<clsAccount> currentAccount = current->Account())
+                currentAccount->GetSettings();
         }
-        m_in.selection->ShowAutoRunState();
+        m_selection.ShowAutoRunState();
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_EditAccount error: ") + errorDescription(e));
     }
@@ -134,7 +134,7 @@ void MainWindowFileCommands::EditAccount()
 
 void MainWindowFileCommands::deleteSelectedAccount()
 {
-    clsMain *main = m_in.accountTree();
+    clsMain *main = m_window.accountTreeController();
     if (!main)
         return;
     QString engine;
@@ -142,35 +142,31 @@ void MainWindowFileCommands::deleteSelectedAccount()
     const bool deleted = main->DeleteAccount(&engine, &account);
     // A deleted account's queued run would write its files again.
     if (deleted)
-        m_in.scheduler->forgetQueued(engine, account);
-    if (deleted && m_in.interactiveWindow()) {
+        m_scheduler.forgetQueued(engine, account);
+    if (const BidWindow *bid = m_window.interactiveBidWindow(); deleted && bid) {
         // The deleted account must not stay runnable from the window that shows it.
-        const QSharedPointer<clsAccount> shown = m_in.interactiveWindow()->Account();
+        const QSharedPointer<clsAccount> shown = bid->Account();
         if (shown && shown->Engine().compare(engine, Qt::CaseInsensitive) == 0 &&
             shown->AccountName().compare(account, Qt::CaseInsensitive) == 0)
-            m_in.releaseInteractiveWindow();
+            m_window.releaseInteractiveBidWindow();
     }
-    const QString next = main->SelectNode();
-    if (m_in.tree->node(next)) {
-        m_in.tree->selectQuietly(next);
-        m_in.selection->tvwAccount_NodeClick(next);
-    }
+    m_selection.selectNode(main->SelectNode());
     main->SaveAccount();
 }
 
 void MainWindowFileCommands::Engingsetting()
 {
     try {
-        if (!m_in.dialogs().showEngineSelection())
+        if (!m_window.dialogs().showEngineSelection())
             return;
-        clsMain *main = m_in.accountTree();
+        clsMain *main = m_window.accountTreeController();
         if (!main)
             return;
         main->SaveAccount();
         reloadEngineTable();
-        m_in.selection->setLastNodeKey(QString());
+        m_selection.forgetLastNode();
         if (main->loadProject())
-            m_in.selectFirstNode();
+            m_selection.selectFirstNode();
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_Engingsetting error:  ") + errorDescription(e));
     }
@@ -183,62 +179,63 @@ void MainWindowFileCommands::reloadEngineTable()
     auto engine = std::make_shared<clsEngine>();
     bool read = false;
     engine->loadEngineData(read);
-    m_in.setEngine(engine);
-    if (clsMain *main = m_in.accountTree())
+    m_window.setEngineTable(engine);
+    if (clsMain *main = m_window.accountTreeController())
         main->setEngineObject(engine);
 }
 
 void MainWindowFileCommands::importKeywordSettings()
 {
-    if ((m_in.interactiveWindow() && m_in.interactiveWindow()->Online()) ||
-        (m_in.hiddenWindow() && m_in.hiddenWindow()->Online())) {
+    const BidWindow *interactive = m_window.interactiveBidWindow();
+    const BidWindow *hidden = m_window.hiddenBidWindow();
+    if ((interactive && interactive->Online()) || (hidden && hidden->Online())) {
         WriteLog(QStringLiteral("frmMain_mnuFileItems_Clcik error: Import Keyword Settings is not possible while a "
                                 "bid run is online"));
         return;
     }
     static NoWaitBox noBox;
-    WaitBox *given = m_in.convertSettingBox();
+    WaitBox *given = m_window.convertSettingBox();
     WaitBox &box = given ? *given : noBox;
     if (!modStartUp::UpGradeVersion(box)) {
         showMessage(AppTitle, modStartUp::convertWarning(), MsgIcon::Exclamation, MsgButtons::Ok);
         return;
     }
     showMessage(AppTitle, QStringLiteral("Import keyword settings completed."), MsgIcon::Exclamation, MsgButtons::Ok);
-    m_in.window->setMenuItemEnabled(menus::FileItems, 6, false);
+    m_window.setMenuItemEnabled(menus::FileItems, 6, false);
 
     // The imported files replace what the windows show: the bid window drops its pending edits
     // and reads its account again, and the tree shows the imported account list.
-    if (m_in.interactiveWindow()) {
-        if (const QSharedPointer<clsAccount> shown = m_in.interactiveWindow()->Account()) {
+    if (BidWindow *bid = m_window.interactiveBidWindow()) {
+        if (const QSharedPointer<clsAccount> shown = bid->Account()) {
             auto fresh = QSharedPointer<clsAccount>::create();
             fresh->setEngine(shown->Engine());
             fresh->setAccountName(shown->AccountName());
             fresh->GetSettings();
-            m_in.interactiveWindow()->setAccount(fresh);
-            m_in.interactiveWindow()->ResetForm(true);
+            bid->setAccount(fresh);
+            bid->ResetForm(true);
         }
     }
-    if (clsMain *main = m_in.accountTree()) {
-        m_in.selection->setLastNodeKey(QString());
+    if (clsMain *main = m_window.accountTreeController()) {
+        m_selection.forgetLastNode();
         if (main->loadProject())
-            m_in.selectFirstNode();
+            m_selection.selectFirstNode();
     }
 }
 
 void MainWindowFileCommands::ShowConfiguration()
 {
-    m_in.dialogs().showConfiguration();
+    m_window.dialogs().showConfiguration();
     clsPreference preference;
     preference.GetSettings();
     if (preference.SchedulerEnable()) {
-        m_in.scheduler->setEnabled(true);
-        if (m_in.window->panelText(QStringLiteral("AutoRun"))
+        m_scheduler.setEnabled(true);
+        if (m_window.panelText(QStringLiteral("AutoRun"))
                 .compare(QStringLiteral("Scheduler off"), Qt::CaseInsensitive) == 0) {
-            m_in.window->setPanelText(QStringLiteral("AutoRun"), QStringLiteral("Scheduler On"));
-            m_in.selection->ShowAutoRunState();
+            m_window.setPanelText(QStringLiteral("AutoRun"), QStringLiteral("Scheduler On"));
+            m_selection.ShowAutoRunState();
         }
     } else {
-        m_in.window->setPanelText(QStringLiteral("AutoRun"), QStringLiteral("Scheduler off"));
-        m_in.scheduler->setEnabled(false);
+        m_window.setPanelText(QStringLiteral("AutoRun"), QStringLiteral("Scheduler off"));
+        m_scheduler.setEnabled(false);
     }
 }

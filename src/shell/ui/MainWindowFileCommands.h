@@ -2,48 +2,18 @@
 
 #include <QtGlobal>
 
-#include <functional>
-#include <memory>
-
-class AccountTreeWidget;
-class BidWindow;
-class MainWindowPort;
 class MainWindowSelection;
 class Scheduler;
-class ShellDialogs;
-class WaitBox;
-class clsEngine;
-class clsMain;
+class ShellWindowPort;
 
 // The main window's File menu: adding, editing and deleting accounts, the engine selection and
-// update, importing keyword settings, the configuration dialog and Exit. It works on the main
-// window through MainWindowPort, on the selection, the scheduler and the account tree it is
-// handed, and keeps no state of its own.
+// update, importing keyword settings, the configuration dialog and Exit. It works on the window
+// through its port and on the selection and the scheduler it is handed; it keeps no state of its
+// own.
 class MainWindowFileCommands final
 {
 public:
-    struct Inputs
-    {
-        MainWindowPort *window = nullptr;
-        AccountTreeWidget *tree = nullptr;
-        MainWindowSelection *selection = nullptr;
-        Scheduler *scheduler = nullptr;
-        std::function<clsMain *()> accountTree;
-        std::function<ShellDialogs &()> dialogs;
-        // The interactive bid window (null before the first), and its release.
-        std::function<BidWindow *()> interactiveWindow;
-        std::function<void()> releaseInteractiveWindow;
-        std::function<BidWindow *()> hiddenWindow;
-        // Hands a new engine table to the main window.
-        std::function<void(std::shared_ptr<clsEngine>)> setEngine;
-        std::function<void()> selectFirstNode;
-        // Closes the main window (Exit).
-        std::function<void()> close;
-        // The wait box of the import; null for none.
-        std::function<WaitBox *()> convertSettingBox;
-    };
-
-    explicit MainWindowFileCommands(Inputs inputs);
+    MainWindowFileCommands(ShellWindowPort &window, MainWindowSelection &selection, Scheduler &scheduler);
     Q_DISABLE_COPY_MOVE(MainWindowFileCommands)
 
     // The File menu's command by item index.
@@ -58,5 +28,7 @@ public:
     void reloadEngineTable();
 
 private:
-    Inputs m_in;
+    ShellWindowPort &m_window;
+    MainWindowSelection &m_selection;
+    Scheduler &m_scheduler;
 };

@@ -3,6 +3,7 @@
 #include "MainWindowSelection.h"
 
 #include "AccountTreeWidget.h"
+#include "ShellWindowPort.h"
 #include "clsMain.h"
 
 #include "data/clsAccount.h"
@@ -13,7 +14,6 @@
 #include "frame/MainMenus.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeError.h"
-#include "platform/UiSeams.h"
 #include "shell/AccountList.h"
 #include "shell/AddressChecks.h"
 #include "shell/MainWindowState.h"
@@ -21,9 +21,8 @@
 #include "shell/ShellDialogs.h"
 #include "shell/modStartUp.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QMenu>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -36,15 +35,17 @@ const QString kAutoRun = QStringLiteral("AutoRun");
     throw RuntimeError(91, source, QStringLiteral("Object variable not set"));
 }
 
-QTreeWidgetItem *selectedItemOf(const QTreeWidget *list)
+QTreeWidgetItem *selectedItemOf(const QTreeWidget &list)
 {
-    const QList<QTreeWidgetItem *> selected = list->selectedItems();
+    const QList<QTreeWidgetItem *> selected = list.selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
 } // namespace
 
-MainWindowSelection::MainWindowSelection(Inputs inputs, QObject *parent) : QObject(parent), m_in(std::move(inputs))
+MainWindowSelection::MainWindowSelection(ShellWindowPort &window, AccountTreeWidget &tree, QTreeWidget &urlList,
+                                         QObject *parent)
+    : QObject(parent), m_window(window), m_tree(tree), m_lvwURLs(urlList)
 {
     wire();
 }
@@ -53,35 +54,79 @@ MainWindowSelection::~MainWindowSelection() = default;
 
 void MainWindowSelection::wire()
 {
-    AccountTreeWidget *tree = m_in.tree;
-    QTreeWidget *urls = m_in.urlList;
-    connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+    connect(&m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         if (current)
             tvwAccount_NodeClick(AccountTreeWidget::keyOf(current));
     });
-    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { tvwAccount_DblClick(); });
-    tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &at) {
-        if (QMenu *popup = m_in.menu(menus::OpenPageItem))
-            popup->popup(tree->viewport()->mapToGlobal(at));
-    });
-    urls->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(urls, &QWidget::customContextMenuRequested, this, [this, urls](const QPoint &at) {
-        if (QMenu *popup = m_in.menu(menus::URLItems))
-            popup->popup(urls->viewport()->mapToGlobal(at));
-    });
+    m_tree.installEventFilter(this); // the Delete key
+    connect(&m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { tvwAccount_DblClick(); });
+    m_tree.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&m_tree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_window.popUpMenu(menus::OpenPageItem, m_tree.viewport()->mapToGlobal(at)); });
+    m_lvwURLs.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&m_lvwURLs, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_window.popUpMenu(menus::URLItems, m_lvwURLs.viewport()->mapToGlobal(at)); });
+    // Also over the blank part of the list, where no item's signal would come.
+    m_lvwURLs.viewport()->installEventFilter(this);
+}
+
+bool MainWindowSelection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_tree && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        tvwAccount_KeyDown(Qt::Key_Delete);
+        return true;
+    }
+    if (watched == m_lvwURLs.viewport() && event->type() == QEvent::MouseButtonDblClick)
+        lvwURLs_DblClick();
+    return QObject::eventFilter(watched, event);
 }
 
 QString MainWindowSelection::nodeTextOf(const QString &key) const
 {
-    const QTreeWidgetItem *item = m_in.tree->node(key);
+    const QTreeWidgetItem *item = m_tree.node(key);
     return item ? item->text(0) : QString();
 }
 
 QString MainWindowSelection::parentTextOf(const QString &key) const
 {
-    const QTreeWidgetItem *item = m_in.tree->node(key);
+    const QTreeWidgetItem *item = m_tree.node(key);
     return item && item->parent() ? item->parent()->text(0) : QString();
+}
+
+QString MainWindowSelection::firstSelectionKey() const
+{
+    QTreeWidgetItem *root = m_tree.node(accounttree::RootKey);
+    if (!root)
+        return {};
+    if (root->childCount() == 0)
+        return AccountTreeWidget::keyOf(root);
+    QTreeWidgetItem *engine = root->child(0);
+    return AccountTreeWidget::keyOf(engine->childCount() > 0 ? engine->child(0) : engine);
+}
+
+void MainWindowSelection::selectNode(const QString &key)
+{
+    if (!m_tree.node(key))
+        return;
+    m_tree.selectQuietly(key);
+    tvwAccount_NodeClick(key);
+}
+
+void MainWindowSelection::selectFirstNode()
+{
+    selectNode(firstSelectionKey());
+}
+
+void MainWindowSelection::forgetLastNode()
+{
+    m_oLastNode.clear();
+}
+
+void MainWindowSelection::followRename(const QString &oldKey, const QString &newKey)
+{
+    if (m_oLastNode.compare(oldKey, Qt::CaseInsensitive) == 0)
+        m_oLastNode = newKey;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -90,36 +135,36 @@ QString MainWindowSelection::parentTextOf(const QString &key) const
 QSharedPointer<clsAccount> MainWindowSelection::selectedAccount() const
 {
     auto account = QSharedPointer<clsAccount>::create();
-    account->setEngine(parentTextOf(m_in.window->selectedNodeKey()));
-    account->setAccountName(m_in.window->selectedNodeText());
+    account->setEngine(parentTextOf(m_window.selectedNodeKey()));
+    account->setAccountName(m_window.selectedNodeText());
     account->GetSettings();
     return account;
 }
 
 void MainWindowSelection::putSelectionBack()
 {
-    m_in.tree->selectQuietly(m_oLastNode);
+    m_tree.selectQuietly(m_oLastNode);
     // A mouse press selects its row after announcing the new current node: put it back after that.
-    QTimer::singleShot(0, this, [this] { m_in.tree->selectQuietly(m_oLastNode); });
+    QTimer::singleShot(0, this, [this] { m_tree.selectQuietly(m_oLastNode); });
 }
 
 void MainWindowSelection::tvwAccount_NodeClick(const QString &key)
 {
     try {
-        QTreeWidgetItem *item = m_in.tree->node(key);
+        QTreeWidgetItem *item = m_tree.node(key);
         if (!item)
             return;
         // The user's run binds the window to its account until it ends.
-        if (m_in.interactiveWindow() && m_in.interactiveWindow()->Online()) {
+        if (const BidWindow *bid = m_window.interactiveBidWindow(); bid && bid->Online()) {
             putSelectionBack();
             return;
         }
         if (!m_oLastNode.isEmpty() && m_oLastNode.compare(key, Qt::CaseInsensitive) == 0)
             return;
         m_oLastNode = AccountTreeWidget::keyOf(item);
-        if (clsMain *main = m_in.accountTree())
+        if (clsMain *main = m_window.accountTreeController())
             main->setSelectNode(m_oLastNode);
-        m_in.tree->selectQuietly(item);
+        m_tree.selectQuietly(item);
         if (accounttree::isAccountKey(m_oLastNode)) {
             m_sEngineName = item->parent() ? item->parent()->text(0) : QString();
             ShowAutoRunState();
@@ -140,24 +185,25 @@ void MainWindowSelection::MenuBid()
         if (!accounttree::isAccountKey(m_oLastNode))
             return;
         const QSharedPointer<clsAccount> account = selectedAccount();
-        if (!m_in.interactiveWindow()) {
-            BidWindow *window = m_in.openInteractiveWindow();
+        BidWindow *bid = m_window.interactiveBidWindow();
+        if (!bid) {
+            BidWindow *window = m_window.openInteractiveBidWindow();
             if (!window)
                 return;
-            window->setEngineObject(m_in.engine());
+            window->setEngineObject(m_window.engineTable());
             window->setAccount(account);
             window->Show(); // its load binds the account
             return;
         }
-        const QSharedPointer<clsAccount> shown = m_in.interactiveWindow()->Account();
+        const QSharedPointer<clsAccount> shown = bid->Account();
         if (shown && schedulerrules::sameAccount(*shown, *account))
             return;
-        if (m_in.interactiveWindow()->Online())
+        if (bid->Online())
             return;
-        m_in.interactiveWindow()->setEngineObject(m_in.engine());
-        m_in.interactiveWindow()->setAccount(account);
-        m_in.interactiveWindow()->ResetForm(false);
-        m_in.interactiveWindow()->Show();
+        bid->setEngineObject(m_window.engineTable());
+        bid->setAccount(account);
+        bid->ResetForm(false);
+        bid->Show();
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_MenuBid error:  ") + errorDescription(e));
     }
@@ -167,10 +213,10 @@ void MainWindowSelection::ShowAutoRunState()
 {
     using namespace schedulerrules;
     try {
-        if (panelSaysSchedulerOff(m_in.window->panelText(kAutoRun)))
+        if (panelSaysSchedulerOff(m_window.panelText(kAutoRun)))
             return;
         // Only an account node has a state to show; the panel stays on the last account.
-        const QTreeWidgetItem *item = m_in.tree->node(m_oLastNode);
+        const QTreeWidgetItem *item = m_tree.node(m_oLastNode);
         if (!item || !item->parent() || !accounttree::isAccountKey(m_oLastNode))
             return;
         clsAccount account;
@@ -178,19 +224,19 @@ void MainWindowSelection::ShowAutoRunState()
         account.setAccountName(item->text(0));
         account.GetSettings();
         if (!account.SchedulerEnable()) {
-            m_in.window->setPanelText(kAutoRun, AutoBidOff);
+            m_window.setPanelText(kAutoRun, AutoBidOff);
             return;
         }
-        if (const BidWindow *hidden = m_in.hiddenWindow()) {
+        if (const BidWindow *hidden = m_window.hiddenBidWindow()) {
             const QSharedPointer<clsAccount> running = hidden->Account();
             if (running && sameAccount(*running, account)) {
-                m_in.window->setPanelText(kAutoRun, AutoBidRunning);
+                m_window.setPanelText(kAutoRun, AutoBidRunning);
                 return;
             }
         }
         if (const std::optional<QString> text =
-                autoRunStateText(account.LastLookup(), account.Hours(), m_in.clock().now()))
-            m_in.window->setPanelText(kAutoRun, *text);
+                autoRunStateText(account.LastLookup(), account.Hours(), m_window.clock().now()))
+            m_window.setPanelText(kAutoRun, *text);
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_ShowAutoRunState error: ") + errorDescription(e));
     }
@@ -203,11 +249,11 @@ void MainWindowSelection::UpdateUI()
 {
     try {
         // Once the bid window exists it sets the state itself.
-        if (m_in.interactiveWindow())
+        if (m_window.interactiveBidWindow())
             return;
         if (m_oLastNode.isEmpty())
             objectNotSet(QStringLiteral("frmMain.UpdateUI"));
-        mainwindowstate::apply(*m_in.window, mainwindowstate::nodeUiState(m_oLastNode, IsOnlineEngine(m_sEngineName)));
+        mainwindowstate::apply(m_window, mainwindowstate::nodeUiState(m_oLastNode, IsOnlineEngine(m_sEngineName)));
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_UpdateUI error: ") + errorDescription(e));
     }
@@ -218,20 +264,18 @@ void MainWindowSelection::tvwAccount_KeyDown(int key)
     if (key != Qt::Key_Delete)
         return;
     if (accounttree::RootKey.compare(m_oLastNode, Qt::CaseInsensitive) == 0) {
-        m_in.beep();
+        m_window.beep();
         return;
     }
     // Through the menu item, so that nothing happens while it is disabled (during a run).
-    if (QAction *deleteAccount = m_in.menuItem(menus::FileItems, 3))
-        deleteAccount->trigger();
+    m_window.triggerMenuItem(menus::FileItems, 3);
 }
 
 void MainWindowSelection::tvwAccount_DblClick()
 {
-    if (!accounttree::isAccountKey(m_in.window->selectedNodeKey()))
+    if (!accounttree::isAccountKey(m_window.selectedNodeKey()))
         return;
-    if (QAction *editAccount = m_in.menuItem(menus::FileItems, 2))
-        editAccount->trigger();
+    m_window.triggerMenuItem(menus::FileItems, 2);
 }
 
 void MainWindowSelection::mnuOpenPageItem_Click(int index)
@@ -239,7 +283,7 @@ void MainWindowSelection::mnuOpenPageItem_Click(int index)
     try {
         if (m_sEngineName.isEmpty() || (index != 1 && index != 2))
             return;
-        const std::shared_ptr<clsEngine> engineTable = m_in.engine();
+        const std::shared_ptr<clsEngine> engineTable = m_window.engineTable();
         if (!engineTable)
             objectNotSet(QStringLiteral("frmMain.mnuOpenPageItem_Click"));
         const int engine = engineTable->GetEngineIndex(m_sEngineName);
@@ -265,10 +309,10 @@ void MainWindowSelection::mnuOpenPageItem_Click(int index)
 void MainWindowSelection::addURLs(const std::optional<QStringList> &urls)
 {
     QStringList listed;
-    for (int i = 0; i < m_in.urlList->topLevelItemCount(); ++i)
-        listed << m_in.urlList->topLevelItem(i)->text(0);
+    for (int i = 0; i < m_lvwURLs.topLevelItemCount(); ++i)
+        listed << m_lvwURLs.topLevelItem(i)->text(0);
     for (const QString &url : clsURL::AddURLList(urls, listed)) {
-        auto *item = new QTreeWidgetItem(m_in.urlList, {url});
+        auto *item = new QTreeWidgetItem(&m_lvwURLs, {url});
         item->setData(0, Qt::UserRole, QString(QStringLiteral("Key") + url));
     }
 }
@@ -276,8 +320,8 @@ void MainWindowSelection::addURLs(const std::optional<QStringList> &urls)
 void MainWindowSelection::LoadURLsList()
 {
     try {
-        m_in.urlList->clear();
-        const QString key = m_in.window->selectedNodeKey();
+        m_lvwURLs.clear();
+        const QString key = m_window.selectedNodeKey();
         if (!accounttree::isAccountKey(key))
             return;
         addURLs(clsURL().GetURLCollection(parentTextOf(key), nodeTextOf(key)));
@@ -289,17 +333,17 @@ void MainWindowSelection::LoadURLsList()
 void MainWindowSelection::EditURLs()
 {
     try {
-        const QString key = m_in.window->selectedNodeKey();
+        const QString key = m_window.selectedNodeKey();
         if (!accounttree::isAccountKey(key))
             return;
         QStringList urls;
-        if (!m_in.dialogs().showCompetitorURLs(m_sEngineName, nodeTextOf(key), &urls))
+        if (!m_window.dialogs().showCompetitorURLs(m_sEngineName, nodeTextOf(key), &urls))
             return;
         // The dialog has written the account's list itself.
-        m_in.urlList->clear();
+        m_lvwURLs.clear();
         addURLs(urls);
-        if (m_in.interactiveWindow())
-            m_in.interactiveWindow()->HightLightCompetitorsURL();
+        if (BidWindow *bid = m_window.interactiveBidWindow())
+            bid->HightLightCompetitorsURL();
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_EditURLs: ") + errorDescription(e));
     }
@@ -308,16 +352,16 @@ void MainWindowSelection::EditURLs()
 void MainWindowSelection::ShowURLPosition()
 {
     try {
-        const QTreeWidgetItem *item = selectedItemOf(m_in.urlList);
+        const QTreeWidgetItem *item = selectedItemOf(m_lvwURLs);
         if (!item)
             objectNotSet(QStringLiteral("frmMain.ShowURLPosition"));
-        if (!m_in.interactiveWindow())
+        BidWindow *bid = m_window.interactiveBidWindow();
+        if (!bid)
             return;
         // The rows are read once and marked in one step: a running bid window may refill its list.
-        const QList<int> rows =
-            mainwindowstate::competitorRows(m_in.interactiveWindow()->rankingUrlCells(), item->text(0));
+        const QList<int> rows = mainwindowstate::competitorRows(bid->rankingUrlCells(), item->text(0));
         if (!rows.isEmpty())
-            m_in.interactiveWindow()->selectRankingRows(rows);
+            bid->selectRankingRows(rows);
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_ShowURLPosition error:  ") + errorDescription(e));
     }
@@ -325,7 +369,7 @@ void MainWindowSelection::ShowURLPosition()
 
 void MainWindowSelection::openCompetitorSite()
 {
-    const QTreeWidgetItem *item = selectedItemOf(m_in.urlList);
+    const QTreeWidgetItem *item = selectedItemOf(m_lvwURLs);
     if (!item)
         return;
     OpenDocument(mainwindowstate::competitorSiteAddress(item->text(0)), 1);
@@ -334,9 +378,9 @@ void MainWindowSelection::openCompetitorSite()
 void MainWindowSelection::lvwURLs_DblClick()
 {
     try {
-        if (m_in.urlList->topLevelItemCount() == 0)
+        if (m_lvwURLs.topLevelItemCount() == 0)
             return;
-        const QTreeWidgetItem *item = selectedItemOf(m_in.urlList);
+        const QTreeWidgetItem *item = selectedItemOf(m_lvwURLs);
         if (!item)
             objectNotSet(QStringLiteral("frmMain.lvwURLs_DblClick"));
         const BusyScope busy;

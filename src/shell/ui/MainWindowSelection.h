@@ -5,53 +5,25 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-#include <memory>
 #include <optional>
 
 class AccountTreeWidget;
-class BidWindow;
-class Clock;
-class MainWindowPort;
-class QAction;
-class QMenu;
 class QTreeWidget;
-class ShellDialogs;
+class ShellWindowPort;
 class clsAccount;
-class clsEngine;
-class clsMain;
 
 // The main window's account selection and the UI state that follows it: what a node of the tree
 // opens, the menus' state before a bid window exists, the tree's own commands and the competitor
-// pane below it. It keeps the node last selected and its engine; everything else it reads from
-// the main window through MainWindowPort and the inputs it is handed.
+// pane below it. It drives the tree and the competitor list it is handed, keeps the node last
+// selected and its engine, and reaches the window through its port only.
 class MainWindowSelection final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindowSelection)
 
 public:
-    struct Inputs
-    {
-        MainWindowPort *window = nullptr;
-        AccountTreeWidget *tree = nullptr;
-        QTreeWidget *urlList = nullptr;
-        std::function<clsMain *()> accountTree;
-        std::function<std::shared_ptr<clsEngine>()> engine;
-        // The interactive bid window (null before the first), and the one made on first use.
-        std::function<BidWindow *()> interactiveWindow;
-        std::function<BidWindow *()> openInteractiveWindow;
-        // The hidden bid window of a scheduled run; null when none runs.
-        std::function<BidWindow *()> hiddenWindow;
-        std::function<const Clock &()> clock;
-        std::function<ShellDialogs &()> dialogs;
-        std::function<void()> beep;
-        // The main window's menus by item array, and their items by 1-based index.
-        std::function<QMenu *(const QString &)> menu;
-        std::function<QAction *(const QString &, int)> menuItem;
-    };
-
-    explicit MainWindowSelection(Inputs inputs, QObject *parent = nullptr);
+    MainWindowSelection(ShellWindowPort &window, AccountTreeWidget &tree, QTreeWidget &urlList,
+                        QObject *parent = nullptr);
     ~MainWindowSelection() override;
 
     // The node clicked, by key (the keyboard's moves too).
@@ -71,22 +43,37 @@ public:
     void openCompetitorSite();
     void lvwURLs_DblClick();
 
+    // Selects a node as a click on it would, without the tree announcing it first; nothing when
+    // no node has the key.
+    void selectNode(const QString &key);
+    // Selects the first account of the first engine, else that engine, else the root.
+    void selectFirstNode();
+    // The tree is built afresh or the window goes: the next click opens whatever it selects.
+    void forgetLastNode();
+    // An account's node has a new key: the node last selected keeps being that account.
+    void followRename(const QString &oldKey, const QString &newKey);
+
     // The node last selected ("" none) and the engine it belongs to.
     QString lastNodeKey() const { return m_oLastNode; }
-    void setLastNodeKey(const QString &key) { m_oLastNode = key; }
     QString engineName() const { return m_sEngineName; }
     // The texts of a node and of its parent; "" when there is none.
     QString nodeTextOf(const QString &key) const;
     QString parentTextOf(const QString &key) const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void wire();
+    QString firstSelectionKey() const;
     QSharedPointer<clsAccount> selectedAccount() const;
     void putSelectionBack();
     // Adds the addresses not listed yet, in order, each keyed "Key" and the address.
     void addURLs(const std::optional<QStringList> &urls);
 
-    Inputs m_in;
+    ShellWindowPort &m_window;
+    AccountTreeWidget &m_tree;
+    QTreeWidget &m_lvwURLs;
     QString m_oLastNode;
     QString m_sEngineName;
 };

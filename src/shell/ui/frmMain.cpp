@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -104,54 +103,14 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     buildToolbar();
     buildLeftPane();
     buildStatusBar();
-    makeSelectionAndCommands();
+    m_selection = std::make_unique<MainWindowSelection>(*this, *m_tree, *m_lvwURLs);
+    m_fileCommands = std::make_unique<MainWindowFileCommands>(*this, *m_selection, m_scheduler);
     setServices({});
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &frmMain::onSessionEnd);
 }
 
 frmMain::~frmMain() = default;
-
-void frmMain::makeSelectionAndCommands()
-{
-    m_tree->installEventFilter(this); // the Delete key
-    MainWindowSelection::Inputs selection;
-    selection.window = this;
-    selection.tree = m_tree;
-    selection.urlList = m_lvwURLs;
-    selection.accountTree = [this] { return m_oMain; };
-    selection.engine = [this] { return m_oEngine; };
-    selection.interactiveWindow = [this] { return m_frmBid.data(); };
-    selection.openInteractiveWindow = [this] { return openInteractiveBidWindow(); };
-    selection.hiddenWindow = [this] { return hiddenBidWindow(); };
-    selection.clock = [this]() -> const Clock & { return clock(); };
-    selection.dialogs = [this]() -> ShellDialogs & { return dialogs(); };
-    selection.beep = [this] {
-        if (m_services.beep)
-            m_services.beep();
-        else
-            QApplication::beep();
-    };
-    selection.menu = [this](const QString &itemArray) { return menu(itemArray); };
-    selection.menuItem = [this](const QString &itemArray, int index) { return menuItem(itemArray, index); };
-    m_selection = new MainWindowSelection(std::move(selection), this);
-
-    MainWindowFileCommands::Inputs commands;
-    commands.window = this;
-    commands.tree = m_tree;
-    commands.selection = m_selection;
-    commands.scheduler = &m_scheduler;
-    commands.accountTree = [this] { return m_oMain; };
-    commands.dialogs = [this]() -> ShellDialogs & { return dialogs(); };
-    commands.interactiveWindow = [this] { return m_frmBid.data(); };
-    commands.releaseInteractiveWindow = [this] { releaseBidWindow(m_frmBid); };
-    commands.hiddenWindow = [this] { return hiddenBidWindow(); };
-    commands.setEngine = [this](std::shared_ptr<clsEngine> engine) { m_oEngine = std::move(engine); };
-    commands.selectFirstNode = [this] { selectFirstNode(); };
-    commands.close = [this] { close(); };
-    commands.convertSettingBox = [this] { return m_services.convertSettingBox; };
-    m_fileCommands = std::make_unique<MainWindowFileCommands>(std::move(commands));
-}
 
 void frmMain::setServices(const Services &services)
 {
@@ -378,14 +337,6 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         UiServices::current().busy->setBusy(false);
     if (watched == m_picLeft && event->type() == QEvent::Resize)
         resizeControl();
-    if (watched == m_tree && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        m_selection->tvwAccount_KeyDown(Qt::Key_Delete);
-        return true;
-    }
-    // Also over the blank part of the list, where no item's signal would come.
-    if (watched == m_lvwURLs->viewport() && event->type() == QEvent::MouseButtonDblClick)
-        m_selection->lvwURLs_DblClick();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -579,4 +530,47 @@ bool frmMain::addTreeNode(const QString &parentKey, const QString &key, const QS
 bool frmMain::hasTreeNode(const QString &key) const
 {
     return m_tree->node(key) != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ShellWindowPort
+
+void frmMain::releaseInteractiveBidWindow()
+{
+    releaseBidWindow(m_frmBid);
+}
+
+void frmMain::setEngineTable(std::shared_ptr<clsEngine> engine)
+{
+    m_oEngine = std::move(engine);
+}
+
+void frmMain::triggerMenuItem(const QString &itemArray, int index)
+{
+    if (QAction *action = menuItem(itemArray, index))
+        action->trigger();
+}
+
+void frmMain::popUpMenu(const QString &itemArray, const QPoint &globalPosition)
+{
+    if (QMenu *popup = menu(itemArray))
+        popup->popup(globalPosition);
+}
+
+void frmMain::closeWindow()
+{
+    close();
+}
+
+void frmMain::beep()
+{
+    if (m_services.beep)
+        m_services.beep();
+    else
+        QApplication::beep();
+}
+
+WaitBox *frmMain::convertSettingBox() const
+{
+    return m_services.convertSettingBox;
 }

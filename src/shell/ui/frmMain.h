@@ -3,8 +3,8 @@
 #include "AccountTreeWidget.h"
 #include "MainWindowFileCommands.h"
 #include "MainWindowSelection.h"
+#include "ShellWindowPort.h"
 #include "frame/BidWindow.h"
-#include "platform/UiSeams.h"
 #include "shell/Scheduler.h"
 #include "shell/modStartUp.h"
 
@@ -36,7 +36,9 @@ class frmTrayIcon;
 
 // The main window: a frame for the bid window, with the menus, the toolbar, the account tree and
 // the competitor list on the left, and the status bar with its keyed panels and progress bar.
-class frmMain final : public QMainWindow, public MainWindowPort
+// The account selection and the File commands are parts of their own that reach the window
+// through ShellWindowPort.
+class frmMain final : public QMainWindow, public ShellWindowPort
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmMain)
@@ -111,8 +113,8 @@ public:
 
     // The account selection with the UI state that follows it, the tree's commands and the
     // competitor pane; and the File menu's commands.
-    MainWindowSelection &selection() const { return *m_selection; }
-    MainWindowFileCommands &fileCommands() const { return *m_fileCommands; }
+    MainWindowSelection &selection() { return *m_selection; }
+    MainWindowFileCommands &fileCommands() { return *m_fileCommands; }
 
     // The scheduler.
     void tmrScheduler_Timer();
@@ -122,10 +124,10 @@ public:
 
     // The bid windows: the interactive one made through the factory on first use, and the hidden
     // one of a scheduled run (at most one; its Completed reaches m_frmAutoBid_Completed).
-    BidWindow *openInteractiveBidWindow();
+    BidWindow *openInteractiveBidWindow() override;
     BidWindow *startHiddenBidWindow();
-    BidWindow *interactiveBidWindow() const { return m_frmBid; }
-    BidWindow *hiddenBidWindow() const { return m_scheduler.hiddenWindow(); }
+    BidWindow *interactiveBidWindow() const override { return m_frmBid; }
+    BidWindow *hiddenBidWindow() const override { return m_scheduler.hiddenWindow(); }
 
     // Layout.
     void resizeControl();
@@ -152,8 +154,8 @@ public:
     QAction *toolbarEntry(const QString &buttonKey, int position) const;
     QTimer &schedulerTimer() { return m_scheduler.schedulerTimer(); }
     QTimer &nextTimer() { return m_scheduler.nextTimer(); }
-    std::shared_ptr<clsEngine> engineTable() const { return m_oEngine; }
-    clsMain *accountTreeController() const { return m_oMain; }
+    std::shared_ptr<clsEngine> engineTable() const override { return m_oEngine; }
+    clsMain *accountTreeController() const override { return m_oMain; }
     frmTrayIcon *trayIcon() const { return m_tray; }
     // Whether a notification area is there to hide the minimised window in.
     bool trayAvailable() const;
@@ -176,12 +178,18 @@ private:
     void resetPointerOver(QWidget *widget);
     void onSessionEnd(QSessionManager &manager);
 
-    ShellDialogs &dialogs() const;
-    const Clock &clock() const;
-    void closeSplash();
+    // ShellWindowPort, for the window's own parts only.
+    void releaseInteractiveBidWindow() override;
+    void setEngineTable(std::shared_ptr<clsEngine> engine) override;
+    void triggerMenuItem(const QString &itemArray, int index) override;
+    void popUpMenu(const QString &itemArray, const QPoint &globalPosition) override;
+    void closeWindow() override;
+    ShellDialogs &dialogs() const override;
+    const Clock &clock() const override;
+    void beep() override;
+    WaitBox *convertSettingBox() const override;
 
-    void selectFirstNode();
-    QString firstSelectionKey() const;
+    void closeSplash();
     void releaseBidWindow(QPointer<BidWindow> &window);
     void loadFailed(const QString &description);
     void setArrowPicture();
@@ -189,7 +197,6 @@ private:
     void loadTrayIcon();
     void unloadTrayIcon();
     void hideInTray();
-    void makeSelectionAndCommands();
     QList<AccountNodeRef> accountNodes() const;
 
     Services m_services;
@@ -206,7 +213,8 @@ private:
 
     // The hidden bid window of a scheduled run is the scheduler's.
     Scheduler m_scheduler;
-    MainWindowSelection *m_selection = nullptr;
+    // The window's parts, made once its widgets exist.
+    std::unique_ptr<MainWindowSelection> m_selection;
     std::unique_ptr<MainWindowFileCommands> m_fileCommands;
 
     QSplitter *m_splitter = nullptr;

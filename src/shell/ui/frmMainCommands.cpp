@@ -1,22 +1,16 @@
 // The main window's commands: the menus, the toolbar and the Help commands carried out here; the
 // File commands and the selection's have classes of their own, and the bid window's commands are
 // handed to it by index.
-#include "AccountTreeWidget.h"
-#include "clsMain.h"
 #include "frmMain.h"
 
 #include "data/DealerSettings.h"
 #include "data/DocumentOpening.h"
-#include "data/clsAccount.h"
-#include "data/clsEngine.h"
-#include "data/clsPreference.h"
 #include "data/modCommon.h"
 #include "frame/BidWindow.h"
 #include "frame/MainMenus.h"
 #include "platform/AppPaths.h"
 #include "platform/DocumentOpener.h"
 #include "platform/RuntimeError.h"
-#include "shell/AccountList.h"
 #include "shell/HelpFile.h"
 #include "shell/ShellDialogs.h"
 #include "shell/ToolbarCommands.h"
