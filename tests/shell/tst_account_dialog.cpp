@@ -130,7 +130,7 @@ struct Program
     void select(const QString &key)
     {
         h.window().accountTree()->selectQuietly(key);
-        h.window().tvwAccount_NodeClick(key);
+        h.window().selection().tvwAccount_NodeClick(key);
     }
     QByteArray list() { return readFileBytes(h.env.paths().programFolder() + "Account.vtx"); }
 
@@ -536,10 +536,10 @@ private slots:
         p.h.ui.messageBox.shown.clear();
         if (newAccount) {
             p.select("EngineFindWhat");
-            p.h.window().mnuFileItems_Click(1);
+            p.h.window().fileCommands().mnuFileItems_Click(1);
         } else {
             p.select("ChildFindWhatShop");
-            p.h.window().mnuFileItems_Click(2);
+            p.h.window().fileCommands().mnuFileItems_Click(2);
         }
         QCOMPARE(p.dialogOutcome, int(QDialog::Rejected));
         QCOMPARE(QDir(p.h.env.paths().programFolder() + "Accounts/FindWhat").entryList(), folders);
@@ -558,7 +558,7 @@ private slots:
             clickOK(dialog);
         };
         p.select("ChildFindWhatShop");
-        p.h.window().mnuFileItems_Click(1);
+        p.h.window().fileCommands().mnuFileItems_Click(1);
         QCOMPARE(p.dialogOutcome, int(QDialog::Accepted));
         QVERIFY(p.h.ui.messageBox.shown.isEmpty());
         const clsAccount written = stored(engines::FindWhat, "Acme Store");
@@ -632,7 +632,7 @@ private slots:
             QVERIFY(!dialog.isVisible());
         };
         p.select(newAccount ? "EngineFindWhat" : "ChildFindWhatShop");
-        p.h.window().mnuFileItems_Click(newAccount ? 1 : 2);
+        p.h.window().fileCommands().mnuFileItems_Click(newAccount ? 1 : 2);
         QCOMPARE(p.dialogOutcome, int(QDialog::Rejected));
         QCOMPARE(readFileBytes(shopFile), before);
         QCOMPARE(QDir(p.h.env.paths().programFolder() + "Accounts/FindWhat")
@@ -681,7 +681,7 @@ private slots:
             child<QLineEdit>(dialog, "txtAccountName")->setText(newName);
             clickOK(dialog);
         };
-        p.h.window().mnuFileItems_Click(2);
+        p.h.window().fileCommands().mnuFileItems_Click(2);
         QCOMPARE(p.dialogOutcome, int(QDialog::Accepted));
         QVERIFY2(p.h.ui.messageBox.shown.isEmpty(), qPrintable(p.h.ui.messageBox.texts().join(" | ")));
 
@@ -704,7 +704,7 @@ private slots:
         QCOMPARE(AccountTreeWidget::keyOf(node), newKey);
         QCOMPARE(tree->selectedKey(), newKey);
         QCOMPARE(p.h.tree().SelectNode(), newKey);
-        QCOMPARE(p.h.window().lastNodeKey(), newKey);
+        QCOMPARE(p.h.window().selection().lastNodeKey(), newKey);
         if (newName == "Store")
             QVERIFY(!tree->node("ChildFindWhatShop"));
         // Sorted among its siblings; the scheduler's order keeps its place.
@@ -739,7 +739,7 @@ private slots:
             child<QLineEdit>(dialog, "txtAccountName")->setText("Store");
             clickOK(dialog);
         };
-        p.h.window().mnuFileItems_Click(2);
+        p.h.window().fileCommands().mnuFileItems_Click(2);
         QCOMPARE(p.dialogOutcome, int(QDialog::Accepted));
         QVERIFY(bid->calls.isEmpty());
         QCOMPARE(bid->account->AccountName(), "Alpha");
@@ -776,7 +776,7 @@ private slots:
             QVERIFY(dialog.isVisible());
             dialog.reject();
         };
-        p.h.window().mnuFileItems_Click(2);
+        p.h.window().fileCommands().mnuFileItems_Click(2);
         QCOMPARE(readFileBytes(oldFolder + "Shop.dat"), before);
         QCOMPARE(readFileBytes(oldFolder + "Keywords.dat"), QByteArray("kw"));
         QVERIFY(p.h.window().accountTree()->node("ChildFindWhatShop"));

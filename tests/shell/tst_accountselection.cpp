@@ -76,19 +76,19 @@ private slots:
         FakeBidWindow *b = s.bid();
         QCOMPARE(b->calls, (QStringList{"setEngineObject", "setAccount(Espotting/Books)", "Show"}));
         QVERIFY(b->engine.get() == s.w().engineTable().get());
-        QCOMPARE(s.w().engineName(), QStringLiteral("Espotting"));
+        QCOMPARE(s.w().selection().engineName(), QStringLiteral("Espotting"));
         b->calls.clear();
 
         s.click("ChildFindWhatShop");
         QCOMPARE(s.h.bidWindows.interactive.size(), 1); // re-targeted, not another window
         QCOMPARE(b->calls, (QStringList{"setEngineObject", "setAccount(FindWhat/Shop)", "ResetForm(false)", "Show"}));
-        QCOMPARE(s.w().lastNodeKey(), QStringLiteral("ChildFindWhatShop"));
+        QCOMPARE(s.w().selection().lastNodeKey(), QStringLiteral("ChildFindWhatShop"));
         QCOMPARE(s.h.tree().SelectNode(), QStringLiteral("ChildFindWhatShop"));
-        QCOMPARE(s.w().engineName(), QStringLiteral("FindWhat"));
+        QCOMPARE(s.w().selection().engineName(), QStringLiteral("FindWhat"));
         b->calls.clear();
 
         // The same node, its key in other capitals: nothing.
-        s.w().tvwAccount_NodeClick("childfindwhatSHOP");
+        s.w().selection().tvwAccount_NodeClick("childfindwhatSHOP");
         QVERIFY(b->calls.isEmpty());
 
         // A window showing the account already (names in other capitals) is left as it is.
@@ -102,9 +102,9 @@ private slots:
         // Engine nodes and the root keep the window, the pane and the panel.
         s.w().setPanelText("AutoRun", "Next AutoBid: 01:00 PM");
         s.click("EngineOverture");
-        QCOMPARE(s.w().engineName(), QStringLiteral("Overture"));
+        QCOMPARE(s.w().selection().engineName(), QStringLiteral("Overture"));
         s.click("Root");
-        QCOMPARE(s.w().engineName(), QString());
+        QCOMPARE(s.w().selection().engineName(), QString());
         QVERIFY(b->calls.isEmpty());
         QCOMPARE(s.w().panelText("AutoRun"), QStringLiteral("Next AutoBid: 01:00 PM"));
         QCOMPARE(b->account->AccountName(), QStringLiteral("shop"));
@@ -140,15 +140,15 @@ private slots:
         s.click("EngineFindWhat");
         QCOMPARE(tree->selectedKey(), QStringLiteral("ChildFindWhatShop"));
 
-        QCOMPARE(s.w().lastNodeKey(), QStringLiteral("ChildFindWhatShop"));
-        QCOMPARE(s.w().engineName(), QStringLiteral("FindWhat"));
+        QCOMPARE(s.w().selection().lastNodeKey(), QStringLiteral("ChildFindWhatShop"));
+        QCOMPARE(s.w().selection().engineName(), QStringLiteral("FindWhat"));
         QVERIFY(b->calls.isEmpty());
         QVERIFY(s.h.ui.messageBox.shown.isEmpty());
         QCOMPARE(s.w().panelText("AutoRun"), QStringLiteral("AutoBid is off"));
 
         b->online = false;
         s.click("ChildFindWhatAlpha");
-        QCOMPARE(s.w().lastNodeKey(), QStringLiteral("ChildFindWhatAlpha"));
+        QCOMPARE(s.w().selection().lastNodeKey(), QStringLiteral("ChildFindWhatAlpha"));
     }
 
     void autoRunPanel_data()
@@ -369,14 +369,14 @@ private slots:
     {
         Shell s;
         s.click("Root");
-        s.w().mnuOpenPageItem_Click(1);
+        s.w().selection().mnuOpenPageItem_Click(1);
         QVERIFY(s.h.ui.desktop.opened.isEmpty());
 
         // An engine gone from the table since the tree was built.
         s.click("EngineLookSmart");
         EngineDataFile().setEngines({"FindWhat"}).write();
         s.w().menuItem("mnuFileItems", 8)->trigger();
-        s.w().mnuOpenPageItem_Click(2);
+        s.w().selection().mnuOpenPageItem_Click(2);
         QVERIFY(s.h.ui.desktop.opened.isEmpty());
         QVERIFY(s.h.ui.messageBox.shown.isEmpty());
         QVERIFY(s.h.env.errorLog().contains("mnuOpenPageItem_Click error:  "));

@@ -106,7 +106,7 @@ private slots:
     {
         Pane p;
         p.click("EngineFindWhat");
-        p.w().EditURLs();
+        p.w().selection().EditURLs();
         QVERIFY(p.h.dialogs.calls.isEmpty());
     }
 
@@ -132,7 +132,7 @@ private slots:
         Pane p(false);
         p.click("ChildFindWhatShop");
         p.selectURL(0);
-        p.w().ShowURLPosition();
+        p.w().selection().ShowURLPosition();
         QVERIFY(!p.h.env.errorLog().contains("ShowURLPosition"));
     }
 

@@ -111,7 +111,7 @@ private slots:
         QVERIFY(h.dialogs.calls.isEmpty()); // no wizard, no update
         // Engines and accounts in alphabetical order: the first engine is Espotting.
         QCOMPARE(h.window().selectedNodeKey(), QStringLiteral("ChildEspottingBooks"));
-        QCOMPARE(h.window().lastNodeKey(), QStringLiteral("ChildEspottingBooks"));
+        QCOMPARE(h.window().selection().lastNodeKey(), QStringLiteral("ChildEspottingBooks"));
         QVERIFY(h.window().menuItem("mnuFileItems", 6)->isEnabled() == false);
     }
 

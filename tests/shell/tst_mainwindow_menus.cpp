@@ -42,7 +42,7 @@ struct Started
     void select(const QString &key)
     {
         w().accountTree()->selectQuietly(key);
-        w().tvwAccount_NodeClick(key);
+        w().selection().tvwAccount_NodeClick(key);
     }
     // The interactive bid window, showing an account.
     FakeBidWindow *bidWindow(const QString &engine = "Espotting", const QString &account = "Books")
@@ -282,7 +282,7 @@ private slots:
         s.w().toolbarButton("NewAccount")->click();
         QCOMPARE(s.h.dialogs.calls, dialogs);
         if (!dialogs.isEmpty()) {
-            QCOMPARE(s.w().lastNodeKey(), QStringLiteral("ChildFindWhatNew"));
+            QCOMPARE(s.w().selection().lastNodeKey(), QStringLiteral("ChildFindWhatNew"));
             QCOMPARE(s.list(), QByteArray("[Espotting]\r\n1=Books\r\nLast=1\r\n\r\n[FindWhat]\r\n1=Alpha\r\n2=New\r\n"
                                           "3=Shop\r\nLast=3\r\n\r\n\r\n"));
         } else {
@@ -360,7 +360,7 @@ private slots:
         s.w().menuItem("mnuFileItems", 3)->trigger();
         QCOMPARE(s.h.messageTexts(), QStringList{"Are you sure you want to delete Account : Shop ?"});
         QCOMPARE(s.w().selectedNodeKey(), QStringLiteral("ChildFindWhatAlpha")); // the one above
-        QCOMPARE(s.w().lastNodeKey(), QStringLiteral("ChildFindWhatAlpha"));
+        QCOMPARE(s.w().selection().lastNodeKey(), QStringLiteral("ChildFindWhatAlpha"));
         QCOMPARE(s.list(),
                  QByteArray("[Espotting]\r\n1=Books\r\nLast=1\r\n\r\n[FindWhat]\r\n1=Alpha\r\nLast=1\r\n\r\n\r\n"));
         if (released)
@@ -389,7 +389,7 @@ private slots:
         QCOMPARE(s.w().engineTable()->count(), 1);
         QVERIFY(!s.w().hasTreeNode("EngineEspotting"));
         QCOMPARE(s.w().selectedNodeKey(), QStringLiteral("ChildFindWhatAlpha"));
-        QCOMPARE(s.w().lastNodeKey(), QStringLiteral("ChildFindWhatAlpha"));
+        QCOMPARE(s.w().selection().lastNodeKey(), QStringLiteral("ChildFindWhatAlpha"));
         // The switched-off engine's accounts stay in the list.
         QCOMPARE(s.list(),
                  QByteArray(

@@ -39,7 +39,7 @@ struct Window
     void select(const QString &key)
     {
         w().accountTree()->selectQuietly(key);
-        w().tvwAccount_NodeClick(key);
+        w().selection().tvwAccount_NodeClick(key);
     }
     // Edit of the selected account through the real account dialog, typing a new name; the
     // dialog's result.
@@ -55,7 +55,7 @@ struct Window
             dialog.findChild<QPushButton *>("cmdOK")->click();
             result = dialog.result();
         };
-        w().mnuFileItems_Click(2);
+        w().fileCommands().mnuFileItems_Click(2);
         h.dialogs.onAccount = nullptr;
         return result;
     }
@@ -114,8 +114,8 @@ private slots:
         QCOMPARE(interactive->calls, QStringList{"ResetForm(false)"});
 
         // Selected again while it runs.
-        s.w().tvwAccount_NodeClick("Root");
-        s.w().tvwAccount_NodeClick("ChildFindWhatShop");
+        s.w().selection().tvwAccount_NodeClick("Root");
+        s.w().selection().tvwAccount_NodeClick("ChildFindWhatShop");
         QCOMPARE(s.w().panelText("AutoRun"), QStringLiteral("AutoBid is running..."));
 
         s.h.clock.set(QDateTime(QDate(2026, 12, 14), QTime(14, 30)));
@@ -161,7 +161,7 @@ private slots:
         s.select("ChildFindWhatShop");
         s.h.ui.messageBox.shown.clear();
 
-        s.w().mnuFileItems_Click(3);
+        s.w().fileCommands().mnuFileItems_Click(3);
         QCOMPARE(s.h.messageTexts(), QStringList{Scheduler::busyAccountText("Shop")});
         QCOMPARE(s.h.ui.messageBox.shown.first().title, QStringLiteral("Delete Account"));
         QVERIFY(QFileInfo::exists(s.accountFile("Shop")));
@@ -196,7 +196,7 @@ private slots:
 
         s.select("ChildFindWhatB");
         s.h.ui.messageBox.script = {MsgAnswer::Yes};
-        s.w().mnuFileItems_Click(3);
+        s.w().fileCommands().mnuFileItems_Click(3);
         QVERIFY(!QFileInfo::exists(s.accountFile("B")));
         s.select("ChildFindWhatC");
         QCOMPARE(s.renameSelected("D"), int(QDialog::Accepted));

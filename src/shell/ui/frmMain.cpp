@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -104,7 +103,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     buildToolbar();
     buildLeftPane();
     buildStatusBar();
-    wireTreeAndPane();
+    m_selection = std::make_unique<MainWindowSelection>(*this, *m_tree, *m_lvwURLs);
+    m_fileCommands = std::make_unique<MainWindowFileCommands>(*this, *m_selection, m_scheduler);
     setServices({});
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &frmMain::onSessionEnd);
@@ -337,14 +337,6 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         UiServices::current().busy->setBusy(false);
     if (watched == m_picLeft && event->type() == QEvent::Resize)
         resizeControl();
-    if (watched == m_tree && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        tvwAccount_KeyDown(Qt::Key_Delete);
-        return true;
-    }
-    // Also over the blank part of the list, where no item's signal would come.
-    if (watched == m_lvwURLs->viewport() && event->type() == QEvent::MouseButtonDblClick)
-        lvwURLs_DblClick();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -538,4 +530,47 @@ bool frmMain::addTreeNode(const QString &parentKey, const QString &key, const QS
 bool frmMain::hasTreeNode(const QString &key) const
 {
     return m_tree->node(key) != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ShellWindowPort
+
+void frmMain::releaseInteractiveBidWindow()
+{
+    releaseBidWindow(m_frmBid);
+}
+
+void frmMain::setEngineTable(std::shared_ptr<clsEngine> engine)
+{
+    m_oEngine = std::move(engine);
+}
+
+void frmMain::triggerMenuItem(const QString &itemArray, int index)
+{
+    if (QAction *action = menuItem(itemArray, index))
+        action->trigger();
+}
+
+void frmMain::popUpMenu(const QString &itemArray, const QPoint &globalPosition)
+{
+    if (QMenu *popup = menu(itemArray))
+        popup->popup(globalPosition);
+}
+
+void frmMain::closeWindow()
+{
+    close();
+}
+
+void frmMain::beep()
+{
+    if (m_services.beep)
+        m_services.beep();
+    else
+        QApplication::beep();
+}
+
+WaitBox *frmMain::convertSettingBox() const
+{
+    return m_services.convertSettingBox;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "AccountTreeWidget.h"
+#include "MainWindowFileCommands.h"
+#include "MainWindowSelection.h"
+#include "ShellWindowPort.h"
 #include "frame/BidWindow.h"
-#include "platform/UiSeams.h"
 #include "shell/Scheduler.h"
 #include "shell/modStartUp.h"
 
@@ -34,7 +36,9 @@ class frmTrayIcon;
 
 // The main window: a frame for the bid window, with the menus, the toolbar, the account tree and
 // the competitor list on the left, and the status bar with its keyed panels and progress bar.
-class frmMain final : public QMainWindow, public MainWindowPort
+// The account selection and the File commands are parts of their own that reach the window
+// through ShellWindowPort.
+class frmMain final : public QMainWindow, public ShellWindowPort
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmMain)
@@ -94,8 +98,7 @@ public:
     void SetWindowPos();
     void UpdateEngineData();
 
-    // Menu and toolbar commands by item index and key.
-    void mnuFileItems_Click(int index);
+    // Menu and toolbar commands by item index and key; the File menu's are fileCommands().
     void mnuKeywordsItem_Click(int index);
     void mnuViewItems_Click(int index);
     void mnuURLItems_Click(int index);
@@ -103,27 +106,15 @@ public:
     void mnuRunMenuBidsItems_Click(int index);
     void mnuReportItems_Click(int index);
     void mnuHelpItems_Click(int index);
-    void mnuOpenPageItem_Click(int index);
     void tlbToolbar_ButtonClick(const QString &key);
     void tlbToolbar_ButtonMenuClick(const QString &buttonKey, int position);
     // Runs the command of an item array (without regard to case) and index.
     void runMenuCommand(const QString &itemArray, int index);
 
-    // Account selection: the node clicked, by key (the keyboard's moves too).
-    void tvwAccount_NodeClick(const QString &key);
-    void MenuBid();
-    void ShowAutoRunState();
-    // The menus' and toolbar's state by the node kind, while there is no interactive bid window.
-    void UpdateUI();
-    // The tree's commands: the Delete key, the double-click.
-    void tvwAccount_KeyDown(int key);
-    void tvwAccount_DblClick();
-    // The competitor pane.
-    void LoadURLsList();
-    void EditURLs();
-    void ShowURLPosition();
-    void openCompetitorSite();
-    void lvwURLs_DblClick();
+    // The account selection with the UI state that follows it, the tree's commands and the
+    // competitor pane; and the File menu's commands.
+    MainWindowSelection &selection() { return *m_selection; }
+    MainWindowFileCommands &fileCommands() { return *m_fileCommands; }
 
     // The scheduler.
     void tmrScheduler_Timer();
@@ -133,10 +124,10 @@ public:
 
     // The bid windows: the interactive one made through the factory on first use, and the hidden
     // one of a scheduled run (at most one; its Completed reaches m_frmAutoBid_Completed).
-    BidWindow *openInteractiveBidWindow();
+    BidWindow *openInteractiveBidWindow() override;
     BidWindow *startHiddenBidWindow();
-    BidWindow *interactiveBidWindow() const { return m_frmBid; }
-    BidWindow *hiddenBidWindow() const { return m_scheduler.hiddenWindow(); }
+    BidWindow *interactiveBidWindow() const override { return m_frmBid; }
+    BidWindow *hiddenBidWindow() const override { return m_scheduler.hiddenWindow(); }
 
     // Layout.
     void resizeControl();
@@ -163,10 +154,8 @@ public:
     QAction *toolbarEntry(const QString &buttonKey, int position) const;
     QTimer &schedulerTimer() { return m_scheduler.schedulerTimer(); }
     QTimer &nextTimer() { return m_scheduler.nextTimer(); }
-    std::shared_ptr<clsEngine> engineTable() const { return m_oEngine; }
-    clsMain *accountTreeController() const { return m_oMain; }
-    QString lastNodeKey() const { return m_oLastNode; }
-    QString engineName() const { return m_sEngineName; }
+    std::shared_ptr<clsEngine> engineTable() const override { return m_oEngine; }
+    clsMain *accountTreeController() const override { return m_oMain; }
     frmTrayIcon *trayIcon() const { return m_tray; }
     // Whether a notification area is there to hide the minimised window in.
     bool trayAvailable() const;
@@ -189,21 +178,18 @@ private:
     void resetPointerOver(QWidget *widget);
     void onSessionEnd(QSessionManager &manager);
 
-    ShellDialogs &dialogs() const;
-    const Clock &clock() const;
-    void closeSplash();
+    // ShellWindowPort, for the window's own parts only.
+    void releaseInteractiveBidWindow() override;
+    void setEngineTable(std::shared_ptr<clsEngine> engine) override;
+    void triggerMenuItem(const QString &itemArray, int index) override;
+    void popUpMenu(const QString &itemArray, const QPoint &globalPosition) override;
+    void closeWindow() override;
+    ShellDialogs &dialogs() const override;
+    const Clock &clock() const override;
+    void beep() override;
+    WaitBox *convertSettingBox() const override;
 
-    void AddAccount();
-    void EditAccount();
-    void Engingsetting();
-    void ShowConfiguration();
-    void deleteSelectedAccount();
-    void importKeywordSettings();
-    void reloadEngineTable();
-    void selectFirstNode();
-    QString firstSelectionKey() const;
-    QString parentTextOf(const QString &key) const;
-    QString nodeTextOf(const QString &key) const;
+    void closeSplash();
     void releaseBidWindow(QPointer<BidWindow> &window);
     void loadFailed(const QString &description);
     void setArrowPicture();
@@ -211,12 +197,7 @@ private:
     void loadTrayIcon();
     void unloadTrayIcon();
     void hideInTray();
-    void wireTreeAndPane();
-    void putSelectionBack();
     QList<AccountNodeRef> accountNodes() const;
-    QSharedPointer<clsAccount> selectedAccount() const;
-    // Adds the addresses not listed yet, in order, each keyed "Key" and the address.
-    void addURLs(const std::optional<QStringList> &urls);
 
     Services m_services;
     StartUpState m_startUp;
@@ -224,8 +205,6 @@ private:
     std::shared_ptr<clsEngine> m_oEngine;
     QPointer<BidWindow> m_frmBid;
     frmTrayIcon *m_tray = nullptr;
-    QString m_oLastNode;
-    QString m_sEngineName;
     QString m_sHelpFile;
     bool m_bLoaded = false;
     bool m_bURLBoxCollapsed = false;
@@ -234,6 +213,9 @@ private:
 
     // The hidden bid window of a scheduled run is the scheduler's.
     Scheduler m_scheduler;
+    // The window's parts, made once its widgets exist.
+    std::unique_ptr<MainWindowSelection> m_selection;
+    std::unique_ptr<MainWindowFileCommands> m_fileCommands;
 
     QSplitter *m_splitter = nullptr;
     QWidget *m_picLeft = nullptr;

@@ -131,7 +131,7 @@ bool frmMain::Form_Load()
             return isVisible();
         }
 
-        selectFirstNode();
+        m_selection->selectFirstNode();
 
         show();
         SetWindowPos();
@@ -173,26 +173,6 @@ void frmMain::loadFailed(const QString &description)
                     modStartUp::supportEmail() + QStringLiteral("'.\n\nError: ") + description,
                 MsgIcon::Critical, MsgButtons::Ok);
     WriteLog(QStringLiteral("FrmMain_load_Error: ") + description);
-}
-
-QString frmMain::firstSelectionKey() const
-{
-    QTreeWidgetItem *root = m_tree->node(accounttree::RootKey);
-    if (!root)
-        return {};
-    if (root->childCount() == 0)
-        return AccountTreeWidget::keyOf(root);
-    QTreeWidgetItem *engine = root->child(0);
-    return AccountTreeWidget::keyOf(engine->childCount() > 0 ? engine->child(0) : engine);
-}
-
-void frmMain::selectFirstNode()
-{
-    const QString key = firstSelectionKey();
-    if (key.isEmpty())
-        return;
-    m_tree->selectQuietly(key);
-    tvwAccount_NodeClick(key);
 }
 
 void frmMain::setSchedulerRunning(bool on)
@@ -315,7 +295,7 @@ void frmMain::Unload()
         m_oEngine.reset();
         m_scheduler.releaseHiddenWindow();
         releaseBidWindow(m_frmBid);
-        m_oLastNode.clear();
+        m_selection->forgetLastNode();
         errorlog::close();
         unloadTrayIcon();
     } catch (const std::exception &e) {

@@ -1,0 +1,241 @@
+// The main window's File menu commands.
+#include "MainWindowFileCommands.h"
+
+#include "MainWindowSelection.h"
+#include "ShellWindowPort.h"
+#include "clsMain.h"
+
+#include "data/clsAccount.h"
+#include "data/clsEngine.h"
+#include "data/clsPreference.h"
+#include "data/modCommon.h"
+#include "frame/BidWindow.h"
+#include "frame/MainMenus.h"
+#include "platform/RuntimeError.h"
+#include "shell/AccountList.h"
+#include "shell/Scheduler.h"
+#include "shell/ShellDialogs.h"
+#include "shell/modStartUp.h"
+
+namespace {
+
+// The program's own wait box when none is handed in: nothing to show.
+class NoWaitBox final : public WaitBox
+{
+public:
+    void show() override {}
+    void close() override {}
+};
+
+} // namespace
+
+MainWindowFileCommands::MainWindowFileCommands(ShellWindowPort &window, MainWindowSelection &selection,
+                                               Scheduler &scheduler)
+    : m_window(window), m_selection(selection), m_scheduler(scheduler)
+{}
+
+void MainWindowFileCommands::mnuFileItems_Click(int index)
+{
+    try {
+        switch (index) {
+        case 1:
+            AddAccount();
+            if (clsMain *main = m_window.accountTreeController())
+                main->SaveAccount();
+            break;
+        case 2:
+            EditAccount();
+            if (clsMain *main = m_window.accountTreeController())
+                main->SaveAccount();
+            break;
+        case 3:
+            deleteSelectedAccount();
+            break;
+        case 5:
+            Engingsetting();
+            if (clsMain *main = m_window.accountTreeController())
+                main->SaveAccount();
+            break;
+        case 6:
+            importKeywordSettings();
+            break;
+        case 8:
+            m_window.dialogs().showEngineUpdate();
+            reloadEngineTable();
+            break;
+        case 9:
+            ShowConfiguration();
+            break;
+        case 11:
+            m_window.closeWindow();
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmMain_mnuFileItems_Clcik error: ") + errorDescription(e));
+    }
+}
+
+void MainWindowFileCommands::AddAccount()
+{
+    try {
+        const QString key = m_window.selectedNodeKey();
+        if (key.isEmpty() || accounttree::isRootKey(key))
+            return;
+        clsAccount account;
+        account.setEngine(accounttree::isAccountKey(key) ? m_selection.parentTextOf(key) : m_selection.nodeTextOf(key));
+        m_window.dialogs().showAccount(account);
+        m_selection.tvwAccount_NodeClick(m_window.selectedNodeKey());
+        m_selection.ShowAutoRunState();
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmMain_AddAccount error: ") + errorDescription(e));
+    }
+}
+
+void MainWindowFileCommands::EditAccount()
+{
+    try {
+        const QString key = m_window.selectedNodeKey();
+        if (!accounttree::isAccountKey(key))
+            return;
+        clsAccount account;
+        account.setEngine(m_selection.parentTextOf(key));
+        account.setAccountName(m_selection.nodeTextOf(key));
+        account.GetSettings();
+        const QString oldName = account.AccountName();
+        // The bid window showing this account saves its pending edits before the dialog can
+        // change or move the account's files.
+        BidWindow *bid = m_window.interactiveBidWindow();
+        const QSharedPointer<clsAccount> shown = bid ? bid->Account() : nullptr;
+        const bool showsIt = shown && shown->Engine().compare(account.Engine(), Qt::CaseInsensitive) == 0 &&
+                             shown->AccountName().compare(oldName, Qt::CaseInsensitive) == 0;
+        if (showsIt)
+            bid->ResetForm(false);
+        m_window.dialogs().showAccount(account);
+        if (account.AccountName() != oldName) {
+            // A queued run of the account runs under its new name.
+            m_scheduler.renameQueued(account.Engine(), oldName, account.AccountName());
+            m_selection.followRename(key, accounttree::childKey(account.Engine(), account.AccountName()));
+            // The window follows the account to its new name and folder.
+            if (BidWindow *following = m_window.interactiveBidWindow(); showsIt && following) {
+                following->setAccount(QSharedPointer<clsAccount>::create(account));
+                following->ResetForm(true);
+            }
+        } else if (const BidWindow *current = m_window.interactiveBidWindow()) {
+            if (const QSharedPointer<clsAccount> currentAccount = current->Account())
+                currentAccount->GetSettings();
+        }
+        m_selection.ShowAutoRunState();
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmMain_EditAccount error: ") + errorDescription(e));
+    }
+}
+
+void MainWindowFileCommands::deleteSelectedAccount()
+{
+    clsMain *main = m_window.accountTreeController();
+    if (!main)
+        return;
+    QString engine;
+    QString account;
+    const bool deleted = main->DeleteAccount(&engine, &account);
+    // A deleted account's queued run would write its files again.
+    if (deleted)
+        m_scheduler.forgetQueued(engine, account);
+    if (const BidWindow *bid = m_window.interactiveBidWindow(); deleted && bid) {
+        // The deleted account must not stay runnable from the window that shows it.
+        const QSharedPointer<clsAccount> shown = bid->Account();
+        if (shown && shown->Engine().compare(engine, Qt::CaseInsensitive) == 0 &&
+            shown->AccountName().compare(account, Qt::CaseInsensitive) == 0)
+            m_window.releaseInteractiveBidWindow();
+    }
+    m_selection.selectNode(main->SelectNode());
+    main->SaveAccount();
+}
+
+void MainWindowFileCommands::Engingsetting()
+{
+    try {
+        if (!m_window.dialogs().showEngineSelection())
+            return;
+        clsMain *main = m_window.accountTreeController();
+        if (!main)
+            return;
+        main->SaveAccount();
+        reloadEngineTable();
+        m_selection.forgetLastNode();
+        if (main->loadProject())
+            m_selection.selectFirstNode();
+    } catch (const std::exception &e) {
+        WriteLog(QStringLiteral("frmMain_Engingsetting error:  ") + errorDescription(e));
+    }
+}
+
+void MainWindowFileCommands::reloadEngineTable()
+{
+    // A new table for the tree and the bid windows to come; a bid window keeps the table it was
+    // given for as long as it uses it.
+    auto engine = std::make_shared<clsEngine>();
+    bool read = false;
+    engine->loadEngineData(read);
+    m_window.setEngineTable(engine);
+    if (clsMain *main = m_window.accountTreeController())
+        main->setEngineObject(engine);
+}
+
+void MainWindowFileCommands::importKeywordSettings()
+{
+    const BidWindow *interactive = m_window.interactiveBidWindow();
+    const BidWindow *hidden = m_window.hiddenBidWindow();
+    if ((interactive && interactive->Online()) || (hidden && hidden->Online())) {
+        WriteLog(QStringLiteral("frmMain_mnuFileItems_Clcik error: Import Keyword Settings is not possible while a "
+                                "bid run is online"));
+        return;
+    }
+    static NoWaitBox noBox;
+    WaitBox *given = m_window.convertSettingBox();
+    WaitBox &box = given ? *given : noBox;
+    if (!modStartUp::UpGradeVersion(box)) {
+        showMessage(AppTitle, modStartUp::convertWarning(), MsgIcon::Exclamation, MsgButtons::Ok);
+        return;
+    }
+    showMessage(AppTitle, QStringLiteral("Import keyword settings completed."), MsgIcon::Exclamation, MsgButtons::Ok);
+    m_window.setMenuItemEnabled(menus::FileItems, 6, false);
+
+    // The imported files replace what the windows show: the bid window drops its pending edits
+    // and reads its account again, and the tree shows the imported account list.
+    if (BidWindow *bid = m_window.interactiveBidWindow()) {
+        if (const QSharedPointer<clsAccount> shown = bid->Account()) {
+            auto fresh = QSharedPointer<clsAccount>::create();
+            fresh->setEngine(shown->Engine());
+            fresh->setAccountName(shown->AccountName());
+            fresh->GetSettings();
+            bid->setAccount(fresh);
+            bid->ResetForm(true);
+        }
+    }
+    if (clsMain *main = m_window.accountTreeController()) {
+        m_selection.forgetLastNode();
+        if (main->loadProject())
+            m_selection.selectFirstNode();
+    }
+}
+
+void MainWindowFileCommands::ShowConfiguration()
+{
+    m_window.dialogs().showConfiguration();
+    clsPreference preference;
+    preference.GetSettings();
+    if (preference.SchedulerEnable()) {
+        m_scheduler.setEnabled(true);
+        if (m_window.panelText(QStringLiteral("AutoRun"))
+                .compare(QStringLiteral("Scheduler off"), Qt::CaseInsensitive) == 0) {
+            m_window.setPanelText(QStringLiteral("AutoRun"), QStringLiteral("Scheduler On"));
+            m_selection.ShowAutoRunState();
+        }
+    } else {
+        m_window.setPanelText(QStringLiteral("AutoRun"), QStringLiteral("Scheduler off"));
+        m_scheduler.setEnabled(false);
+    }
+}
