@@ -2,22 +2,37 @@
 
 #include "RegistryAPI.h"
 
-#include <iterator>
-
 namespace {
 
-QList<SettingKey> rowsOf(const SettingKey *first, const SettingKey *last)
+// A store's table, held to one row per key of its enum.
+template <typename Key, std::size_t N> SettingTable tableOf(const QString &registryKey, const SettingKey (&rows)[N])
 {
-    return QList<SettingKey>(first, last);
+    static_assert(N == std::size_t(Key::KeyCount), "one row per key");
+    return {registryKey, rows};
 }
 
 } // namespace
+
+namespace settingkeys {
+
+QString readValue(const QString &registryKey, const SettingKey &key)
+{
+    return GetRegistryValue(HKEY_CURRENT_USER, registryKey, key.name, REG_SZ, key.defaultValue);
+}
+
+void writeValue(const QString &registryKey, const SettingKey &key, const QString &value)
+{
+    CreateRegistryKey(HKEY_CURRENT_USER, registryKey);
+    SetRegistryValue(HKEY_CURRENT_USER, registryKey, key.name, REG_SZ, value);
+}
+
+} // namespace settingkeys
 
 namespace preferencekeys {
 
 namespace {
 using enum SettingType;
-const SettingKey kTable[] = {
+const SettingKey kRows[] = {
     {QStringLiteral("AccessType"), QStringLiteral("1"), Integer},
     {QStringLiteral("Proxy"), QString(), Text},
     {QStringLiteral("Port"), QStringLiteral("8080"), Text},
@@ -42,28 +57,11 @@ const SettingKey kTable[] = {
     {QStringLiteral("MainFormPos"), QString(), Text},
     {QStringLiteral("URLBoxStatus"), QStringLiteral("False"), Boolean},
 };
-static_assert(std::size(kTable) == KeyCount, "one row per key");
 } // namespace
 
-const SettingKey &key(Key k)
+SettingTable settingTable(Key)
 {
-    return kTable[k];
-}
-
-QList<SettingKey> table()
-{
-    return rowsOf(std::begin(kTable), std::end(kTable));
-}
-
-QString read(Key k)
-{
-    return GetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, key(k).name, REG_SZ, key(k).defaultValue);
-}
-
-void write(Key k, const QString &value)
-{
-    CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Preference);
-    SetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, key(k).name, REG_SZ, value);
+    return tableOf<Key>(regkeys::Preference, kRows);
 }
 
 } // namespace preferencekeys
@@ -71,26 +69,15 @@ void write(Key k, const QString &value)
 namespace versionkeys {
 
 namespace {
-const SettingKey kTable[] = {
+const SettingKey kRows[] = {
     {QStringLiteral("Version"), QString(), SettingType::Text},
     {QStringLiteral("Location"), QString(), SettingType::Text},
 };
-static_assert(std::size(kTable) == KeyCount, "one row per key");
 } // namespace
 
-const SettingKey &key(Key k)
+SettingTable settingTable(Key)
 {
-    return kTable[k];
-}
-
-QList<SettingKey> table()
-{
-    return rowsOf(std::begin(kTable), std::end(kTable));
-}
-
-QString read(Key k)
-{
-    return GetRegistryValue(HKEY_CURRENT_USER, regkeys::Version, key(k).name, REG_SZ, key(k).defaultValue);
+    return tableOf<Key>(regkeys::Version, kRows);
 }
 
 } // namespace versionkeys

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
+#include <span>
+
 // How a stored text is read.
 enum class SettingType
 {
@@ -24,6 +27,49 @@ struct SettingKey
     QString defaultValue;
     SettingType type = SettingType::Text;
 };
+
+// One store of string values: the registry key they live under and one row per key, in the
+// order of the store's enum.
+struct SettingTable
+{
+    const QString &registryKey;
+    std::span<const SettingKey> rows;
+};
+
+// Every store is read and written the same way. A store declares its enum Key and, beside it in
+// its namespace, `SettingTable settingTable(Key)`, which these find by the type of their argument
+// (the argument only names the store); it then takes the operations it offers with using
+// declarations.
+namespace settingkeys {
+
+QString readValue(const QString &registryKey, const SettingKey &key);
+void writeValue(const QString &registryKey, const SettingKey &key, const QString &value);
+
+template <typename Key> const SettingKey &key(Key k)
+{
+    return settingTable(k).rows[std::size_t(k)];
+}
+
+// Every row of the table, in the order of Key.
+template <typename Key> QList<SettingKey> table()
+{
+    const std::span<const SettingKey> rows = settingTable(Key()).rows;
+    return QList<SettingKey>(rows.begin(), rows.end());
+}
+
+// The stored text, or the key's default.
+template <typename Key> QString read(Key k)
+{
+    return readValue(settingTable(k).registryKey, key(k));
+}
+
+// Stores one value, making the registry key first.
+template <typename Key> void write(Key k, const QString &value)
+{
+    writeValue(settingTable(k).registryKey, key(k), value);
+}
+
+} // namespace settingkeys
 
 // The string values under the registry key Preference.
 namespace preferencekeys {
@@ -56,14 +102,14 @@ enum Key
     KeyCount
 };
 
-const SettingKey &key(Key k);
-// Every row of the table, in the order of Key.
-QList<SettingKey> table();
-
-// The stored text, or the key's default.
-QString read(Key k);
-// Stores one value, making the registry key first.
-void write(Key k, const QString &value);
+SettingTable settingTable(Key);
+inline QList<SettingKey> table()
+{
+    return settingkeys::table<Key>();
+}
+using settingkeys::key;
+using settingkeys::read;
+using settingkeys::write;
 
 } // namespace preferencekeys
 
@@ -78,9 +124,12 @@ enum Key
     KeyCount
 };
 
-const SettingKey &key(Key k);
-QList<SettingKey> table();
-
-QString read(Key k);
+SettingTable settingTable(Key);
+inline QList<SettingKey> table()
+{
+    return settingkeys::table<Key>();
+}
+using settingkeys::key;
+using settingkeys::read;
 
 } // namespace versionkeys

@@ -11,6 +11,13 @@
 
 #include <QTest>
 
+#include <functional>
+
+using SettingRead = std::function<QString()>;
+using SettingWrite = std::function<void(const QString &)>; // empty where a store is only read
+Q_DECLARE_METATYPE(SettingRead)
+Q_DECLARE_METATYPE(SettingWrite)
+
 class tst_commonprocedures : public QObject
 {
     Q_OBJECT
@@ -401,6 +408,60 @@ private slots:
                 names.insert(key.name.toCaseFolded());
             }
         }
+    }
+
+    // Every store reads its own registry key under the name the stored values carry, a missing
+    // value as the key's default; a write makes the key first.
+    void settingKeysUseTheirStore_data()
+    {
+        QTest::addColumn<QString>("registryKey");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("defaultValue");
+        QTest::addColumn<SettingRead>("read");
+        QTest::addColumn<SettingWrite>("write");
+
+        const auto preference = [](preferencekeys::Key k) {
+            return SettingRead([k] { return preferencekeys::read(k); });
+        };
+        const auto writePreference = [](preferencekeys::Key k) {
+            return SettingWrite([k](const QString &v) { preferencekeys::write(k, v); });
+        };
+        const auto version = [](versionkeys::Key k) { return SettingRead([k] { return versionkeys::read(k); }); };
+        using namespace preferencekeys;
+        QTest::addRow("first Preference key") << regkeys::Preference << "AccessType"
+                                              << "1" << preference(AccessType) << writePreference(AccessType);
+        QTest::addRow("SMTPPort") << regkeys::Preference << "SMTPPort"
+                                  << "25" << preference(SMTPPort) << writePreference(SMTPPort);
+        QTest::addRow("LogoPosition") << regkeys::Preference << "LogoPosition"
+                                      << "Top" << preference(LogoPosition) << writePreference(LogoPosition);
+        QTest::addRow("ColumOrder") << regkeys::Preference << "ColumOrder"
+                                    << "" << preference(ColumOrder) << writePreference(ColumOrder);
+        QTest::addRow("last Preference key") << regkeys::Preference << "URLBoxStatus"
+                                             << "False" << preference(URLBoxStatus) << writePreference(URLBoxStatus);
+        QTest::addRow("Version") << regkeys::Version << "Version"
+                                 << "" << version(versionkeys::Version) << SettingWrite();
+        QTest::addRow("Location") << regkeys::Version << "Location"
+                                  << "" << version(versionkeys::Location) << SettingWrite();
+    }
+    void settingKeysUseTheirStore()
+    {
+        QFETCH(QString, registryKey);
+        QFETCH(QString, name);
+        QFETCH(QString, defaultValue);
+        QFETCH(SettingRead, read);
+        QFETCH(SettingWrite, write);
+        TestEnvironment env;
+        QCOMPARE(read(), defaultValue);
+
+        if (write) {
+            write(QStringLiteral("written"));
+            QCOMPARE(GetRegistryValue(HKEY_CURRENT_USER, registryKey, name, REG_SZ, QString()),
+                     QStringLiteral("written"));
+        }
+
+        CreateRegistryKey(HKEY_CURRENT_USER, registryKey);
+        SetRegistryValue(HKEY_CURRENT_USER, registryKey, name, REG_SZ, QStringLiteral("stored"));
+        QCOMPARE(read(), QStringLiteral("stored"));
     }
 
     void appendCollection()
