@@ -289,6 +289,8 @@ void frmMain::buildLeftPane()
                        static_cast<QWidget *>(m_lblURLs), static_cast<QWidget *>(m_cmdArrow)})
         resetPointerOver(w);
     resetPointerOver(m_tree->viewport());
+    // A move with a button held over the tree's frame resets it too.
+    m_tree->installEventFilter(this);
     resetPointerOver(m_lvwURLs->viewport());
     resetPointerOver(m_mdi->viewport());
     setArrowPicture();
