@@ -40,21 +40,18 @@ void MainWindowFileCommands::mnuFileItems_Click(int index)
         switch (index) {
         case 1:
             AddAccount();
-            if (clsMain *main = m_window.accountTreeController())
-                main->SaveAccount();
+            saveAccountTree();
             break;
         case 2:
             EditAccount();
-            if (clsMain *main = m_window.accountTreeController())
-                main->SaveAccount();
+            saveAccountTree();
             break;
         case 3:
             deleteSelectedAccount();
             break;
         case 5:
             Engingsetting();
-            if (clsMain *main = m_window.accountTreeController())
-                main->SaveAccount();
+            saveAccountTree();
             break;
         case 6:
             importKeywordSettings();
@@ -75,6 +72,12 @@ void MainWindowFileCommands::mnuFileItems_Click(int index)
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_mnuFileItems_Clcik error: ") + errorDescription(e));
     }
+}
+
+void MainWindowFileCommands::saveAccountTree()
+{
+    if (clsMain *main = m_window.accountTreeController())
+        main->SaveAccount();
 }
 
 void MainWindowFileCommands::AddAccount()

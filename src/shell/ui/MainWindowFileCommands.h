@@ -28,6 +28,9 @@ public:
     void reloadEngineTable();
 
 private:
+    // Writes the account tree to the account list file, when the window has a tree controller.
+    void saveAccountTree();
+
     ShellWindowPort &m_window;
     MainWindowSelection &m_selection;
     Scheduler &m_scheduler;
