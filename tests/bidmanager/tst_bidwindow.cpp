@@ -18,8 +18,8 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QTableView>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 

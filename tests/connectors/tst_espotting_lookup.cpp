@@ -11,12 +11,12 @@ using namespace fakeespotting;
 
 namespace {
 
-const QString lookupPound = QStringLiteral("\u00a3");
+const QString pound = QStringLiteral("\u00a3");
 const QString kOwn = QStringLiteral("http://www.own.example/");
 
-struct LookupFixture : ConnectorFixture<frmConnectEspotting, Server>
+struct Fixture : ConnectorFixture<frmConnectEspotting, Server>
 {
-    LookupFixture() : ConnectorFixture(engines::Espotting)
+    Fixture() : ConnectorFixture(engines::Espotting)
     {
         site.pointSettingsHere();
         clock.set(QDateTime(QDate(2026, 12, 14), QTime(13, 45, 7)));
@@ -89,48 +89,48 @@ void tst_espotting_lookup::ownListing_data()
                                  result("3", third, "0.50"), result("4", fourth, "0.40"),
                                  result("5", "http://e.example/", "0.10")};
     };
-    const QStringList bids{lookupPound + "0.90", lookupPound + "0.70", lookupPound + "0.50", lookupPound + "0.40", lookupPound + "0.10"};
+    const QStringList bids{pound + "0.90", pound + "0.70", pound + "0.50", pound + "0.40", pound + "0.10"};
     const auto fields = [&](const QString &cur, const QString &pos, const QString &next) {
         return QStringList{cur, pos, next} + bids + QStringList{time};
     };
 
     QTest::addRow("own listing at 3") << feed(five(kOwn, "http://d.example/"))
-                                      << fields(lookupPound + "0.50", "3", lookupPound + "0.40");
+                                      << fields(pound + "0.50", "3", pound + "0.40");
     QTest::addRow("an address containing the own")
-        << feed(five(kOwn + "landing?id=4", "http://d.example/")) << fields(lookupPound + "0.50", "3", lookupPound + "0.40");
+        << feed(five(kOwn + "landing?id=4", "http://d.example/")) << fields(pound + "0.50", "3", pound + "0.40");
     QTest::addRow("an address contained in the own")
-        << feed(five("www.own.example", "http://d.example/")) << fields(lookupPound + "0.50", "3", lookupPound + "0.40");
+        << feed(five("www.own.example", "http://d.example/")) << fields(pound + "0.50", "3", pound + "0.40");
     QTest::addRow("letter case counts") << feed(five("HTTP://WWW.OWN.EXAMPLE/", "http://d.example/"))
                                         << fields("", "", "");
     QTest::addRow("own listing twice: the second gives the next bid")
-        << feed(five(kOwn, kOwn)) << fields(lookupPound + "0.50", "3", lookupPound + "0.40");
+        << feed(five(kOwn, kOwn)) << fields(pound + "0.50", "3", pound + "0.40");
     QTest::addRow("a result without address after the own")
-        << feed(five(kOwn, "")) << fields(lookupPound + "0.50", "3", lookupPound + "0.10");
+        << feed(five(kOwn, "")) << fields(pound + "0.50", "3", pound + "0.10");
     QTest::addRow("absent") << feed(five("http://c.example/", "http://d.example/")) << fields("", "", "");
     QTest::addRow("own listing last") << feed({result("1", "http://a.example/", "0.90"), result("2", kOwn, "0.70")})
                                       << QStringList{
-                                             lookupPound + "0.70", "2",     "",  lookupPound + "0.90", lookupPound + "0.70", "old 3",
+                                             pound + "0.70", "2",     "",  pound + "0.90", pound + "0.70", "old 3",
                                              "old 4",        "old 5", time};
     QTest::addRow("three results: bids 4 and 5 kept")
         << feed({result("1", "http://a.example/", "0.90"), result("2", "http://b.example/", "0.70"),
                  result("3", kOwn, "0.50")})
-        << QStringList{lookupPound + "0.50", "3", "", lookupPound + "0.90", lookupPound + "0.70", lookupPound + "0.50", "old 4", "old 5", time};
+        << QStringList{pound + "0.50", "3", "", pound + "0.90", pound + "0.70", pound + "0.50", "old 4", "old 5", time};
     QTest::addRow("positions as the feed numbers them")
         << feed({result("7", kOwn, "0.20"), result("2", "http://b.example/", "0.70")})
-        << QStringList{lookupPound + "0.20", "7", lookupPound + "0.70", "old 1", lookupPound + "0.70", "old 3", "old 4", "old 5", time};
+        << QStringList{pound + "0.20", "7", pound + "0.70", "old 1", pound + "0.70", "old 3", "old 4", "old 5", time};
 }
 
 void tst_espotting_lookup::ownListing()
 {
     QFETCH(QByteArray, feed);
-    LookupFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     const KeywordPtr k = f.record("cheap flights");
     f.site.setFeed("cheap flights", feed);
     f.host->Lookup({"cheap flights"});
     QTEST(lookupFields(*k), "fields");
     QCOMPARE(f.site.feedKeywords(), QStringList{"cheap flights"});
-    QVERIFY(QFileInfo::exists(LookupFixture::resultFile("cheap flights")));
+    QVERIFY(QFileInfo::exists(Fixture::resultFile("cheap flights")));
     // The look-up raises no State and no completion.
     QVERIFY(f.host->states.isEmpty());
     QVERIFY(f.host->noFurtherCompletion(50));
@@ -151,11 +151,11 @@ void tst_espotting_lookup::repliesThatChangeNothing()
 {
     QFETCH(QByteArray, feed);
     QFETCH(bool, emptyBody);
-    LookupFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     const KeywordPtr k = f.record("cheap flights");
     const QStringList before = lookupFields(*k);
-    QVERIFY(writeFileBytes(LookupFixture::resultFile("cheap flights"), "old file\r\n"));
+    QVERIFY(writeFileBytes(Fixture::resultFile("cheap flights"), "old file\r\n"));
     if (emptyBody) {
         Fault empty;
         empty.emptyBody = true;
@@ -165,23 +165,23 @@ void tst_espotting_lookup::repliesThatChangeNothing()
     }
     f.host->Lookup({"cheap flights"});
     QCOMPARE(lookupFields(*k), before);
-    QCOMPARE(readFileBytes(LookupFixture::resultFile("cheap flights")), QByteArray("old file\r\n"));
+    QCOMPARE(readFileBytes(Fixture::resultFile("cheap flights")), QByteArray("old file\r\n"));
     QCOMPARE(f.site.feedKeywords().size(), emptyBody ? 2 : 1);
 }
 
 void tst_espotting_lookup::feedWithoutResults()
 {
-    LookupFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     const KeywordPtr k = f.record("cheap flights");
     f.host->Lookup({"cheap flights"});
     QCOMPARE(lookupFields(*k), (QStringList{"", "", "", "old 1", "old 2", "old 3", "old 4", "old 5", "13:45:07"}));
-    QCOMPARE(readFileBytes(LookupFixture::resultFile("cheap flights")), QByteArray("\r\n"));
+    QCOMPARE(readFileBytes(Fixture::resultFile("cheap flights")), QByteArray("\r\n"));
 }
 
 void tst_espotting_lookup::positionMissing()
 {
-    LookupFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     const KeywordPtr k = f.record("cheap flights");
     const KeywordPtr next = f.record("flight deals");
@@ -191,9 +191,9 @@ void tst_espotting_lookup::positionMissing()
     f.site.setFeed("flight deals", feed({result("1", kOwn, "0.30")}));
     f.host->Lookup({"cheap flights", "flight deals"});
     // The bids before the failing result stay; nothing else is written.
-    QCOMPARE(lookupFields(*k), (QStringList{"old cur", "9", "old next", lookupPound + "0.90", lookupPound + "0.70", "old 3",
+    QCOMPARE(lookupFields(*k), (QStringList{"old cur", "9", "old next", pound + "0.90", pound + "0.70", "old 3",
                                             "old 4", "old 5", "old status"}));
-    QVERIFY(!QFileInfo::exists(LookupFixture::resultFile("cheap flights")));
+    QVERIFY(!QFileInfo::exists(Fixture::resultFile("cheap flights")));
     QVERIFY(f.env.errorLog().contains("frmConnectEspotting_ProcessLookupResult error: a RESULT has no POS"));
     // The next keyword is looked up as usual.
     QCOMPARE(next->CurPos(), QStringLiteral("1"));
@@ -201,21 +201,21 @@ void tst_espotting_lookup::positionMissing()
 
 void tst_espotting_lookup::resultFileBytes()
 {
-    LookupFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     f.record("cheap flights");
     f.site.setFeed("cheap flights",
                    feed({FeedResult{"1", "Caf\u00e9 flights\r\nto Paris", "http://a.example/x?a=1&b=2", "0.30"},
                          FeedResult{"2", "No address", "", ".25"}}));
     f.host->Lookup({"cheap flights"});
-    QCOMPARE(readFileBytes(LookupFixture::resultFile("cheap flights")),
+    QCOMPARE(readFileBytes(Fixture::resultFile("cheap flights")),
              QByteArray("http://a.example/x?a=1&b=2;#Caf\xe9 flights to Paris;#\xa3"
                         "0.30\r\n;#No address;#\xa3.25\r\n\r\n"));
 }
 
 void tst_espotting_lookup::keywordsAsTyped()
 {
-    LookupFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     const QString typed = "b&b hotels #1 + more";
     const QString tooLong = QString(201, QLatin1Char('k'));
@@ -231,9 +231,9 @@ void tst_espotting_lookup::keywordsAsTyped()
     // Every record is written, the one too long for a file name too.
     for (const KeywordPtr &k : records)
         QCOMPARE(k->CurPos(), QStringLiteral("1"));
-    QVERIFY(QFileInfo::exists(LookupFixture::resultFile(typed)));
-    QVERIFY(QFileInfo::exists(LookupFixture::resultFile("a%2Fb")));
-    QVERIFY(QFileInfo::exists(LookupFixture::resultFile("..%2Fx")));
+    QVERIFY(QFileInfo::exists(Fixture::resultFile(typed)));
+    QVERIFY(QFileInfo::exists(Fixture::resultFile("a%2Fb")));
+    QVERIFY(QFileInfo::exists(Fixture::resultFile("..%2Fx")));
     const QDir folder(AppPaths::current().programFolder() + "Results/Espotting");
     QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), 3);
     QVERIFY(f.env.errorLog().contains("keyword too long for a result file"));
@@ -241,7 +241,7 @@ void tst_espotting_lookup::keywordsAsTyped()
 
 void tst_espotting_lookup::cancelBetweenKeywords()
 {
-    LookupFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     const QStringList texts{"one", "two", "three", "four"};
     QList<KeywordPtr> records;
@@ -259,7 +259,7 @@ void tst_espotting_lookup::cancelBetweenKeywords()
 
 void tst_espotting_lookup::withoutPrepareOrRecords()
 {
-    LookupFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     f.record("cheap flights");
     // No Prepare yet.

@@ -39,9 +39,9 @@ QList<Keyword> standardKeywords()
     return out;
 }
 
-struct KanoodleFixture : ConnectorFixture<frmConnectKanoodle, Server>
+struct Fixture : ConnectorFixture<frmConnectKanoodle, Server>
 {
-    KanoodleFixture() : ConnectorFixture(engines::Kanoodle) { site.setKeywords(standardKeywords()); }
+    Fixture() : ConnectorFixture(engines::Kanoodle) { site.setKeywords(standardKeywords()); }
 
     // The posts to the listing address, each as its form.
     QList<QList<QPair<QString, QString>>> listingPosts()
@@ -96,7 +96,7 @@ private slots:
 
 void tst_kanoodle_connector::readSwitchesToTheLargeSizeAndReadsEveryPage()
 {
-    KanoodleFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
     QVERIFY(f.run(QStringLiteral("GetBids")));
@@ -158,7 +158,7 @@ void tst_kanoodle_connector::pageCountsThatDisagreeMakeTheReadPartly()
 {
     QFETCH(QByteArray, removed);
     QFETCH(bool, partly);
-    KanoodleFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     Fault fault;
     fault.skip = 1; // the size switch comes first; page 2 next
@@ -173,7 +173,7 @@ void tst_kanoodle_connector::pageCountsThatDisagreeMakeTheReadPartly()
 
 void tst_kanoodle_connector::readReportsItsStepsInOrder()
 {
-    KanoodleFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     QCOMPARE(f.last().code, 0);
@@ -206,7 +206,7 @@ void tst_kanoodle_connector::signInOrHeldSession()
     QFETCH(bool, bothTexts);
     QFETCH(int, logins);
 
-    KanoodleFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     f.site.setLoginPageShowsBoth(bothTexts);
@@ -223,7 +223,7 @@ void tst_kanoodle_connector::signInOrHeldSession()
 
 void tst_kanoodle_connector::updatePostsEveryRowPageByPage()
 {
-    KanoodleFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     f.keyword(QStringLiteral("cheap flights"))->setNewBid(QStringLiteral("0.55"));
@@ -292,7 +292,7 @@ void tst_kanoodle_connector::updateReusesTheLoginOrReadsFirst()
     QFETCH(bool, disconnect);
     QFETCH(bool, reads);
 
-    KanoodleFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.readThenAgeLogin(minutes, disconnect));
     f.keyword(QStringLiteral("hotel 1"))->setNewBid(QStringLiteral("0.99"));
@@ -310,7 +310,7 @@ void tst_kanoodle_connector::updateReusesTheLoginOrReadsFirst()
 
 void tst_kanoodle_connector::sessionAlreadyAtTheLargeSize()
 {
-    KanoodleFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     f.site.setKeywords(standardKeywords().mid(0, 3));
     QVERIFY(f.run(QStringLiteral("GetBids"))); // switches the session to 4 a page
@@ -331,7 +331,7 @@ void tst_kanoodle_connector::sessionAlreadyAtTheLargeSize()
 
 void tst_kanoodle_connector::reReadKeepsTheEnginesBidOfAnUnchangedKeyword()
 {
-    KanoodleFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     // The advertiser changes a bid on the site after the read; the update comes past the login
@@ -375,7 +375,7 @@ void tst_kanoodle_connector::newBidIsPostedAsTheAmountItReadsAs()
     QFETCH(QString, newBid);
     QFETCH(QString, posted);
 
-    KanoodleFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     f.keyword(QStringLiteral("hotel 1"))->setNewBid(newBid);
@@ -452,7 +452,7 @@ void tst_kanoodle_connector::readFailures()
     QFETCH(QString, text);
     QFETCH(QString, logLine);
 
-    KanoodleFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     f.site.setFault(route, fault);
     f.account->setPassword(password);
@@ -488,7 +488,7 @@ void tst_kanoodle_connector::updateFailures()
     QFETCH(Fault, fault);
     QFETCH(int, posts);
 
-    KanoodleFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     f.site.setFault(Route::Update, fault);
@@ -521,7 +521,7 @@ void tst_kanoodle_connector::cancel()
     QFETCH(int, skip);
     QFETCH(int, code);
 
-    KanoodleFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
     QVERIFY(f.readFirstIfUpdate(action));
@@ -550,7 +550,7 @@ void tst_kanoodle_connector::unusableDefaultKeywordSize()
 {
     QFETCH(QString, value);
 
-    KanoodleFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     if (value.isEmpty())
         f.dataFile.remove(engines::Kanoodle, QStringLiteral("DefaultKeywordSize"));
@@ -567,7 +567,7 @@ void tst_kanoodle_connector::unusableDefaultKeywordSize()
 
 void tst_kanoodle_connector::actionIsMatchedWithoutRegardToCase()
 {
-    KanoodleFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     f.connector->setKeywordsCollection(f.keywords);
     f.connector->setAction(QStringLiteral("getbids"));

@@ -20,7 +20,6 @@ using namespace connectortest;
 using fakesite::Keyword;
 using fakesite::Spelling;
 
-
 namespace {
 
 // One engine's connector against its site, behind one face, so every case runs on each engine.

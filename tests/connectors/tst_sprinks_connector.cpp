@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(fakesprinks::ZeroBalance)
 
 namespace {
 
-const QString sprinksNc = QStringLiteral("NotChange");
+const QString nc = QStringLiteral("NotChange");
 
 Keyword kw(const QString &text, const QString &bid, const QString &position = QStringLiteral("3"))
 {
@@ -23,7 +23,7 @@ Keyword kw(const QString &text, const QString &bid, const QString &position = QS
 }
 
 // Eight keywords, one of them on two rows: three listing pages of three.
-QList<Keyword> sprinksKeywords()
+QList<Keyword> standardKeywords()
 {
     return {kw(QStringLiteral("cheap flights"), QStringLiteral("0.25"), QStringLiteral("2")),
             kw(QStringLiteral("last minute flights"), QStringLiteral("0.40"), QStringLiteral("1")),
@@ -35,9 +35,9 @@ QList<Keyword> sprinksKeywords()
             kw(QStringLiteral("hotel 4"), QStringLiteral("0.14"))};
 }
 
-struct SprinksFixture : ConnectorFixture<frmConnectSprinks, Server>
+struct Fixture : ConnectorFixture<frmConnectSprinks, Server>
 {
-    SprinksFixture() : ConnectorFixture(engines::Sprinks) { site.setKeywords(sprinksKeywords()); }
+    Fixture() : ConnectorFixture(engines::Sprinks) { site.setKeywords(standardKeywords()); }
 
     QStringList listingQueries()
     {
@@ -75,7 +75,7 @@ private slots:
 
 void tst_sprinks_connector::readsEveryListingPage()
 {
-    SprinksFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
     QVERIFY(f.run(QStringLiteral("GetBids")));
@@ -110,19 +110,19 @@ void tst_sprinks_connector::readsEveryListingPage()
 
 void tst_sprinks_connector::readReportsItsStepsInOrder()
 {
-    SprinksFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     QCOMPARE(f.last().code, 0);
     const QList<QStringList> expected = {
         {"Retrieve Keyword Bid data from Sprinks", "0", "20"},
-        {"Connect to Sprink successfully...", sprinksNc, sprinksNc},
-        {"Logging in to your account ... ", sprinksNc, sprinksNc},
-        {"Log in Successfully", sprinksNc, sprinksNc},
-        {"Looking for Keywords in your account...", sprinksNc, sprinksNc},
-        {"Retrieving keyword bid data ... ", sprinksNc, sprinksNc},
-        {sprinksNc, sprinksNc, "+4"},
-        {"Retrieve keyword bid data successfully.", "0", sprinksNc},
+        {"Connect to Sprink successfully...", nc, nc},
+        {"Logging in to your account ... ", nc, nc},
+        {"Log in Successfully", nc, nc},
+        {"Looking for Keywords in your account...", nc, nc},
+        {"Retrieving keyword bid data ... ", nc, nc},
+        {nc, nc, "+4"},
+        {"Retrieve keyword bid data successfully.", "0", nc},
     };
     QCOMPARE(stateTexts(*f.host), expected);
     QCOMPARE(f.host->progress.maximum, 24);
@@ -130,7 +130,7 @@ void tst_sprinks_connector::readReportsItsStepsInOrder()
 
 void tst_sprinks_connector::listingWithoutPagerIsOnePage()
 {
-    SprinksFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     f.site.setPageSize(50);
     QVERIFY(f.run(QStringLiteral("GetBids")));
@@ -145,7 +145,7 @@ void tst_sprinks_connector::listingWithoutPagerIsOnePage()
 
 void tst_sprinks_connector::heldSessionPostsNothing()
 {
-    SprinksFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     QVERIFY(f.run(QStringLiteral("GetBids")));
@@ -157,7 +157,7 @@ void tst_sprinks_connector::heldSessionPostsNothing()
 
 void tst_sprinks_connector::updatePostsOncePerPage()
 {
-    SprinksFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     f.keyword(QStringLiteral("cheap flights"))->setNewBid(QStringLiteral("0.55"));
@@ -212,7 +212,7 @@ void tst_sprinks_connector::updateReusesTheLoginOrReadsFirst()
     QFETCH(bool, disconnect);
     QFETCH(bool, reads);
 
-    SprinksFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.readThenAgeLogin(minutes, disconnect));
     f.keyword(QStringLiteral("hotel 1"))->setNewBid(QStringLiteral("0.99"));
@@ -279,7 +279,7 @@ void tst_sprinks_connector::readFailures()
     QFETCH(int, code);
     QFETCH(QString, text);
 
-    SprinksFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     f.site.setFault(route, fault);
     f.site.setZeroBalance(zeroBalance);
@@ -293,7 +293,7 @@ void tst_sprinks_connector::readFailures()
 
 void tst_sprinks_connector::zeroBalanceBesideAHeldSession()
 {
-    SprinksFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     f.site.setZeroBalance(ZeroBalance::OnLoginPage);
@@ -325,7 +325,7 @@ void tst_sprinks_connector::updateFailures()
     QFETCH(Fault, fault);
     QFETCH(int, posts);
 
-    SprinksFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     f.site.setFault(Route::Update, fault);
@@ -361,7 +361,7 @@ void tst_sprinks_connector::cancel()
     QFETCH(int, skip);
     QFETCH(int, code);
 
-    SprinksFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
     QVERIFY(f.readFirstIfUpdate(action));

@@ -15,10 +15,10 @@ Q_DECLARE_METATYPE(fakexuppa::Route)
 
 namespace {
 
-const QString xuppaNc = QStringLiteral("NotChange");
+const QString nc = QStringLiteral("NotChange");
 
 // 23 keywords, one of them on two rows: six bid pages of four.
-QList<Keyword> xuppaKeywords()
+QList<Keyword> standardKeywords()
 {
     QList<Keyword> out = {
         {QStringLiteral("cheap flights"), QStringLiteral("0.25"), QStringLiteral("2"), {QStringLiteral("0.90")}, {}},
@@ -34,11 +34,11 @@ QList<Keyword> xuppaKeywords()
     return out;
 }
 
-struct XuppaFixture : ConnectorFixture<frmConnectXuppa, Server>
+struct Fixture : ConnectorFixture<frmConnectXuppa, Server>
 {
-    XuppaFixture() : ConnectorFixture(engines::Xuppa)
+    Fixture() : ConnectorFixture(engines::Xuppa)
     {
-        site.setKeywords(xuppaKeywords());
+        site.setKeywords(standardKeywords());
         CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Setting);
         SetRegistryValue(HKEY_CURRENT_USER, regkeys::Setting, frmConnectXuppa::AdvertiserHostSetting, REG_SZ,
                          site.baseUrl() + QStringLiteral("/"));
@@ -86,7 +86,7 @@ private slots:
 
 void tst_xuppa_connector::readsEveryPageByNext()
 {
-    XuppaFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
     QVERIFY(f.run(QStringLiteral("GetBids")));
@@ -122,29 +122,29 @@ void tst_xuppa_connector::readsEveryPageByNext()
 
 void tst_xuppa_connector::readReportsItsStepsInOrder()
 {
-    XuppaFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     QCOMPARE(f.last().code, 0);
     QList<QStringList> expected = {
         {"Connect to Xuppa", "0", "12"},
-        {"Connect to Xuppa successfully...", xuppaNc, xuppaNc},
-        {"Logging in to your account ... ", xuppaNc, xuppaNc},
-        {"Logged in to your account successfully", xuppaNc, xuppaNc},
-        {"Retrieving Keywords from your account...", xuppaNc, xuppaNc},
+        {"Connect to Xuppa successfully...", nc, nc},
+        {"Logging in to your account ... ", nc, nc},
+        {"Logged in to your account successfully", nc, nc},
+        {"Retrieving Keywords from your account...", nc, nc},
     };
     for (int n = 1; n <= 5; ++n) {
-        expected.append({QStringLiteral("Retrieving Keywords from your account(page: %1)... ").arg(n), xuppaNc, xuppaNc});
+        expected.append({QStringLiteral("Retrieving Keywords from your account(page: %1)... ").arg(n), nc, nc});
         if (n == 5)
-            expected.append({xuppaNc, xuppaNc, "+10"});
+            expected.append({nc, nc, "+10"});
     }
-    expected.append({"Retrieve keyword bid data successfully.", "0", xuppaNc});
+    expected.append({"Retrieve keyword bid data successfully.", "0", nc});
     QCOMPARE(stateTexts(*f.host), expected);
 }
 
 void tst_xuppa_connector::updatePostsBatches()
 {
-    XuppaFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     // The owner field carries the user name form-encoded like every other value.
     f.site.setCredentials(QStringLiteral("ad vertiser&co"), ConnectorFixture<frmConnectXuppa, Server>::kPassword);
@@ -201,7 +201,7 @@ void tst_xuppa_connector::updatePostsBatches()
 
 void tst_xuppa_connector::currentBidChangesOnlyWithAnAcceptedBatch()
 {
-    XuppaFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
     f.keyword(QStringLiteral("cheap flights"))->setNewBid(QStringLiteral("0.55")); // batch 1
@@ -235,7 +235,7 @@ void tst_xuppa_connector::updateReusesTheLoginOrReadsFirst()
     QFETCH(bool, disconnect);
     QFETCH(bool, reads);
 
-    XuppaFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.readThenAgeLogin(minutes, disconnect));
     f.keyword(QStringLiteral("hotel 01"))->setNewBid(QStringLiteral("0.99"));
@@ -251,7 +251,7 @@ void tst_xuppa_connector::updateReusesTheLoginOrReadsFirst()
 
 void tst_xuppa_connector::emptyAccount()
 {
-    XuppaFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     f.site.setKeywords({});
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
@@ -290,7 +290,7 @@ void tst_xuppa_connector::unusableDefaultKeywordSize()
     QFETCH(QString, value);
     QFETCH(int, code);
 
-    XuppaFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     if (value.isEmpty())
         f.dataFile.remove(engines::Xuppa, QStringLiteral("DefaultKeywordSize"));
@@ -366,7 +366,7 @@ void tst_xuppa_connector::readFailures()
     QFETCH(int, code);
     QFETCH(QString, text);
 
-    XuppaFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     f.site.setMaxPageSize(4);
     f.dataFile.set(engines::Xuppa, QStringLiteral("MaxKeywordSize"), maxKeywordSize);
@@ -399,7 +399,7 @@ void tst_xuppa_connector::cancel()
     QFETCH(int, skip);
     QFETCH(int, code);
 
-    XuppaFixture f;
+    Fixture f;
     QVERIFY(f.ok);
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
     QVERIFY(f.readFirstIfUpdate(action));

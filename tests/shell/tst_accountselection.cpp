@@ -7,16 +7,16 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
 const QByteArray kSelectionAccounts = "[FindWhat]\r\n1=Shop\r\n2=Alpha\r\nLast=2\r\n\r\n"
-                             "[Espotting]\r\n1=Books\r\nLast=1\r\n\r\n"
-                             "[Overture]\r\n1=Books\r\nLast=1\r\n\r\n"
-                             "[Overture(UK)]\r\n1=Books\r\nLast=1\r\n\r\n"
-                             "[LookSmart]\r\n1=Watch\r\nLast=1\r\n\r\n\r\n";
+                                      "[Espotting]\r\n1=Books\r\nLast=1\r\n\r\n"
+                                      "[Overture]\r\n1=Books\r\nLast=1\r\n\r\n"
+                                      "[Overture(UK)]\r\n1=Books\r\nLast=1\r\n\r\n"
+                                      "[LookSmart]\r\n1=Watch\r\nLast=1\r\n\r\n\r\n";
 
 // A later start with five engines; the tree selects Espotting's "Books" first.
 struct Shell

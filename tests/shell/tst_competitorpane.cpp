@@ -5,8 +5,8 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <QMdiArea>
 #include <QProgressBar>
 #include <QSplitter>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 

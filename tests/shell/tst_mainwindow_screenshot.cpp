@@ -9,9 +9,9 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTest>
 
 // The main window as a user first sees it, started the way the program starts: pictures saved
 // for review, and what it shows checked by its texts.

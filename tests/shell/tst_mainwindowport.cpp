@@ -12,9 +12,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QTest>
 
 // What the records and common procedures rely on in the main window and the splash.
 class tst_mainwindowport : public QObject

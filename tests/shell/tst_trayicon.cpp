@@ -4,8 +4,8 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QWindow>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
