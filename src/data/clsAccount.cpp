@@ -234,3 +234,16 @@ bool clsAccount::SaveBalance() const
         return false;
     return writeKey(path, K::Balance, m_sBalance);
 }
+
+bool clsAccount::SaveDialogSettings(const QString &storedName, QString *error) const
+{
+    clsAccount saved = *this;
+    clsAccount stored;
+    stored.setEngine(m_sEngine);
+    stored.setAccountName(storedName);
+    const QString storedPath = stored.accountFilePath();
+    // Only a run writes the balance.
+    if (!storedPath.isEmpty() && QFileInfo(storedPath).isFile())
+        saved.m_sBalance = readKey(storedPath, K::Balance);
+    return saved.SaveSettings(error);
+}
