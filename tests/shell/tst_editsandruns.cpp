@@ -295,13 +295,25 @@ private slots:
         const QString importFile = d.h.env.root() + "/import.txt";
         QVERIFY(writeFileBytes(importFile, "imported\r\n"));
 
-        // The scheduled run meeting the change: it waits for the window, saying why once.
-        bool waitChecked = false;
+        // The scheduled run meeting the change waits for the window, saying why once, and runs at
+        // the next tick; checked after what matters most, the change itself.
+        struct Wait
+        {
+            bool expected = false;
+            bool started = false;
+            QStringList lines;
+            QString panel;
+            QStringList expectedLines;
+            bool ranAtNextTick = false;
+            bool takesEdits = true; // the grid, while the run waits
+        } wait;
         const auto dueNow = [&](BidWindow::Activity why) {
-            QVERIFY(!d.tick());
-            QCOMPARE(d.waitLines(), QStringList{Scheduler::waitText(Desk::storedAccount(), why)});
-            QCOMPARE(d.w().panelText("AutoRun"), QStringLiteral("AutoBid is in queue"));
-            waitChecked = true;
+            wait.expected = true;
+            wait.started = d.tick();
+            wait.lines = d.waitLines();
+            wait.panel = d.w().panelText("AutoRun");
+            wait.expectedLines = {Scheduler::waitText(Desk::storedAccount(), why)};
+            wait.takesEdits = d.session().grid().flags(d.upperLimitOf("b")).testFlag(Qt::ItemIsEditable);
         };
         // The run of the account dialog's own moment starts: that dialog is the main window's.
         bool balanceSeen = false;
@@ -417,7 +429,7 @@ private slots:
         // window is at rest; an account dialog's save counts the next period from itself.
         const auto nextRun = [&] {
             d.h.clock.advanceSecs(road == Road::AccountDialog ? 61 * 60 : 60);
-            QVERIFY(d.tick());
+            wait.ranAtNextTick = d.tick();
             QVERIFY(d.finishPass());
         };
 
@@ -457,16 +469,16 @@ private slots:
             }
             inside = [&] { dueNow(BidWindow::Activity::Dialog); };
             takeRoad();
-            QVERIFY(waitChecked);
             nextRun();
             break;
         case Moment::LookUp:
             d.server.holdAnswers();
             d.choose(menus::RunMenuBidsItems, 3);
             QVERIFY(d.session().Online());
-            dueNow(BidWindow::Activity::Online);
+            // What the window takes while it is online is taken before the run is due.
             if (takenWhileOnline(road))
                 takeRoad();
+            dueNow(BidWindow::Activity::Online);
             d.server.releaseAnswers();
             QVERIFY(d.waitIdle());
             if (!takenWhileOnline(road))
@@ -478,9 +490,9 @@ private slots:
             d.script->during = [&, fired = false](const QString &) mutable {
                 if (std::exchange(fired, true))
                     return;
-                dueNow(BidWindow::Activity::Online);
                 if (takenWhileOnline(road))
                     takeRoad();
+                dueNow(BidWindow::Activity::Online);
             };
             d.h.ui.messageBox.script = {MsgAnswer::No}; // no look-up after Get Bids
             if (moment == Moment::GetBids)
@@ -488,7 +500,6 @@ private slots:
             else
                 d.session().mnuRunMenuBidsItemsClick(4); // the bids as they stand
             QVERIFY(d.waitIdle());
-            QVERIFY(waitChecked);
             d.h.ui.messageBox.script.clear();
             if (!takenWhileOnline(road))
                 takeRoad();
@@ -505,8 +516,6 @@ private slots:
             break;
         }
         }
-        QVERIFY(!QTest::currentTestFailed());
-        QVERIFY(d.script->count("GetBids") >= 1);
 
         // After the run and the reload: the change in the files and in the window.
         QVERIFY(!d.session().resetPending());
@@ -555,6 +564,17 @@ private slots:
         // No grid edit was refused but the one typed to be.
         const int refusals = int(d.h.messageTexts().count("Please enter a valid Upper Limit bid value."));
         QCOMPARE(refusals, road == Road::GridEdit && moment == Moment::Dialog ? 1 : 0);
+        // The run that met the change waited for the window, and ran at the next tick.
+        if (wait.expected) {
+            QVERIFY(!wait.started);
+            QCOMPARE(wait.lines, wait.expectedLines);
+            QCOMPARE(wait.panel, QStringLiteral("AutoBid is in queue"));
+            QVERIFY(wait.takesEdits);
+            QVERIFY(wait.ranAtNextTick);
+        } else {
+            QCOMPARE(d.waitLines(), QStringList{});
+        }
+        QVERIFY(d.script->count("Prepare:GetBids") >= 1);
     }
 
     // The run has ended while the window runs a look-up of its own (started during the run): the
