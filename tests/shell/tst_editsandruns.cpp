@@ -11,7 +11,6 @@
 #include "ShellHarness.h"
 #include "bidmanager/KeywordGridModel.h"
 #include "bidmanager/KeywordImport.h"
-#include "bidmanager/KeywordStrategy.h"
 #include "bidmanager/ui/BidSessionWindow.h"
 #include "bidmanager/ui/KeywordGridView.h"
 #include "bidmanager/ui/frmAutoBid.h"
@@ -343,21 +342,7 @@ private slots:
             built->setSource(KeywordSource::AddedLocally);
             return keywords.AddKeyword(built);
         };
-        d.dialogs.strategy = [](const KeywordStrategyRequest &request) {
-            using namespace keywordstrategy;
-            const KeywordPtr record = request.KeywordObjects->Keywords()->item("a");
-            Population p = populateStrategyForm("a", record.get(), request.LastPos, 1);
-            UpdateUI(p.form);
-            p.form.option = AllSettings;
-            cboSelectItem_Click(p.form);
-            p.form.maxBid = "2.50";
-            const StrategyCheck check = validateStrategy(p.form, request.EngineMin, request.LastPos, true);
-            if (check.finding || !check.preserve)
-                return true;
-            p.form.preserve = *check.preserve;
-            saveStrategy(p.form, request.settingKeywords, request.KeywordObjects->Keywords().get(), kDeskEngine);
-            return false;
-        };
+        d.dialogs.strategy = FakeKeywordDialogs::upperLimitTyped("a", "2.50", kDeskEngine);
         int accountDialogResult = -1;
         d.h.dialogs.onAccount = [&](clsAccount &account) {
             frmAccount dialog(account, &d.h.tree(), &d.w());

@@ -91,6 +91,19 @@ struct Pass
         return names;
     }
     FakeBidWindow *current() const { return static_cast<FakeBidWindow *>(scheduler.hiddenWindow()); }
+    // The interactive window, showing "<engine>/<account>" ("" none) and as busy as told.
+    FakeBidWindow &showInteractive(const QString &shown, BidWindow::Activity busy = BidWindow::Activity::AtRest)
+    {
+        shownWindow = std::make_unique<FakeBidWindow>(true);
+        interactive = shownWindow.get();
+        shownWindow->busy = busy;
+        if (!shown.isEmpty()) {
+            shownWindow->account = QSharedPointer<clsAccount>::create();
+            shownWindow->account->setEngine(shown.section('/', 0, 0));
+            shownWindow->account->setAccountName(shown.section('/', 1));
+        }
+        return *shownWindow;
+    }
     // Lets the running window complete and waits for the follow-up to take up what comes next.
     bool completeCurrent()
     {
@@ -106,6 +119,7 @@ struct Pass
     MockClock clock{at(12, 0)};
     FakeBidWindowFactory factory;
     QPointer<FakeBidWindow> interactive;
+    std::unique_ptr<FakeBidWindow> shownWindow;
     QList<AccountNodeRef> nodes;
     QList<std::shared_ptr<clsAccount>> accounts;
     Scheduler scheduler;
@@ -303,15 +317,8 @@ private slots:
         Pass p;
         p.add("FindWhat", "Shop", 1, at(9, 0));
         QVERIFY(p.save());
-        FakeBidWindow window(true);
-        p.interactive = &window;
+        FakeBidWindow &window = p.showInteractive(shown, busy);
         window.online = online;
-        window.busy = busy;
-        if (!shown.isEmpty()) {
-            window.account = QSharedPointer<clsAccount>::create();
-            window.account->setEngine(shown.section('/', 0, 0));
-            window.account->setAccountName(shown.section('/', 1));
-        }
         QStringList beforeRun;
         p.factory.prepare = [&](FakeBidWindow &) { beforeRun = window.calls; };
 
@@ -354,12 +361,7 @@ private slots:
         QVERIFY(p.save());
         p.ui.mainWindow.selectedKey = "ChildFindWhatShown";
         p.ui.mainWindow.nodeTexts["ChildFindWhatShown"] = "Shown";
-        FakeBidWindow window(true);
-        p.interactive = &window;
-        window.account = QSharedPointer<clsAccount>::create();
-        window.account->setEngine("FindWhat");
-        window.account->setAccountName("Shown");
-        window.busy = BidWindow::Activity::Dialog;
+        FakeBidWindow &window = p.showInteractive("FindWhat/Shown", BidWindow::Activity::Dialog);
         const QString waitLine = "Scheduler waits: Engine: FindWhat - Account: Shown: its bid window has a dialog "
                                  "open; the run starts once the window is at rest";
 
@@ -428,12 +430,7 @@ private slots:
         p.add("FindWhat", "Shown", 1, at(9, 0));
         p.add("FindWhat", "Other", 1, at(9, 0));
         QVERIFY(p.save());
-        FakeBidWindow window(true);
-        p.interactive = &window;
-        window.account = QSharedPointer<clsAccount>::create();
-        window.account->setEngine("FindWhat");
-        window.account->setAccountName("Shown");
-        window.busy = BidWindow::Activity::Editing;
+        p.showInteractive("FindWhat/Shown", BidWindow::Activity::Editing);
 
         p.scheduler.tmrScheduler_Timer();
         QCOMPARE(p.started(), QStringList{"Other"});
