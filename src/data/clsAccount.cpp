@@ -235,15 +235,14 @@ bool clsAccount::SaveBalance() const
     return writeKey(path, K::Balance, m_sBalance);
 }
 
-bool clsAccount::SaveDialogSettings(const QString &storedName, QString *error) const
+bool clsAccount::SaveDialogSettings(const QString &storedName, QString *error)
 {
-    clsAccount saved = *this;
     clsAccount stored;
     stored.setEngine(m_sEngine);
     stored.setAccountName(storedName);
     const QString storedPath = stored.accountFilePath();
     // Only a run writes the balance.
     if (!storedPath.isEmpty() && QFileInfo(storedPath).isFile())
-        saved.m_sBalance = readKey(storedPath, K::Balance);
-    return saved.SaveSettings(error);
+        m_sBalance = readKey(storedPath, K::Balance);
+    return SaveSettings(error);
 }

@@ -108,6 +108,11 @@ void Scheduler::tmrScheduler_Timer()
         m_stamps.clear();
         m_waitedOnce.clear();
         m_colSchedule = collectDueAccounts();
+        // An account no longer due waits no more: a later wait is logged again.
+        QSet<QString> due;
+        for (const QSharedPointer<clsAccount> &account : std::as_const(m_colSchedule))
+            due.insert(accountKey(*account));
+        m_waitLogged.intersect(due);
         m_iScheduleIndex = 0;
         runScheduler();
     } catch (const std::exception &e) {

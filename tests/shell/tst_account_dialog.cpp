@@ -728,6 +728,7 @@ private slots:
         QCOMPARE(bid->calls,
                  (QStringList{"ResetForm(false)", "setAccount(FindWhat/" + newName + ")", "ResetForm(true)"}));
         QCOMPARE(bid->account->AccountName(), newName);
+        QCOMPARE(bid->account->Balance(), "Balance: $12.50");
     }
 
     void bidWindowOfAnotherAccountIsLeftAlone()
