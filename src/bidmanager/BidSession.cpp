@@ -145,7 +145,17 @@ qint16 BidSession::lastPositionFromText(const QString &text)
 
 bool BidSession::atRest() const
 {
-    return m_run->connectState() == ConnectState::Idle && !m_bProcessing && m_pending.isEmpty() && m_commandDepth == 0;
+    return activity() == BidWindow::Activity::AtRest;
+}
+
+BidWindow::Activity BidSession::activity() const
+{
+    if (m_run->connectState() != ConnectState::Idle || !m_pending.isEmpty())
+        return BidWindow::Activity::Online;
+    // The end of a step is handled inside an event loop only when it asks the user something.
+    if (m_commandDepth > 0 || m_bProcessing)
+        return BidWindow::Activity::Dialog;
+    return BidWindow::Activity::AtRest;
 }
 
 void BidSession::runDeferredReset()
@@ -159,8 +169,12 @@ void BidSession::ResetForm(bool discard)
     // Nothing is swapped under a running action: the binding waits until the run is over, and
     // then takes the last discard flag asked for.
     if (!atRest()) {
+        const bool locked = keywordsLocked();
         m_bResetPending = true;
         m_bResetDiscard = discard;
+        // What is typed until then would be dropped: nothing can be.
+        if (locked != keywordsLocked() && m_bLoaded && !m_bUnloaded)
+            UpdateUI();
         return;
     }
     m_bResetPending = false;
@@ -227,6 +241,8 @@ void BidSession::ResetForm(bool discard)
             applyAccount(m_oKeywordsAccount);
         setBusy(false);
         WriteLog(QStringLiteral("frmAutoBid_ResetForm error: ") + errorDescription(e));
+        // A discarding reload that waited is over either way: the grid takes edits again.
+        UpdateUI();
         return;
     }
     setBusy(false);
@@ -293,6 +309,12 @@ void BidSession::releaseRanking()
         ranking->deleteLater();
     }
     m_oRanking = nullptr;
+}
+
+void BidSession::dropPendingEdits()
+{
+    m_bKeywordsChanged = false;
+    m_bSettingsChanged = false;
 }
 
 bool BidSession::SavePending()
@@ -467,6 +489,11 @@ void BidSession::setScheduledRun(const QString &engineName, const QString &accou
         UpdateUI();
 }
 
+bool BidSession::keywordsLocked() const
+{
+    return scheduledRunWorksHere() || (m_bResetPending && m_bResetDiscard);
+}
+
 bool BidSession::scheduledRunWorksHere() const
 {
     return !m_bIsSchedler && !m_sScheduledAccount.isEmpty() &&
@@ -477,7 +504,7 @@ bool BidSession::scheduledRunWorksHere() const
 void BidSession::mnuKeywordsItemClick(int index)
 {
     // Copy and Export change nothing; the others wait for the scheduled run to end.
-    if (index != 4 && index != 11 && scheduledRunWorksHere())
+    if (index != 4 && index != 11 && keywordsLocked())
         return;
     // A command's dialog runs the event loop: the window may go meanwhile.
     const QPointer<BidSession> self(this);
@@ -524,7 +551,7 @@ void BidSession::mnuKeywordsItemClick(int index)
 
 void BidSession::mnuRunItemsClick(int index)
 {
-    if (index == 1 && scheduledRunWorksHere())
+    if (index == 1 && keywordsLocked())
         return;
     switch (index) {
     case 1:
@@ -543,7 +570,7 @@ void BidSession::mnuRunItemsClick(int index)
 
 void BidSession::mnuRunMenuBidsItemsClick(int index)
 {
-    if ((index == 1 || index == 4) && scheduledRunWorksHere())
+    if ((index == 1 || index == 4) && keywordsLocked())
         return;
     const bool idle = m_run->connectState() == ConnectState::Idle;
     switch (index) {
@@ -657,14 +684,14 @@ void BidSession::UpdateUI()
         in.clipboard = m_colKeywordClipboard && !m_colKeywordClipboard->isEmpty();
         in.fetched = m_run->bidsFetched();
         in.balance = m_oAccount ? m_oAccount->Balance() : QString();
-        in.scheduledRun = scheduledRunWorksHere();
+        in.scheduledRun = keywordsLocked();
         m_grid->setReadOnly(in.scheduledRun);
         const bidwindowui::Outcome outcome = bidwindowui::UpdateUI(in);
         if (outcome.kind == bidwindowui::Outcome::Failure)
             throw RuntimeError(91, kSource, outcome.error);
         if (outcome.kind == bidwindowui::Outcome::Apply) {
             bidwindowui::apply(outcome.state, port);
-            if (in.scheduledRun)
+            if (scheduledRunWorksHere())
                 port.setPanelText(QStringLiteral("Description"), ScheduledRunText);
         }
     } catch (const std::exception &e) {

@@ -5,6 +5,7 @@
 #include "RunState.h"
 
 #include "data/KeywordCollection.h"
+#include "frame/BidWindow.h"
 #include "platform/Clock.h"
 
 #include <QList>
@@ -80,6 +81,8 @@ public:
     QString AccountName() const override { return m_sAccountName; }
     // A connector action or a look-up runs.
     bool Online() const { return m_run->connectState() != ConnectState::Idle; }
+    // Online, a command's dialog open, or at rest (the grid's cell editor is the widget's).
+    BidWindow::Activity activity() const;
     // Keyword rows of the grid.
     qint32 KeywordsCount() const;
     // Unattended mode, set once before the session loads and never cleared.
@@ -88,6 +91,8 @@ public:
     // (HightLightCompetitorsURL is the widget's: its ranking list colours competitors.)
     // Binds the account set last; `discard` drops pending edits instead of saving them.
     void ResetForm(bool discard);
+    // Clears the change flags: the account is being deleted, and nothing is saved into it.
+    void dropPendingEdits();
     // Stops the running connector action or look-up.
     void Disconnect();
     // The account a scheduled run works on now ("" when none). While it is the one shown, the
@@ -96,6 +101,9 @@ public:
     // reload that follows the run.
     void setScheduledRun(const QString &engineName, const QString &accountName);
     bool scheduledRunWorksHere() const;
+    // Nothing may change the keywords now: a scheduled run works on them, or the reload that
+    // follows one waits for the window to come to rest and would drop whatever was typed.
+    bool keywordsLocked() const;
     inline static const QString ScheduledRunText =
         QStringLiteral("A scheduled run is working on this account: its keywords can be changed when it ends");
 

@@ -58,7 +58,7 @@ void BidSession::grdBidsManage_DblClick(int row, int column)
     try {
         // Like the menu item, the strategy dialog waits for the run to end.
         if (m_run->connectState() != ConnectState::Idle || row < 0 || column != int(BidGridColumn::Keyword) ||
-            scheduledRunWorksHere())
+            keywordsLocked())
             return;
         KeywordsSetting();
         runDeferredReset();
@@ -70,6 +70,6 @@ void BidSession::grdBidsManage_DblClick(int row, int column)
 void BidSession::grdBidsManage_KeyDown(int key)
 {
     // Like the menu item, deleting waits for the run to end.
-    if (key == Qt::Key_Delete && m_run->connectState() == ConnectState::Idle && !scheduledRunWorksHere())
+    if (key == Qt::Key_Delete && m_run->connectState() == ConnectState::Idle && !keywordsLocked())
         mnuKeywordsItemClick(2);
 }

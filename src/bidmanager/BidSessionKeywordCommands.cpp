@@ -12,7 +12,6 @@
 #include "data/clsFileController.h"
 #include "data/clsKeywords.h"
 #include "data/modCommon.h"
-#include "frame/MainMenus.h"
 #include "platform/RuntimeError.h"
 #include "platform/UiSeams.h"
 
@@ -146,8 +145,8 @@ void BidSession::CopyKeywords()
             texts.append(m_grid->keywordText(row));
         // Kept across bindings, so keywords of one account can be pasted into another.
         m_colKeywordClipboard = texts;
-        if (!texts.isEmpty() && !m_bIsSchedler)
-            UiServices::current().mainWindow->setMenuItemEnabled(menus::KeywordsItem, 5, true);
+        // Paste follows the menus' one rule: not while the account's keywords are locked.
+        UpdateUI();
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmAuto_CopyKeywords error :  ") + errorDescription(e));
     }

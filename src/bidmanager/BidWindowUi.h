@@ -24,7 +24,7 @@ struct Inputs
     bool clipboard = false;    // a Copy has filled the keyword clipboard
     bool fetched = false;      // bids were fetched or updated since the account was bound
     QString balance;           // the account's balance text
-    bool scheduledRun = false; // a scheduled run works on the account: nothing that edits it
+    bool scheduledRun = false; // a scheduled run works on the account, or the reload after one waits
 };
 
 // The menu items, toolbar buttons and drop-down entries, as the main window's own state sets them.

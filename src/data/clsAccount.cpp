@@ -234,3 +234,15 @@ bool clsAccount::SaveBalance() const
         return false;
     return writeKey(path, K::Balance, m_sBalance);
 }
+
+bool clsAccount::SaveDialogSettings(const QString &storedName, QString *error)
+{
+    clsAccount stored;
+    stored.setEngine(m_sEngine);
+    stored.setAccountName(storedName);
+    const QString storedPath = stored.accountFilePath();
+    // Only a run writes the balance.
+    if (!storedPath.isEmpty() && QFileInfo(storedPath).isFile())
+        m_sBalance = readKey(storedPath, K::Balance);
+    return SaveSettings(error);
+}

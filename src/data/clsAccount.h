@@ -81,6 +81,10 @@ public:
     // Writes only "Balance" in the same way: a run saves nothing else of a record that the user
     // may have changed meanwhile in the account dialog.
     bool SaveBalance() const;
+    // The account dialog's save: the record first takes the balance the account file of
+    // `storedName` (the name before a rename) holds on disk now, so a balance a run wrote while the
+    // dialog was open stays; then SaveSettings. An account without a file keeps its balance.
+    bool SaveDialogSettings(const QString &storedName, QString *error = nullptr);
 
     // Accounts/<engine>/<account>/<account>.dat in the program folder; "" when a name is refused,
     // or the account is named like another file of its folder (Keywords, KeywordsSetting, URLs).

@@ -28,11 +28,24 @@ public:
     virtual void setEngineObject(std::shared_ptr<const clsEngine> engine) = 0;
     // True while a connector action or a look-up runs.
     virtual bool Online() const = 0;
+    // What keeps the window from being at rest: a scheduled run of the account it shows waits
+    // for it, as the run would replace what the window holds.
+    enum class Activity
+    {
+        AtRest,
+        Online,  // a connector action or a look-up runs, or its end is being handled
+        Dialog,  // a dialog of one of its commands is open
+        Editing, // a cell of the grid is being edited
+    };
+    virtual Activity activity() const = 0;
     // Unattended mode, set once before the window loads.
     virtual void setSchedle(bool unattended) = 0;
 
     // Binds the account set last; `discard` drops pending edits instead of saving them.
     virtual void ResetForm(bool discard) = 0;
+    // The account shown is being deleted: edits not saved yet are dropped, so that nothing is
+    // written into its files when the window goes.
+    virtual void dropPendingEdits() = 0;
     // The account a scheduled run works on now, "" for none: while the window shows it, nothing
     // in the window changes its keywords. The hidden window ignores it.
     virtual void setScheduledRun(const QString &engineName, const QString &accountName) = 0;

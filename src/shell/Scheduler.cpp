@@ -14,6 +14,14 @@
 
 using namespace schedulerrules;
 
+namespace {
+// An account as sameAccount compares it: engine and name without regard to case.
+QString accountKey(const clsAccount &account)
+{
+    return account.Engine().toCaseFolded() + QLatin1Char('/') + account.AccountName().toCaseFolded();
+}
+} // namespace
+
 Scheduler::Scheduler(QObject *parent) : QObject(parent)
 {
     m_tmrScheduler.setInterval(kSchedulerIntervalMs);
@@ -97,7 +105,14 @@ void Scheduler::tmrScheduler_Timer()
             return;
         }
         m_tmrRetry.stop();
+        m_stamps.clear();
+        m_waitedOnce.clear();
         m_colSchedule = collectDueAccounts();
+        // An account no longer due waits no more: a later wait is logged again.
+        QSet<QString> due;
+        for (const QSharedPointer<clsAccount> &account : std::as_const(m_colSchedule))
+            due.insert(accountKey(*account));
+        m_waitLogged.intersect(due);
         m_iScheduleIndex = 0;
         runScheduler();
     } catch (const std::exception &e) {
@@ -119,13 +134,15 @@ QList<QSharedPointer<clsAccount>> Scheduler::collectDueAccounts()
             if (!account->SchedulerEnable() || !(account->Hours() > 0))
                 continue;
             const QDateTime current = now();
-            if (!isDue(account->LastLookup(), account->Hours(), current))
+            const QDateTime before = account->LastLookup();
+            if (!isDue(before, account->Hours(), current))
                 continue;
             account->setLastLookup(current);
             // An account whose run cannot be stamped would be taken up again at every tick.
             if (!account->SaveLastLookupTime())
                 throw RuntimeError(75, QStringLiteral("clsAccount.SaveLastLookupTime"),
                                    QStringLiteral("The last run time could not be written"));
+            m_stamps.insert(account.data(), {before, current});
             due.append(account);
         } catch (const std::exception &e) {
             WriteLog(QStringLiteral("tmrScheduler_Timer: ") + errorDescription(e) + QStringLiteral(" Engine: ") +
@@ -147,14 +164,17 @@ void Scheduler::runScheduler()
         for (;;) {
             ++m_iScheduleIndex;
             if (m_iScheduleIndex > m_colSchedule.size()) {
-                m_bSchedulerBusy = false;
-                m_colSchedule.clear();
-                m_iScheduleIndex = 0;
-                m_oScheduleAccount.reset();
+                endPass();
                 return;
             }
             m_bSchedulerBusy = true;
-            m_oScheduleAccount = m_colSchedule.at(m_iScheduleIndex - 1);
+            const QSharedPointer<clsAccount> next = m_colSchedule.at(m_iScheduleIndex - 1);
+            if (const std::optional<BidWindow::Activity> why = interactiveHolds(*next)) {
+                waitForInteractive(next, *why);
+                continue;
+            }
+            m_waitLogged.remove(accountKey(*next));
+            m_oScheduleAccount = next;
             WriteLog(QStringLiteral("Scheduler start: Engine: ") + m_oScheduleAccount->Engine() +
                      QStringLiteral(" - Account: ") + m_oScheduleAccount->AccountName() + QStringLiteral(" at: ") +
                      datatext::dateTimeText(now()));
@@ -168,6 +188,88 @@ void Scheduler::runScheduler()
     }
 }
 
+void Scheduler::endPass()
+{
+    m_bSchedulerBusy = false;
+    m_colSchedule.clear();
+    m_iScheduleIndex = 0;
+    m_oScheduleAccount.reset();
+    m_stamps.clear();
+    m_waitedOnce.clear();
+}
+
+std::optional<BidWindow::Activity> Scheduler::interactiveHolds(const clsAccount &account) const
+{
+    const BidWindow *interactive = m_inputs.interactiveWindow ? m_inputs.interactiveWindow() : nullptr;
+    if (!interactive)
+        return std::nullopt;
+    const QSharedPointer<clsAccount> shown = interactive->Account();
+    if (!shown || !sameAccount(*shown, account))
+        return std::nullopt;
+    const BidWindow::Activity activity = interactive->activity();
+    if (activity == BidWindow::Activity::AtRest)
+        return std::nullopt;
+    return activity;
+}
+
+QString Scheduler::waitText(const clsAccount &account, BidWindow::Activity why)
+{
+    QString reason;
+    switch (why) {
+    case BidWindow::Activity::Online:
+        reason = QStringLiteral("its bid window is online");
+        break;
+    case BidWindow::Activity::Dialog:
+        reason = QStringLiteral("its bid window has a dialog open");
+        break;
+    case BidWindow::Activity::Editing:
+        reason = QStringLiteral("a cell of its bid window is being edited");
+        break;
+    case BidWindow::Activity::AtRest:
+        break;
+    }
+    return QStringLiteral("Scheduler waits: Engine: ") + account.Engine() + QStringLiteral(" - Account: ") +
+           account.AccountName() + QStringLiteral(": ") + reason +
+           QStringLiteral("; the run starts once the window is at rest");
+}
+
+void Scheduler::waitForInteractive(const QSharedPointer<clsAccount> &account, BidWindow::Activity why)
+{
+    const QString key = accountKey(*account);
+    if (!m_waitLogged.contains(key)) {
+        m_waitLogged.insert(key);
+        WriteLog(waitText(*account, why));
+    }
+    showOnPanel(*account, AutoBidInQueue);
+    if (m_waitedOnce.contains(account.data())) {
+        // The pass ends before the window comes to rest: the account stays due for the next tick.
+        takeBackStamp(account);
+        return;
+    }
+    // Taken up once more after the others, which it does not hold up.
+    m_waitedOnce.insert(account.data());
+    m_colSchedule.append(account);
+}
+
+void Scheduler::takeBackStamp(const QSharedPointer<clsAccount> &account)
+{
+    const auto stamp = m_stamps.constFind(account.data());
+    if (stamp == m_stamps.constEnd())
+        return;
+    clsAccount stored;
+    stored.setEngine(account->Engine());
+    stored.setAccountName(account->AccountName());
+    stored.GetSettings();
+    // An account dialog saved meanwhile counts the period from its own save.
+    if (datatext::dateTimeText(stored.LastLookup()) != datatext::dateTimeText(stamp->stamped))
+        return;
+    stored.setLastLookup(stamp->before);
+    if (!stored.SaveLastLookupTime())
+        WriteLog(QStringLiteral("Scheduler_Error: the last run time of Engine: ") + account->Engine() +
+                 QStringLiteral(" - Account: ") + account->AccountName() +
+                 QStringLiteral(" could not be put back; it runs one period later"));
+}
+
 bool Scheduler::AutoBid(const QSharedPointer<clsAccount> &account)
 {
     try {
@@ -175,7 +277,7 @@ bool Scheduler::AutoBid(const QSharedPointer<clsAccount> &account)
         account->GetSettings();
         if (!IsAccountReady(*account))
             return false;
-        showRunStarting(*account);
+        showOnPanel(*account, AutoBidStarting);
         saveInteractiveEdits(*account);
         BidWindow *window = startHiddenBidWindow();
         if (!window)
@@ -198,7 +300,7 @@ bool Scheduler::AutoBid(const QSharedPointer<clsAccount> &account)
     }
 }
 
-void Scheduler::showRunStarting(const clsAccount &account)
+void Scheduler::showOnPanel(const clsAccount &account, const QString &panelText)
 {
     if (!m_inputs.window)
         return;
@@ -210,15 +312,16 @@ void Scheduler::showRunStarting(const clsAccount &account)
     const QString parentText = key.mid(5, key.size() - 5 - text.size());
     if (parentText.compare(account.Engine(), Qt::CaseInsensitive) != 0 || panelIsSchedulerOff(autoRunPanel()))
         return;
-    setAutoRunPanel(AutoBidStarting);
+    setAutoRunPanel(panelText);
 }
 
 void Scheduler::saveInteractiveEdits(const clsAccount &account)
 {
     // The hidden run reads the account's keyword files: edits the user made in the interactive
     // window before it started are saved first, so that the refresh after the run drops none.
+    // A window that shows the account is at rest here, so the save is not put off.
     BidWindow *interactive = m_inputs.interactiveWindow ? m_inputs.interactiveWindow() : nullptr;
-    if (!interactive || interactive->Online())
+    if (!interactive)
         return;
     const QSharedPointer<clsAccount> shown = interactive->Account();
     if (shown && sameAccount(*shown, account))

@@ -3,15 +3,19 @@
 // hiddenWindow() converts the QPointer inline, which needs the whole class.
 #include "frame/BidWindow.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Clock;
 class MainWindowPort;
@@ -29,6 +33,12 @@ struct AccountNodeRef
 // the due accounts and runs each in a new hidden bid window; when that window has completed, a
 // one-second follow-up releases it, refreshes the interactive window showing the same account,
 // stamps the run and takes up the next account.
+//
+// The run of the account the interactive window shows replaces what that window holds, so it
+// starts only while the window is at rest (no run of its own, no dialog, no cell editor), after
+// the window has saved its edits. Until then the account waits: the rest of the pass goes on,
+// the account is taken up once more at the pass's end, and if the window is still busy then, its
+// collection stamp is taken back so that the next tick collects it again.
 class Scheduler final : public QObject
 {
     Q_OBJECT
@@ -65,6 +75,8 @@ public:
     void runScheduler();
     // Starts the unattended run of the account; false when it started none (not ready, or failed).
     bool AutoBid(const QSharedPointer<clsAccount> &account);
+    // The log line of an account whose run waits for the interactive window.
+    static QString waitText(const clsAccount &account, BidWindow::Activity why);
     void m_frmAutoBid_Completed();
     void tmrNext_Timer();
 
@@ -101,10 +113,24 @@ public:
     static constexpr int kNextIntervalMs = 1000;
 
 private:
+    // An account's LastLookup before the tick stamped it, and the stamp.
+    struct CollectionStamp
+    {
+        QDateTime before;
+        QDateTime stamped;
+    };
+
     QList<QSharedPointer<clsAccount>> collectDueAccounts();
+    void endPass();
     void refreshInteractiveWindow();
+    // What of the interactive window keeps the account's run from starting; none when it shows
+    // another account or is at rest.
+    std::optional<BidWindow::Activity> interactiveHolds(const clsAccount &account) const;
+    void waitForInteractive(const QSharedPointer<clsAccount> &account, BidWindow::Activity why);
+    void takeBackStamp(const QSharedPointer<clsAccount> &account);
     void saveInteractiveEdits(const clsAccount &account);
-    void showRunStarting(const clsAccount &account);
+    // The "AutoRun" panel's text while the tree shows the account, unless it reads "Scheduler off".
+    void showOnPanel(const clsAccount &account, const QString &text);
     QString autoRunPanel() const;
     void setAutoRunPanel(const QString &text);
     QDateTime now() const;
@@ -117,6 +143,11 @@ private:
     bool m_bCompletionHeard = false;
     QSharedPointer<clsAccount> m_oScheduleAccount;
     QPointer<BidWindow> m_frmAutoBid;
+    // The pass's accounts: their collection stamps, and those sent to its end to wait.
+    QHash<const clsAccount *, CollectionStamp> m_stamps;
+    QSet<const clsAccount *> m_waitedOnce;
+    // The accounts whose wait is logged, until they are taken up with the window at rest.
+    QSet<QString> m_waitLogged;
 
     QTimer m_tmrScheduler;
     QTimer m_tmrNext;

@@ -359,21 +359,7 @@ private slots:
             session.setAccount(QSharedPointer<clsAccount>::create(storedAccount(w.engine)));
             session.Form_Load();
             FakeKeywordDialogs dialogs;
-            dialogs.strategy = [](const KeywordStrategyRequest &request) {
-                using namespace keywordstrategy;
-                const KeywordPtr record = request.KeywordObjects->Keywords()->item("shoes");
-                Population p = populateStrategyForm("shoes", record.get(), request.LastPos, 1);
-                UpdateUI(p.form);
-                p.form.option = AllSettings;
-                cboSelectItem_Click(p.form);
-                p.form.maxBid = "2.50";
-                const StrategyCheck check = validateStrategy(p.form, request.EngineMin, request.LastPos, true);
-                if (check.finding || !check.preserve)
-                    return true;
-                p.form.preserve = *check.preserve;
-                saveStrategy(p.form, request.settingKeywords, request.KeywordObjects->Keywords().get(), "FindWhat");
-                return false;
-            };
+            dialogs.strategy = FakeKeywordDialogs::upperLimitTyped("shoes", "2.50", "FindWhat");
             session.setKeywordDialogs(&dialogs);
             int row = -1;
             for (int i = 0; i < session.grid().keywordRowCount(); ++i) {

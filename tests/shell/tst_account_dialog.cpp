@@ -678,6 +678,10 @@ private slots:
             // The bid window saved its edits before anything on disk changes.
             QCOMPARE(bid->calls, QStringList{"ResetForm(false)"});
             QVERIFY(QFileInfo::exists(oldFolder + "Shop.dat"));
+            // A run reports the balance while the dialog is open.
+            clsAccount run = stored(engines::FindWhat, "Shop");
+            run.setBalance("Balance: $12.50");
+            QVERIFY(run.SaveBalance());
             child<QLineEdit>(dialog, "txtAccountName")->setText(newName);
             clickOK(dialog);
         };
@@ -690,6 +694,7 @@ private slots:
         QCOMPARE(written.UserName(), "bob");
         QCOMPARE(written.January(), "100;50;2.00;150;50.00%");
         QCOMPARE(written.LastLookup(), p.h.clock.now());
+        QCOMPARE(written.Balance(), "Balance: $12.50");
         for (const QString &file : moved)
             QCOMPARE(readFileBytes(newFolder + file), ("shop's " + file).toLatin1());
         if (leftovers)
@@ -723,6 +728,7 @@ private slots:
         QCOMPARE(bid->calls,
                  (QStringList{"ResetForm(false)", "setAccount(FindWhat/" + newName + ")", "ResetForm(true)"}));
         QCOMPARE(bid->account->AccountName(), newName);
+        QCOMPARE(bid->account->Balance(), "Balance: $12.50");
     }
 
     void bidWindowOfAnotherAccountIsLeftAlone()

@@ -91,6 +91,19 @@ struct Pass
         return names;
     }
     FakeBidWindow *current() const { return static_cast<FakeBidWindow *>(scheduler.hiddenWindow()); }
+    // The interactive window, showing "<engine>/<account>" ("" none) and as busy as told.
+    FakeBidWindow &showInteractive(const QString &shown, BidWindow::Activity busy = BidWindow::Activity::AtRest)
+    {
+        shownWindow = std::make_unique<FakeBidWindow>(true);
+        interactive = shownWindow.get();
+        shownWindow->busy = busy;
+        if (!shown.isEmpty()) {
+            shownWindow->account = QSharedPointer<clsAccount>::create();
+            shownWindow->account->setEngine(shown.section('/', 0, 0));
+            shownWindow->account->setAccountName(shown.section('/', 1));
+        }
+        return *shownWindow;
+    }
     // Lets the running window complete and waits for the follow-up to take up what comes next.
     bool completeCurrent()
     {
@@ -106,6 +119,7 @@ struct Pass
     MockClock clock{at(12, 0)};
     FakeBidWindowFactory factory;
     QPointer<FakeBidWindow> interactive;
+    std::unique_ptr<FakeBidWindow> shownWindow;
     QList<AccountNodeRef> nodes;
     QList<std::shared_ptr<clsAccount>> accounts;
     Scheduler scheduler;
@@ -267,40 +281,63 @@ private slots:
         QCOMPARE(p.log(), expected);
     }
 
+    // The run of the account the interactive window shows starts once that window is at rest,
+    // its edits saved first; the window then reloads the files the run wrote. A busy window makes
+    // the account wait for the next tick, with its collection stamp taken back.
     void interactiveWindow_data()
     {
+        using Activity = BidWindow::Activity;
         QTest::addColumn<QString>("shown"); // engine/account of the interactive window, "" for none
         QTest::addColumn<bool>("online");
+        QTest::addColumn<Activity>("busy");
+        QTest::addColumn<QString>("waits"); // the reason logged, "" when the run starts at once
         QTest::addColumn<QStringList>("calls");
+        const QStringList refreshed{"ResetForm(false)", "setAccount(FindWhat/Shop)", "ResetForm(true)"};
         QTest::addRow("same account in other capitals, at rest")
-            << "FINDWHAT/shop" << false
-            << QStringList{"ResetForm(false)", "setAccount(FindWhat/Shop)", "ResetForm(true)"};
+            << "FINDWHAT/shop" << false << Activity::AtRest << "" << refreshed;
         QTest::addRow("same account, online")
-            << "FindWhat/Shop" << true << QStringList{"setAccount(FindWhat/Shop)", "ResetForm(true)"};
-        QTest::addRow("same name, another engine") << "FindWhat2/Shop" << false << QStringList{};
-        QTest::addRow("another account") << "FindWhat/Books" << false << QStringList{};
-        QTest::addRow("no account") << "" << false << QStringList{};
+            << "FindWhat/Shop" << true << Activity::AtRest << "its bid window is online" << refreshed;
+        QTest::addRow("same account, a dialog open")
+            << "FindWhat/Shop" << false << Activity::Dialog << "its bid window has a dialog open" << refreshed;
+        QTest::addRow("same account, a cell being edited")
+            << "FindWhat/Shop" << false << Activity::Editing << "a cell of its bid window is being edited" << refreshed;
+        QTest::addRow("same name, another engine, online")
+            << "FindWhat2/Shop" << true << Activity::AtRest << "" << QStringList{};
+        QTest::addRow("another account, a dialog open")
+            << "FindWhat/Books" << false << Activity::Dialog << "" << QStringList{};
+        QTest::addRow("no account") << "" << false << Activity::AtRest << "" << QStringList{};
     }
     void interactiveWindow()
     {
         QFETCH(QString, shown);
         QFETCH(bool, online);
+        QFETCH(BidWindow::Activity, busy);
+        QFETCH(QString, waits);
         QFETCH(QStringList, calls);
         Pass p;
         p.add("FindWhat", "Shop", 1, at(9, 0));
         QVERIFY(p.save());
-        FakeBidWindow window(true);
-        p.interactive = &window;
+        FakeBidWindow &window = p.showInteractive(shown, busy);
         window.online = online;
-        if (!shown.isEmpty()) {
-            window.account = QSharedPointer<clsAccount>::create();
-            window.account->setEngine(shown.section('/', 0, 0));
-            window.account->setAccountName(shown.section('/', 1));
-        }
         QStringList beforeRun;
         p.factory.prepare = [&](FakeBidWindow &) { beforeRun = window.calls; };
 
         p.scheduler.tmrScheduler_Timer();
+        if (!waits.isEmpty()) {
+            // Nothing of the window is touched; the account stays due.
+            QVERIFY(!p.current());
+            QVERIFY(!p.scheduler.isBusy());
+            QVERIFY(window.calls.isEmpty());
+            QCOMPARE(Pass::lastRunOf("FindWhat", "Shop"), at(9, 0));
+            QCOMPARE(p.log().count("Scheduler waits: Engine: FindWhat - Account: Shop: " + waits +
+                                   "; the run starts once the window is at rest"),
+                     1);
+            window.online = false;
+            window.busy = BidWindow::Activity::AtRest;
+            p.clock.set(at(12, 1));
+            p.scheduler.tmrScheduler_Timer();
+        }
+        QCOMPARE(p.started(), QStringList{"Shop"});
         p.clock.set(at(12, 3));
         QVERIFY(p.completeCurrent());
 
@@ -310,6 +347,99 @@ private slots:
         // The window shows the record as stored, stamped after the run.
         if (!calls.isEmpty())
             QCOMPARE(window.account->LastLookup(), at(12, 3));
+    }
+
+    // An account whose run waits for the interactive window holds up no other account: the others
+    // run, it is taken up again at the end of the pass, and it runs at the first chance at which
+    // the window is at rest, at the pass's end or at a later tick. The log says once why it waits.
+    void aWaitingAccountHoldsUpNoOther()
+    {
+        Pass p;
+        p.add("FindWhat", "Shown", 1, at(9, 0));
+        p.add("FindWhat", "Other", 1, at(9, 0));
+        p.add("Kanoodle", "Third", 1, at(9, 0));
+        QVERIFY(p.save());
+        p.ui.mainWindow.selectedKey = "ChildFindWhatShown";
+        p.ui.mainWindow.nodeTexts["ChildFindWhatShown"] = "Shown";
+        FakeBidWindow &window = p.showInteractive("FindWhat/Shown", BidWindow::Activity::Dialog);
+        const QString waitLine = "Scheduler waits: Engine: FindWhat - Account: Shown: its bid window has a dialog "
+                                 "open; the run starts once the window is at rest";
+
+        // The window stays busy for the whole pass.
+        p.scheduler.tmrScheduler_Timer();
+        QCOMPARE(p.started(), QStringList{"Other"});
+        QCOMPARE(p.ui.mainWindow.panelText("AutoRun"), QStringLiteral("AutoBid is in queue"));
+        QVERIFY(p.completeCurrent());
+        QCOMPARE(p.started(), (QStringList{"(released)", "Third"}));
+        QVERIFY(p.completeCurrent());
+        QVERIFY(!p.scheduler.isBusy());
+        QCOMPARE(p.factory.hidden.size(), 2);
+        QVERIFY(window.calls.isEmpty());
+        QCOMPARE(Pass::lastRunOf("FindWhat", "Shown"), at(9, 0));
+        QCOMPARE(Pass::lastRunOf("FindWhat", "Other"), at(12, 0));
+
+        // Still busy at the next tick: collected again, logged no more.
+        p.clock.set(at(12, 1));
+        p.scheduler.tmrScheduler_Timer();
+        QVERIFY(!p.scheduler.isBusy());
+        QCOMPARE(p.factory.hidden.size(), 2);
+        QCOMPARE(Pass::lastRunOf("FindWhat", "Shown"), at(9, 0));
+        QCOMPARE(p.log().count(waitLine), 1);
+        QCOMPARE(p.ui.mainWindow.panelText("AutoRun"), QStringLiteral("AutoBid is in queue"));
+
+        // At rest at the tick after: it runs, its edits saved first.
+        window.busy = BidWindow::Activity::AtRest;
+        p.clock.set(at(12, 2));
+        p.scheduler.tmrScheduler_Timer();
+        QCOMPARE(p.current()->account->AccountName(), QStringLiteral("Shown"));
+        QCOMPARE(window.calls, QStringList{"ResetForm(false)"});
+        QCOMPARE(p.ui.mainWindow.panelText("AutoRun"), QStringLiteral("AutoBid is running ..."));
+        QCOMPARE(Pass::lastRunOf("FindWhat", "Shown"), at(12, 2));
+        p.clock.set(at(12, 4));
+        QVERIFY(p.completeCurrent());
+        QVERIFY(!p.scheduler.isBusy());
+        QCOMPARE(Pass::lastRunOf("FindWhat", "Shown"), at(12, 4));
+
+        // Due together again; the window comes to rest while another account runs: the waiting one
+        // runs at the end of the same pass, and its new wait is logged anew.
+        window.calls.clear();
+        window.online = true;
+        p.clock.set(at(13, 5));
+        p.scheduler.tmrScheduler_Timer();
+        QCOMPARE(p.current()->account->AccountName(), QStringLiteral("Other"));
+        window.online = false;
+        QVERIFY(p.completeCurrent());
+        QCOMPARE(p.current()->account->AccountName(), QStringLiteral("Third"));
+        QVERIFY(p.completeCurrent());
+        QCOMPARE(p.current()->account->AccountName(), QStringLiteral("Shown"));
+        QVERIFY(p.completeCurrent());
+        QVERIFY(!p.scheduler.isBusy());
+        QCOMPARE(p.factory.hidden.size(), 6);
+        QCOMPARE(p.log().count(waitLine), 1);
+        QCOMPARE(p.log().count("Scheduler waits: Engine: FindWhat - Account: Shown: its bid window is online; the "
+                               "run starts once the window is at rest"),
+                 1);
+        QCOMPARE(p.log().count("Scheduler start: Engine: FindWhat - Account: Shown at: 2026-12-14 13:05:00"), 1);
+    }
+
+    // An account dialog saved while the account waited counts the next period from that save: the
+    // collection stamp is not put back over it.
+    void aSaveMeanwhileKeepsItsTime()
+    {
+        Pass p;
+        p.add("FindWhat", "Shown", 1, at(9, 0));
+        p.add("FindWhat", "Other", 1, at(9, 0));
+        QVERIFY(p.save());
+        p.showInteractive("FindWhat/Shown", BidWindow::Activity::Editing);
+
+        p.scheduler.tmrScheduler_Timer();
+        QCOMPARE(p.started(), QStringList{"Other"});
+        clsAccount saved = *p.accounts.first();
+        saved.setLastLookup(at(12, 0, 30));
+        QVERIFY(saved.SaveSettings());
+        QVERIFY(p.completeCurrent());
+        QVERIFY(!p.scheduler.isBusy());
+        QCOMPARE(Pass::lastRunOf("FindWhat", "Shown"), at(12, 0, 30));
     }
 
     void autoRunPanel_data()

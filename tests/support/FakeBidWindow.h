@@ -9,7 +9,7 @@
 #include <functional>
 
 // A bid window that records every call ("ResetForm(true)", "mnuRunItemsClick(4)", "Disconnect",
-// "setSchedulerTimerEnabled(true)", "Show", ...), reports the Online state a test sets, and
+// "setSchedulerTimerEnabled(true)", "Show", ...), reports the Online state and activity a test sets, and
 // raises Completed when told: at once, from inside its start, or more than once.
 class FakeBidWindow final : public BidWindow
 {
@@ -22,8 +22,10 @@ public:
     void setAccount(QSharedPointer<clsAccount> value) override;
     void setEngineObject(std::shared_ptr<const clsEngine> value) override;
     bool Online() const override { return online; }
+    Activity activity() const override { return online ? Activity::Online : busy; }
     void setSchedle(bool value) override;
     void ResetForm(bool discard) override;
+    void dropPendingEdits() override { calls << QStringLiteral("dropPendingEdits"); }
     void Disconnect() override;
     void setScheduledRun(const QString &engineName, const QString &accountName) override
     {
@@ -45,6 +47,8 @@ public:
 
     const bool interactive;
     bool online = false;
+    // What keeps the window from rest besides being online.
+    Activity busy = Activity::AtRest;
     bool unattended = false;
     // "<engine>/<account>" of the scheduled run last reported, "" none (not among `calls`).
     QString scheduledRun;

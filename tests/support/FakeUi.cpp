@@ -4,6 +4,8 @@ MsgAnswer FakeMessageBox::show(const QString &title, const QString &text, MsgIco
                                MsgAnswer defaultButton)
 {
     shown.append({title, text, icon, buttons, defaultButton});
+    if (whileShown)
+        whileShown(shown.constLast());
     return script.isEmpty() ? defaultButton : script.takeFirst();
 }
 

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 // Records every message box and answers from a script (the default button once it runs out).
 class FakeMessageBox final : public MessageBoxService
 {
@@ -27,6 +29,9 @@ public:
 
     QList<MsgAnswer> script;
     QList<Shown> shown;
+    // Runs while a box is shown, before it is answered: what the program's timers would do in the
+    // box's event loop.
+    std::function<void(const Shown &)> whileShown;
 };
 
 class FakeFileDialog final : public FileDialogService

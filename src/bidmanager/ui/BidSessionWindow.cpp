@@ -1,5 +1,6 @@
 #include "BidSessionWindow.h"
 
+#include "KeywordGridView.h"
 #include "RankingList.h"
 #include "frmAutoBid.h"
 
@@ -58,6 +59,17 @@ void BidSessionWindow::ensureLoaded()
 void BidSessionWindow::setEngineObject(std::shared_ptr<const clsEngine> engine)
 {
     m_session->setEngineObject(std::move(engine));
+}
+
+BidWindow::Activity BidSessionWindow::activity() const
+{
+    const Activity session = m_session->activity();
+    if (session != Activity::AtRest || !m_view)
+        return session;
+    // A refused text is being told, and its editor opens again with it.
+    if (m_view->refusing())
+        return Activity::Dialog;
+    return m_view->grid()->isEditing() ? Activity::Editing : Activity::AtRest;
 }
 
 void BidSessionWindow::ResetForm(bool discard)

@@ -36,8 +36,10 @@ public:
     void setAccount(QSharedPointer<clsAccount> account) override { m_session->setAccount(std::move(account)); }
     void setEngineObject(std::shared_ptr<const clsEngine> engine) override;
     bool Online() const override { return m_session->Online(); }
+    Activity activity() const override;
     void setSchedle(bool unattended) override { m_session->setSchedle(unattended); }
     void ResetForm(bool discard) override;
+    void dropPendingEdits() override { m_session->dropPendingEdits(); }
     void Disconnect() override { m_session->Disconnect(); }
     void setScheduledRun(const QString &engineName, const QString &accountName) override
     {

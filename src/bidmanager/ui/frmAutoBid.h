@@ -48,6 +48,9 @@ public:
     // Lets go of the session before it goes: the grid shows nothing from then on.
     void detach();
 
+    // A refused cell text is being told, and its editor is to open again with it.
+    bool refusing() const { return m_refusing; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

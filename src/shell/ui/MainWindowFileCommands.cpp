@@ -14,6 +14,7 @@
 #include "platform/RuntimeError.h"
 #include "shell/AccountList.h"
 #include "shell/Scheduler.h"
+#include "shell/SchedulerRules.h"
 #include "shell/ShellDialogs.h"
 #include "shell/modStartUp.h"
 
@@ -142,17 +143,20 @@ void MainWindowFileCommands::deleteSelectedAccount()
         return;
     QString engine;
     QString account;
-    const bool deleted = main->DeleteAccount(&engine, &account);
+    // The deleted account must not stay runnable from the window that shows it, and that window's
+    // unsaved edits would write the account's keyword settings again as it goes.
+    const auto release = [this](const QString &deletedEngine, const QString &deletedAccount) {
+        BidWindow *bid = m_window.interactiveBidWindow();
+        const QSharedPointer<clsAccount> shown = bid ? bid->Account() : nullptr;
+        if (!shown || !schedulerrules::sameAccount(*shown, deletedEngine, deletedAccount))
+            return;
+        bid->dropPendingEdits();
+        m_window.releaseInteractiveBidWindow();
+    };
+    const bool deleted = main->DeleteAccount(&engine, &account, release);
     // A deleted account's queued run would write its files again.
     if (deleted)
         m_scheduler.forgetQueued(engine, account);
-    if (const BidWindow *bid = m_window.interactiveBidWindow(); deleted && bid) {
-        // The deleted account must not stay runnable from the window that shows it.
-        const QSharedPointer<clsAccount> shown = bid->Account();
-        if (shown && shown->Engine().compare(engine, Qt::CaseInsensitive) == 0 &&
-            shown->AccountName().compare(account, Qt::CaseInsensitive) == 0)
-            m_window.releaseInteractiveBidWindow();
-    }
     m_selection.selectNode(main->SelectNode());
     main->SaveAccount();
 }

@@ -149,7 +149,7 @@ bool clsMain::scheduledRunWorksOn(const QString &engine, const QString &account)
     return m_window && m_window->scheduler().worksOn(engine, account);
 }
 
-bool clsMain::DeleteAccount(QString *engineName, QString *accountName)
+bool clsMain::DeleteAccount(QString *engineName, QString *accountName, const Releasing &releasing)
 {
     try {
         AccountTreeWidget *tree = m_window->accountTree();
@@ -193,6 +193,8 @@ bool clsMain::DeleteAccount(QString *engineName, QString *accountName)
             throw RuntimeError(52, QStringLiteral("clsMain.DeleteAccount"), QStringLiteral("Bad file name or number"));
         if (QFileInfo::exists(file) && !QFile::remove(file))
             throw RuntimeError(75, QStringLiteral("clsMain.DeleteAccount"), QStringLiteral("Path/File access error"));
+        if (releasing)
+            releasing(engine, account);
         // The settings kept for keywords the engine no longer listed go with the account.
         clsKeywords::dropKeptLines(engine, account);
 

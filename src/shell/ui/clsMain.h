@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class clsEngine;
@@ -32,8 +33,11 @@ public:
     // Rewrites Account.vtx from the tree; the sections of engines without a node are kept.
     void SaveAccount();
     // Deletes the selected account's settings file and node after asking; true when it did, with
-    // the account's engine and name. SelectNode then holds the node to select next.
-    bool DeleteAccount(QString *engineName = nullptr, QString *accountName = nullptr);
+    // the account's engine and name. SelectNode then holds the node to select next. `releasing`
+    // runs once the account file is gone and before the kept keyword settings go, so that a
+    // window showing the account lets go of it without writing anything back.
+    using Releasing = std::function<void(const QString &engine, const QString &account)>;
+    bool DeleteAccount(QString *engineName = nullptr, QString *accountName = nullptr, const Releasing &releasing = {});
 
     // Whether a node of the tree has the key, without regard to case; the node of `ownKey` (an
     // account being renamed) does not count.

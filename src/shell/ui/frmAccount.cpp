@@ -315,7 +315,7 @@ std::optional<clsAccount> frmAccount::checkAndSave(const QString &name, bool ren
     }
     // The account file under its name first: until it is written nothing else changes.
     QString error;
-    if (!record->SaveSettings(&error)) {
+    if (!record->SaveDialogSettings(m_account.AccountName(), &error)) {
         showMessage(windowTitle(), error, MsgIcon::Critical, MsgButtons::Ok);
         return std::nullopt;
     }

@@ -9,12 +9,12 @@
 
 #include <QFileInfo>
 
-ShellHarness::ShellHarness()
+ShellHarness::ShellHarness(BidWindowFactory *bidWindowFactory)
 {
     CorvaneShell::Options options;
     options.services = {&ui.messageBox, &ui.fileDialog, &ui.desktop, &ui.busy, nullptr};
     options.window.dialogs = &dialogs;
-    options.window.bidWindows = &bidWindows;
+    options.window.bidWindows = bidWindowFactory ? bidWindowFactory : &bidWindows;
     options.window.clock = &clock;
     options.window.quit = [this](int code) { quitCodes << code; };
     options.window.trayAvailable = [this] { return trayAvailable; };

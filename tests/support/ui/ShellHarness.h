@@ -21,7 +21,9 @@ class frmMain;
 class ShellHarness final
 {
 public:
-    ShellHarness();
+    // A factory given here (the program's own bid windows) makes the bid windows in place of the
+    // recording fakes below.
+    explicit ShellHarness(BidWindowFactory *bidWindowFactory = nullptr);
     ~ShellHarness();
     Q_DISABLE_COPY_MOVE(ShellHarness)
 

@@ -1,0 +1,666 @@
+// What the user changes in an account is kept, whenever its scheduled run becomes due: the
+// program as it starts, with its own scheduler, main window and bid windows over the account's
+// files, a scripted connector and a simulated search engine. The run of the account the bid window
+// shows waits while that window is online, has a dialog open or a cell being edited, and starts
+// once the window has come to rest and saved what it holds.
+#include "EngineDataFile.h"
+#include "FakeConnector.h"
+#include "FakeHttpServer.h"
+#include "FakeKeywordDialogs.h"
+#include "FakeSearchEngine.h"
+#include "ShellHarness.h"
+#include "bidmanager/KeywordGridModel.h"
+#include "bidmanager/KeywordImport.h"
+#include "bidmanager/ui/BidSessionWindow.h"
+#include "bidmanager/ui/KeywordGridView.h"
+#include "bidmanager/ui/frmAutoBid.h"
+#include "data/EngineNames.h"
+#include "data/KeywordSource.h"
+#include "data/clsAccount.h"
+#include "data/clsEngine.h"
+#include "data/clsKeywords.h"
+#include "frame/MainMenus.h"
+#include "platform/IniFile.h"
+#include "shell/Scheduler.h"
+#include "shell/ui/clsMain.h"
+#include "shell/ui/frmAccount.h"
+#include "shell/ui/frmMain.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <utility>
+
+namespace {
+
+const QString kDeskEngine = engines::FindWhat;
+const QString kDeskUrl = QStringLiteral("http://www.own.example/");
+
+// The ways the user changes an account.
+enum class Road
+{
+    GridEdit,      // the upper limit of "a" typed into its cell: 9
+    StrategyOk,    // the strategy dialog's OK on "a" with an upper limit of 2.50
+    AddKeywords,   // Add Keywords with "fresh one" typed
+    BuilderAdd,    // the Keyword Builder adds "built"
+    MenuDelete,    // the Keywords menu's Delete of "mine", confirmed
+    Paste,         // "pasted" pasted
+    Import,        // Add Keywords importing a file that holds "imported"
+    AccountDialog, // the account dialog's OK with a default upper limit of 0.50
+};
+
+// When the account's scheduled run becomes due.
+enum class Moment
+{
+    Before,   // before the change: the run works first, the change follows as soon as it may
+    Dialog,   // while the change's dialog (or message box) is open
+    LookUp,   // while the bid window looks its keywords up
+    GetBids,  // while it gets the bids
+    Update,   // while it updates the bids
+    CellEdit, // while a cell is being edited
+};
+
+// The road can be taken while the bid window runs a step of its own (the menus offer it then).
+bool takenWhileOnline(Road road)
+{
+    return road != Road::StrategyOk && road != Road::MenuDelete && road != Road::AccountDialog;
+}
+
+// The program, started on one FindWhat account "acme" that is due for its scheduled run, shown in
+// the interactive bid window: keywords "a" (upper limit 3, a new bid of 0.60 waiting to be sent),
+// "b" (upper limit 4) and "mine" (added here), a balance of $1.00.
+struct Desk
+{
+    Desk()
+    {
+        // One clock for the scheduler and the account dialog's save, as in the program.
+        Clock::setCurrent(&h.clock);
+        ok = server.start();
+        EngineDataFile data;
+        data.setEngines({kDeskEngine}).pointAllAt(server.port());
+        ok = data.write() && ok;
+        ini::clearCache();
+        {
+            clsEngine table;
+            bool loaded = false;
+            table.loadEngineData(loaded);
+            ok = ok && loaded;
+            search = std::make_unique<FakeSearchEngine>(server, table.record(table.GetEngineIndex(kDeskEngine)));
+            search->setDefaultListings({{"www.top.example", "Top", "$0.90"},
+                                        {"www.own.example", "Own", "$0.48"},
+                                        {"www.next.example", "Next", "$0.47"}});
+        }
+        script->keywords = {read("a"), read("b")};
+        script->balance = "12.5";
+
+        windows.connectorFactory = FakeConnector::factory(script);
+        windows.clock = &h.clock;
+        windows.sessionSetup = [this](BidSession &session) {
+            session.run().unattendedRun().schedulerTimer().setInterval(1);
+            if (!session.Schedle())
+                session.setKeywordDialogs(&dialogs);
+        };
+
+        h.writeAccountList("[FindWhat]\r\n1=acme\r\nLast=1\r\n");
+        clsAccount a;
+        a.setEngine(kDeskEngine);
+        a.setAccountName("acme");
+        a.setUserName("advertiser");
+        a.setPassword("secret");
+        a.setURL(kDeskUrl);
+        a.setMaxBid(5);
+        a.setMinBid(0.05f);
+        a.setSchedulerEnable(true);
+        a.setHours(1);
+        a.setLastLookup(h.clock.now().addSecs(-3600));
+        a.setBalance("Balance: $1.00");
+        ok = a.SaveSettings() && ok;
+
+        clsKeywords k;
+        k.setEngine(kDeskEngine);
+        k.setAccountName("acme");
+        const auto add = [&k](const QString &keyword, const QString &maxBid, qint32 source, const QString &newBid) {
+            auto r = KeywordPtr::create();
+            r->setKeyword(keyword);
+            r->setShow(-1);
+            r->setSource(source);
+            r->setURL(kDeskUrl);
+            r->setCurBid("0.50");
+            r->setNewBid(newBid);
+            r->setMaxBid(maxBid);
+            r->setMinBid("0.05");
+            k.AddKeyword(r);
+        };
+        add("a", "3", KeywordSource::Stored, "0.60");
+        add("b", "4", KeywordSource::Stored, "0.50");
+        add("mine", "2", KeywordSource::AddedLocally, "0.50");
+        ok = k.SaveKeywordsSetting(5, 0.05f, QString()) && k.SaveKeywords() && ok;
+
+        ok = h.startLater() && ok;
+        w().nextTimer().setInterval(1);
+        w().resize(1000, 700);
+        w().show();
+        ok = ok && shown() && shown()->Account() && shown()->Account()->AccountName() == "acme";
+    }
+
+    ~Desk() { Clock::setCurrent(nullptr); }
+
+    static FakeConnectorScript::Read read(const QString &keyword)
+    {
+        return {keyword, "0.48", "2", {"0.90", "0.48", "0.47"}};
+    }
+
+    frmMain &w() { return h.window(); }
+    BidSessionWindow *shown() { return static_cast<BidSessionWindow *>(w().interactiveBidWindow()); }
+    BidSession &session() { return shown()->session(); }
+    KeywordGridView *grid() { return shown()->view()->grid(); }
+    QAction *item(const QString &menu, int index) { return w().menuItem(menu, index); }
+    // Chooses a menu item as the user would: a disabled one does nothing.
+    void choose(const QString &menu, int index) { item(menu, index)->trigger(); }
+
+    int rowOf(const QString &keyword)
+    {
+        for (int row = 0; row < session().grid().keywordRowCount(); ++row) {
+            if (session().grid().keywordText(row) == keyword)
+                return row;
+        }
+        return -1;
+    }
+    void select(const QString &keyword) { session().grid().selectRows({rowOf(keyword)}); }
+    QModelIndex upperLimitOf(const QString &keyword)
+    {
+        return session().grid().index(rowOf(keyword), int(BidGridColumn::UpperLimit));
+    }
+    // Opens the editor of the upper limit of "a" and types into it, without leaving it.
+    QLineEdit *typeUpperLimit(const QString &text)
+    {
+        const QModelIndex cell = upperLimitOf("a");
+        grid()->setCurrentIndex(cell);
+        grid()->edit(cell);
+        auto *line = qobject_cast<QLineEdit *>(grid()->viewport()->focusWidget());
+        if (!line)
+            return nullptr;
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        return line;
+    }
+
+    // The minute tick; whether it started the run.
+    bool tick()
+    {
+        w().tmrScheduler_Timer();
+        return w().hiddenBidWindow() != nullptr;
+    }
+    // Waits for the pass to end: the hidden window released and gone.
+    bool finishPass()
+    {
+        QPointer<BidWindow> hidden = w().hiddenBidWindow();
+        return QTest::qWaitFor([&] { return !w().scheduler().isBusy() && !w().hiddenBidWindow() && hidden.isNull(); },
+                               20000);
+    }
+    bool waitIdle()
+    {
+        return QTest::qWaitFor([&] { return !session().Online() && session().pendingCount() == 0; }, 10000);
+    }
+
+    KeywordCollectionPtr storedKeywords()
+    {
+        auto k = QSharedPointer<clsKeywords>::create();
+        k->setEngine(kDeskEngine);
+        k->setAccountName("acme");
+        k->LoadKeywordsetting(0, 0, QString());
+        kept.append(k);
+        return k->Keywords();
+    }
+    static clsAccount storedAccount()
+    {
+        clsAccount a;
+        a.setEngine(kDeskEngine);
+        a.setAccountName("acme");
+        a.GetSettings();
+        return a;
+    }
+    QStringList waitLines() const
+    {
+        QStringList lines;
+        for (const QString &line : h.env.errorLog().split("\r\n", Qt::SkipEmptyParts)) {
+            if (line.startsWith("Scheduler waits: "))
+                lines << line;
+        }
+        return lines;
+    }
+
+    FakeHttpServer server;
+    std::unique_ptr<FakeSearchEngine> search;
+    std::shared_ptr<FakeConnectorScript> script = std::make_shared<FakeConnectorScript>();
+    FakeKeywordDialogs dialogs;
+    BidSessionWindows windows;
+    ShellHarness h{&windows};
+    QList<QSharedPointer<clsKeywords>> kept;
+    bool ok = false;
+};
+
+} // namespace
+
+class tst_editsandruns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every way of changing the account, with its scheduled run becoming due at every moment the
+    // change can meet it: after the run and the reload that follows it, the change is in the
+    // files and in the window, and a grid edit is never refused.
+    void everyChangeSurvivesTheRun_data()
+    {
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<Moment>("moment");
+        const QList<std::pair<Road, QString>> roads = {
+            {Road::GridEdit, "grid edit"},
+            {Road::StrategyOk, "strategy dialog OK"},
+            {Road::AddKeywords, "Add Keywords"},
+            {Road::BuilderAdd, "Keyword Builder add"},
+            {Road::MenuDelete, "Delete"},
+            {Road::Paste, "Paste"},
+            {Road::Import, "import"},
+            {Road::AccountDialog, "account dialog OK"},
+        };
+        const QList<std::pair<Moment, QString>> moments = {
+            {Moment::Before, "due before the change"}, {Moment::Dialog, "due while its dialog is open"},
+            {Moment::LookUp, "due during a look-up"},  {Moment::GetBids, "due during Get Bids"},
+            {Moment::Update, "due during an update"},  {Moment::CellEdit, "due while a cell is edited"},
+        };
+        for (const auto &[road, roadName] : roads) {
+            for (const auto &[moment, momentName] : moments) {
+                // Paste opens no dialog; a cell editor is open only for a grid edit.
+                if ((moment == Moment::Dialog && road == Road::Paste) ||
+                    (moment == Moment::CellEdit && road != Road::GridEdit))
+                    continue;
+                QTest::addRow("%s, %s", qPrintable(roadName), qPrintable(momentName)) << road << moment;
+            }
+        }
+    }
+    void everyChangeSurvivesTheRun()
+    {
+        QFETCH(Road, road);
+        QFETCH(Moment, moment);
+        Desk d;
+        QVERIFY(d.ok);
+        QVERIFY(!d.session().Online());
+        d.session().setKeywordClipboard(QStringList{"pasted"});
+        d.session().UpdateUI();
+        const QString importFile = d.h.env.root() + "/import.txt";
+        QVERIFY(writeFileBytes(importFile, "imported\r\n"));
+
+        // The scheduled run meeting the change waits for the window, saying why once, and runs at
+        // the next tick; checked after what matters most, the change itself.
+        struct Wait
+        {
+            bool expected = false;
+            bool started = false;
+            QStringList lines;
+            QString panel;
+            QStringList expectedLines;
+            bool ranAtNextTick = false;
+            bool takesEdits = true; // the grid, while the run waits
+        } wait;
+        const auto dueNow = [&](BidWindow::Activity why) {
+            wait.expected = true;
+            wait.started = d.tick();
+            wait.lines = d.waitLines();
+            wait.panel = d.w().panelText("AutoRun");
+            wait.expectedLines = {Scheduler::waitText(Desk::storedAccount(), why)};
+            wait.takesEdits = d.session().grid().flags(d.upperLimitOf("b")).testFlag(Qt::ItemIsEditable);
+        };
+        // The run of the account dialog's own moment starts: that dialog is the main window's.
+        bool balanceSeen = false;
+        const auto runWhileAccountDialog = [&] {
+            QVERIFY(d.tick());
+            balanceSeen = QTest::qWaitFor(
+                [&] { return Desk::storedAccount().Balance() == QStringLiteral("Balance: $12.50"); }, 10000);
+        };
+
+        // Each road's dialog, answered; `inside` runs while it is open.
+        std::function<void()> inside;
+        d.dialogs.whileOpen = [&] {
+            if (inside)
+                std::exchange(inside, nullptr)();
+        };
+        d.h.ui.messageBox.whileShown = [&](const FakeMessageBox::Shown &) {
+            if (inside)
+                std::exchange(inside, nullptr)();
+        };
+        d.dialogs.addResult =
+            road == Road::Import
+                ? AddKeywordsResult{AddKeywordsAction::Import, {}, importFile, keywordimport::OneKeywordPerLine}
+                : AddKeywordsResult{AddKeywordsAction::Typed, "fresh one", {}, {}};
+        d.dialogs.build = [](clsKeywords &keywords) {
+            auto built = KeywordPtr::create();
+            built->setKeyword("built");
+            built->setSource(KeywordSource::AddedLocally);
+            return keywords.AddKeyword(built);
+        };
+        d.dialogs.strategy = FakeKeywordDialogs::upperLimitTyped("a", "2.50", kDeskEngine);
+        int accountDialogResult = -1;
+        d.h.dialogs.onAccount = [&](clsAccount &account) {
+            frmAccount dialog(account, &d.h.tree(), &d.w());
+            dialog.show();
+            dialog.findChild<QLineEdit *>("txtMaxBid")->setText("0.50");
+            if (inside)
+                std::exchange(inside, nullptr)();
+            dialog.findChild<QPushButton *>("cmdOK")->click();
+            accountDialogResult = dialog.result();
+        };
+
+        const auto takeRoad = [&] {
+            switch (road) {
+            case Road::GridEdit: {
+                QLineEdit *line = nullptr;
+                if (moment == Moment::Dialog) {
+                    // A text the cell refuses: its message box is the grid's dialog.
+                    line = d.typeUpperLimit("abc");
+                    QVERIFY(line);
+                    QTest::keyClick(line, Qt::Key_Return);
+                    QTRY_COMPARE(d.h.ui.messageBox.shown.size(), 1);
+                    QVERIFY(!inside);
+                    QTRY_VERIFY(d.grid()->isEditing() && !d.shown()->view()->refusing());
+                    line = qobject_cast<QLineEdit *>(d.grid()->viewport()->focusWidget());
+                    QVERIFY(line);
+                    line->selectAll();
+                    QTest::keyClicks(line, "9");
+                } else {
+                    line = d.typeUpperLimit("9");
+                }
+                QVERIFY(line);
+                QTest::keyClick(line, Qt::Key_Return);
+                // Taken as the editor closes.
+                QTRY_VERIFY(!d.grid()->isEditing());
+                QCOMPARE(d.session().keywords()->item("a")->MaxBid(), QStringLiteral("9"));
+                break;
+            }
+            case Road::StrategyOk:
+                d.select("a");
+                d.choose(menus::KeywordsItem, 9);
+                QCOMPARE(d.dialogs.strategyRequests.size(), 1);
+                break;
+            case Road::AddKeywords:
+            case Road::Import:
+                d.choose(menus::KeywordsItem, 1);
+                QCOMPARE(d.dialogs.addCalls, 1);
+                break;
+            case Road::BuilderAdd:
+                d.choose(menus::KeywordsItem, 7);
+                QCOMPARE(d.dialogs.buildCalls, 1);
+                break;
+            case Road::MenuDelete:
+                d.select("mine");
+                d.h.ui.messageBox.script = {MsgAnswer::Yes};
+                d.choose(menus::KeywordsItem, 2);
+                QVERIFY(!d.session().keywords()->item("mine"));
+                break;
+            case Road::Paste:
+                d.choose(menus::KeywordsItem, 5);
+                break;
+            case Road::AccountDialog:
+                d.choose(menus::FileItems, 2);
+                QCOMPARE(accountDialogResult, int(QDialog::Accepted));
+                break;
+            }
+        };
+
+        // A run that met nothing: the change waited for it. Runs at the next tick, once the
+        // window is at rest; an account dialog's save counts the next period from itself.
+        const auto nextRun = [&] {
+            d.h.clock.advanceSecs(road == Road::AccountDialog ? 61 * 60 : 60);
+            wait.ranAtNextTick = d.tick();
+            QVERIFY(d.finishPass());
+        };
+
+        switch (moment) {
+        case Moment::Before: {
+            QVERIFY(d.tick());
+            if (road == Road::AccountDialog) {
+                inside = [&] {
+                    balanceSeen = QTest::qWaitFor(
+                        [&] { return Desk::storedAccount().Balance() == QStringLiteral("Balance: $12.50"); }, 10000);
+                };
+                takeRoad();
+                QVERIFY(balanceSeen);
+                QVERIFY(d.finishPass());
+                break;
+            }
+            // While the run works, the window takes no change.
+            QTRY_VERIFY(d.session().scheduledRunWorksHere());
+            QVERIFY(!d.session().grid().flags(d.upperLimitOf("a")).testFlag(Qt::ItemIsEditable));
+            for (int index : {1, 2, 5, 7, 9})
+                QVERIFY(!d.item(menus::KeywordsItem, index)->isEnabled());
+            QVERIFY(d.finishPass());
+            takeRoad();
+            // The next run, an hour later, saves it first.
+            d.h.clock.advanceSecs(61 * 60);
+            QVERIFY(d.tick());
+            QVERIFY(d.finishPass());
+            break;
+        }
+        case Moment::Dialog:
+            if (road == Road::AccountDialog) {
+                inside = runWhileAccountDialog;
+                takeRoad();
+                QVERIFY(balanceSeen);
+                QVERIFY(d.finishPass());
+                break;
+            }
+            inside = [&] { dueNow(BidWindow::Activity::Dialog); };
+            takeRoad();
+            nextRun();
+            break;
+        case Moment::LookUp:
+            d.server.holdAnswers();
+            d.choose(menus::RunMenuBidsItems, 3);
+            QVERIFY(d.session().Online());
+            // What the window takes while it is online is taken before the run is due.
+            if (takenWhileOnline(road))
+                takeRoad();
+            dueNow(BidWindow::Activity::Online);
+            d.server.releaseAnswers();
+            QVERIFY(d.waitIdle());
+            if (!takenWhileOnline(road))
+                takeRoad();
+            nextRun();
+            break;
+        case Moment::GetBids:
+        case Moment::Update:
+            d.script->during = [&, fired = false](const QString &) mutable {
+                if (std::exchange(fired, true))
+                    return;
+                if (takenWhileOnline(road))
+                    takeRoad();
+                dueNow(BidWindow::Activity::Online);
+            };
+            d.h.ui.messageBox.script = {MsgAnswer::No}; // no look-up after Get Bids
+            if (moment == Moment::GetBids)
+                d.choose(menus::RunMenuBidsItems, 1);
+            else
+                d.session().mnuRunMenuBidsItemsClick(4); // the bids as they stand
+            QVERIFY(d.waitIdle());
+            d.h.ui.messageBox.script.clear();
+            if (!takenWhileOnline(road))
+                takeRoad();
+            nextRun();
+            break;
+        case Moment::CellEdit: {
+            QLineEdit *line = d.typeUpperLimit("9");
+            QVERIFY(line);
+            dueNow(BidWindow::Activity::Editing);
+            QTest::keyClick(line, Qt::Key_Return);
+            QTRY_VERIFY(!d.grid()->isEditing());
+            QCOMPARE(d.session().keywords()->item("a")->MaxBid(), QStringLiteral("9"));
+            nextRun();
+            break;
+        }
+        }
+
+        // After the run and the reload: the change in the files and in the window.
+        QVERIFY(!d.session().resetPending());
+        const KeywordCollectionPtr stored = d.storedKeywords();
+        const KeywordCollectionPtr shown = d.session().keywords();
+        const auto inBoth = [&](const QString &keyword) {
+            return stored->item(keyword) && shown->item(keyword) && d.rowOf(keyword) >= 0;
+        };
+        switch (road) {
+        case Road::GridEdit:
+        case Road::StrategyOk: {
+            const QString limit = road == Road::GridEdit ? "9" : "2.50";
+            QCOMPARE(stored->item("a")->MaxBid(), limit);
+            QCOMPARE(shown->item("a")->MaxBid(), limit);
+            break;
+        }
+        case Road::AddKeywords:
+            QVERIFY(inBoth("fresh one"));
+            break;
+        case Road::BuilderAdd:
+            QVERIFY(inBoth("built"));
+            break;
+        case Road::MenuDelete:
+            QVERIFY(!stored->item("mine"));
+            QVERIFY(!shown->item("mine"));
+            QCOMPARE(d.rowOf("mine"), -1);
+            break;
+        case Road::Paste:
+            QVERIFY(inBoth("pasted"));
+            break;
+        case Road::Import:
+            QVERIFY(inBoth("imported"));
+            break;
+        case Road::AccountDialog: {
+            const clsAccount account = Desk::storedAccount();
+            QCOMPARE(account.MaxBid(), 0.5f);
+            QCOMPARE(account.Balance(), QStringLiteral("Balance: $12.50"));
+            QCOMPARE(d.session().Account()->MaxBid(), 0.5f);
+            break;
+        }
+        }
+        // Nothing else was lost on the way.
+        QCOMPARE(stored->item("b")->MaxBid(), QStringLiteral("4"));
+        if (road != Road::MenuDelete)
+            QVERIFY(inBoth("mine"));
+        // No grid edit was refused but the one typed to be.
+        const int refusals = int(d.h.messageTexts().count("Please enter a valid Upper Limit bid value."));
+        QCOMPARE(refusals, road == Road::GridEdit && moment == Moment::Dialog ? 1 : 0);
+        // The run that met the change waited for the window, and ran at the next tick.
+        if (wait.expected) {
+            QVERIFY(!wait.started);
+            QCOMPARE(wait.lines, wait.expectedLines);
+            QCOMPARE(wait.panel, QStringLiteral("AutoBid is in queue"));
+            QVERIFY(wait.takesEdits);
+            QVERIFY(wait.ranAtNextTick);
+        } else {
+            QCOMPARE(d.waitLines(), QStringList{});
+        }
+        QVERIFY(d.script->count("Prepare:GetBids") >= 1);
+    }
+
+    // The run has ended while the window runs a look-up of its own (started during the run): the
+    // reload that replaces what the window holds waits for that look-up, and until it has come
+    // the window takes nothing that the reload would drop.
+    void theReloadAfterARunWaitsAndTakesNothingMeanwhile()
+    {
+        Desk d;
+        QVERIFY(d.ok);
+        // The follow-up after the run waits until the test lets it go.
+        d.w().nextTimer().setInterval(60000);
+        QVERIFY(d.tick());
+        QTRY_VERIFY(d.w().nextTimer().isActive());
+        // The user looks "b" up meanwhile; its page never comes.
+        d.search->setResponse("b", FakeHttpResponse::hanging());
+        d.select("b");
+        d.choose(menus::RunMenuBidsItems, 2);
+        QVERIFY(d.session().Online());
+        d.w().nextTimer().setInterval(1);
+        QTRY_VERIFY(!d.w().hiddenBidWindow() && !d.w().scheduler().isBusy());
+
+        QVERIFY(d.session().resetPending());
+        QVERIFY(!d.session().grid().flags(d.upperLimitOf("a")).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!d.typeUpperLimit("9"));
+        for (int index : {1, 2, 5, 7, 9})
+            QVERIFY(!d.item(menus::KeywordsItem, index)->isEnabled());
+
+        d.choose(menus::RunItems, 4);
+        QVERIFY(d.waitIdle());
+        QTRY_VERIFY(!d.session().resetPending());
+        // The window shows what the run wrote, and takes edits again.
+        QCOMPARE(d.session().Account()->Balance(), QStringLiteral("Balance: $12.50"));
+        QLineEdit *line = d.typeUpperLimit("9");
+        QVERIFY(line);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!d.grid()->isEditing());
+        QCOMPARE(d.session().keywords()->item("a")->MaxBid(), QStringLiteral("9"));
+    }
+
+    // Delete Account with an edit typed and not yet saved in the window that shows the account:
+    // the settings kept for a keyword the engine no longer lists go, and nothing of the window is
+    // written back as it goes.
+    void deleteAccountWritesNothingBack()
+    {
+        Desk d;
+        QVERIFY(d.ok);
+        // A run whose read no longer lists "b": its settings line is kept.
+        d.script->keywords = {Desk::read("a")};
+        QVERIFY(d.tick());
+        QVERIFY(d.finishPass());
+        clsKeywords files;
+        files.setEngine(kDeskEngine);
+        files.setAccountName("acme");
+        const auto settingsLine = [&](const QString &keyword) {
+            const QString text = QString::fromLatin1(readFileBytes(files.settingsFilePath()));
+            for (const QString &line : text.split("\r\n", Qt::SkipEmptyParts)) {
+                if (line.section(';', 0, 0) == keyword)
+                    return line;
+            }
+            return QString();
+        };
+        QVERIFY(!settingsLine("b").isEmpty());
+        const QString lineOfA = settingsLine("a");
+
+        QLineEdit *line = d.typeUpperLimit("9");
+        QVERIFY(line);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!d.grid()->isEditing());
+        QVERIFY(d.session().settingsChanged());
+        const QPointer<BidSessionWindow> window = d.shown();
+        d.h.ui.messageBox.script = {MsgAnswer::Yes};
+        d.choose(menus::FileItems, 3);
+        QVERIFY(!QFileInfo::exists(Desk::storedAccount().accountFilePath()));
+        QTRY_VERIFY(window.isNull());
+
+        QCOMPARE(settingsLine("b"), QString());
+        QCOMPARE(settingsLine("a"), lineOfA);
+    }
+
+    // Copy while a scheduled run works on the account leaves Paste off until the run has ended.
+    void copyDuringARunLeavesPasteOff()
+    {
+        Desk d;
+        QVERIFY(d.ok);
+        bool copied = false;
+        bool pasteOn = true;
+        d.script->during = [&, fired = false](const QString &) mutable {
+            if (std::exchange(fired, true))
+                return;
+            d.select("a");
+            d.choose(menus::KeywordsItem, 4);
+            copied = d.session().keywordClipboard() == QStringList{"a"};
+            pasteOn = d.item(menus::KeywordsItem, 5)->isEnabled();
+        };
+        QVERIFY(d.tick());
+        QVERIFY(d.finishPass());
+        QVERIFY(copied);
+        QVERIFY(!pasteOn);
+        QVERIFY(d.item(menus::KeywordsItem, 5)->isEnabled());
+    }
+};
+
+QTEST_MAIN(tst_editsandruns)
+#include "tst_editsandruns.moc"
