@@ -8,27 +8,53 @@
 #include "net/EngineDataDownload.h"
 #include "platform/IniFile.h"
 
-#include <algorithm>
-
 namespace {
 
 const QString kSettingKey = QStringLiteral("Setting");
 const QString kPreferenceKey = QStringLiteral("Preference");
 constexpr int kReportIntervalMs = 100;
 
-// The sites' rows of the demo keywords, all at position 3 with the bids of positions 1 to 5.
+// The sites' rows of the demo keywords at their starting bids, with the position and the bids of
+// positions 1 to 5 that follow from them.
 QList<fakesite::Keyword> siteKeywords()
 {
     QList<fakesite::Keyword> out;
     const QStringList keywords = demo::keywords();
     for (int i = 0; i < int(keywords.size()); ++i) {
-        const QList<demo::Competitor> others = demo::competitors(i);
-        const QStringList top = {demo::centsText(others.at(0).cents), demo::centsText(others.at(1).cents),
-                                 demo::centsText(demo::startingCents(i)), demo::centsText(others.at(2).cents),
-                                 demo::centsText(others.at(3).cents)};
-        out.append({keywords.at(i), demo::centsText(demo::startingCents(i)), QStringLiteral("3"), top, {}});
+        const demo::Standing standing = demo::standing(i, demo::startingCents(i));
+        out.append({keywords.at(i), demo::centsText(demo::startingCents(i)), standing.position, standing.topBids, {}});
     }
     return out;
+}
+
+// The amounts of a bid post by the row ids of its "bid_<id>" inputs, those a site takes: the ones
+// that read as a number.
+QHash<QString, int> postedBids(const FakeHttpRequest &request)
+{
+    QHash<QString, int> out;
+    for (const auto &[name, value] : request.form) {
+        bool amount = false;
+        value.toDouble(&amount);
+        if (name.startsWith(QStringLiteral("bid_")) && amount)
+            out.insert(name.mid(4), demo::cents(value));
+    }
+    return out;
+}
+
+// Rows of a site with their positions and bids of positions 1 to 5 taken afresh from the bids they
+// hold, or from the amount `posted` gives their id.
+template <typename Row> void rankRows(QList<Row> &rows, const QHash<QString, int> &posted)
+{
+    const QStringList keywords = demo::keywords();
+    for (Row &row : rows) {
+        const int i = int(keywords.indexOf(row.keyword));
+        const int cents = demo::cents(row.bid);
+        if (i < 0 || cents < 0)
+            continue;
+        const demo::Standing standing = demo::standing(i, posted.value(row.id, cents));
+        row.position = standing.position;
+        row.topBids = standing.topBids;
+    }
 }
 
 } // namespace
@@ -112,6 +138,27 @@ bool Simulator::start()
     }
     for (SearchEntry &entry : m_engines)
         refreshListings(entry);
+    // The account pages rank the rows by the bids the site holds, as the search results do. Each
+    // site serves from one thread, so no post is taken between a gate and its page.
+    m_findWhat.http().setGate([this](const FakeHttpRequest &) -> std::optional<FakeHttpResponse> {
+        QList<fakefindwhat::Site> sites = m_findWhat.sites();
+        for (fakefindwhat::Site &site : sites)
+            rankRows(site.keywords, {});
+        m_findWhat.setSites(sites);
+        return std::nullopt;
+    });
+    // These answer a bid post with the posted page, right after taking its bids: the rows it
+    // names are ranked at the posted amounts.
+    for (fakesite::AdvertiserSite *site :
+         {static_cast<fakesite::AdvertiserSite *>(&m_kanoodle), static_cast<fakesite::AdvertiserSite *>(&m_sprinks),
+          static_cast<fakesite::AdvertiserSite *>(&m_xuppa)}) {
+        site->http().setGate([site](const FakeHttpRequest &request) -> std::optional<FakeHttpResponse> {
+            QList<fakesite::Keyword> rows = site->keywords();
+            rankRows(rows, postedBids(request));
+            site->setKeywords(rows);
+            return std::nullopt;
+        });
+    }
     m_search.setGate([this](const FakeHttpRequest &request) -> std::optional<FakeHttpResponse> {
         for (SearchEntry &entry : m_engines) {
             if (entry.search->searchPath() == request.path)
@@ -195,11 +242,7 @@ void Simulator::refreshListings(SearchEntry &entry)
     const QString currency = entry.engine == engines::Espotting ? QString(QChar(0x00A3)) : QStringLiteral("$");
     const QStringList keywords = demo::keywords();
     for (int i = 0; i < int(keywords.size()); ++i) {
-        QList<demo::Competitor> listings = demo::competitors(i);
-        listings.append({demo::OwnAddress, own.value(keywords.at(i))});
-        // Higher bids rank first; an equal bid ranks below the competitor that had it first.
-        std::stable_sort(listings.begin(), listings.end(),
-                         [](const demo::Competitor &a, const demo::Competitor &b) { return a.cents > b.cents; });
+        const QList<demo::Competitor> listings = demo::ranking(i, own.value(keywords.at(i)));
         QList<FakeListing> page;
         for (const demo::Competitor &l : listings) {
             const QString title = l.address == demo::OwnAddress ? QStringLiteral("Corvane Demo Travel")
@@ -215,10 +258,7 @@ void Simulator::refreshFeeds()
     const QHash<QString, int> own = currentCents(engines::Espotting);
     const QStringList keywords = demo::keywords();
     for (int i = 0; i < int(keywords.size()); ++i) {
-        QList<demo::Competitor> listings = demo::competitors(i);
-        listings.append({demo::OwnUrl, own.value(keywords.at(i))});
-        std::stable_sort(listings.begin(), listings.end(),
-                         [](const demo::Competitor &a, const demo::Competitor &b) { return a.cents > b.cents; });
+        const QList<demo::Competitor> listings = demo::ranking(i, own.value(keywords.at(i)), demo::OwnUrl);
         QList<fakeespotting::FeedResult> results;
         for (int p = 0; p < int(listings.size()); ++p) {
             const demo::Competitor &l = listings.at(p);
