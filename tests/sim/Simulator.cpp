@@ -4,9 +4,16 @@
 #include "connectors/frmConnectEspotting.h"
 #include "connectors/frmConnectXuppa.h"
 #include "data/EngineNames.h"
+#include "data/RegistryAPI.h"
 #include "data/clsEngine.h"
 #include "net/EngineDataDownload.h"
+#include "platform/AppPaths.h"
 #include "platform/IniFile.h"
+#include "platform/RegistryStore.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -107,7 +114,7 @@ EngineDataFile Simulator::engineData() const
     return data;
 }
 
-bool Simulator::start()
+bool Simulator::start(const QString &home)
 {
     setUpAccounts();
     if (!m_findWhat.start() || !m_kanoodle.start() || !m_sprinks.start() || !m_xuppa.start() || !m_espotting.start() ||
@@ -174,7 +181,7 @@ bool Simulator::start()
     });
 
     m_engineData.setFile(data);
-    if (!m_engineData.start())
+    if (!m_engineData.start() || (!home.isEmpty() && !pointHomeHere(home)))
         return false;
 
     for (const auto &[engine, address] :
@@ -192,7 +199,16 @@ bool Simulator::start()
          {engines::FindWhat, engines::Kanoodle, engines::Sprinks, engines::Xuppa, engines::Espotting})
         line(QStringLiteral("login ") + engine + QLatin1Char(' ') + demo::userName(engine) + QLatin1Char(' ') +
              demo::Password);
-    const QList<std::pair<QString, QString>> settings = {
+    for (const auto &[name, value] : settingValues())
+        line(QStringLiteral("setting ") + name + QLatin1Char(' ') + value);
+    line(QStringLiteral("ready"));
+    m_reportTimer.start();
+    return true;
+}
+
+QList<std::pair<QString, QString>> Simulator::settingValues() const
+{
+    return {
         {kSettingKey + QLatin1Char('\\') + enginedata::kServerSetting, m_engineData.baseUrl()},
         {kSettingKey + QLatin1Char('\\') + frmConnectEspotting::XmlHostSetting, m_espotting.baseUrl()},
         {kSettingKey + QLatin1Char('\\') + frmConnectEspotting::PartnerIdSetting, m_espotting.partnerId()},
@@ -200,10 +216,33 @@ bool Simulator::start()
         {kPreferenceKey + QStringLiteral("\\SMTPServer"), QStringLiteral("127.0.0.1")},
         {kPreferenceKey + QStringLiteral("\\SMTPPort"), QString::number(m_smtp.port())},
     };
-    for (const auto &[name, value] : settings)
-        line(QStringLiteral("setting ") + name + QLatin1Char(' ') + value);
-    line(QStringLiteral("ready"));
-    m_reportTimer.start();
+}
+
+bool Simulator::pointHomeHere(const QString &home)
+{
+    const AppPaths paths = AppPaths::underRoots(home + QStringLiteral("/data"), home + QStringLiteral("/config"));
+    if (!QDir().mkpath(paths.configFolder()))
+        return false;
+    // Through the program's own store: its format, its lock and its atomic write, and every
+    // other value kept.
+    RegistryStore store(paths.registryPath());
+    for (const QString &key : {kSettingKey, kPreferenceKey}) {
+        QList<std::pair<QString, QString>> values;
+        for (const auto &[name, value] : settingValues()) {
+            if (name.section(QLatin1Char('\\'), 0, 0) == key)
+                values.append({name.section(QLatin1Char('\\'), 1), value});
+        }
+        if (!store.createKey(regkeys::Base + key) || !store.setValues(regkeys::Base + key, values))
+            return false;
+    }
+    // A home without the file gets none: the program's first start fetches it with its wizard.
+    if (!QFileInfo::exists(paths.engineDataPath()))
+        return true;
+    QString error;
+    if (!writeBytesAtomic(paths.engineDataPath(), m_engineData.goodBytes(), &error)) {
+        std::fputs(qPrintable(QStringLiteral("corvane-sim: ") + error + QLatin1Char('\n')), stderr);
+        return false;
+    }
     return true;
 }
 
