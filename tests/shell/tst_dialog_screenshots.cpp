@@ -352,6 +352,16 @@ const QList<std::pair<const char *, QStringList>> &panelTexts()
     return texts;
 }
 
+// Makes the font-th desktop font the application's, and returns it.
+const DesktopFont &useDesktopFont(int font)
+{
+    const DesktopFont &desktop = desktopFonts().at(font);
+    QFont chosen(QString::fromLatin1(desktop.family));
+    chosen.setPointSize(desktop.pointSize);
+    QApplication::setFont(chosen);
+    return desktop;
+}
+
 // Small windows laid out by hand, each with one fault a person would see, and one without.
 struct FlawedWindow
 {
@@ -502,10 +512,7 @@ private slots:
     {
         QFETCH(int, dialog);
         QFETCH(int, font);
-        const DesktopFont &desktop = desktopFonts().at(font);
-        QFont chosen(QString::fromLatin1(desktop.family));
-        chosen.setPointSize(desktop.pointSize);
-        QApplication::setFont(chosen);
+        const DesktopFont &desktop = useDesktopFont(font);
 
         DialogWalk walk(QString::fromLatin1(desktop.tag));
         {
@@ -527,10 +534,7 @@ private slots:
     void statusBarShowsEveryTextWhole()
     {
         QFETCH(int, font);
-        const DesktopFont &desktop = desktopFonts().at(font);
-        QFont chosen(QString::fromLatin1(desktop.family));
-        chosen.setPointSize(desktop.pointSize);
-        QApplication::setFont(chosen);
+        const DesktopFont &desktop = useDesktopFont(font);
 
         ShellHarness h;
         QVERIFY(h.startLater());

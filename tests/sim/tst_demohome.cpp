@@ -1,6 +1,7 @@
 // The demo's start script (make demo, make demo-again) on its demo home under a build folder:
 // corvane-sim of this build serves, and in place of the program a stand-in notes where it was
 // pointed and ends, as a user closing Corvane would.
+#include "TestEnvironment.h"
 #include "platform/RegistryStore.h"
 
 #include <QDir>
@@ -14,19 +15,6 @@ namespace {
 constexpr int kScriptTimeoutMs = 120000;
 const QString kBase = QStringLiteral("Software\\Quennet\\Vantor Corvane\\");
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A build folder with the simulator and the stand-in, and the demo home an earlier start left
 // there: an account with its keywords, the engine data file and settings of the servers of then.
 struct DemoBuild
@@ -37,13 +25,13 @@ struct DemoBuild
         home = folder + QStringLiteral("/demo-home");
         ok = QDir().mkpath(folder + QStringLiteral("/tests/sim")) && QDir().mkpath(folder + QStringLiteral("/src")) &&
              QFile::link(QStringLiteral(CORVANE_SIM_BINARY), folder + QStringLiteral("/tests/sim/corvane-sim")) &&
-             writeFile(folder + QStringLiteral("/src/corvane"),
-                       "#!/bin/sh\nprintf '%s\\n' \"$XDG_DATA_HOME\" \"$XDG_CONFIG_HOME\" > \"" +
-                           startedPath().toUtf8() + "\"\n") &&
+             writeFileBytes(folder + QStringLiteral("/src/corvane"),
+                            "#!/bin/sh\nprintf '%s\\n' \"$XDG_DATA_HOME\" \"$XDG_CONFIG_HOME\" > \"" +
+                                startedPath().toUtf8() + "\"\n") &&
              QFile::setPermissions(folder + QStringLiteral("/src/corvane"),
                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         for (const auto &[path, bytes] : earlierFiles())
-            ok = ok && writeFile(home + path, bytes);
+            ok = ok && writeFileBytes(home + path, bytes);
     }
 
     QString startedPath() const { return dir.path() + QStringLiteral("/program-started.txt"); }
@@ -86,7 +74,7 @@ struct DemoBuild
     {
         const QString head = word + QLatin1Char(' ') + name + QLatin1Char(' ');
         for (const QString &line :
-             QString::fromUtf8(readFile(home + QStringLiteral("/simulator.txt"))).split(QLatin1Char('\n'))) {
+             QString::fromUtf8(readFileBytes(home + QStringLiteral("/simulator.txt"))).split(QLatin1Char('\n'))) {
             if (line.startsWith(head))
                 return line.mid(head.size());
         }
@@ -118,13 +106,13 @@ private slots:
         QVERIFY(build.ok);
         QCOMPARE(build.runScript({QStringLiteral("again")}), 0);
         QVERIFY2(QFile::exists(build.startedPath()), qPrintable(build.output));
-        QCOMPARE(QString::fromUtf8(readFile(build.startedPath())),
+        QCOMPARE(QString::fromUtf8(readFileBytes(build.startedPath())),
                  build.home + QStringLiteral("/data\n") + build.home + QStringLiteral("/config\n"));
 
         // The account, its keywords and the user's own settings are still there.
         for (const auto &[path, bytes] : DemoBuild::earlierFiles()) {
             if (!path.endsWith(QLatin1String("qrveng.dat")) && !path.endsWith(QLatin1String("registry.ini")))
-                QCOMPARE(readFile(build.home + path), bytes);
+                QCOMPARE(readFileBytes(build.home + path), bytes);
         }
         QCOMPARE(build.stored(QStringLiteral("Preference"), QStringLiteral("Email")),
                  QStringLiteral("me@corvane-demo.example"));
@@ -141,7 +129,7 @@ private slots:
             QVERIFY2(!value.isEmpty(), qPrintable(name));
             QCOMPARE(build.stored(name.section(QLatin1Char('\\'), 0, 0), name.section(QLatin1Char('\\'), 1)), value);
         }
-        const QByteArray engineData = readFile(build.engineDataPath());
+        const QByteArray engineData = readFileBytes(build.engineDataPath());
         QVERIFY(engineData.contains("[Engines]"));
         const QByteArray loginUrl =
             "LoginURL=" + build.reported(QStringLiteral("serving"), QStringLiteral("FindWhat")).toUtf8();

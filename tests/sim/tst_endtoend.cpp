@@ -4,6 +4,7 @@
 // the report mail, the keyword files, the search results and the error log.
 #include "DemoAccounts.h"
 #include "SimulatorProcess.h"
+#include "TestEnvironment.h"
 
 #include "data/EngineNames.h"
 
@@ -52,19 +53,6 @@ int expectedCents(int i)
     return max;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray crlfLines(const QStringList &lines)
 {
     QByteArray out;
@@ -99,11 +87,21 @@ QString settingsLine(int i, const QString &target = {})
         .join(QLatin1Char(';'));
 }
 
+// The settings file's lines of every demo keyword, with the target positions given by keyword.
+QStringList settingsLines(const QHash<QString, QString> &targets = {})
+{
+    QStringList out;
+    const QStringList keywords = demo::keywords();
+    for (int i = 0; i < int(keywords.size()); ++i)
+        out << settingsLine(i, targets.value(keywords.at(i)));
+    return out;
+}
+
 // The lines of a text file, without their line ends and without empty lines.
 QStringList fileLines(const QString &path)
 {
     QStringList out;
-    for (const QByteArray &line : readFile(path).split('\n')) {
+    for (const QByteArray &line : readFileBytes(path).split('\n')) {
         if (!line.trimmed().isEmpty())
             out << QString::fromLatin1(line.trimmed());
     }
@@ -139,7 +137,7 @@ struct Home
         const QByteArray engineData =
             downloadBytes(sim.value(QStringLiteral("serving"), QStringLiteral("enginedata")), kStartTimeoutMs);
         if (!engineData.contains("[Engines]") ||
-            !writeFile(dataRoot + QStringLiteral("/Quennet/Common/qrveng.dat"), engineData))
+            !writeFileBytes(dataRoot + QStringLiteral("/Quennet/Common/qrveng.dat"), engineData))
             return false;
 
         const QString base = QStringLiteral("Software\\Quennet\\Vantor Corvane\\");
@@ -158,14 +156,14 @@ struct Home
         for (const QString &line : registry)
             registryBytes += line.toLatin1() + '\n';
         const QString registryPath = configRoot + QStringLiteral("/Quennet/Corvane/registry.ini");
-        if (!writeFile(registryPath, registryBytes) ||
+        if (!writeFileBytes(registryPath, registryBytes) ||
             !QFile::setPermissions(registryPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return false;
 
-        return writeFile(programFolder + QStringLiteral("Account.vtx"),
-                         crlfLines({QLatin1Char('[') + engine + QLatin1Char(']'), QStringLiteral("1=") + kAccount,
-                                    QStringLiteral("Last=1"), QString()})) &&
-               writeFile(
+        return writeFileBytes(programFolder + QStringLiteral("Account.vtx"),
+                              crlfLines({QLatin1Char('[') + engine + QLatin1Char(']'), QStringLiteral("1=") + kAccount,
+                                         QStringLiteral("Last=1"), QString()})) &&
+               writeFileBytes(
                    accountPath(),
                    crlfLines({QStringLiteral("[Login Detail]"), QStringLiteral("UserName=") + demo::userName(engine),
                               QStringLiteral("PassWord=") + demo::Password, QStringLiteral("AccountID="),
@@ -175,18 +173,18 @@ struct Home
                               QStringLiteral("URL=") + demo::OwnUrl, QStringLiteral("[ROL]"),
                               QStringLiteral("Balance="), QStringLiteral("[Report Format]"),
                               QStringLiteral("Reportformat=1")})) &&
-               writeFile(settingsPath(), crlfLines(settings));
+               writeFileBytes(settingsPath(), crlfLines(settings));
     }
 
     // The account's scheduled run due again at the next start, as after a long pause.
     bool makeRunDue() const
     {
-        QString text = QString::fromLatin1(readFile(accountPath()));
+        QString text = QString::fromLatin1(readFileBytes(accountPath()));
         if (!text.contains(QStringLiteral("LastLookup=")))
             return false;
         text.replace(QRegularExpression(QStringLiteral("LastLookup=[^\r\n]*")),
                      QStringLiteral("LastLookup=2026-01-01 00:00:00"));
-        return writeFile(accountPath(), text.toLatin1());
+        return writeFileBytes(accountPath(), text.toLatin1());
     }
 
     QTemporaryDir dir;
@@ -210,12 +208,22 @@ private slots:
     void positionsAfterATargetChange();
 
 private:
+    // Starts the simulator and writes the home of the engine's account with these keyword settings.
+    void prepare(const Home &home, SimulatorProcess &sim, const QStringList &settings);
     // Starts the program on the home, waits until `done` holds (or the program ends), then ends it
     // as the desktop's session end would, which it survives with exit code 0.
     void runProgram(const Home &home, const SimulatorProcess &sim, const std::function<bool()> &done, const char *what);
     // No line of the error log in any of the program's failure forms.
     void errorLogHasNoFailure(const Home &home);
 };
+
+void tst_endtoend::prepare(const Home &home, SimulatorProcess &sim, const QStringList &settings)
+{
+    QVERIFY(home.dir.isValid());
+    QVERIFY2(sim.start(QStringLiteral(CORVANE_SIM_BINARY), kStartTimeoutMs),
+             sim.process.readAllStandardError().constData());
+    QVERIFY(home.write(sim, settings));
+}
 
 void tst_endtoend::runProgram(const Home &home, const SimulatorProcess &sim, const std::function<bool()> &done,
                               const char *what)
@@ -244,7 +252,7 @@ void tst_endtoend::runProgram(const Home &home, const SimulatorProcess &sim, con
         qWarning().noquote() << "simulator:\n" << sim.lines.join(QLatin1Char('\n'));
         qWarning().noquote() << "program:\n" << QString::fromLocal8Bit(corvane.readAll());
         qWarning().noquote() << "error log:\n"
-                             << QString::fromLatin1(readFile(home.errorLogPath())).remove(QLatin1Char('\r'));
+                             << QString::fromLatin1(readFileBytes(home.errorLogPath())).remove(QLatin1Char('\r'));
         QFAIL(what);
     }
 
@@ -257,7 +265,7 @@ void tst_endtoend::runProgram(const Home &home, const SimulatorProcess &sim, con
 
 void tst_endtoend::errorLogHasNoFailure(const Home &home)
 {
-    const QString log = QString::fromLatin1(readFile(home.errorLogPath()));
+    const QString log = QString::fromLatin1(readFileBytes(home.errorLogPath()));
     for (const QString &line : log.split(QStringLiteral("\r\n"))) {
         for (const char *form : {"error:", "_Error", "Error: "})
             QVERIFY2(!line.contains(QLatin1String(form)), qPrintable(line));
@@ -275,16 +283,12 @@ void tst_endtoend::scheduledRun()
 {
     QFETCH(QString, engine);
     Home home(engine);
-    QVERIFY(home.dir.isValid());
-
     SimulatorProcess sim;
-    QVERIFY2(sim.start(QStringLiteral(CORVANE_SIM_BINARY), kStartTimeoutMs),
-             sim.process.readAllStandardError().constData());
+    const QStringList settings = settingsLines();
+    prepare(home, sim, settings);
+    if (QTest::currentTestFailed())
+        return;
     const QStringList keywords = demo::keywords();
-    QStringList settings;
-    for (int i = 0; i < int(keywords.size()); ++i)
-        settings << settingsLine(i);
-    QVERIFY(home.write(sim, settings));
 
     // Every keyword's new bid at the site, the report mail and the scheduler's step after the run
     // (it logs "tmrNext_Timer start...").
@@ -293,7 +297,7 @@ void tst_endtoend::scheduledRun()
         home, sim,
         [&] {
             return sim.keywordsBidOn(engine) == all && !sim.mails().isEmpty() &&
-                   readFile(home.errorLogPath()).contains("tmrNext_Timer start...");
+                   readFileBytes(home.errorLogPath()).contains("tmrNext_Timer start...");
         },
         "the program did not post a bid for every keyword, mail the report and end its run");
     if (QTest::currentTestFailed())
@@ -351,25 +355,20 @@ void tst_endtoend::positionsAfterATargetChange()
 {
     QFETCH(QString, engine);
     Home home(engine);
-    QVERIFY(home.dir.isValid());
-
     SimulatorProcess sim;
-    QVERIFY2(sim.start(QStringLiteral(CORVANE_SIM_BINARY), kStartTimeoutMs),
-             sim.process.readAllStandardError().constData());
+    prepare(home, sim, settingsLines({{QStringLiteral("cheap flights"), QStringLiteral("2")}}));
+    if (QTest::currentTestFailed())
+        return;
     const QStringList keywords = demo::keywords();
     const int cheapFlights = int(keywords.indexOf(QStringLiteral("cheap flights")));
     const int hotelDeals = int(keywords.indexOf(QStringLiteral("hotel deals")));
-    QStringList settings;
-    for (int i = 0; i < int(keywords.size()); ++i)
-        settings << settingsLine(i, i == cheapFlights ? QStringLiteral("2") : QString());
-    QVERIFY(home.write(sim, settings));
 
     const QSet<QString> all(keywords.cbegin(), keywords.cend());
     runProgram(
         home, sim,
         [&] {
             return sim.keywordsBidOn(engine) == all && sim.mails().size() == 1 &&
-                   readFile(home.errorLogPath()).contains("tmrNext_Timer start...");
+                   readFileBytes(home.errorLogPath()).contains("tmrNext_Timer start...");
         },
         "the first run did not post a bid for every keyword, mail the report and end");
     if (QTest::currentTestFailed())
@@ -395,7 +394,7 @@ void tst_endtoend::positionsAfterATargetChange()
             line = fields.join(QLatin1Char(';'));
         }
     }
-    QVERIFY(writeFile(home.settingsPath(), crlfLines(lines)));
+    QVERIFY(writeFileBytes(home.settingsPath(), crlfLines(lines)));
     QVERIFY(home.makeRunDue());
     QVERIFY(QFile::remove(home.errorLogPath()));
     const qsizetype bidsBefore = sim.bids(engine).size();
@@ -404,7 +403,7 @@ void tst_endtoend::positionsAfterATargetChange()
         home, sim,
         [&] {
             return sim.bids(engine).size() > bidsBefore && sim.mails().size() == 2 &&
-                   readFile(home.errorLogPath()).contains("tmrNext_Timer start...");
+                   readFileBytes(home.errorLogPath()).contains("tmrNext_Timer start...");
         },
         "the second run did not post the changed bid, mail the report and end");
     if (QTest::currentTestFailed())
