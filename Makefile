@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 10
 
-.PHONY: run demo test build deps configure sanitize-test fuzz clean
+.PHONY: run demo demo-again test build deps configure sanitize-test fuzz clean
 
 run: build
 	"$(BUILD_DIR)/src/corvane"
@@ -13,6 +13,10 @@ run: build
 # Corvane on a fresh demo home, against the simulated engines of corvane-sim.
 demo: build
 	bash scripts/demo "$(BUILD_DIR)"
+
+# Corvane on the demo home of the last `make demo`, pointed at the simulator's new ports.
+demo-again: build
+	bash scripts/demo "$(BUILD_DIR)" again
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$$(nproc)

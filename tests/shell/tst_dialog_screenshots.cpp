@@ -1,6 +1,7 @@
 #include "EngineDataFile.h"
 #include "FakeEngineDataServer.h"
 #include "FakeUi.h"
+#include "ShellHarness.h"
 #include "ShownLayout.h"
 #include "TestEnvironment.h"
 #include "bidmanager/ui/frmAddkeywords.h"
@@ -18,6 +19,7 @@
 #include "shell/ui/frmAccount.h"
 #include "shell/ui/frmConvertSetting.h"
 #include "shell/ui/frmEnginesetting.h"
+#include "shell/ui/frmMain.h"
 #include "shell/ui/frmPreference.h"
 #include "shell/ui/frmURLs.h"
 
@@ -30,6 +32,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -219,6 +222,38 @@ void updateEnginesWindow(DialogWalk &walk)
     walk.look(dialog, "update_engines");
 }
 
+// The window after the user pressed Start and the download from the simulated data server ended:
+// with the file taken, or refused (a sign-in page in its place).
+void updateEnginesAfterDownload(DialogWalk &walk, FakeEngineDataServer::Mode mode, const QString &picture)
+{
+    FakeEngineDataServer server(mode);
+    if (!server.start()) {
+        walk.fault(picture + QStringLiteral(": the engine data server did not start"));
+        return;
+    }
+    frmUpdateEngines dialog;
+    dialog.update()->setWorkerIntervals(-1, 10);
+    dialog.show();
+    walk.look(dialog, QStringLiteral("update_engines"));
+    dialog.findChild<QPushButton *>(QStringLiteral("cmdStart"))->click();
+    if (!QTest::qWaitFor([&dialog] { return !dialog.update()->busy(); }, 10000)) {
+        walk.fault(picture + QStringLiteral(": the download did not end"));
+        return;
+    }
+    walk.look(dialog, picture);
+}
+
+void updateEnginesDownloaded(DialogWalk &walk)
+{
+    updateEnginesAfterDownload(walk, FakeEngineDataServer::Mode::Good, QStringLiteral("update_engines_downloaded"));
+}
+
+void updateEnginesFailed(DialogWalk &walk)
+{
+    updateEnginesAfterDownload(walk, FakeEngineDataServer::Mode::CaptivePortal,
+                               QStringLiteral("update_engines_failed"));
+}
+
 void convertSettingsBox(DialogWalk &walk)
 {
     // It deletes itself when closed; the test closes it by deleting it.
@@ -277,6 +312,8 @@ const QList<DialogCase> &dialogCases()
         {"keyword setting", keywordSettingDialog},
         {"keyword builder", keywordBuilderWindow},
         {"update engines", updateEnginesWindow},
+        {"update engines, downloaded", updateEnginesDownloaded},
+        {"update engines, download failed", updateEnginesFailed},
         {"convert settings", convertSettingsBox},
         {"first-start wizard", firstStartWizard},
     };
@@ -299,6 +336,30 @@ const QList<DesktopFont> &desktopFonts()
         {"large", "DejaVu Sans", 13},
     };
     return fonts;
+}
+
+// The texts each status bar panel shows: the scheduler's states (a time of day as "hh:mm AM/PM"),
+// the balance as "Balance: " and a dollar amount, the keyword count as a number and " keywords".
+const QList<std::pair<const char *, QStringList>> &panelTexts()
+{
+    static const QList<std::pair<const char *, QStringList>> texts{
+        {"AutoRun",
+         {"Scheduler On", "Scheduler off", "AutoBid is off", "AutoBid is running...", "AutoBid is running ...",
+          "Next AutoBid: 02:42 AM", "Next AutoBid: 10:08 PM", "AutoBid is in queue"}},
+        {"Balance", {"Balance: $12345.67"}},
+        {"KeywordCount", {"12345 keywords"}},
+    };
+    return texts;
+}
+
+// Makes the font-th desktop font the application's, and returns it.
+const DesktopFont &useDesktopFont(int font)
+{
+    const DesktopFont &desktop = desktopFonts().at(font);
+    QFont chosen(QString::fromLatin1(desktop.family));
+    chosen.setPointSize(desktop.pointSize);
+    QApplication::setFont(chosen);
+    return desktop;
 }
 
 // Small windows laid out by hand, each with one fault a person would see, and one without.
@@ -451,10 +512,7 @@ private slots:
     {
         QFETCH(int, dialog);
         QFETCH(int, font);
-        const DesktopFont &desktop = desktopFonts().at(font);
-        QFont chosen(QString::fromLatin1(desktop.family));
-        chosen.setPointSize(desktop.pointSize);
-        QApplication::setFont(chosen);
+        const DesktopFont &desktop = useDesktopFont(font);
 
         DialogWalk walk(QString::fromLatin1(desktop.tag));
         {
@@ -462,6 +520,44 @@ private slots:
             dialogCases().at(dialog).open(walk);
         }
         QVERIFY2(walk.faults().isEmpty(), qPrintable(QStringLiteral("\n") + walk.faults().join(QLatin1Char('\n'))));
+    }
+
+    // The main window's status bar with each text its panels show, one after the other: each whole
+    // in its panel, each panel inside the window. The picture shows the widest of each.
+    void statusBarShowsEveryTextWhole_data()
+    {
+        QTest::addColumn<int>("font");
+        for (int f = 0; f < desktopFonts().size(); ++f)
+            QTest::addRow("%s font", desktopFonts().at(f).tag) << f;
+    }
+
+    void statusBarShowsEveryTextWhole()
+    {
+        QFETCH(int, font);
+        const DesktopFont &desktop = useDesktopFont(font);
+
+        ShellHarness h;
+        QVERIFY(h.startLater());
+        frmMain &w = h.window();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QStringList faults;
+        for (const auto &[key, texts] : panelTexts()) {
+            const QString panel = QString::fromLatin1(key);
+            QString widest;
+            for (const QString &text : texts) {
+                w.setPanelText(panel, text);
+                settle();
+                for (const QString &fault : ShownLayout(*w.statusBar()).faults())
+                    faults << panel + QStringLiteral(" showing \"") + text + QStringLiteral("\": ") + fault;
+                if (w.fontMetrics().horizontalAdvance(text) > w.fontMetrics().horizontalAdvance(widest))
+                    widest = text;
+            }
+            w.setPanelText(panel, widest);
+        }
+        settle();
+        QVERIFY(w.statusBar()->grab().save(reviewFolder() + QStringLiteral("status_bar_") +
+                                           QString::fromLatin1(desktop.tag) + QStringLiteral(".png")));
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(QLatin1Char('\n'))));
     }
 
 private:

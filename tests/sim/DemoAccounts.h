@@ -4,8 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 // The demo accounts the simulator serves: the same two dozen keywords on every engine, each with
-// the advertiser's own listing at position 3 between fixed competitors. Amounts are in cents so
+// the advertiser's own listing at position 3 between fixed competitors at the starting bids; the
+// position follows the bid the site holds. Amounts are in cents so
 // that the simulator and the end-to-end test compare them exactly.
 namespace demo {
 
@@ -60,10 +63,43 @@ inline QList<Competitor> competitors(int i)
             {QStringLiteral("www.wanderlust.example"), below - 8}};
 }
 
+// The listings of the i-th keyword's result page when the advertiser bids ownCents, best first:
+// higher bids rank first, and an equal bid ranks below the competitor that had it first. The own
+// listing shows ownAddress.
+inline QList<Competitor> ranking(int i, int ownCents, const QString &ownAddress = OwnAddress)
+{
+    QList<Competitor> listings = competitors(i);
+    listings.append({ownAddress, ownCents});
+    std::stable_sort(listings.begin(), listings.end(),
+                     [](const Competitor &a, const Competitor &b) { return a.cents > b.cents; });
+    return listings;
+}
+
 inline QString centsText(int cents)
 {
     return QString::number(cents / 100) + QLatin1Char('.') +
            QString::number(cents % 100).rightJustified(2, QLatin1Char('0'));
+}
+
+// What the advertiser's account page shows of a keyword at a bid: the own listing's position and
+// the bids of positions 1 to 5, as the result page ranks them.
+struct Standing
+{
+    QString position;
+    QStringList topBids;
+};
+
+inline Standing standing(int i, int ownCents)
+{
+    const QList<Competitor> listings = ranking(i, ownCents);
+    Standing out;
+    for (int p = 0; p < int(listings.size()); ++p) {
+        if (listings.at(p).address == OwnAddress)
+            out.position = QString::number(p + 1);
+        if (p < 5)
+            out.topBids.append(centsText(listings.at(p).cents));
+    }
+    return out;
 }
 
 // A bid text such as "0.43" or "$0.43" in cents; -1 when it is no amount.

@@ -4,11 +4,16 @@
 #include "connectors/frmConnectEspotting.h"
 #include "connectors/frmConnectXuppa.h"
 #include "data/EngineNames.h"
+#include "data/RegistryAPI.h"
 #include "data/clsEngine.h"
 #include "net/EngineDataDownload.h"
+#include "platform/AppPaths.h"
 #include "platform/IniFile.h"
+#include "platform/RegistryStore.h"
+#include "platform/TextFile.h"
 
-#include <algorithm>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -16,19 +21,47 @@ const QString kSettingKey = QStringLiteral("Setting");
 const QString kPreferenceKey = QStringLiteral("Preference");
 constexpr int kReportIntervalMs = 100;
 
-// The sites' rows of the demo keywords, all at position 3 with the bids of positions 1 to 5.
+// The sites' rows of the demo keywords at their starting bids, with the position and the bids of
+// positions 1 to 5 that follow from them.
 QList<fakesite::Keyword> siteKeywords()
 {
     QList<fakesite::Keyword> out;
     const QStringList keywords = demo::keywords();
     for (int i = 0; i < int(keywords.size()); ++i) {
-        const QList<demo::Competitor> others = demo::competitors(i);
-        const QStringList top = {demo::centsText(others.at(0).cents), demo::centsText(others.at(1).cents),
-                                 demo::centsText(demo::startingCents(i)), demo::centsText(others.at(2).cents),
-                                 demo::centsText(others.at(3).cents)};
-        out.append({keywords.at(i), demo::centsText(demo::startingCents(i)), QStringLiteral("3"), top, {}});
+        const demo::Standing standing = demo::standing(i, demo::startingCents(i));
+        out.append({keywords.at(i), demo::centsText(demo::startingCents(i)), standing.position, standing.topBids, {}});
     }
     return out;
+}
+
+// The amounts of a bid post by the row ids of its "bid_<id>" inputs, those a site takes: the ones
+// that read as a number.
+QHash<QString, int> postedBids(const FakeHttpRequest &request)
+{
+    QHash<QString, int> out;
+    for (const auto &[name, value] : request.form) {
+        bool amount = false;
+        value.toDouble(&amount);
+        if (name.startsWith(QStringLiteral("bid_")) && amount)
+            out.insert(name.mid(4), demo::cents(value));
+    }
+    return out;
+}
+
+// Rows of a site with their positions and bids of positions 1 to 5 taken afresh from the bids they
+// hold, or from the amount `posted` gives their id.
+template <typename Row> void rankRows(QList<Row> &rows, const QHash<QString, int> &posted)
+{
+    const QStringList keywords = demo::keywords();
+    for (Row &row : rows) {
+        const int i = int(keywords.indexOf(row.keyword));
+        const int cents = demo::cents(row.bid);
+        if (i < 0 || cents < 0)
+            continue;
+        const demo::Standing standing = demo::standing(i, posted.value(row.id, cents));
+        row.position = standing.position;
+        row.topBids = standing.topBids;
+    }
 }
 
 } // namespace
@@ -81,7 +114,7 @@ EngineDataFile Simulator::engineData() const
     return data;
 }
 
-bool Simulator::start()
+bool Simulator::start(const QString &home)
 {
     setUpAccounts();
     if (!m_findWhat.start() || !m_kanoodle.start() || !m_sprinks.start() || !m_xuppa.start() || !m_espotting.start() ||
@@ -112,6 +145,27 @@ bool Simulator::start()
     }
     for (SearchEntry &entry : m_engines)
         refreshListings(entry);
+    // The account pages rank the rows by the bids the site holds, as the search results do. Each
+    // site serves from one thread, so no post is taken between a gate and its page.
+    m_findWhat.http().setGate([this](const FakeHttpRequest &) -> std::optional<FakeHttpResponse> {
+        QList<fakefindwhat::Site> sites = m_findWhat.sites();
+        for (fakefindwhat::Site &site : sites)
+            rankRows(site.keywords, {});
+        m_findWhat.setSites(sites);
+        return std::nullopt;
+    });
+    // These answer a bid post with the posted page, right after taking its bids: the rows it
+    // names are ranked at the posted amounts.
+    for (fakesite::AdvertiserSite *site :
+         {static_cast<fakesite::AdvertiserSite *>(&m_kanoodle), static_cast<fakesite::AdvertiserSite *>(&m_sprinks),
+          static_cast<fakesite::AdvertiserSite *>(&m_xuppa)}) {
+        site->http().setGate([site](const FakeHttpRequest &request) -> std::optional<FakeHttpResponse> {
+            QList<fakesite::Keyword> rows = site->keywords();
+            rankRows(rows, postedBids(request));
+            site->setKeywords(rows);
+            return std::nullopt;
+        });
+    }
     m_search.setGate([this](const FakeHttpRequest &request) -> std::optional<FakeHttpResponse> {
         for (SearchEntry &entry : m_engines) {
             if (entry.search->searchPath() == request.path)
@@ -127,7 +181,7 @@ bool Simulator::start()
     });
 
     m_engineData.setFile(data);
-    if (!m_engineData.start())
+    if (!m_engineData.start() || (!home.isEmpty() && !pointHomeHere(home)))
         return false;
 
     for (const auto &[engine, address] :
@@ -145,7 +199,16 @@ bool Simulator::start()
          {engines::FindWhat, engines::Kanoodle, engines::Sprinks, engines::Xuppa, engines::Espotting})
         line(QStringLiteral("login ") + engine + QLatin1Char(' ') + demo::userName(engine) + QLatin1Char(' ') +
              demo::Password);
-    const QList<std::pair<QString, QString>> settings = {
+    for (const auto &[name, value] : settingValues())
+        line(QStringLiteral("setting ") + name + QLatin1Char(' ') + value);
+    line(QStringLiteral("ready"));
+    m_reportTimer.start();
+    return true;
+}
+
+QList<std::pair<QString, QString>> Simulator::settingValues() const
+{
+    return {
         {kSettingKey + QLatin1Char('\\') + enginedata::kServerSetting, m_engineData.baseUrl()},
         {kSettingKey + QLatin1Char('\\') + frmConnectEspotting::XmlHostSetting, m_espotting.baseUrl()},
         {kSettingKey + QLatin1Char('\\') + frmConnectEspotting::PartnerIdSetting, m_espotting.partnerId()},
@@ -153,10 +216,33 @@ bool Simulator::start()
         {kPreferenceKey + QStringLiteral("\\SMTPServer"), QStringLiteral("127.0.0.1")},
         {kPreferenceKey + QStringLiteral("\\SMTPPort"), QString::number(m_smtp.port())},
     };
-    for (const auto &[name, value] : settings)
-        line(QStringLiteral("setting ") + name + QLatin1Char(' ') + value);
-    line(QStringLiteral("ready"));
-    m_reportTimer.start();
+}
+
+bool Simulator::pointHomeHere(const QString &home)
+{
+    const AppPaths paths = AppPaths::underRoots(home + QStringLiteral("/data"), home + QStringLiteral("/config"));
+    if (!QDir().mkpath(paths.configFolder()))
+        return false;
+    // Through the program's own store: its format, its lock and its atomic write, and every
+    // other value kept.
+    RegistryStore store(paths.registryPath());
+    for (const QString &key : {kSettingKey, kPreferenceKey}) {
+        QList<std::pair<QString, QString>> values;
+        for (const auto &[name, value] : settingValues()) {
+            if (name.section(QLatin1Char('\\'), 0, 0) == key)
+                values.append({name.section(QLatin1Char('\\'), 1), value});
+        }
+        if (!store.createKey(regkeys::Base + key) || !store.setValues(regkeys::Base + key, values))
+            return false;
+    }
+    // A home without the file gets none: the program's first start fetches it with its wizard.
+    if (!QFileInfo::exists(paths.engineDataPath()))
+        return true;
+    QString error;
+    if (!writeBytesAtomic(paths.engineDataPath(), m_engineData.goodBytes(), &error)) {
+        std::fputs(qPrintable(QStringLiteral("corvane-sim: ") + error + QLatin1Char('\n')), stderr);
+        return false;
+    }
     return true;
 }
 
@@ -195,11 +281,7 @@ void Simulator::refreshListings(SearchEntry &entry)
     const QString currency = entry.engine == engines::Espotting ? QString(QChar(0x00A3)) : QStringLiteral("$");
     const QStringList keywords = demo::keywords();
     for (int i = 0; i < int(keywords.size()); ++i) {
-        QList<demo::Competitor> listings = demo::competitors(i);
-        listings.append({demo::OwnAddress, own.value(keywords.at(i))});
-        // Higher bids rank first; an equal bid ranks below the competitor that had it first.
-        std::stable_sort(listings.begin(), listings.end(),
-                         [](const demo::Competitor &a, const demo::Competitor &b) { return a.cents > b.cents; });
+        const QList<demo::Competitor> listings = demo::ranking(i, own.value(keywords.at(i)));
         QList<FakeListing> page;
         for (const demo::Competitor &l : listings) {
             const QString title = l.address == demo::OwnAddress ? QStringLiteral("Corvane Demo Travel")
@@ -215,10 +297,7 @@ void Simulator::refreshFeeds()
     const QHash<QString, int> own = currentCents(engines::Espotting);
     const QStringList keywords = demo::keywords();
     for (int i = 0; i < int(keywords.size()); ++i) {
-        QList<demo::Competitor> listings = demo::competitors(i);
-        listings.append({demo::OwnUrl, own.value(keywords.at(i))});
-        std::stable_sort(listings.begin(), listings.end(),
-                         [](const demo::Competitor &a, const demo::Competitor &b) { return a.cents > b.cents; });
+        const QList<demo::Competitor> listings = demo::ranking(i, own.value(keywords.at(i)), demo::OwnUrl);
         QList<fakeespotting::FeedResult> results;
         for (int p = 0; p < int(listings.size()); ++p) {
             const demo::Competitor &l = listings.at(p);

@@ -43,8 +43,10 @@ public:
     explicit Simulator(FILE *out, QObject *parent = nullptr);
     ~Simulator() override;
 
-    // Starts every server and reports them; false when one cannot listen.
-    bool start();
+    // Starts every server and reports them; with a demo home (the folder whose "data" and
+    // "config" folders the program takes as XDG_DATA_HOME and XDG_CONFIG_HOME), points it at them
+    // first. False when a server cannot listen or the home cannot be written.
+    bool start(const QString &home = {});
 
 private:
     struct SearchEntry
@@ -54,6 +56,11 @@ private:
     };
 
     void setUpAccounts();
+    // The settings store's values that point the program at these servers: "<key>\<name>", value.
+    QList<std::pair<QString, QString>> settingValues() const;
+    // Writes those values into the home's settings store, keeping every other value, and replaces
+    // the engine data file the home holds by the one served here.
+    bool pointHomeHere(const QString &home);
     EngineDataFile engineData() const;
     // The bids the engine's site holds now, keyword -> cents; the starting bids for an engine
     // without a site.

@@ -1,20 +1,22 @@
 // The real program against the simulated engines, as processes over real sockets: corvane-sim
 // serves the engines, Corvane starts on a fresh home whose files give it one account with a
 // scheduled run due at start, and the test looks at what a user would: the bids the site took,
-// the report mail, the keyword settings file and the error log.
+// the report mail, the keyword files, the search results and the error log.
 #include "DemoAccounts.h"
+#include "SimulatorProcess.h"
+#include "TestEnvironment.h"
 
 #include "data/EngineNames.h"
 
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -51,19 +53,6 @@ int expectedCents(int i)
     return max;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray crlfLines(const QStringList &lines)
 {
     QByteArray out;
@@ -72,80 +61,138 @@ QByteArray crlfLines(const QStringList &lines)
     return out;
 }
 
-// The simulator as a process, and what it reported so far.
-struct Simulator
+// The i-th keyword's line of the settings file: Auto Bid on every weekday at any hour, the upper
+// limit above, and the target position when one is given.
+QString settingsLine(int i, const QString &target = {})
 {
-    Simulator()
-    {
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [this] {
-            buffer += process.readAllStandardOutput();
-            qsizetype end = 0;
-            while ((end = buffer.indexOf('\n')) >= 0) {
-                lines.append(QString::fromUtf8(buffer.left(end)));
-                buffer.remove(0, end + 1);
-            }
-        });
+    return QStringList{demo::keywords().at(i),
+                       demo::centsText(upperLimitCents(i)),
+                       QStringLiteral("0.05"),
+                       QStringLiteral("True"),
+                       QString(),
+                       QString(),
+                       QString(),
+                       QStringLiteral("0"),
+                       target,
+                       QString(),
+                       QStringLiteral("-1"),
+                       QStringLiteral("3"),
+                       demo::OwnUrl,
+                       QStringLiteral("Fixed"),
+                       QStringLiteral("0.01"),
+                       QString(),
+                       demo::centsText(demo::startingCents(i)),
+                       QStringLiteral("1234567"),
+                       QString()}
+        .join(QLatin1Char(';'));
+}
+
+// The settings file's lines of every demo keyword, with the target positions given by keyword.
+QStringList settingsLines(const QHash<QString, QString> &targets = {})
+{
+    QStringList out;
+    const QStringList keywords = demo::keywords();
+    for (int i = 0; i < int(keywords.size()); ++i)
+        out << settingsLine(i, targets.value(keywords.at(i)));
+    return out;
+}
+
+// The lines of a text file, without their line ends and without empty lines.
+QStringList fileLines(const QString &path)
+{
+    QStringList out;
+    for (const QByteArray &line : readFileBytes(path).split('\n')) {
+        if (!line.trimmed().isEmpty())
+            out << QString::fromLatin1(line.trimmed());
     }
-    ~Simulator()
+    return out;
+}
+
+// The program's home with one account of the engine, written in the program's own formats.
+struct Home
+{
+    explicit Home(QString engineName) : engine(std::move(engineName))
     {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(kExitTimeoutMs))
-                process.kill();
-        }
+        dataRoot = dir.path() + QStringLiteral("/data");
+        configRoot = dir.path() + QStringLiteral("/config");
+        programFolder = dataRoot + QStringLiteral("/Quennet/Corvane/");
+        accountFolder = programFolder + QStringLiteral("Accounts/") + engine + QLatin1Char('/') + kAccount;
     }
 
-    bool ready() const { return lines.contains(QStringLiteral("ready")); }
-    // The value of the first line "<word> <name> <value>".
-    QString value(const QString &word, const QString &name) const
+    QString settingsPath() const { return accountFolder + QStringLiteral("/KeywordsSetting.dat"); }
+    QString lookupPath() const { return accountFolder + QStringLiteral("/Keywords.dat"); }
+    QString accountPath() const { return accountFolder + QLatin1Char('/') + kAccount + QStringLiteral(".dat"); }
+    QString errorLogPath() const { return programFolder + QStringLiteral("Error.log"); }
+    QString resultPath(const QString &keyword) const
     {
-        const QString head = word + QLatin1Char(' ') + name + QLatin1Char(' ');
-        for (const QString &line : lines) {
-            if (line.startsWith(head))
-                return line.mid(head.size());
-        }
-        return {};
-    }
-    // The bids the engine's site took, in order, keyword and amount.
-    QList<std::pair<QString, QString>> bids(const QString &engine) const
-    {
-        QList<std::pair<QString, QString>> out;
-        for (const QString &line : lines) {
-            const QStringList f = line.split(QLatin1Char('\t'));
-            if (f.size() == 4 && f.at(0) == QLatin1String("bid") && f.at(1) == engine)
-                out.append({f.at(2), f.at(3)});
-        }
-        return out;
-    }
-    QSet<QString> keywordsBidOn(const QString &engine) const
-    {
-        QSet<QString> out;
-        for (const auto &[keyword, amount] : bids(engine))
-            out.insert(keyword);
-        return out;
-    }
-    // The mails received, each as its lines.
-    QList<QStringList> mails() const
-    {
-        QList<QStringList> out;
-        bool inside = false;
-        for (const QString &line : lines) {
-            if (line == QLatin1String("mail begin")) {
-                inside = true;
-                out.append(QStringList());
-            } else if (line == QLatin1String("mail end")) {
-                inside = false;
-            } else if (inside) {
-                out.last().append(line);
-            }
-        }
-        return out;
+        return programFolder + QStringLiteral("Results/") + engine + QLatin1Char('/') + keyword +
+               QStringLiteral(".dat");
     }
 
-    QProcess process;
-    QByteArray buffer;
-    QStringList lines;
+    // The settings store (not a first start, the scheduler on, the simulator's hosts, its SMTP
+    // server and the report address), the engine data file the simulator hands out, the account
+    // with its scheduled run due at once and reports mailed, and the keyword settings.
+    bool write(const SimulatorProcess &sim, const QStringList &settings) const
+    {
+        const QByteArray engineData =
+            downloadBytes(sim.value(QStringLiteral("serving"), QStringLiteral("enginedata")), kStartTimeoutMs);
+        if (!engineData.contains("[Engines]") ||
+            !writeFileBytes(dataRoot + QStringLiteral("/Quennet/Common/qrveng.dat"), engineData))
+            return false;
+
+        const QString base = QStringLiteral("Software\\Quennet\\Vantor Corvane\\");
+        QStringList registry = {QLatin1Char('[') + base + QStringLiteral("Version]"), QStringLiteral("Version=1.0.0"),
+                                QLatin1Char('[') + base + QStringLiteral("Setting]")};
+        for (const char *name : {"EngineDataServer", "EspottingXMLHost", "EspottingPartnerId", "XuppaAdvertiserHost"})
+            registry << QString::fromLatin1(name) + QLatin1Char('=') +
+                            sim.value(QStringLiteral("setting"),
+                                      QStringLiteral("Setting\\") + QString::fromLatin1(name));
+        registry << QLatin1Char('[') + base + QStringLiteral("Preference]") << QStringLiteral("SchedlerEnable=True")
+                 << QStringLiteral("UpdateEngineData=0") << QStringLiteral("SMTPServer=127.0.0.1")
+                 << QStringLiteral("SMTPPort=") +
+                        sim.value(QStringLiteral("setting"), QStringLiteral("Preference\\SMTPPort"))
+                 << QStringLiteral("ReporterName=Corvane Demo") << QStringLiteral("Email=") + kMailAddress;
+        QByteArray registryBytes;
+        for (const QString &line : registry)
+            registryBytes += line.toLatin1() + '\n';
+        const QString registryPath = configRoot + QStringLiteral("/Quennet/Corvane/registry.ini");
+        if (!writeFileBytes(registryPath, registryBytes) ||
+            !QFile::setPermissions(registryPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return false;
+
+        return writeFileBytes(programFolder + QStringLiteral("Account.vtx"),
+                              crlfLines({QLatin1Char('[') + engine + QLatin1Char(']'), QStringLiteral("1=") + kAccount,
+                                         QStringLiteral("Last=1"), QString()})) &&
+               writeFileBytes(
+                   accountPath(),
+                   crlfLines({QStringLiteral("[Login Detail]"), QStringLiteral("UserName=") + demo::userName(engine),
+                              QStringLiteral("PassWord=") + demo::Password, QStringLiteral("AccountID="),
+                              QStringLiteral("MaxBid=2"), QStringLiteral("MinBid=0.05"),
+                              QStringLiteral("SchedlerEnable=True"), QStringLiteral("Hours=1"),
+                              QStringLiteral("LastLookup=2026-01-01 00:00:00"), QStringLiteral("SentReport=True"),
+                              QStringLiteral("URL=") + demo::OwnUrl, QStringLiteral("[ROL]"),
+                              QStringLiteral("Balance="), QStringLiteral("[Report Format]"),
+                              QStringLiteral("Reportformat=1")})) &&
+               writeFileBytes(settingsPath(), crlfLines(settings));
+    }
+
+    // The account's scheduled run due again at the next start, as after a long pause.
+    bool makeRunDue() const
+    {
+        QString text = QString::fromLatin1(readFileBytes(accountPath()));
+        if (!text.contains(QStringLiteral("LastLookup=")))
+            return false;
+        text.replace(QRegularExpression(QStringLiteral("LastLookup=[^\r\n]*")),
+                     QStringLiteral("LastLookup=2026-01-01 00:00:00"));
+        return writeFileBytes(accountPath(), text.toLatin1());
+    }
+
+    QTemporaryDir dir;
+    QString engine;
+    QString dataRoot;
+    QString configRoot;
+    QString programFolder;
+    QString accountFolder;
 };
 
 } // namespace
@@ -157,23 +204,72 @@ class tst_endtoend : public QObject
 private slots:
     void scheduledRun_data();
     void scheduledRun();
+    void positionsAfterATargetChange_data();
+    void positionsAfterATargetChange();
 
 private:
-    QByteArray download(const QString &url);
+    // Starts the simulator and writes the home of the engine's account with these keyword settings.
+    void prepare(const Home &home, SimulatorProcess &sim, const QStringList &settings);
+    // Starts the program on the home, waits until `done` holds (or the program ends), then ends it
+    // as the desktop's session end would, which it survives with exit code 0.
+    void runProgram(const Home &home, const SimulatorProcess &sim, const std::function<bool()> &done, const char *what);
+    // No line of the error log in any of the program's failure forms.
+    void errorLogHasNoFailure(const Home &home);
 };
 
-QByteArray tst_endtoend::download(const QString &url)
+void tst_endtoend::prepare(const Home &home, SimulatorProcess &sim, const QStringList &settings)
 {
-    QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(url)};
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = manager.get(request);
-    QSignalSpy done(reply, &QNetworkReply::finished);
-    if (!reply->isFinished() && !done.wait(kStartTimeoutMs))
-        return {};
-    const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-    reply->deleteLater();
-    return body;
+    QVERIFY(home.dir.isValid());
+    QVERIFY2(sim.start(QStringLiteral(CORVANE_SIM_BINARY), kStartTimeoutMs),
+             sim.process.readAllStandardError().constData());
+    QVERIFY(home.write(sim, settings));
+}
+
+void tst_endtoend::runProgram(const Home &home, const SimulatorProcess &sim, const std::function<bool()> &done,
+                              const char *what)
+{
+    QProcess corvane;
+    // A failed check leaves no program running.
+    const auto stop = qScopeGuard([&] {
+        if (corvane.state() != QProcess::NotRunning) {
+            corvane.kill();
+            corvane.waitForFinished(kExitTimeoutMs);
+        }
+    });
+    corvane.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.dir.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.dataRoot);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.configRoot);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    corvane.setProcessEnvironment(env);
+    corvane.start(QStringLiteral(CORVANE_BINARY), {});
+    QVERIFY2(corvane.waitForStarted(kStartTimeoutMs), qPrintable(corvane.errorString()));
+
+    // A plain wait: QTRY_* would wait twice as long again after a failure.
+    (void)QTest::qWaitFor([&] { return done() || corvane.state() == QProcess::NotRunning; }, kRunTimeoutMs);
+    if (!done()) {
+        qWarning().noquote() << "simulator:\n" << sim.lines.join(QLatin1Char('\n'));
+        qWarning().noquote() << "program:\n" << QString::fromLocal8Bit(corvane.readAll());
+        qWarning().noquote() << "error log:\n"
+                             << QString::fromLatin1(readFileBytes(home.errorLogPath())).remove(QLatin1Char('\r'));
+        QFAIL(what);
+    }
+
+    // The desktop's session ends: the program saves and leaves without a question.
+    corvane.terminate();
+    QVERIFY2(corvane.waitForFinished(kExitTimeoutMs), "the program did not end on SIGTERM");
+    QCOMPARE(corvane.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(corvane.exitCode(), 0);
+}
+
+void tst_endtoend::errorLogHasNoFailure(const Home &home)
+{
+    const QString log = QString::fromLatin1(readFileBytes(home.errorLogPath()));
+    for (const QString &line : log.split(QStringLiteral("\r\n"))) {
+        for (const char *form : {"error:", "_Error", "Error: "})
+            QVERIFY2(!line.contains(QLatin1String(form)), qPrintable(line));
+    }
 }
 
 void tst_endtoend::scheduledRun_data()
@@ -186,125 +282,26 @@ void tst_endtoend::scheduledRun_data()
 void tst_endtoend::scheduledRun()
 {
     QFETCH(QString, engine);
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    const QString dataRoot = home.path() + QStringLiteral("/data");
-    const QString configRoot = home.path() + QStringLiteral("/config");
-    const QString programFolder = dataRoot + QStringLiteral("/Quennet/Corvane/");
-    const QString accountFolder = programFolder + QStringLiteral("Accounts/") + engine + QLatin1Char('/') + kAccount;
-
-    Simulator sim;
-    sim.process.start(QStringLiteral(CORVANE_SIM_BINARY), {});
-    QVERIFY2(sim.process.waitForStarted(kStartTimeoutMs), qPrintable(sim.process.errorString()));
-    (void)QTest::qWaitFor([&] { return sim.ready() || sim.process.state() == QProcess::NotRunning; }, kStartTimeoutMs);
-    QVERIFY2(sim.ready(), sim.process.readAllStandardError().constData());
-
-    // The engine data file the simulator's engine data server hands out.
-    const QByteArray engineData = download(sim.value(QStringLiteral("serving"), QStringLiteral("enginedata")));
-    QVERIFY(engineData.contains("[Engines]"));
-    QVERIFY(writeFile(dataRoot + QStringLiteral("/Quennet/Common/qrveng.dat"), engineData));
-
-    // The settings store: not a first start (no help note, no forced update), the scheduler on,
-    // the simulator's hosts, its SMTP server and the report address.
-    const QString base = QStringLiteral("Software\\Quennet\\Vantor Corvane\\");
-    QStringList registry = {QLatin1Char('[') + base + QStringLiteral("Version]"), QStringLiteral("Version=1.0.0"),
-                            QLatin1Char('[') + base + QStringLiteral("Setting]")};
-    for (const char *name : {"EngineDataServer", "EspottingXMLHost", "EspottingPartnerId", "XuppaAdvertiserHost"})
-        registry << QString::fromLatin1(name) + QLatin1Char('=') +
-                        sim.value(QStringLiteral("setting"), QStringLiteral("Setting\\") + QString::fromLatin1(name));
-    registry << QLatin1Char('[') + base + QStringLiteral("Preference]") << QStringLiteral("SchedlerEnable=True")
-             << QStringLiteral("UpdateEngineData=0") << QStringLiteral("SMTPServer=127.0.0.1")
-             << QStringLiteral("SMTPPort=") +
-                    sim.value(QStringLiteral("setting"), QStringLiteral("Preference\\SMTPPort"))
-             << QStringLiteral("ReporterName=Corvane Demo") << QStringLiteral("Email=") + kMailAddress;
-    QByteArray registryBytes;
-    for (const QString &line : registry)
-        registryBytes += line.toLatin1() + '\n';
-    const QString registryPath = configRoot + QStringLiteral("/Quennet/Corvane/registry.ini");
-    QVERIFY(writeFile(registryPath, registryBytes));
-    QVERIFY(QFile::setPermissions(registryPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-
-    // The account list, and the account: its scheduled run due at once, reports mailed.
-    QVERIFY(writeFile(programFolder + QStringLiteral("Account.vtx"),
-                      crlfLines({QLatin1Char('[') + engine + QLatin1Char(']'), QStringLiteral("1=") + kAccount,
-                                 QStringLiteral("Last=1"), QString()})));
-    QVERIFY(writeFile(
-        accountFolder + QLatin1Char('/') + kAccount + QStringLiteral(".dat"),
-        crlfLines({QStringLiteral("[Login Detail]"), QStringLiteral("UserName=") + demo::userName(engine),
-                   QStringLiteral("PassWord=") + demo::Password, QStringLiteral("AccountID="),
-                   QStringLiteral("MaxBid=2"), QStringLiteral("MinBid=0.05"), QStringLiteral("SchedlerEnable=True"),
-                   QStringLiteral("Hours=1"), QStringLiteral("LastLookup=2026-01-01 00:00:00"),
-                   QStringLiteral("SentReport=True"), QStringLiteral("URL=") + demo::OwnUrl, QStringLiteral("[ROL]"),
-                   QStringLiteral("Balance="), QStringLiteral("[Report Format]"), QStringLiteral("Reportformat=1")})));
-    // The keyword settings: Auto Bid on every weekday at any hour, the upper limits above.
+    Home home(engine);
+    SimulatorProcess sim;
+    const QStringList settings = settingsLines();
+    prepare(home, sim, settings);
+    if (QTest::currentTestFailed())
+        return;
     const QStringList keywords = demo::keywords();
-    QStringList settings;
-    for (int i = 0; i < int(keywords.size()); ++i) {
-        settings << QStringList{keywords.at(i),
-                                demo::centsText(upperLimitCents(i)),
-                                QStringLiteral("0.05"),
-                                QStringLiteral("True"),
-                                QString(),
-                                QString(),
-                                QString(),
-                                QStringLiteral("0"),
-                                QString(),
-                                QString(),
-                                QStringLiteral("-1"),
-                                QStringLiteral("3"),
-                                demo::OwnUrl,
-                                QStringLiteral("Fixed"),
-                                QStringLiteral("0.01"),
-                                QString(),
-                                demo::centsText(demo::startingCents(i)),
-                                QStringLiteral("1234567"),
-                                QString()}
-                        .join(QLatin1Char(';'));
-    }
-    const QString settingsPath = accountFolder + QStringLiteral("/KeywordsSetting.dat");
-    QVERIFY(writeFile(settingsPath, crlfLines(settings)));
-
-    QProcess corvane;
-    // A failed check leaves no program running.
-    const auto stop = qScopeGuard([&] {
-        if (corvane.state() != QProcess::NotRunning) {
-            corvane.kill();
-            corvane.waitForFinished(kExitTimeoutMs);
-        }
-    });
-    corvane.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataRoot);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configRoot);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    corvane.setProcessEnvironment(env);
-    corvane.start(QStringLiteral(CORVANE_BINARY), {});
-    QVERIFY2(corvane.waitForStarted(kStartTimeoutMs), qPrintable(corvane.errorString()));
-    auto output = [&] { return QString::fromLocal8Bit(corvane.readAll()); };
-    const QString errorLogPath = programFolder + QStringLiteral("Error.log");
 
     // Every keyword's new bid at the site, the report mail and the scheduler's step after the run
-    // (it logs "tmrNext_Timer start..."): or the program ended first.
+    // (it logs "tmrNext_Timer start...").
     const QSet<QString> all(keywords.cbegin(), keywords.cend());
-    auto runDone = [&] {
-        return sim.keywordsBidOn(engine) == all && !sim.mails().isEmpty() &&
-               readFile(errorLogPath).contains("tmrNext_Timer start...");
-    };
-    // A plain wait: QTRY_* would wait twice as long again after a failure.
-    (void)QTest::qWaitFor([&] { return runDone() || corvane.state() == QProcess::NotRunning; }, kRunTimeoutMs);
-    if (!runDone()) {
-        qWarning().noquote() << "simulator:\n" << sim.lines.join(QLatin1Char('\n'));
-        qWarning().noquote() << "program:\n" << output();
-        qWarning().noquote() << "error log:\n" << QString::fromLatin1(readFile(errorLogPath)).remove(QLatin1Char('\r'));
-        QFAIL("the program did not post a bid for every keyword, mail the report and end its run");
-    }
-
-    // The desktop's session ends: the program saves and leaves without a question.
-    corvane.terminate();
-    QVERIFY2(corvane.waitForFinished(kExitTimeoutMs), "the program did not end on SIGTERM");
-    QCOMPARE(corvane.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(corvane.exitCode(), 0);
+    runProgram(
+        home, sim,
+        [&] {
+            return sim.keywordsBidOn(engine) == all && !sim.mails().isEmpty() &&
+                   readFileBytes(home.errorLogPath()).contains("tmrNext_Timer start...");
+        },
+        "the program did not post a bid for every keyword, mail the report and end its run");
+    if (QTest::currentTestFailed())
+        return;
 
     // The bids the site took are the optimiser's, none above its keyword's upper limit.
     for (const auto &[keyword, amount] : sim.bids(engine)) {
@@ -323,11 +320,7 @@ void tst_endtoend::scheduledRun()
     QVERIFY(mail.filter(QStringLiteral("To: ")).join(QString()).contains(kMailAddress));
 
     // Every keyword keeps its settings.
-    QStringList kept;
-    for (const QByteArray &line : readFile(settingsPath).split('\n')) {
-        if (!line.trimmed().isEmpty())
-            kept << QString::fromLatin1(line.trimmed());
-    }
+    const QStringList kept = fileLines(home.settingsPath());
     QCOMPARE(kept.size(), keywords.size());
     for (int i = 0; i < int(keywords.size()); ++i) {
         const QStringList before = settings.at(i).split(QLatin1Char(';'));
@@ -342,12 +335,122 @@ void tst_endtoend::scheduledRun()
             QCOMPARE(after.at(field), before.at(field));
     }
 
-    // No line of the error log in any of the program's failure forms.
-    const QString log = QString::fromLatin1(readFile(errorLogPath));
-    for (const QString &line : log.split(QStringLiteral("\r\n"))) {
-        for (const char *form : {"error:", "_Error", "Error: "})
-            QVERIFY2(!line.contains(QLatin1String(form)), qPrintable(line));
+    errorLogHasNoFailure(home);
+}
+
+void tst_endtoend::positionsAfterATargetChange_data()
+{
+    QTest::addColumn<QString>("engine");
+    // Both read the account pages back after posting, every keyword's row with its position and
+    // the bids of positions 1 to 5.
+    QTest::addRow("FindWhat") << engines::FindWhat;
+    QTest::addRow("Kanoodle") << engines::Kanoodle;
+}
+
+// A user sets Target 2 on "cheap flights" and lets a scheduled run place it; later Target 2 on
+// "hotel deals", and the next run changes only that bid. Afterwards the keyword file holds, for
+// every keyword, the position and the bids that the look-up found on the search results, also
+// for the keywords whose bids that run left alone.
+void tst_endtoend::positionsAfterATargetChange()
+{
+    QFETCH(QString, engine);
+    Home home(engine);
+    SimulatorProcess sim;
+    prepare(home, sim, settingsLines({{QStringLiteral("cheap flights"), QStringLiteral("2")}}));
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList keywords = demo::keywords();
+    const int cheapFlights = int(keywords.indexOf(QStringLiteral("cheap flights")));
+    const int hotelDeals = int(keywords.indexOf(QStringLiteral("hotel deals")));
+
+    const QSet<QString> all(keywords.cbegin(), keywords.cend());
+    runProgram(
+        home, sim,
+        [&] {
+            return sim.keywordsBidOn(engine) == all && sim.mails().size() == 1 &&
+                   readFileBytes(home.errorLogPath()).contains("tmrNext_Timer start...");
+        },
+        "the first run did not post a bid for every keyword, mail the report and end");
+    if (QTest::currentTestFailed())
+        return;
+    // The last bid the site took for a keyword.
+    const auto heldBid = [&](const QString &keyword) {
+        QString held;
+        for (const auto &[k, amount] : sim.bids(engine)) {
+            if (k == keyword)
+                held = amount;
+        }
+        return demo::cents(held);
+    };
+    // Its competitors bid 0.95 and 0.60 above it: a cent more than the second takes position 2.
+    QCOMPARE(heldBid(keywords.at(cheapFlights)), 61);
+
+    // Target 2 on "hotel deals" too, as the strategy dialog stores it, and the next run due.
+    QStringList lines = fileLines(home.settingsPath());
+    for (QString &line : lines) {
+        QStringList fields = line.split(QLatin1Char(';'));
+        if (fields.value(0) == keywords.at(hotelDeals)) {
+            fields[8] = QStringLiteral("2");
+            line = fields.join(QLatin1Char(';'));
+        }
     }
+    QVERIFY(writeFileBytes(home.settingsPath(), crlfLines(lines)));
+    QVERIFY(home.makeRunDue());
+    QVERIFY(QFile::remove(home.errorLogPath()));
+    const qsizetype bidsBefore = sim.bids(engine).size();
+
+    runProgram(
+        home, sim,
+        [&] {
+            return sim.bids(engine).size() > bidsBefore && sim.mails().size() == 2 &&
+                   readFileBytes(home.errorLogPath()).contains("tmrNext_Timer start...");
+        },
+        "the second run did not post the changed bid, mail the report and end");
+    if (QTest::currentTestFailed())
+        return;
+    // Its competitors bid 1.00 and 0.65 above it; "cheap flights" keeps its place and its bid.
+    QCOMPARE(heldBid(keywords.at(hotelDeals)), 66);
+    QCOMPARE(heldBid(keywords.at(cheapFlights)), 61);
+
+    // Each keyword's position and bids of positions 1 to 5 in the keyword file, against the
+    // listings of its search result file: the own listing's place and the first five prices.
+    QStringList disagreements;
+    const QStringList lookedUp = fileLines(home.lookupPath());
+    for (const QString &keyword : keywords) {
+        const QStringList stored =
+            lookedUp
+                .filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(keyword) + QLatin1Char(';')))
+                .value(0)
+                .split(QLatin1Char(';'));
+        QVERIFY2(stored.size() == 11, qPrintable(keyword + QStringLiteral(": ") + stored.join(QLatin1Char(';'))));
+        QString position;
+        QList<int> prices;
+        const QStringList listings = fileLines(home.resultPath(keyword));
+        for (int p = 0; p < int(listings.size()); ++p) {
+            const QStringList f = listings.at(p).split(QStringLiteral(";#"));
+            if (f.value(0).contains(demo::OwnAddress))
+                position = QString::number(p + 1);
+            if (p < 5)
+                prices << demo::cents(f.value(2));
+        }
+        QList<int> storedBids;
+        for (int b = 4; b <= 8; ++b)
+            storedBids << demo::cents(stored.at(b));
+        if (stored.at(9) != position || storedBids != prices) {
+            QStringList shown;
+            for (int cents : std::as_const(prices))
+                shown << demo::centsText(cents);
+            disagreements << keyword + QStringLiteral(": the keyword file has position ") + stored.at(9) +
+                                 QStringLiteral(" and bids ") + stored.mid(4, 5).join(QLatin1Char(' ')) +
+                                 QStringLiteral(", the search results position ") + position +
+                                 QStringLiteral(" and bids ") + shown.join(QLatin1Char(' '));
+        }
+        if (keyword == keywords.at(cheapFlights) || keyword == keywords.at(hotelDeals))
+            QVERIFY2(position == QLatin1String("2"), qPrintable(keyword + QStringLiteral(" at ") + position));
+    }
+    QVERIFY2(disagreements.isEmpty(), qPrintable(QStringLiteral("\n") + disagreements.join(QLatin1Char('\n'))));
+
+    errorLogHasNoFailure(home);
 }
 
 QTEST_GUILESS_MAIN(tst_endtoend)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -137,6 +138,14 @@ void frmUpdateEngines::refresh()
     cmdStart->setEnabled(v.startEnabled);
     cmdClose->setText(v.closeCaption);
     cmdClose->setEnabled(v.closeEnabled);
+    // The window was sized for the first message; a longer one (the success text has two
+    // paragraphs) makes it taller, so no line of it is cut.
+    if (QLayout *l = layout(); l && l->hasHeightForWidth()) {
+        l->activate();
+        const int needed = l->totalHeightForWidth(width());
+        if (needed > height())
+            resize(width(), needed);
+    }
 }
 
 void frmUpdateEngines::onUnloaded()

@@ -392,8 +392,15 @@ QLabel *frmMain::panel(const QString &key) const
 
 void frmMain::setPanelText(const QString &key, const QString &text)
 {
-    if (QLabel *label = panel(key))
-        label->setText(text);
+    QLabel *label = panel(key);
+    if (!label)
+        return;
+    label->setText(text);
+    // A panel of fixed width keeps its design width until a text needs more ("Next AutoBid: " and
+    // a time, a large balance, a large desktop font): then it grows to show the text whole. It
+    // never shrinks back, so the bar does not jump as the texts change.
+    if (label->minimumWidth() == label->maximumWidth() && label->sizeHint().width() > label->maximumWidth())
+        label->setFixedWidth(label->sizeHint().width());
 }
 
 QString frmMain::panelText(const QString &key) const
