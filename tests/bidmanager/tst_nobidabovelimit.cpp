@@ -12,7 +12,6 @@
 #include "RunFixture.h"
 
 #include "bidmanager/KeywordReports.h"
-#include "connectors/ConnectorFactory.h"
 #include "connectors/frmConnectXuppa.h"
 #include "data/RegistryAPI.h"
 
@@ -145,7 +144,26 @@ public:
     virtual QHash<QString, QList<QString>> taken() const = 0;
 };
 
-class FindWhat final : public Engine
+// A site that records its updates, each with the bids it took.
+template <typename Site> class RecordingSite : public Engine
+{
+public:
+    QString bidOf(const QString &keyword) const override { return m_site.bidOf(keyword); }
+    QHash<QString, QList<QString>> taken() const override
+    {
+        QHash<QString, QList<QString>> bids;
+        for (const auto &update : m_site.updates()) {
+            for (const auto &[keyword, bid] : update.bids)
+                bids[keyword].append(bid);
+        }
+        return bids;
+    }
+
+protected:
+    Site m_site;
+};
+
+class FindWhat final : public RecordingSite<fakefindwhat::Server>
 {
 public:
     bool start(World &world, const QList<Case> &cases) override
@@ -161,52 +179,29 @@ public:
         world.data.set(engines::FindWhat, QStringLiteral("DisplayMaxNum"), QStringLiteral("25"));
         return true;
     }
-    QString bidOf(const QString &keyword) const override { return m_site.bidOf(keyword); }
-    QHash<QString, QList<QString>> taken() const override
-    {
-        QHash<QString, QList<QString>> bids;
-        for (const auto &update : m_site.updates()) {
-            for (const auto &[keyword, bid] : update.bids)
-                bids[keyword].append(bid);
-        }
-        return bids;
-    }
-
-private:
-    fakefindwhat::Server m_site;
 };
 
 // Kanoodle, Sprinks and Xuppa: sites that read a bid listing page by page.
-template <typename Site> class Listing final : public Engine
+template <typename Site> class Listing final : public RecordingSite<Site>
 {
 public:
     explicit Listing(std::function<void(Site &, World &)> setUp) : m_setUp(std::move(setUp)) {}
     bool start(World &world, const QList<Case> &cases) override
     {
-        m_site.setCredentials(QStringLiteral("advertiser"), QStringLiteral("secret"));
+        Site &site = this->m_site;
+        site.setCredentials(QStringLiteral("advertiser"), QStringLiteral("secret"));
         QList<fakesite::Keyword> keywords;
         for (const Case &c : cases)
             keywords.append({c.keyword, c.before(), QStringLiteral("2"), {}, {}});
-        m_site.setKeywords(keywords);
-        if (!m_site.start())
+        site.setKeywords(keywords);
+        if (!site.start())
             return false;
-        m_site.writeInto(world.data);
-        m_setUp(m_site, world);
+        site.writeInto(world.data);
+        m_setUp(site, world);
         return true;
-    }
-    QString bidOf(const QString &keyword) const override { return m_site.bidOf(keyword); }
-    QHash<QString, QList<QString>> taken() const override
-    {
-        QHash<QString, QList<QString>> bids;
-        for (const auto &update : m_site.updates()) {
-            for (const auto &[keyword, bid] : update.bids)
-                bids[keyword].append(bid);
-        }
-        return bids;
     }
 
 private:
-    Site m_site;
     std::function<void(Site &, World &)> m_setUp;
 };
 
@@ -295,15 +290,7 @@ struct Window : World
         }
         store(stored);
         prepare(session, false);
-        session.setConnectorFactory([this](const QString &name, QObject *parent) {
-            EngineConnector *c = createEngineConnector(name, parent);
-            if (c) {
-                c->setStartInterval(0);
-                c->setRequestTimeOut(10000);
-                c->setClock(&clock);
-            }
-            return c;
-        });
+        useRealConnectors(session);
         select(*acme);
         session.setAccount(acme);
         session.Form_Load();
