@@ -124,7 +124,7 @@ QString brokenRule(const Case &c, const QString &after, const QList<QString> &ta
         const double wanted = std::min(c.bidAmount(), c.limitAmount());
         if (!amount || *amount != wanted)
             return QStringLiteral("the site holds ") + after + QStringLiteral(" in place of ") +
-                   QString::number(wanted);
+                   QString::number(wanted, 'g', 12);
     } else if (after != c.before() && *amount != c.limitAmount()) {
         return QStringLiteral("the optimiser's bid became ") + after + QStringLiteral(", not the limit");
     }
