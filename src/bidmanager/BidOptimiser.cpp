@@ -35,10 +35,20 @@ int minuteOfDay(const QString &text)
     throw RuntimeError(13, kSource, QStringLiteral("Type mismatch: \"") + text + QStringLiteral("\" is no time"));
 }
 
-// "" when the field may be used; otherwise why not.
-QString unreadableField(const QString &text, const QString &what, bool emptyAllowed)
+enum class Field
 {
-    if (amounttext::isAmount(text) || (emptyAllowed && text.trimmed().isEmpty()))
+    EmptyAllowed, // an amount or nothing
+    Amount,
+    BidAmount, // an amount without a minus sign
+};
+
+// "" when the field may be used; otherwise why not.
+QString unreadableField(const QString &text, const QString &what, Field field)
+{
+    const bool usable = field == Field::BidAmount
+                            ? amounttext::isBidAmount(text)
+                            : amounttext::isAmount(text) || (field == Field::EmptyAllowed && text.trimmed().isEmpty());
+    if (usable)
         return {};
     return QStringLiteral("its ") + what + QStringLiteral(" \"") + text + QStringLiteral("\" is no amount");
 }
@@ -266,13 +276,14 @@ void BidOptimiser::writeTwoDecimalBid(clsKeyword &keyword, int row, float bid)
 
 QString BidOptimiser::unreadableBids(const clsKeyword &keyword, bool forUpdate)
 {
-    QString why = unreadableField(keyword.CurBid(), QStringLiteral("current bid"), true);
+    QString why = unreadableField(keyword.CurBid(), QStringLiteral("current bid"), Field::EmptyAllowed);
     if (why.isEmpty() && forUpdate)
-        why = unreadableField(keyword.NewBid(), QStringLiteral("new bid"), false);
+        why = unreadableField(keyword.NewBid(), QStringLiteral("new bid"), Field::BidAmount);
     if (why.isEmpty())
-        why = unreadableField(keyword.MaxBid(), QStringLiteral("upper limit"), !forUpdate);
+        why = unreadableField(keyword.MaxBid(), QStringLiteral("upper limit"),
+                              forUpdate ? Field::BidAmount : Field::EmptyAllowed);
     if (why.isEmpty())
-        why = unreadableField(keyword.MinBid(), QStringLiteral("lower limit"), true);
+        why = unreadableField(keyword.MinBid(), QStringLiteral("lower limit"), Field::EmptyAllowed);
     return why;
 }
 

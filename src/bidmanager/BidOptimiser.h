@@ -83,8 +83,9 @@ public:
     // a position better than the range counts as in range; a text without a number counts 0.
     static bool InPositionRange(const QString &position, const QString &range);
     // Why the keyword's bids cannot be worked with, "" when they can: its current bid, an upper or
-    // lower limit holding a text that is no amount. For the update (`forUpdate`) also a new bid that
-    // is no amount and an empty upper limit, since no bid may go out unchecked against its limit.
+    // lower limit holding a text that is no amount. For the update (`forUpdate`) also a new bid and
+    // an upper limit that are no amount or below zero, an empty upper limit among them, since no bid
+    // may go out unchecked against its limit.
     static QString unreadableBids(const clsKeyword &keyword, bool forUpdate);
     // A keyword's AutoBid read as a Boolean: "True"/"False" in any case, or a number (non-zero is
     // True). Raises RuntimeError for any other text.

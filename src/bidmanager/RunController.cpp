@@ -10,6 +10,7 @@
 
 #include "bidmanager/BidMoney.h"
 #include "connectors/EngineConnector.h"
+#include "data/AmountText.h"
 #include "data/DataText.h"
 #include "data/EngineNames.h"
 #include "data/KeywordSource.h"
@@ -589,38 +590,40 @@ void RunController::m_oRanking_Cancelled()
 
 void RunController::capNewBidsAtUpperLimit()
 {
-    QList<std::pair<QString, float>> capped;
-    QStringList kept;
+    using Kind = EngineConnector::PostedBid::Kind;
+    QStringList changed;
     const KeywordCollectionPtr keywords = m_keywords.keywords();
     for (const auto &entry : *keywords) {
         clsKeyword &k = *entry.record;
-        if (k.source() == KeywordSource::AddedLocally || k.NewBid() == k.CurBid())
-            continue; // nothing of it is sent
-        // A keyword whose bid or upper limit cannot be read keeps the bid read, so no bid that was
-        // never checked against its limit goes out; the other keywords go on.
+        // Every keyword whose bid the connector would post, marked or not: the connector is handed
+        // them all and decides by its own rule.
+        const EngineConnector::PostedBid post = EngineConnector::bidToPost(k);
+        if (post.kind == Kind::Unchanged)
+            continue;
+        // A keyword whose bid or limits cannot be read keeps the bid read, so no bid that was never
+        // checked against its limit goes out; the other keywords go on.
         const QString unreadable = BidOptimiser::unreadableBids(k, true);
-        if (!unreadable.isEmpty() && !marked(k))
-            continue; // never sent either
         if (!unreadable.isEmpty()) {
             WriteLog(QStringLiteral("frmAutoBid_UpdateBids: the keyword \"") + k.Keyword() +
                      QStringLiteral("\" keeps its bid ") + k.CurBid() + QStringLiteral(": ") + unreadable);
             k.setNewBid(k.CurBid());
-            kept.append(k.Keyword());
+            changed.append(k.Keyword());
             continue;
         }
-        const QString newBid = k.NewBid();
-        const float bid = money::value(newBid);
-        const float limit = money::value(k.MaxBid());
-        if (bid == money::value(k.CurBid()) || !(bid > limit))
+        // What goes out against the limit as written, exactly: no float makes "0.500000001" the
+        // limit "0.50". Above it, the limit's own amount goes out, in the form posted.
+        const std::optional<amounttext::Amount> bid = amounttext::Amount::read(post.text);
+        const std::optional<amounttext::Amount> limit = amounttext::Amount::read(k.MaxBid());
+        if (!(*bid > *limit))
             continue;
-        const QString limitText = money::plainText(limit);
-        WriteLog(QStringLiteral("frmAutoBid_UpdateBids: the new bid ") + newBid + QStringLiteral(" of \"") +
+        const QString limitText = limit->plainText();
+        WriteLog(QStringLiteral("frmAutoBid_UpdateBids: the new bid ") + k.NewBid() + QStringLiteral(" of \"") +
                  k.Keyword() + QStringLiteral("\" is above its upper limit; ") + limitText +
                  QStringLiteral(" is sent instead"));
         k.setNewBid(limitText);
-        capped.append({k.Keyword(), limit});
+        changed.append(k.Keyword());
     }
-    if (capped.isEmpty() && kept.isEmpty())
+    if (changed.isEmpty())
         return;
     m_keywords.setSettingsChanged(true);
     // The grid shows what is sent.
@@ -628,19 +631,12 @@ void RunController::capNewBidsAtUpperLimit()
     QHash<QString, int> rows;
     for (int row = 0; row < grid.keywordRowCount(); ++row)
         rows.insert(KeywordCollection::foldKey(grid.keywordText(row)), row);
-    for (const auto &[keyword, limit] : capped) {
+    for (const QString &keyword : std::as_const(changed)) {
         const int row = rows.value(KeywordCollection::foldKey(keyword), -1);
-        if (row < 0)
-            continue;
-        grid.setNewBidText(row, money::twoDecimalText(limit));
-        m_rows.optimiser().HighLightNewBid(row);
-    }
-    for (const QString &keyword : std::as_const(kept)) {
-        const int row = rows.value(KeywordCollection::foldKey(keyword), -1);
-        if (row < 0)
-            continue;
         const KeywordPtr k = keywords->item(keyword);
-        grid.setNewBidText(row, k ? k->NewBid() : QString());
+        if (row < 0 || !k)
+            continue;
+        grid.setNewBidText(row, k->NewBid());
         m_rows.optimiser().HighLightNewBid(row);
     }
 }

@@ -68,6 +68,28 @@ public:
     bool readPartly() const { return m_readPartly; }
     HttpControl *httpControl() const { return m_http; }
 
+    // What an update posts for one keyword: the one rule every engine's update follows and the bid
+    // window's last check before an update asks, so that every bid that can go out is checked.
+    struct PostedBid
+    {
+        enum class Kind
+        {
+            // Nothing: a keyword only added here, or a new bid that is the bid read (the same text,
+            // or the same money value as CsngX reads both); the engine keeps its bid.
+            Unchanged,
+            // Nothing: the new bid is no amount, or one below zero, which an engine would refuse or
+            // take as another bid; the engine keeps the bid read.
+            NoAmount,
+            // The new bid, as `text`.
+            Posted,
+        };
+        Kind kind = Kind::Unchanged;
+        // The new bid as its plain decimal (amounttext::Amount::plainText): "$0.75" and "0,75" go
+        // out as "0.75", "0.500000001" as it stands, so an engine gets exactly the number checked.
+        QString text;
+    };
+    static PostedBid bidToPost(const clsKeyword &keyword);
+
 protected:
     // A release asked for while the action is on the stack waits until the action has ended.
     bool event(QEvent *event) override;
@@ -148,18 +170,10 @@ protected:
     // refused post writes its log line and yields the empty reply, as a failed post would.
     QString PostSignIn(const FieldCollection &loginFields, const QString &actionURL, const QString &userNameField,
                        const QString &passwordField);
-    // Writes every keyword's NewBid into the bid input of its row (rows keyed by keyword). A new
-    // bid that is no amount (empty, blanks, text, below zero) never goes into a bid box, where the
-    // engine would refuse the page or take it as a bid: that row keeps the bid read, with a log line.
-    // A new bid equal to the keyword's CurBid is no change: its row keeps the bid read, which after
-    // a re-read is what the engine holds now.
+    // Writes the new bid of every keyword the rule above posts into the bid input of its row (rows
+    // keyed by keyword); every other row keeps the bid read, a new bid that is no amount with a log
+    // line.
     void EditNewBids(const FieldCollection &rows);
-    // An amount (data/AmountText.h) without a minus sign.
-    static bool isBidAmount(const QString &bid);
-    // The text an engine gets for a bid amount: a plain decimal ("0.40") as written; any other
-    // form ("1,25", "$0.75", "0,50 EUR") as its amount with "." as the point, so the engine gets the
-    // number the limits were checked on and never reads "1,25" or "1,000" as another one.
-    static QString bidText(const QString &bid);
     // Merges a keyword row just read into KeywordsCollection: the bid read is its current and its
     // new bid; positionBids are the bids of positions 1 to 5 shown, as many as the engine shows.
     void mergeKeywordRead(const QString &keyword, const QString &bid, const QString &position,

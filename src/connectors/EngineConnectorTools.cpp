@@ -3,17 +3,17 @@
 #include "ConnectorErrorCode.h"
 #include "EngineConnector.h"
 #include "data/AmountText.h"
-#include "data/DataText.h"
+#include "data/KeywordSource.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <exception>
+#include <optional>
 
 QString EngineConnector::engineKey(const char *name) const
 {
@@ -65,60 +65,44 @@ QString EngineConnector::PostSignIn(const FieldCollection &loginFields, const QS
     return PostToServer(postURL, body);
 }
 
-bool EngineConnector::isBidAmount(const QString &bid)
+EngineConnector::PostedBid EngineConnector::bidToPost(const clsKeyword &keyword)
 {
-    return amounttext::isBidAmount(bid);
+    using Kind = PostedBid::Kind;
+    if (keyword.source() == KeywordSource::AddedLocally || keyword.NewBid() == keyword.CurBid())
+        return {};
+    // A new bid equal to the bid read is no change: after a re-read the row holds what the engine
+    // has now, which may have been changed since on the engine's own pages.
+    if (CsngX(keyword.NewBid()) == CsngX(keyword.CurBid()))
+        return {};
+    const std::optional<amounttext::Amount> amount = amounttext::Amount::read(keyword.NewBid());
+    if (!amount || amount->negative())
+        return {Kind::NoAmount, {}};
+    return {Kind::Posted, amount->plainText()};
 }
-
-QString EngineConnector::bidText(const QString &bid)
-{
-    static const QRegularExpression plainDecimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
-    if (plainDecimal.match(bid).hasMatch())
-        return bid;
-    const float amount = amounttext::read(bid).value_or(0.0f);
-    return datatext::floatText(amount == 0.0f ? 0.0f : amount);
-}
-
-namespace {
-
-// A new bid equal to the bid read last is no change: after a re-read the row holds what the
-// engine has now, which may have been changed since on the engine's own pages.
-bool unchangedBid(const clsKeyword &keyword)
-{
-    try {
-        return CsngX(keyword.NewBid()) == CsngX(keyword.CurBid());
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
-} // namespace
 
 void EngineConnector::EditNewBids(const FieldCollection &rows)
 {
     if (!m_keywords)
         return;
-    KeywordCollection amounts;
+    KeywordCollection posted;
     for (const auto &entry : *m_keywords) {
         const KeywordPtr &keyword = entry.record;
-        if (isBidAmount(keyword->NewBid())) {
-            if (unchangedBid(*keyword))
-                continue;
-            const QString sent = bidText(keyword->NewBid());
-            if (sent == keyword->NewBid()) {
-                amounts.add(keyword, entry.key);
+        const PostedBid post = bidToPost(*keyword);
+        if (post.kind == PostedBid::Kind::Posted) {
+            if (post.text == keyword->NewBid()) {
+                posted.add(keyword, entry.key);
             } else {
                 // The record keeps the text it was given; only the post carries the plain form.
-                auto posted = KeywordPtr::create(*keyword);
-                posted->setNewBid(sent);
-                amounts.add(posted, entry.key);
+                auto copy = KeywordPtr::create(*keyword);
+                copy->setNewBid(post.text);
+                posted.add(copy, entry.key);
             }
-        } else if (rows.contains(keyword->Keyword())) {
+        } else if (post.kind == PostedBid::Kind::NoAmount && rows.contains(keyword->Keyword())) {
             WriteLog(formName() + QStringLiteral("_UpdateBids: the new bid of ") + keyword->Keyword() +
                      QStringLiteral(" is no amount; the bid read is posted"));
         }
     }
-    m_toolkit->EditKeywordFields(amounts, rows);
+    m_toolkit->EditKeywordFields(posted, rows);
 }
 
 void EngineConnector::mergeKeywordRead(const QString &keyword, const QString &bid, const QString &position,

@@ -4,7 +4,6 @@
 #include "ConnectorErrorCode.h"
 #include "ConnectorStateProtocol.h"
 #include "EspottingXml.h"
-#include "data/KeywordSource.h"
 #include "data/RegistryAPI.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
@@ -166,16 +165,14 @@ void frmConnectEspotting::UpdateBidX()
         for (const KeywordPtr &keyword : records) {
             if (Cancelled())
                 break;
-            // A keyword only added here is not on the engine yet: it is never sent.
-            const bool changed = keyword->source() != KeywordSource::AddedLocally &&
-                                 CsngX(keyword->NewBid()) != CsngX(keyword->CurBid());
-            if (!changed) {
+            const PostedBid post = bidToPost(*keyword);
+            if (post.kind == PostedBid::Kind::Unchanged) {
                 emit State(kNotChange, QStringLiteral("+2"), kNotChange);
                 continue;
             }
             ++sent;
             const QString quoted = QLatin1Char('"') + keyword->Keyword() + QLatin1Char('"');
-            if (sendChange(keyword, credentialQuery)) {
+            if (sendChange(keyword, post, credentialQuery)) {
                 ++accepted;
                 emit State(quoted + QStringLiteral(" update successfully"), kNotChange, kNotChange);
             } else {
@@ -202,10 +199,10 @@ void frmConnectEspotting::UpdateBidX()
     }
 }
 
-bool frmConnectEspotting::sendChange(const KeywordPtr &keyword, const QString &credentialQuery)
+bool frmConnectEspotting::sendChange(const KeywordPtr &keyword, const PostedBid &post, const QString &credentialQuery)
 {
     // A new bid that is no amount (empty, text, below zero) would be taken as a bid by the engine.
-    if (!isBidAmount(keyword->NewBid())) {
+    if (post.kind != PostedBid::Kind::Posted) {
         WriteLog(formName() + QStringLiteral("_UpdateBidX: the new bid of ") + keyword->Keyword() +
                  QStringLiteral(" is no amount; it is not sent"));
         return false;
@@ -213,12 +210,12 @@ bool frmConnectEspotting::sendChange(const KeywordPtr &keyword, const QString &c
     // The engine takes its changes as a GET; log lines of the transport name host and path only.
     const QString address = m_xmlHost + ChangeBidPath + QLatin1Char('?') + credentialQuery +
                             QStringLiteral("&keyword=") + formencoding::queryEncode(keyword->Keyword()) +
-                            QStringLiteral("&Bid=") + formencoding::queryEncode(bidText(keyword->NewBid())) +
-                            QStringLiteral("&URL=") + formencoding::queryEncode(keyword->URL());
+                            QStringLiteral("&Bid=") + formencoding::queryEncode(post.text) + QStringLiteral("&URL=") +
+                            formencoding::queryEncode(keyword->URL());
     QString reply;
     // The engine may end its "1" with a line break or set blanks before it.
     if (!GetPage(reply, address) || reply.trimmed() != QLatin1String("1"))
         return false;
-    keyword->setCurBid(bidTaken(keyword->CurBid(), keyword->NewBid()));
+    keyword->setCurBid(bidTaken(keyword->CurBid(), post.text));
     return true;
 }

@@ -253,14 +253,16 @@ bool frmConnectXuppa::SentBidsToServer()
         if (!account)
             throw RuntimeError(91, formName(), QStringLiteral("no account is set"));
 
-        // The keyword whose new bid each row posts; a row that keeps the bid read has none.
-        QHash<const clsField *, KeywordPtr> posting;
+        // The keyword whose new bid each row posts, with the bid posted; a row that keeps the bid
+        // read has none.
+        QHash<const clsField *, std::pair<KeywordPtr, QString>> posting;
         if (const KeywordCollectionPtr keywords = KeywordsCollection()) {
             for (const auto &entry : *keywords) {
                 const KeywordPtr &keyword = entry.record;
                 const FieldPtr row = rows->item(keyword->Keyword());
-                if (row && isBidAmount(keyword->NewBid()))
-                    posting.insert(row.data(), keyword);
+                const PostedBid post = bidToPost(*keyword);
+                if (row && post.kind == PostedBid::Kind::Posted)
+                    posting.insert(row.data(), {keyword, post.text});
             }
         }
 
@@ -285,8 +287,8 @@ bool frmConnectXuppa::SentBidsToServer()
                 return false;
             // The engine took this batch: its keywords now bid what was posted.
             for (const auto &entry : batch) {
-                if (const KeywordPtr keyword = posting.value(entry.record.data()))
-                    keyword->setCurBid(keyword->NewBid());
+                if (const auto found = posting.constFind(entry.record.data()); found != posting.cend())
+                    found->first->setCurBid(found->second);
             }
             if (b == 1) {
                 emit State(QStringLiteral("Updating bids..."), QStringLiteral("1"), QStringLiteral("Notchange"));

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -18,6 +19,8 @@ struct Reading
 {
     Shape shape = Shape::None;
     float value = 0;
+    // The decimal as gathered: "-" when negative, digits and at most one ".", in ASCII.
+    QVarLengthArray<char, 32> number;
 };
 
 bool isBlank(QChar c)
@@ -88,7 +91,8 @@ Reading parse(QStringView text)
 
     // Digits with at most one decimal mark; the number is gathered as ASCII for from_chars, which
     // does not depend on the C library's locale.
-    QVarLengthArray<char, 32> number;
+    Reading reading;
+    QVarLengthArray<char, 32> &number = reading.number;
     if (minus)
         number.append('-');
     bool digits = false;
@@ -126,13 +130,53 @@ Reading parse(QStringView text)
         }
         if (large)
             return {}; // beyond a float
-        return {Shape::Fits, minus ? -0.0f : 0.0f};
+        reading.shape = Shape::Fits;
+        reading.value = minus ? -0.0f : 0.0f;
+        return reading;
     }
     if (parsed.ec != std::errc() || parsed.ptr != end)
         return {};
     if (std::fabs(value) > double(std::numeric_limits<float>::max()))
         return {}; // beyond a float
-    return {Shape::Fits, float(value)};
+    reading.shape = Shape::Fits;
+    reading.value = float(value);
+    return reading;
+}
+
+// The digits without the zeros that do not count: leading ones of the whole part, trailing ones of
+// the fraction.
+QStringView significantWhole(const QString &whole)
+{
+    qsizetype i = 0;
+    while (i < whole.size() && whole.at(i) == QLatin1Char('0'))
+        ++i;
+    return QStringView(whole).mid(i);
+}
+
+QStringView significantFraction(const QString &fraction)
+{
+    qsizetype n = fraction.size();
+    while (n > 0 && fraction.at(n - 1) == QLatin1Char('0'))
+        --n;
+    return QStringView(fraction).left(n);
+}
+
+// The order of two amounts' magnitudes.
+std::strong_ordering compareMagnitudes(QStringView wholeA, QStringView fractionA, QStringView wholeB,
+                                       QStringView fractionB)
+{
+    if (wholeA.size() != wholeB.size())
+        return wholeA.size() <=> wholeB.size();
+    if (const int c = wholeA.compare(wholeB); c != 0)
+        return c <=> 0;
+    const qsizetype n = qMax(fractionA.size(), fractionB.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar a = i < fractionA.size() ? fractionA.at(i) : QLatin1Char('0');
+        const QChar b = i < fractionB.size() ? fractionB.at(i) : QLatin1Char('0');
+        if (a != b)
+            return a.unicode() <=> b.unicode();
+    }
+    return std::strong_ordering::equal;
 }
 
 } // namespace
@@ -156,6 +200,53 @@ bool isBidAmount(QStringView text)
 {
     const Reading r = parse(text);
     return r.shape == Shape::Fits && !std::signbit(r.value);
+}
+
+std::optional<Amount> Amount::read(QStringView text)
+{
+    const Reading r = parse(text);
+    if (r.shape != Shape::Fits)
+        return std::nullopt;
+    Amount amount;
+    amount.m_value = r.value;
+    amount.m_negative = std::signbit(r.value);
+    const std::string_view number(r.number.constData(), size_t(r.number.size()));
+    const std::string_view digits = number.substr(number.front() == '-' ? 1 : 0);
+    const size_t point = digits.find('.');
+    const std::string_view whole = digits.substr(0, point);
+    amount.m_whole = whole.empty() ? QStringLiteral("0") : QString::fromLatin1(whole.data(), qsizetype(whole.size()));
+    if (point != std::string_view::npos) {
+        const std::string_view fraction = digits.substr(point + 1);
+        amount.m_fraction = QString::fromLatin1(fraction.data(), qsizetype(fraction.size()));
+    }
+    return amount;
+}
+
+QString Amount::plainText() const
+{
+    QString text;
+    text.reserve(m_whole.size() + m_fraction.size() + 2);
+    if (m_negative)
+        text += QLatin1Char('-');
+    text += m_whole;
+    if (!m_fraction.isEmpty())
+        text += QLatin1Char('.') + m_fraction;
+    return text;
+}
+
+std::strong_ordering operator<=>(const Amount &a, const Amount &b)
+{
+    const QStringView wholeA = significantWhole(a.m_whole);
+    const QStringView fractionA = significantFraction(a.m_fraction);
+    const QStringView wholeB = significantWhole(b.m_whole);
+    const QStringView fractionB = significantFraction(b.m_fraction);
+    // A zero is neither negative nor positive, whatever sign was typed.
+    const bool negativeA = a.m_negative && !(wholeA.isEmpty() && fractionA.isEmpty());
+    const bool negativeB = b.m_negative && !(wholeB.isEmpty() && fractionB.isEmpty());
+    if (negativeA != negativeB)
+        return negativeA ? std::strong_ordering::less : std::strong_ordering::greater;
+    const std::strong_ordering magnitude = compareMagnitudes(wholeA, fractionA, wholeB, fractionB);
+    return negativeA ? 0 <=> magnitude : magnitude;
 }
 
 } // namespace amounttext

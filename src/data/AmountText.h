@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
+#include <compare>
 #include <optional>
 
 // The one reading of an amount of money that every part of the program uses: the grid's cells, the
@@ -32,6 +34,31 @@ bool isAmount(QStringView text);
 
 // Whether the text is an amount without a minus sign: what a bid or a limit may be ("-0" is not).
 bool isBidAmount(QStringView text);
+
+// An amount read once, carried with both its readings: its single value, on which the optimiser
+// computes, and its exact decimal as written, which is what an engine is sent and what a limit is
+// compared with. Two amounts are ordered by their decimals, digit by digit, never through a float:
+// "0.500000001" is above "0.50", and "12345.68" above "12345.678".
+class Amount
+{
+public:
+    static std::optional<Amount> read(QStringView text);
+
+    float value() const { return m_value; }
+    bool negative() const { return m_negative; }
+    // The decimal as written, with "." as the point, a "0" before a leading point and no point at
+    // the end: "1,50" gives "1.50", "$.5" gives "0.5", "EUR 2" gives "2", "-$0.50" gives "-0.50".
+    QString plainText() const;
+
+    friend std::strong_ordering operator<=>(const Amount &a, const Amount &b);
+    friend bool operator==(const Amount &a, const Amount &b) { return (a <=> b) == 0; }
+
+private:
+    float m_value = 0;
+    bool m_negative = false;
+    QString m_whole;    // the digits before the point as written, at least one
+    QString m_fraction; // the digits after it as written, maybe none
+};
 
 } // namespace amounttext
 

@@ -15,6 +15,8 @@
 #include "bidmanager/BidSession.h"
 #include "bidmanager/KeywordGridModel.h"
 #include "bidmanager/RunController.h"
+#include "connectors/ConnectorFactory.h"
+#include "connectors/EngineConnector.h"
 #include "data/EngineNames.h"
 #include "data/KeywordSource.h"
 #include "data/clsAccount.h"
@@ -106,6 +108,20 @@ struct World
             script->journal->append(QStringLiteral("Lookup:") + texts.join(QLatin1Char('|')));
         });
         session.setEngineObject(engineTable);
+    }
+
+    // The session's connectors are the real ones, starting at once, on the world's clock.
+    void useRealConnectors(BidSession &session)
+    {
+        session.setConnectorFactory([this](const QString &name, QObject *parent) {
+            EngineConnector *c = createEngineConnector(name, parent);
+            if (c) {
+                c->setStartInterval(0);
+                c->setRequestTimeOut(10000);
+                c->setClock(&clock);
+            }
+            return c;
+        });
     }
 
     static QSharedPointer<clsAccount> account(const QString &engine, const QString &name)

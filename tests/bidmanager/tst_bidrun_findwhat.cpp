@@ -4,7 +4,6 @@
 #include "RunFixture.h"
 #include "UnattendedHost.h"
 
-#include "connectors/ConnectorFactory.h"
 #include "data/modCommon.h"
 
 #include <QTest>
@@ -52,19 +51,10 @@ struct FindWhatWorld : World
             before.insert(k.keyword, k.bid);
     }
 
-    // The real connectors, starting at once.
     void prepareReal(BidSession &session, bool unattended)
     {
         prepare(session, unattended);
-        session.setConnectorFactory([this](const QString &name, QObject *parent) {
-            EngineConnector *c = createEngineConnector(name, parent);
-            if (c) {
-                c->setStartInterval(0);
-                c->setRequestTimeOut(10000);
-                c->setClock(&clock);
-            }
-            return c;
-        });
+        useRealConnectors(session);
     }
 
     // The keywords whose bid the site holds changed, with the new bid.

@@ -88,6 +88,97 @@ private slots:
             QCOMPARE(*read, value);
     }
 
+    // An amount's decimal as written, with "." as the point: what an engine is sent.
+    void plainDecimal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("plain");
+        addLocales([](const char *l) {
+            QTest::addRow("%s comma", l) << "1,50"
+                                         << "1.50";
+            QTest::addRow("%s dollar", l) << "$1.50"
+                                          << "1.50";
+            QTest::addRow("%s EUR in front", l) << "EUR 2"
+                                                << "2";
+            QTest::addRow("%s EUR behind", l) << "0,50 EUR"
+                                              << "0.50";
+            QTest::addRow("%s euro sign", l) << QStringLiteral("\u20ac1,5") << "1.5";
+            QTest::addRow("%s leading point", l) << "$.5"
+                                                 << "0.5";
+            QTest::addRow("%s trailing point", l) << "5."
+                                                  << "5";
+            QTest::addRow("%s more digits than a float holds", l) << " 0.500000001 "
+                                                                  << "0.500000001";
+            QTest::addRow("%s beyond seven digits", l) << "12345.678"
+                                                       << "12345.678";
+            QTest::addRow("%s minus before the sign", l) << "-$0.50"
+                                                         << "-0.50";
+            QTest::addRow("%s zeros kept as written", l) << "007.50"
+                                                         << "007.50";
+        });
+    }
+    void plainDecimal()
+    {
+        QFETCH(QString, text);
+        const std::optional<amounttext::Amount> amount = amounttext::Amount::read(text);
+        QVERIFY(amount);
+        QTEST(amount->plainText(), "plain");
+        QCOMPARE(amount->value(), *amounttext::read(text));
+    }
+
+    void noAmountIsNoDecimal()
+    {
+        for (const char *text : {"", "1.2.3", "$1,000.00", "1e30", "n/a"})
+            QVERIFY2(!amounttext::Amount::read(QString::fromLatin1(text)), text);
+    }
+
+    // Two amounts are ordered by their decimals exactly, where single precision sees no difference.
+    void exactOrder_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order"); // -1: a below b, 0: equal, 1: a above b
+        addLocales([](const char *l) {
+            QTest::addRow("%s a hair above", l) << "0.500000001"
+                                                << "0.50" << 1;
+            QTest::addRow("%s rounded up to cents", l) << "12345.68"
+                                                       << "12345.678" << 1;
+            QTest::addRow("%s below by a mil", l) << "0.55"
+                                                  << "0.555" << -1;
+            QTest::addRow("%s forms of one amount", l) << "$0.50"
+                                                       << "0,5 EUR" << 0;
+            QTest::addRow("%s trailing zeros", l) << "1"
+                                                  << "1.000" << 0;
+            QTest::addRow("%s leading zeros", l) << "007"
+                                                 << "7" << 0;
+            QTest::addRow("%s leading point", l) << ".5"
+                                                 << "0.5" << 0;
+            QTest::addRow("%s more whole digits", l) << "10"
+                                                     << "9.99" << 1;
+            QTest::addRow("%s negative zero", l) << "-0"
+                                                 << "0.00" << 0;
+            QTest::addRow("%s negative below zero", l) << "-0.5"
+                                                       << "0" << -1;
+            QTest::addRow("%s larger negative lower", l) << "-1"
+                                                         << "-0.5" << -1;
+            QTest::addRow("%s equal as floats", l) << "340282346638528859811704183484516925440"
+                                                   << "340282346638528859811704183484516925439" << 1;
+        });
+    }
+    void exactOrder()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        const std::optional<amounttext::Amount> x = amounttext::Amount::read(a);
+        const std::optional<amounttext::Amount> y = amounttext::Amount::read(b);
+        QVERIFY(x && y);
+        const auto sign = [](std::strong_ordering o) { return o < 0 ? -1 : o > 0 ? 1 : 0; };
+        QCOMPARE(sign(*x <=> *y), order);
+        QCOMPARE(sign(*y <=> *x), -order);
+        QCOMPARE(*x == *y, order == 0);
+    }
+
     void negativeZeroKeepsItsSign()
     {
         // The grid and the dialog refuse "-0" as they refuse any minus sign.

@@ -317,7 +317,7 @@ void tst_espotting_connector::newBidIsSentAsTheAmountItReadsAs()
     QCOMPARE(f.endedOnlyWith(1, "UpdateBidsCompleted", 0, ""), QString());
     const auto requests = f.site.http().requestsTo("/addwords/change_bid.asp");
     QCOMPARE(requests.size(), 2);
-    QVERIFY2(requests.at(0).rawQuery.contains("&keyword=b%26b+hotels&Bid=0.3&"), requests.at(0).rawQuery);
+    QVERIFY2(requests.at(0).rawQuery.contains("&keyword=b%26b+hotels&Bid=0.30&"), requests.at(0).rawQuery);
     QVERIFY2(requests.at(1).rawQuery.contains("&keyword=cheap+flights&Bid=0.35&"), requests.at(1).rawQuery);
 }
 

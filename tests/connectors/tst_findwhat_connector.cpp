@@ -504,10 +504,12 @@ void tst_findwhat_connector::updatePostsEveryRowAndReadsBack()
     f.keywords->item(QStringLiteral("cheap flights"))->setNewBid(QStringLiteral("0.55"));
     f.keywords->item(QStringLiteral("cheap flights(1)"))->setNewBid(QStringLiteral("0.07"));
     f.keywords->item(QStringLiteral("hotel 23"))->setNewBid(QStringLiteral("1.23"));
-    auto local = KeywordPtr::create(); // added locally, not on the engine
+    // A keyword of the account on no page: its new bid is not posted, the toolkit notes it. (One added
+    // locally is not on the engine at all: no connector posts it.)
+    auto local = KeywordPtr::create();
     local->setKeyword(QStringLiteral("new idea"));
     local->setNewBid(QStringLiteral("0.50"));
-    local->setSource(KeywordSource::AddedLocally);
+    local->setSource(KeywordSource::Stored);
     f.keywords->add(local);
 
     f.host->UpdateBids();

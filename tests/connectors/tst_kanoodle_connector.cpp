@@ -229,10 +229,12 @@ void tst_kanoodle_connector::updatePostsEveryRowPageByPage()
     f.keyword(QStringLiteral("cheap flights"))->setNewBid(QStringLiteral("0.55"));
     f.keyword(QStringLiteral("cheap flights(1)"))->setNewBid(QStringLiteral("0.07"));
     f.keyword(QStringLiteral("hotel 7"))->setNewBid(QStringLiteral("1.23"));
-    auto local = KeywordPtr::create(); // added locally, not on the engine
+    // A keyword of the account on no page: its new bid is not posted, the toolkit notes it. (One added
+    // locally is not on the engine at all: no connector posts it.)
+    auto local = KeywordPtr::create();
     local->setKeyword(QStringLiteral("new idea"));
     local->setNewBid(QStringLiteral("0.50"));
-    local->setSource(KeywordSource::AddedLocally);
+    local->setSource(KeywordSource::Stored);
     f.keywords->add(local);
     f.host->states.clear();
 
@@ -359,14 +361,16 @@ void tst_kanoodle_connector::newBidIsPostedAsTheAmountItReadsAs_data()
     QTest::addColumn<QString>("newBid");
     QTest::addColumn<QString>("posted");
 
-    // The limits are checked on the money value ("," is the decimal point there): the engine must
-    // get that number, never a text it could read as another one.
+    // The limits are checked on the amount as written ("," is the decimal point there): the engine
+    // gets exactly that decimal with "." as the point, never a text it could read as another number
+    // and never one rounded on the way.
     QTest::addRow("decimal comma") << "1,25" << "1.25";
-    QTest::addRow("comma, not a thousands separator") << "1,000" << "1";
+    QTest::addRow("comma, not a thousands separator") << "1,000" << "1.000";
     QTest::addRow("currency sign") << "$0.75" << "0.75";
     QTest::addRow("euro") << "0.65 EUR" << "0.65";
     QTest::addRow("leading comma") << ",5" << "0.5";
     QTest::addRow("plain decimal as written") << "0.70" << "0.70";
+    QTest::addRow("more digits than a float holds") << "$12345.678" << "12345.678";
     // clang-format on
 }
 

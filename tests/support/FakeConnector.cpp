@@ -3,7 +3,6 @@
 #include "connectors/ConnectorErrorCode.h"
 #include "connectors/ConnectorFactory.h"
 #include "data/EngineNames.h"
-#include "data/modCommon.h"
 
 #include <QTime>
 
@@ -81,8 +80,8 @@ void FakeConnector::UpdateBids()
         for (const auto &entry : *keywords) {
             const clsKeyword &k = *entry.record;
             handed.append({k.Keyword(), k.NewBid()});
-            if (CsngX(k.NewBid()) != CsngX(k.CurBid()))
-                changed.append({k.Keyword(), k.NewBid()});
+            if (const PostedBid post = bidToPost(k); post.kind == PostedBid::Kind::Posted)
+                changed.append({k.Keyword(), post.text});
         }
     }
     m_script->handed.append(handed);

@@ -55,8 +55,8 @@ struct FakeConnectorScript
     std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
     // Every update: every keyword handed over with its new bid, in collection order.
     QList<QList<QPair<QString, QString>>> handed;
-    // The bids the engine took: the keywords of successful updates whose new bid differs from the
-    // current one, with that bid.
+    // The bids the engine took: the keywords of successful updates that the connectors' posting
+    // rule posts, with the bid as posted.
     QList<QPair<QString, QString>> posted;
     // The keywords the Espotting mode looked up.
     QStringList lookedUp;

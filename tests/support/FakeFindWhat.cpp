@@ -472,6 +472,9 @@ FakeHttpResponse Server::serve(Route route, const FakeHttpRequest &request)
                         found = &k;
                 }
             }
+            // A row posted back with the bid its page showed is no change, whatever the page showed.
+            if (found && !number && bid == found->bid)
+                continue;
             if (!found || !number)
                 return FakeHttpResponse::ok("<html><body><p>Please correct the bids marked in red.</p></body></html>");
             changes.append({found, bid});
