@@ -1,5 +1,6 @@
 #include "FakeUi.h"
 #include "FileSizeLimit.h"
+#include "FileSystemFaults.h"
 #include "MockClock.h"
 #include "TestEnvironment.h"
 #include "data/RegistryAPI.h"
@@ -8,6 +9,10 @@
 #include "platform/SecretProtection.h"
 
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -302,6 +307,43 @@ private slots:
         QVERIFY(stored(QStringLiteral("Proxy")) != QStringLiteral("proxy.example"));
         RegistryStore::resetCurrent();
         QVERIFY(stored(QStringLiteral("Proxy")) != QStringLiteral("proxy.example"));
+    }
+
+    // The message box and the log line of a failed save name the system's reason.
+    void failedSaveSaysWhy_data()
+    {
+        QTest::addColumn<bool>("diskFull"); // or the file-size limit
+        QTest::addColumn<int>("errorNumber");
+        QTest::addRow("file-size limit") << false << EFBIG;
+        QTest::addRow("disk full") << true << ENOSPC;
+    }
+    void failedSaveSaysWhy()
+    {
+        QFETCH(bool, diskFull);
+        QFETCH(int, errorNumber);
+        TestEnvironment env;
+        FakeUi ui;
+        clsPreference p;
+        QVERIFY(p.GetSettings());
+        QVERIFY(p.SaveSettings());
+        const QByteArray before = readFileBytes(RegistryStore::current().filePath());
+        // The store grows past the limit; the error log, shorter, stays within it.
+        p.setWebSite(QString(1000, QLatin1Char('w')));
+        {
+            std::optional<FileSizeLimit> limit;
+            std::optional<FullDisk> disk;
+            if (diskFull)
+                disk.emplace(0);
+            else
+                limit.emplace(before.size() + 700);
+            QVERIFY(!p.SaveSettings());
+        }
+        const QString message = QStringLiteral("Path/File access error: the preferences cannot be stored: ") +
+                                QString::fromLocal8Bit(std::strerror(errorNumber));
+        QCOMPARE(ui.messageBox.texts(), QStringList{message});
+        QVERIFY2(env.errorLog().contains(QStringLiteral("clsPreference_SaveSettings: ") + message),
+                 qPrintable(env.errorLog()));
+        QCOMPARE(readFileBytes(RegistryStore::current().filePath()), before);
     }
 
     // Without the per-user key the proxy password cannot be stored protected: the save fails
