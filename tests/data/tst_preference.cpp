@@ -286,38 +286,17 @@ private slots:
             QStringLiteral("\r\nBegin\r\nafter CreateRegistryKey\r\nLog1\r\nLog2\r\nLog3\r\nSaveSettings End\r\n")));
     }
 
-    void failedSaveStoresNoValue()
-    {
-        // The first value grows the store within the limit, a later one past it: the save
-        // stores both or neither, never the first alone.
-        TestEnvironment env;
-        FakeUi ui;
-        clsPreference p;
-        QVERIFY(p.GetSettings());
-        QVERIFY(p.SaveSettings());
-        const QByteArray before = readFileBytes(RegistryStore::current().filePath());
-        p.setProxy(QStringLiteral("proxy.example"));
-        p.setWebSite(QString(300, QLatin1Char('w')));
-        {
-            FileSizeLimit limit(before.size() + 20);
-            QVERIFY(!p.SaveSettings());
-        }
-        QCOMPARE(readFileBytes(RegistryStore::current().filePath()), before);
-        // Neither the file nor the store in memory holds the new proxy.
-        QVERIFY(stored(QStringLiteral("Proxy")) != QStringLiteral("proxy.example"));
-        RegistryStore::resetCurrent();
-        QVERIFY(stored(QStringLiteral("Proxy")) != QStringLiteral("proxy.example"));
-    }
-
-    // The message box and the log line of a failed save name the system's reason.
-    void failedSaveSaysWhy_data()
+    // The first value grows the store within the room left, a later one past it: the save stores
+    // both or neither, never the first alone, and its message box and log line name the system's
+    // reason.
+    void failedSaveStoresNoValue_data()
     {
         QTest::addColumn<bool>("diskFull"); // or the file-size limit
         QTest::addColumn<int>("errorNumber");
         QTest::addRow("file-size limit") << false << EFBIG;
         QTest::addRow("disk full") << true << ENOSPC;
     }
-    void failedSaveSaysWhy()
+    void failedSaveStoresNoValue()
     {
         QFETCH(bool, diskFull);
         QFETCH(int, errorNumber);
@@ -327,23 +306,29 @@ private slots:
         QVERIFY(p.GetSettings());
         QVERIFY(p.SaveSettings());
         const QByteArray before = readFileBytes(RegistryStore::current().filePath());
-        // The store grows past the limit; the error log, shorter, stays within it.
+        p.setProxy(QStringLiteral("proxy.example"));
         p.setWebSite(QString(1000, QLatin1Char('w')));
         {
+            // Room for the error log's lines, shorter than the web site.
+            const qint64 room = before.size() + 700;
             std::optional<FileSizeLimit> limit;
             std::optional<FullDisk> disk;
             if (diskFull)
-                disk.emplace(0);
+                disk.emplace(room);
             else
-                limit.emplace(before.size() + 700);
+                limit.emplace(rlim_t(room));
             QVERIFY(!p.SaveSettings());
         }
+        QCOMPARE(readFileBytes(RegistryStore::current().filePath()), before);
         const QString message = QStringLiteral("Path/File access error: the preferences cannot be stored: ") +
                                 QString::fromLocal8Bit(std::strerror(errorNumber));
         QCOMPARE(ui.messageBox.texts(), QStringList{message});
         QVERIFY2(env.errorLog().contains(QStringLiteral("clsPreference_SaveSettings: ") + message),
                  qPrintable(env.errorLog()));
-        QCOMPARE(readFileBytes(RegistryStore::current().filePath()), before);
+        // Neither the file nor the store in memory holds the new proxy.
+        QVERIFY(stored(QStringLiteral("Proxy")) != QStringLiteral("proxy.example"));
+        RegistryStore::resetCurrent();
+        QVERIFY(stored(QStringLiteral("Proxy")) != QStringLiteral("proxy.example"));
     }
 
     // Without the per-user key the proxy password cannot be stored protected: the save fails
