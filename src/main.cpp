@@ -1,5 +1,6 @@
 #include "bidmanager/ui/BidSessionWindow.h"
 #include "platform/Clock.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/HeapPolicy.h"
 #include "platform/TerminationSignal.h"
 #include "shell/modStartUp.h"
@@ -12,6 +13,7 @@
 int main(int argc, char *argv[])
 {
     keepFreedHeapForReuse();
+    failWritesOverFileSizeLimit();
     QApplication app(argc, argv);
     // Outlives the shell: the main window releases its bid windows before it goes.
     BidSessionWindows bidWindows;

@@ -81,8 +81,8 @@ double plainWrite(const QString &path, const QByteArray &bytes)
     });
 }
 
-// The same write followed by fsync, as every atomic save of the program ends (QSaveFile commits
-// through the disk before it renames): context for the save rows, not the target's measure.
+// The same write followed by fsync, as every atomic save of the program syncs its file before it
+// renames it (and its folder after): context for the save rows, not the target's measure.
 double plainDurableWrite(const QString &path, const QByteArray &bytes)
 {
     return best({}, [&] {

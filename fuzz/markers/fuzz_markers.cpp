@@ -1,7 +1,8 @@
 // The marker toolkit over any page and any markers: FindSection in both forms either moves past
 // what it found or finds nothing and stays, so a walk over a page always ends; the plain text of
 // StripHTML holds no tag and only CR LF line breaks; ParseString's fields put together give the
-// text back; the login form's fields, the href address and the next-page address come from the page.
+// text back; the login form's fields (as the page reads with its character references decoded), the
+// href address and the next-page address come from the page.
 #include "FuzzSupport.h"
 #include "data/clsPreference.h"
 #include "net/HtmlAttributes.h"
@@ -93,11 +94,12 @@ void checkLoginForm(clsConnect &toolkit, const QString &page)
     if (!fields)
         return;
     FUZZ_CHECK(action.isEmpty() || page.contains(action));
+    // Names and values are read with their character references decoded, as a browser posts them.
+    const QString decoded = htmlattributes::decodeEntities(page);
     for (const auto &entry : *fields) {
         FUZZ_CHECK(!entry.record->sFieldName.isEmpty());
-        FUZZ_CHECK(page.contains(entry.record->sFieldName));
-        // Values are read with their character references decoded, as a browser posts them.
-        FUZZ_CHECK(htmlattributes::decodeEntities(page).contains(entry.record->sFieldValue));
+        FUZZ_CHECK_ON(decoded.contains(entry.record->sFieldName), entry.record->sFieldName);
+        FUZZ_CHECK_ON(decoded.contains(entry.record->sFieldValue), entry.record->sFieldValue);
     }
 }
 

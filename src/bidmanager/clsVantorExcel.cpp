@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
@@ -312,8 +311,7 @@ bool clsVantorExcel::save(const QString &fileName, QString *error) const
     removeStaleTemporaries(folder);
     QFile temp;
     for (int attempt = 0; attempt < 16 && !temp.isOpen(); ++attempt) {
-        temp.setFileName(folder + QStringLiteral("/.corvane.") +
-                         QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".xlsx"));
+        temp.setFileName(newTemporaryPath(folder, QStringLiteral(".xlsx")));
         temp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
     if (!temp.isOpen())

@@ -33,9 +33,22 @@ struct Walk
     std::function<void(QStringView localName, const QString &text)> childText;
 };
 
+// A DTD anywhere in the reply, also inside an element whose text is read whole (a reading that
+// passes over it), refuses the reply.
+bool holdsDtd(const QString &reply)
+{
+    QXmlStreamReader xml(reply);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::DTD)
+            return true;
+    }
+    return false;
+}
+
 bool isRefused(const QString &reply)
 {
-    return reply.size() > MaxReplyChars || reply.trimmed().isEmpty() || reply == QLatin1String("0");
+    return reply.size() > MaxReplyChars || reply.trimmed().isEmpty() || reply == QLatin1String("0") ||
+           holdsDtd(reply);
 }
 
 Parse walk(const QString &reply, const Walk &w)
@@ -48,8 +61,6 @@ Parse walk(const QString &reply, const Walk &w)
     const auto atRootLevel = [&] { return open.size() == 1; };
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
-        case QXmlStreamReader::DTD:
-            return Parse::NotWellFormed;
         case QXmlStreamReader::StartElement: {
             if (atRootLevel())
                 rootHasChild = true;

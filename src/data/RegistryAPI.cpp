@@ -1,5 +1,6 @@
 #include "RegistryAPI.h"
 
+#include "RegistryWrite.h"
 #include "platform/ErrorLog.h"
 #include "platform/RegistryStore.h"
 #include "platform/RuntimeError.h"
@@ -22,7 +23,7 @@ void CreateRegistryKey(RegistryRoot, const QString &keyPath)
     try {
         if (!RegistryStore::current().createKey(keyPath))
             throw RuntimeError(75, QStringLiteral("RegistryAPI"),
-                               QStringLiteral("The settings store cannot be written"));
+                               QStringLiteral("The settings store cannot be written") + settingsStoreFailureReason());
         trace += QStringLiteral("log2");
     } catch (const RuntimeError &e) {
         errorlog::writeLine(QStringLiteral("RegistryAPI_CreateRegistryKey:  ") + e.description + kEnd + trace + kEnd +
@@ -75,7 +76,7 @@ void SetRegistryValue(RegistryRoot, const QString &keyPath, const QString &value
         trace += QStringLiteral("log2  handle: ") + handle + QStringLiteral("  ValueName: ") + valueName + kEnd;
         if (!store.setValue(keyPath, valueName, value))
             throw RuntimeError(75, QStringLiteral("RegistryAPI"),
-                               QStringLiteral("The settings store cannot be written"));
+                               QStringLiteral("The settings store cannot be written") + settingsStoreFailureReason());
         trace += QStringLiteral("log3  handle: ") + handle + QStringLiteral("  ValueName: ") + valueName + kEnd;
     } catch (const RuntimeError &e) {
         errorlog::writeLine(QStringLiteral("RegistryAPI_SetRegistryValue:  ") + e.description + kEnd +

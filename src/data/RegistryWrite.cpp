@@ -26,7 +26,14 @@ bool writeRegistryValuesIfChanged(const QString &keyPath, const QList<std::pair<
     }
     if (changed.isEmpty() || store.setValues(keyPath, changed))
         return true;
-    WriteLog(QStringLiteral("RegistryAPI_SetRegistryValue:  The settings store cannot be written\r\nKeyName= ") +
-             keyPath + QStringLiteral("  ValueName=  ") + names.join(QStringLiteral(", ")));
+    WriteLog(QStringLiteral("RegistryAPI_SetRegistryValue:  The settings store cannot be written") +
+             settingsStoreFailureReason() + QStringLiteral("\r\nKeyName= ") + keyPath +
+             QStringLiteral("  ValueName=  ") + names.join(QStringLiteral(", ")));
     return false;
+}
+
+QString settingsStoreFailureReason()
+{
+    const QString &why = RegistryStore::current().lastError();
+    return why.isEmpty() ? QString() : QStringLiteral(": ") + why;
 }

@@ -14,3 +14,7 @@ bool writeRegistryValueIfChanged(const QString &keyPath, const QString &valueNam
 // the store holds all of them or none. False when the key is missing or the store cannot be
 // written (logged).
 bool writeRegistryValuesIfChanged(const QString &keyPath, const QList<std::pair<QString, QString>> &values);
+
+// Why the settings store's last write failed, as ": " and the reason ("the settings store cannot be
+// written: No space left on device"), or "" when it gave none: to follow a failure's description.
+QString settingsStoreFailureReason();

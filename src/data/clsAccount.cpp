@@ -214,8 +214,9 @@ bool clsAccount::SaveSettings(QString *error) const
         entries.append({kROL, monthKeys().at(i), m_sMonths[i]});
     entries.append(entry(K::Balance, m_sBalance));
     entries.append(entry(K::Reportformat, QString::number(m_lReportFormat)));
-    return ini::write(path, entries, true) ||
-           fail(QStringLiteral("Path/File access error: a key of the account file could not be written"));
+    QString why;
+    return ini::write(path, entries, true, &why) ||
+           fail(QStringLiteral("Path/File access error: a key of the account file could not be written: ") + why);
 }
 
 bool clsAccount::SaveLastLookupTime() const

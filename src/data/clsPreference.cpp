@@ -190,7 +190,8 @@ bool clsPreference::SaveSettings()
         write(pk::LastUpdate, lastUpdate.isValid() ? datatext::dateText(lastUpdate) : m_sLastUpdate);
         if (!writeRegistryValuesIfChanged(regkeys::Preference, values))
             throw RuntimeError(75, QStringLiteral("clsPreference"),
-                               QStringLiteral("Path/File access error: the preferences cannot be stored"));
+                               QStringLiteral("Path/File access error: the preferences cannot be stored") +
+                                   settingsStoreFailureReason());
     } catch (const RuntimeError &e) {
         WriteLog(QStringLiteral("clsPreference_SaveSettings: ") + e.description + kCrLf + trace + kCrLf +
                  QStringLiteral("SaveSettings End"));

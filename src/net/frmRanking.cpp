@@ -40,6 +40,19 @@ frmRanking::~frmRanking()
     Unload();
 }
 
+void frmRanking::overrideTimeOutMs(int ms)
+{
+    m_timeOutOverrideMs = ms;
+    for (Slot &s : m_slots) {
+        if (!s.timer || !s.timer->isActive())
+            continue;
+        if (ms > 0)
+            s.timer->start(ms);
+        else
+            s.timer->stop();
+    }
+}
+
 void frmRanking::setCancelPollMs(int ms)
 {
     m_cancelTimer->setInterval(ms);

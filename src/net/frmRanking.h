@@ -62,8 +62,9 @@ public:
 
     // The per-request time-out in force (0: none).
     int timeOutMs() const { return m_timeOutOverrideMs >= 0 ? m_timeOutOverrideMs : m_settings.timeOutMs; }
-    // Tests shorten the intervals; the override outlasts the settings read at load.
-    void overrideTimeOutMs(int ms) { m_timeOutOverrideMs = ms; }
+    // Tests shorten the intervals; the override outlasts the settings read at load. A request
+    // already running takes it too, counted from now (0: it no longer times out).
+    void overrideTimeOutMs(int ms);
     void setCancelPollMs(int ms);
 
     int runningCount() const;

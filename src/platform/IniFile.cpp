@@ -229,20 +229,23 @@ bool write(const QString &path, const QString &section, const QString &key, cons
     return write(path, {{section, key, value}}, privateFile);
 }
 
-bool write(const QString &path, const QList<Entry> &entries, bool privateFile)
+bool write(const QString &path, const QList<Entry> &entries, bool privateFile, QString *error)
 {
     QByteArray bytes;
     QFile file(path);
     if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = file.errorString();
             return false;
+        }
         bytes = file.readAll();
         file.close();
     }
     for (const Entry &e : entries)
         putEntry(bytes, e.section, e.key, e.value);
     cache().remove(path);
-    return writeBytesAtomic(path, bytes, nullptr, privateFile);
+    return writeBytesAtomic(path, bytes, error, privateFile);
 }
 
 void clearCache()

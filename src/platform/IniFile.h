@@ -33,8 +33,8 @@ struct Entry
     QString value;
 };
 // Writes several keys of one file, in order, as one replacement of the file: after a failure
-// (or a crash) the file holds all of them or none.
-bool write(const QString &path, const QList<Entry> &entries, bool privateFile = false);
+// (or a crash) the file holds all of them or none. `error` gets the system's reason of a failure.
+bool write(const QString &path, const QList<Entry> &entries, bool privateFile = false, QString *error = nullptr);
 
 // Forgets cached parses (a file changed behind our back within the same second).
 void clearCache();

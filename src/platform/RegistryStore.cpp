@@ -10,6 +10,8 @@
 #include <QLockFile>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -163,26 +165,48 @@ bool RegistryStore::setValues(const QString &keyPath, const QList<std::pair<QStr
     });
 }
 
+bool RegistryStore::failed(const QString &why)
+{
+    m_lastError = why;
+    errorlog::writeLine(QStringLiteral("RegistryStore_save error: ") + why);
+    return false;
+}
+
 bool RegistryStore::writeChange(const std::function<bool()> &change)
 {
-    if (m_unreadable)
+    m_lastError.clear();
+    if (m_unreadable) {
+        m_lastError = QStringLiteral("the settings store cannot be read and is kept as it is");
         return false;
+    }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QLockFile lock(m_filePath + QStringLiteral(".lock"));
+    // A lock file that cannot be made (a full disk) fails at once and says why in errno only.
+    errno = 0;
     if (!lock.tryLock(kLockWaitMs)) {
-        errorlog::writeLine(
-            QStringLiteral("RegistryStore_save error: the settings store is locked by another program"));
-        return false;
+        const int failure = errno;
+        if (lock.error() == QLockFile::LockFailedError)
+            return failed(QStringLiteral("the settings store is locked by another program"));
+        return failed(QStringLiteral("the lock file of the settings store cannot be made: ") +
+                      (failure != 0 ? QString::fromLocal8Bit(std::strerror(failure))
+                                    : QStringLiteral("the system gave no reason")));
     }
     const Stamp now = stampOf(m_filePath);
     // A file that vanished holds nothing to keep: the image is written whole again.
-    if (now.exists && now != m_stamp && !read(true))
+    if (now.exists && now != m_stamp && !read(true)) {
+        m_lastError = QStringLiteral("the settings store cannot be read");
         return false;
+    }
     const QList<Key> keys = m_keys;
     const QHash<QString, qsizetype> index = m_index;
-    if (change() && save()) {
-        m_stamp = stampOf(m_filePath);
-        return true;
+    QString error;
+    if (change()) {
+        if (save(&error)) {
+            m_stamp = stampOf(m_filePath);
+            return true;
+        }
+        m_lastError = error;
+        errorlog::writeLine(QStringLiteral("RegistryStore_save error: the settings store cannot be written: ") + error);
     }
     m_keys = keys;
     m_index = index;
@@ -249,7 +273,7 @@ bool RegistryStore::read(bool logFailure)
     return true;
 }
 
-bool RegistryStore::save() const
+bool RegistryStore::save(QString *error) const
 {
     QByteArray out;
     for (const Key &key : m_keys) {
@@ -257,5 +281,5 @@ bool RegistryStore::save() const
         for (const auto &[n, v] : key.values)
             out += escape(n) + '=' + escape(v) + '\n';
     }
-    return writeBytesAtomic(m_filePath, out, nullptr, true);
+    return writeBytesAtomic(m_filePath, out, error, true);
 }

@@ -35,6 +35,9 @@ public:
     bool setValues(const QString &keyPath, const QList<std::pair<QString, QString>> &values);
 
     const QString &filePath() const { return m_filePath; }
+    // Why the last write of the file failed ("the settings store is locked by another program",
+    // "No space left on device"); "" when it was written or the change did nothing.
+    const QString &lastError() const { return m_lastError; }
 
 private:
     struct Key
@@ -65,7 +68,9 @@ private:
     // Applies a change to the image and writes it, under the lock and over a fresh read of a file
     // another writer changed. The image is as before when the change or the write fails.
     bool writeChange(const std::function<bool()> &change);
-    bool save() const;
+    bool save(QString *error) const;
+    // Logs why a write failed and keeps it for lastError(); false.
+    bool failed(const QString &why);
 
     QString m_filePath;
     QList<Key> m_keys;
@@ -73,4 +78,5 @@ private:
     // The file exists but could not be read: writing it would replace every stored value.
     bool m_unreadable = false;
     Stamp m_stamp; // of the file as this store last read or wrote it
+    QString m_lastError;
 };

@@ -40,8 +40,9 @@ QByteArray userKey()
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     randombytes_buf(key.data(), size_t(key.size()));
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!writeBytesAtomic(path, key, nullptr, true)) {
-        errorlog::writeLine(QStringLiteral("secrets_userKey error: the key file cannot be written"));
+    QString error;
+    if (!writeBytesAtomic(path, key, &error, true)) {
+        errorlog::writeLine(QStringLiteral("secrets_userKey error: the key file cannot be written: ") + error);
         return {};
     }
     return key;

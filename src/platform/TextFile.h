@@ -15,11 +15,14 @@ struct TextReadResult
 
 TextReadResult readTextFile(const QString &path);
 
-// Replaces the file atomically: a temporary file beside it is renamed over it, so a failed
-// write leaves the old file as it was. `text` is written as given (no line end added).
+// Replaces the file atomically and durably: the bytes go into a temporary file beside it, which is
+// synced to disk, renamed over the file, and its folder synced, so that a failed write (or a crash,
+// or a power cut) leaves the old file or the new one whole. A link is followed and stays. The new
+// file keeps the old one's permissions. `error` gets the system's reason ("No space left on
+// device", "File too large"). `text` is written as given (no line end added).
 bool writeTextFileAtomic(const QString &path, const QString &text, QString *error = nullptr);
 // `privateFile` gives the new file mode 0600 (settings store, key file).
-// `WriteSync::None` skips the sync to disk: for files rewritten often and cheap to lose
+// `WriteSync::None` skips the syncs to disk: for files rewritten often and cheap to lose
 // (search results), where a sync per file would hold up the user-interface thread.
 enum class WriteSync
 {
@@ -29,10 +32,13 @@ enum class WriteSync
 bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *error = nullptr, bool privateFile = false,
                       WriteSync sync = WriteSync::ToDisk);
 
-// Removes leftover temporary files of the program's own naming (".corvane." and a random name,
-// with ".xlsx" for the spreadsheet report) from the folder: a save killed mid-write leaves its
-// temporary behind. Only files older than a minute go, so a running save of another process is
-// left alone; a folder is swept at most once a minute. Every save through a named temporary calls it.
+// A new path in the folder under the program's own temporary naming: ".corvane.", a random name
+// and `suffix` (".xlsx" for the spreadsheet report).
+QString newTemporaryPath(const QString &folder, const QString &suffix = QString());
+// Removes leftover temporary files of that naming from the folder: a save killed mid-write leaves
+// its temporary behind (where the file system cannot keep it nameless while it is written). Only
+// files older than a minute go, so a running save of another process is left alone; a folder is
+// swept at most once a minute. Every save through a temporary file calls it.
 void removeStaleTemporaries(const QString &folder);
 
 // Splits at CR LF or LF alone, dropping empty lines.

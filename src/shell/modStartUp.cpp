@@ -75,7 +75,7 @@ void copyFile(const QString &source, const QString &target)
         copyFailed(source);
     QString error;
     if (!writeBytesAtomic(target, in.readAll(), &error))
-        copyFailed(target);
+        copyFailed(target + QStringLiteral(": ") + error);
 }
 
 // Copies a file, or a folder with all its files and subfolders, over what the target holds.

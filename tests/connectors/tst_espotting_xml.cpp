@@ -75,6 +75,8 @@ void tst_espotting_xml::balance_data()
     QTest::addRow("text after the root") << doc + QStringLiteral("0") << Parse::NotWellFormed << false << "";
     QTest::addRow("DTD") << kDtd + QStringLiteral("<account><accountBalance>&kw;</accountBalance></account>")
                          << Parse::NotWellFormed << false << "";
+    QTest::addRow("DTD inside the balance") << "<account><accountBalance>5<!DOCTYPE x []></accountBalance></account>"
+                                            << Parse::NotWellFormed << false << "";
     QTest::addRow("oversized") << oversized(doc) << Parse::NotWellFormed << false << "";
 }
 
@@ -131,6 +133,8 @@ void tst_espotting_xml::terms_data()
                          << Parse::NotWellFormed << QStringList{};
     QTest::addRow("DTD without entities")
         << "<!DOCTYPE terms><terms><term><value>a</value></term></terms>" << Parse::NotWellFormed << QStringList{};
+    QTest::addRow("DTD inside a value") << "<terms><term><value>a<!DOCTYPE x []></value></term></terms>"
+                                        << Parse::NotWellFormed << QStringList{};
     QTest::addRow("oversized") << oversized(two) << Parse::NotWellFormed << QStringList{};
 }
 
@@ -165,6 +169,8 @@ void tst_espotting_xml::results_data()
     QTest::addRow("empty") << "" << Parse::NotWellFormed << QStringList{};
     QTest::addRow("broken at its end") << "<R><RESULT POS=\"1\"><TITLE>A</TITLE></RESULT>" << Parse::NotWellFormed
                                        << QStringList{};
+    QTest::addRow("DTD inside a title") << "<R><RESULT POS=\"1\"><TITLE>A<!DOCTYPE x []></TITLE></RESULT></R>"
+                                        << Parse::NotWellFormed << QStringList{};
 }
 
 void tst_espotting_xml::results()

@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 const QDateTime kNow(QDate(2026, 12, 14), QTime(9, 0));
 
@@ -389,11 +392,15 @@ private slots:
         QVERIFY(a.SaveSettings());
         const QByteArray before = readFileBytes(a.accountFilePath());
         a.setURL(QString(300, QLatin1Char('u')));
+        QString error;
         {
             FileSizeLimit limit(before.size());
-            QVERIFY(!a.SaveSettings());
+            QVERIFY(!a.SaveSettings(&error));
         }
         QCOMPARE(readFileBytes(a.accountFilePath()), before);
+        // What the account dialog shows names the system's reason.
+        QCOMPARE(error, QStringLiteral("Path/File access error: a key of the account file could not be written: ") +
+                            QString::fromLocal8Bit(std::strerror(EFBIG)));
     }
 
     void failedSaveWritesNoKey()

@@ -1,12 +1,16 @@
 #include "FakeUi.h"
 #include "FileSizeLimit.h"
+#include "FileSystemFaults.h"
 #include "LocaleRuns.h"
 #include "TestEnvironment.h"
 #include "data/clsKeywords.h"
 
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -690,8 +694,18 @@ private slots:
         QVERIFY(env.errorLog().contains(QStringLiteral("clsKeywords_SaveKeywordsSetting: ")));
     }
 
+    // The save fails part way through the file; the log line names the system's reason.
+    void failedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("diskFull"); // or the file-size limit
+        QTest::addColumn<int>("errorNumber");
+        QTest::addRow("file-size limit") << false << EFBIG;
+        QTest::addRow("disk fills up") << true << ENOSPC;
+    }
     void failedSaveKeepsTheOldFile()
     {
+        QFETCH(bool, diskFull);
+        QFETCH(int, errorNumber);
         TestEnvironment env;
         FakeUi ui;
         QByteArray old;
@@ -703,12 +717,19 @@ private slots:
         for (int i = 0; i < 200; ++i)
             k->AddKeyword(settingsKeyword(QStringLiteral("new%1").arg(i)));
         {
-            FileSizeLimit limit(old.size());
+            std::optional<FileSizeLimit> limit;
+            std::optional<FullDisk> disk;
+            if (diskFull)
+                disk.emplace(old.size());
+            else
+                limit.emplace(old.size());
             QVERIFY(!k->SaveKeywordsSetting(1, 0, kDefaultURL));
         }
         QCOMPARE(readFileBytes(settingsPath()), old);
         QCOMPARE(ui.mainWindow.panels.value(kDescription), QStringLiteral("Error occur while saving keyword settings"));
         QVERIFY(env.errorLog().startsWith(QStringLiteral("clsKeywords_SaveKeywordsSetting: ")));
+        QVERIFY2(env.errorLog().contains(QString::fromLocal8Bit(std::strerror(errorNumber))),
+                 qPrintable(env.errorLog()));
         QVERIFY(!ui.busy.busy);
     }
 

@@ -1,5 +1,6 @@
 #include "FakeUi.h"
 #include "FileSizeLimit.h"
+#include "FileSystemFaults.h"
 #include "MockClock.h"
 #include "TestEnvironment.h"
 #include "data/RegistryAPI.h"
@@ -8,6 +9,10 @@
 #include "platform/SecretProtection.h"
 
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -281,10 +286,20 @@ private slots:
             QStringLiteral("\r\nBegin\r\nafter CreateRegistryKey\r\nLog1\r\nLog2\r\nLog3\r\nSaveSettings End\r\n")));
     }
 
+    // The first value grows the store within the room left, a later one past it: the save stores
+    // both or neither, never the first alone, and its message box and log line name the system's
+    // reason.
+    void failedSaveStoresNoValue_data()
+    {
+        QTest::addColumn<bool>("diskFull"); // or the file-size limit
+        QTest::addColumn<int>("errorNumber");
+        QTest::addRow("file-size limit") << false << EFBIG;
+        QTest::addRow("disk full") << true << ENOSPC;
+    }
     void failedSaveStoresNoValue()
     {
-        // The first value grows the store within the limit, a later one past it: the save
-        // stores both or neither, never the first alone.
+        QFETCH(bool, diskFull);
+        QFETCH(int, errorNumber);
         TestEnvironment env;
         FakeUi ui;
         clsPreference p;
@@ -292,12 +307,24 @@ private slots:
         QVERIFY(p.SaveSettings());
         const QByteArray before = readFileBytes(RegistryStore::current().filePath());
         p.setProxy(QStringLiteral("proxy.example"));
-        p.setWebSite(QString(300, QLatin1Char('w')));
+        p.setWebSite(QString(1000, QLatin1Char('w')));
         {
-            FileSizeLimit limit(before.size() + 20);
+            // Room for the error log's lines, shorter than the web site.
+            const qint64 room = before.size() + 700;
+            std::optional<FileSizeLimit> limit;
+            std::optional<FullDisk> disk;
+            if (diskFull)
+                disk.emplace(room);
+            else
+                limit.emplace(rlim_t(room));
             QVERIFY(!p.SaveSettings());
         }
         QCOMPARE(readFileBytes(RegistryStore::current().filePath()), before);
+        const QString message = QStringLiteral("Path/File access error: the preferences cannot be stored: ") +
+                                QString::fromLocal8Bit(std::strerror(errorNumber));
+        QCOMPARE(ui.messageBox.texts(), QStringList{message});
+        QVERIFY2(env.errorLog().contains(QStringLiteral("clsPreference_SaveSettings: ") + message),
+                 qPrintable(env.errorLog()));
         // Neither the file nor the store in memory holds the new proxy.
         QVERIFY(stored(QStringLiteral("Proxy")) != QStringLiteral("proxy.example"));
         RegistryStore::resetCurrent();

@@ -203,10 +203,22 @@ void tst_lookup_driver::oneTimesOut()
     const QStringList texts = addKeywords(5);
     m_engineSite->setResponse(QStringLiteral("keyword 2"), FakeHttpResponse::hanging());
     auto d = driver(texts);
-    d->worker()->overrideTimeOutMs(100);
+    // No healthy request meets the time-out, however slow the machine: it is shortened only once
+    // every other keyword has its answer and the server holds the one request meant to time out.
+    d->worker()->overrideTimeOutMs(3600 * 1000);
     QSignalSpy progress(d.get(), &clsRanking::Progress);
     QSignalSpy completed(d.get(), &clsRanking::Completed);
     d->Connect();
+    const auto othersAnswered = [&] {
+        for (const QString &text : texts) {
+            if (text != QLatin1String("keyword 2") && m_keywords->Keywords()->item(text)->Status().isEmpty())
+                return false;
+        }
+        return m_server->requestCount() == 5 && m_server->inFlight() == 1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(othersAnswered(), 60000);
+    QVERIFY(completed.isEmpty());
+    d->worker()->overrideTimeOutMs(100);
     QVERIFY(completed.wait(10000));
     QCOMPARE(progress.size(), 6);
     QCOMPARE(m_keywords->Keywords()->item(QStringLiteral("keyword 2"))->Status(), QStringLiteral("Failed"));

@@ -1,9 +1,19 @@
+#include "FileSystemFaults.h"
 #include "TestEnvironment.h"
 #include "data/RegistryAPI.h"
+#include "platform/ErrorLog.h"
 #include "platform/RegistryStore.h"
 
+#include <QLockFile>
 #include <QProcess>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 // A second copy of the program, as far as the store goes: this test's executable started with
@@ -22,6 +32,38 @@ int runWriter()
             return 1;
     }
     return 0;
+}
+
+// Leaves the process no file to open beyond those it holds now.
+class NoFileToOpen final
+{
+public:
+    NoFileToOpen()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_old);
+        const int lowestFree = ::open("/dev/null", O_RDONLY);
+        ::close(lowestFree);
+        rlimit limit = m_old;
+        limit.rlim_cur = rlim_t(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~NoFileToOpen() { setrlimit(RLIMIT_NOFILE, &m_old); }
+    Q_DISABLE_COPY_MOVE(NoFileToOpen)
+
+private:
+    rlimit m_old{};
+};
+
+enum class StoreFault
+{
+    LockHeld,
+    LockCannotBeMade,
+    DiskFull,
+};
+
+QString systemText(int number)
+{
+    return QString::fromLocal8Bit(std::strerror(number));
 }
 
 // Runs a shell command line on the file, as a user's editor or script would change it.
@@ -215,6 +257,64 @@ private slots:
                  QStringLiteral("d"));
         QVERIFY(env.errorLog().contains(QStringLiteral("RegistryAPI_SetRegistryValue:  ")));
         QVERIFY(!env.errorLog().contains(QStringLiteral("hunter2")));
+    }
+
+    // A write that fails says why in its log lines: the lock message is for a lock that another
+    // program really holds, and anything else is named by the system's reason.
+    void failedWritesSayWhy_data()
+    {
+        QTest::addColumn<StoreFault>("fault");
+        QTest::addColumn<QString>("logged"); // the store's own line
+        QTest::addColumn<QString>("reason"); // what the failed write's caller is told
+        const QString held = QStringLiteral("the settings store is locked by another program");
+        const QString noLock =
+            QStringLiteral("the lock file of the settings store cannot be made: ") + systemText(EMFILE);
+        QTest::addRow("lock held by another program") << StoreFault::LockHeld << held << held;
+        QTest::addRow("lock file cannot be made") << StoreFault::LockCannotBeMade << noLock << noLock;
+        QTest::addRow("disk full") << StoreFault::DiskFull
+                                   << QStringLiteral("the settings store cannot be written: ") + systemText(ENOSPC)
+                                   << systemText(ENOSPC);
+    }
+    void failedWritesSayWhy()
+    {
+        QFETCH(StoreFault, fault);
+        QFETCH(QString, logged);
+        QFETCH(QString, reason);
+        TestEnvironment env;
+        CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Preference);
+        const QString path = env.paths().registryPath();
+        const QByteArray before = readFileBytes(path);
+        errorlog::writeLine(QStringLiteral("Before the write")); // the log is open, as in a run
+        {
+            QLockFile other(path + QStringLiteral(".lock"));
+            std::optional<NoFileToOpen> noFile;
+            std::optional<FullDisk> disk;
+            switch (fault) {
+            case StoreFault::LockHeld:
+                QVERIFY(other.tryLock(0));
+                break;
+            case StoreFault::LockCannotBeMade:
+                noFile.emplace();
+                break;
+            case StoreFault::DiskFull:
+                disk.emplace(0);
+                break;
+            }
+            SetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, QStringLiteral("Port"), REG_SZ,
+                             QStringLiteral("3128"));
+        }
+        const QString log = env.errorLog();
+        QVERIFY2(log.contains(QStringLiteral("RegistryStore_save error: ") + logged + QStringLiteral("\r\n")),
+                 qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("RegistryAPI_SetRegistryValue:  The settings store cannot be written: ") +
+                              reason + QStringLiteral("\r\n")),
+                 qPrintable(log));
+        if (fault != StoreFault::LockHeld)
+            QVERIFY2(!log.contains(QStringLiteral("locked by another program")), qPrintable(log));
+        QCOMPARE(readFileBytes(path), before);
+        QCOMPARE(GetRegistryValue(HKEY_CURRENT_USER, regkeys::Preference, QStringLiteral("Port"), REG_SZ,
+                                  QStringLiteral("d")),
+                 QStringLiteral("d"));
     }
 
     // What another program puts into the file while the store is open stays through the store's

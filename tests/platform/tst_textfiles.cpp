@@ -1,10 +1,69 @@
 #include "FileSizeLimit.h"
+#include "FileSystemFaults.h"
 #include "TestEnvironment.h"
 #include "platform/Cp1252.h"
 #include "platform/SafeFileComponent.h"
 #include "platform/TextFile.h"
 
+#include <QProcess>
 #include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// This test's program started again with these variables makes one save and is killed while it
+// writes, as the user's session might be.
+const char *const kKilledSaveTarget = "CORVANE_KILLED_SAVE_TARGET";
+const char *const kKilledSaveNameless = "CORVANE_KILLED_SAVE_NAMELESS";
+
+int saveKilledMidWrite()
+{
+    std::optional<NoNamelessFiles> namedOnly;
+    if (qEnvironmentVariable(kKilledSaveNameless) != QLatin1String("1"))
+        namedOnly.emplace();
+    // Half of the first write reaches the file, then the process is gone.
+    filesystemcalls::current().write = [](int fd, const void *data, size_t size) {
+        [[maybe_unused]] const ssize_t written = ::write(fd, data, size / 2);
+        ::raise(SIGKILL);
+        return ssize_t(-1);
+    };
+    writeBytesAtomic(qEnvironmentVariable(kKilledSaveTarget), QByteArray(1 << 20, 'n'));
+    return 0;
+}
+
+QString systemReason(int number)
+{
+    return QString::fromLocal8Bit(std::strerror(number));
+}
+
+void makeOldFile(const QString &path, int ageSeconds)
+{
+    QVERIFY(writeFileBytes(path, QByteArray(1024, 'x')));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+}
+
+QStringList filesIn(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+enum class SaveFault
+{
+    FullDisk,
+    DiskFillsUp,
+    FileSizeLimit,
+    SyncFails,
+};
+} // namespace
 
 class tst_textfiles : public QObject
 {
@@ -159,6 +218,181 @@ private slots:
         QCOMPARE(readFileBytes(path), QByteArray("new"));
     }
 
+    // A save killed while it writes leaves at most its temporary file behind, and the next save
+    // beside it after a minute removes that, and only that: never the user's own files, nor a
+    // lock file, nor a name that merely looks like the program's.
+    void leftoversOfAKilledSaveGo_data()
+    {
+        QTest::addColumn<bool>("nameless");
+        QTest::addRow("file system with nameless files") << true;
+        QTest::addRow("file system without nameless files") << false;
+    }
+    void leftoversOfAKilledSaveGo()
+    {
+        QFETCH(bool, nameless);
+        TestEnvironment env;
+        const QString folder = env.root() + QStringLiteral("/Accounts/FindWhat/shop");
+        const QString target = folder + QStringLiteral("/KeywordsSetting.dat");
+        QVERIFY(writeFileBytes(target, "old\r\n"));
+        const QStringList unrelated = {QStringLiteral(".corvane.Not-Ours"), QStringLiteral(".corvane.lock"),
+                                       QStringLiteral("KeywordsSetting.dat.backup"), QStringLiteral("Notes.txt"),
+                                       QStringLiteral("registry.ini.lock")};
+        for (const QString &name : unrelated)
+            makeOldFile(folder + QLatin1Char('/') + name, 3600);
+
+        QProcess child;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QString::fromLatin1(kKilledSaveTarget), target);
+        e.insert(QString::fromLatin1(kKilledSaveNameless), nameless ? QStringLiteral("1") : QStringLiteral("0"));
+        child.setProcessEnvironment(e);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(readFileBytes(target), QByteArray("old\r\n"));
+
+        QStringList left = filesIn(folder);
+        left.removeOne(QStringLiteral("KeywordsSetting.dat"));
+        for (const QString &name : unrelated)
+            left.removeOne(name);
+        QCOMPARE(left.size(), nameless ? 0 : 1);
+        // A minute later.
+        for (const QString &name : std::as_const(left))
+            makeOldFile(folder + QLatin1Char('/') + name, 120);
+
+        QVERIFY(writeBytesAtomic(target, "new\r\n"));
+        QCOMPARE(readFileBytes(target), QByteArray("new\r\n"));
+        QStringList expected = unrelated;
+        expected.append(QStringLiteral("KeywordsSetting.dat"));
+        expected.sort();
+        QCOMPARE(filesIn(folder), expected);
+    }
+
+    // A failed save names the system's reason, keeps the old file and leaves no temporary behind.
+    void failedWritesSayWhy_data()
+    {
+        QTest::addColumn<SaveFault>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("disk full") << SaveFault::FullDisk << systemReason(ENOSPC);
+        QTest::addRow("disk fills up within the file") << SaveFault::DiskFillsUp << systemReason(ENOSPC);
+        QTest::addRow("file-size limit") << SaveFault::FileSizeLimit << systemReason(EFBIG);
+        QTest::addRow("sync to disk fails") << SaveFault::SyncFails << systemReason(EIO);
+    }
+    void failedWritesSayWhy()
+    {
+        QFETCH(SaveFault, fault);
+        QFETCH(QString, reason);
+        TestEnvironment env;
+        const QString path = env.root() + QStringLiteral("/registry.ini");
+        const QByteArray old("[Software]\n");
+        QVERIFY(writeFileBytes(path, old));
+        QString error;
+        {
+            std::optional<FullDisk> disk;
+            std::optional<FileSizeLimit> limit;
+            const filesystemcalls::Calls found = filesystemcalls::current();
+            switch (fault) {
+            case SaveFault::FullDisk:
+                disk.emplace(0);
+                break;
+            case SaveFault::DiskFillsUp:
+                disk.emplace(1000);
+                break;
+            case SaveFault::FileSizeLimit:
+                limit.emplace(1000);
+                break;
+            case SaveFault::SyncFails:
+                filesystemcalls::current().fsync = [](int) {
+                    errno = EIO;
+                    return -1;
+                };
+                break;
+            }
+            QVERIFY(!writeBytesAtomic(path, QByteArray(4096, 'x'), &error, true));
+            filesystemcalls::current() = found;
+        }
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(readFileBytes(path), old);
+        QCOMPARE(filesIn(env.root()), QStringList{"registry.ini"});
+    }
+
+    // The save reaches the disk as durable writes do: the file written and synced, renamed over the
+    // old one, then its folder synced, without which the rename itself may be lost in a power cut.
+    void saveReachesTheDisk_data()
+    {
+        QTest::addColumn<int>("sync"); // WriteSync
+        QTest::addColumn<QStringList>("calls");
+        QTest::addRow("synced") << int(WriteSync::ToDisk)
+                                << QStringList{"write", "sync the file", "rename", "sync its folder"};
+        QTest::addRow("result file, no sync") << int(WriteSync::None) << QStringList{"write", "rename"};
+    }
+    void saveReachesTheDisk()
+    {
+        QFETCH(int, sync);
+        QFETCH(QStringList, calls);
+        TestEnvironment env;
+        const QString folder = env.root() + QStringLiteral("/Accounts");
+        const QString path = folder + QStringLiteral("/KeywordsSetting.dat");
+        QVERIFY(writeFileBytes(path, "old"));
+        struct stat folderInfo = {};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &folderInfo), 0);
+
+        QStringList made;
+        const filesystemcalls::Calls found = filesystemcalls::current();
+        filesystemcalls::Calls &current = filesystemcalls::current();
+        current.write = [&](int fd, const void *data, size_t size) {
+            if (made.value(made.size() - 1) != QLatin1String("write"))
+                made.append(QStringLiteral("write"));
+            return found.write(fd, data, size);
+        };
+        current.fsync = [&](int fd) {
+            struct stat info = {};
+            ::fstat(fd, &info);
+            if (!S_ISDIR(info.st_mode))
+                made.append(QStringLiteral("sync the file"));
+            else if (info.st_ino == folderInfo.st_ino && info.st_dev == folderInfo.st_dev)
+                made.append(QStringLiteral("sync its folder"));
+            else
+                made.append(QStringLiteral("sync another folder"));
+            return found.fsync(fd);
+        };
+        current.rename = [&](const char *from, const char *to) {
+            made.append(QFile::decodeName(to) == path ? QStringLiteral("rename") : QStringLiteral("rename elsewhere"));
+            return found.rename(from, to);
+        };
+        const bool saved = writeBytesAtomic(path, "new", nullptr, false, WriteSync(sync));
+        current = found;
+        QVERIFY(saved);
+        QCOMPARE(made, calls);
+        QCOMPARE(readFileBytes(path), QByteArray("new"));
+    }
+
+    // A save replaces what a link points to and keeps the link, and the file keeps its permissions
+    // (a settings file stays private).
+    void savedFileKeepsItsLinkAndPermissions()
+    {
+        TestEnvironment env;
+        const QString real = env.root() + QStringLiteral("/dotfiles/registry.ini");
+        const QString link = env.root() + QStringLiteral("/registry.ini");
+        QVERIFY(writeFileBytes(real, "old"));
+        QVERIFY(QFile::link(real, link));
+        const QByteArray realName = QFile::encodeName(real);
+        QCOMPARE(::chmod(realName.constData(), 0640), 0);
+        const auto mode = [&] {
+            struct stat info = {};
+            return ::stat(realName.constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+        };
+
+        QVERIFY(writeTextFileAtomic(link, QStringLiteral("new")));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFileBytes(real), QByteArray("new"));
+        QCOMPARE(mode(), 0640);
+
+        QVERIFY(writeBytesAtomic(link, "private", nullptr, true));
+        QCOMPARE(readFileBytes(real), QByteArray("private"));
+        QCOMPARE(mode(), 0600);
+        QCOMPARE(filesIn(env.root() + QStringLiteral("/dotfiles")), QStringList{"registry.ini"});
+    }
+
     void writeIntoFolderFails()
     {
         TestEnvironment env;
@@ -250,5 +484,14 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_textfiles)
+static int textFilesMain(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(kKilledSaveTarget))
+        return saveKilledMidWrite();
+    QCoreApplication app(argc, argv);
+    tst_textfiles test;
+    return QTest::qExec(&test, argc, argv);
+}
+CORVANE_SUITE_MAIN(textFilesMain)
+
 #include "tst_textfiles.moc"

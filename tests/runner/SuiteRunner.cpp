@@ -1,5 +1,7 @@
 #include "SuiteRunner.h"
 
+#include "platform/FileSizeSignal.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -78,5 +80,7 @@ Registration::Registration(const char *file, SuiteMain main)
 
 int main(int argc, char *argv[])
 {
+    // As the program does: a test that lowers the file-size limit sees its saves fail.
+    failWritesOverFileSizeLimit();
     return suiterunner::run(argc, argv);
 }

@@ -12,11 +12,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -195,6 +198,31 @@ struct Home
     QString accountFolder;
 };
 
+// The real program as a process on the home, shown offscreen; killed when it goes, so that a
+// failed check leaves no program running.
+class Program final : public QProcess
+{
+public:
+    explicit Program(const Home &home)
+    {
+        setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.dir.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.dataRoot);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.configRoot);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        setProcessEnvironment(env);
+    }
+    ~Program() override
+    {
+        if (state() != QProcess::NotRunning) {
+            kill();
+            waitForFinished(kExitTimeoutMs);
+        }
+    }
+    Q_DISABLE_COPY_MOVE(Program)
+};
+
 } // namespace
 
 class tst_endtoend : public QObject
@@ -206,6 +234,7 @@ private slots:
     void scheduledRun();
     void positionsAfterATargetChange_data();
     void positionsAfterATargetChange();
+    void aSaveOverTheFileSizeLimitFails();
 
 private:
     // Starts the simulator and writes the home of the engine's account with these keyword settings.
@@ -228,21 +257,7 @@ void tst_endtoend::prepare(const Home &home, SimulatorProcess &sim, const QStrin
 void tst_endtoend::runProgram(const Home &home, const SimulatorProcess &sim, const std::function<bool()> &done,
                               const char *what)
 {
-    QProcess corvane;
-    // A failed check leaves no program running.
-    const auto stop = qScopeGuard([&] {
-        if (corvane.state() != QProcess::NotRunning) {
-            corvane.kill();
-            corvane.waitForFinished(kExitTimeoutMs);
-        }
-    });
-    corvane.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.dir.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.dataRoot);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.configRoot);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    corvane.setProcessEnvironment(env);
+    Program corvane(home);
     corvane.start(QStringLiteral(CORVANE_BINARY), {});
     QVERIFY2(corvane.waitForStarted(kStartTimeoutMs), qPrintable(corvane.errorString()));
 
@@ -451,6 +466,45 @@ void tst_endtoend::positionsAfterATargetChange()
     QVERIFY2(disagreements.isEmpty(), qPrintable(QStringLiteral("\n") + disagreements.join(QLatin1Char('\n'))));
 
     errorLogHasNoFailure(home);
+}
+
+// Under a file-size limit (`ulimit -f`) a save that would grow a file past it fails like any failed
+// write: the program says so in its error log and goes on, and the old file stays. The settings
+// store is written at the first start of a version, before the main window shows.
+void tst_endtoend::aSaveOverTheFileSizeLimitFails()
+{
+    constexpr rlim_t kLimit = 16 * 1024;
+    const Home home(engines::FindWhat);
+    QVERIFY(home.dir.isValid());
+    const QString registryPath = home.configRoot + QStringLiteral("/Quennet/Corvane/registry.ini");
+    // A store larger than the limit, with no version yet.
+    QByteArray registry = "[Software\\Quennet\\Vantor Corvane\\Setting]\n";
+    for (int i = 0; registry.size() < qsizetype(2 * kLimit); ++i)
+        registry += "Note" + QByteArray::number(i) + '=' + QByteArray(100, 'n') + '\n';
+    QVERIFY(writeFileBytes(registryPath, registry));
+
+    Program corvane(home);
+    corvane.setChildProcessModifier([] {
+        const rlimit limit{kLimit, kLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        // Whatever this test was started with, the program gets the kernel's default.
+        ::signal(SIGXFSZ, SIG_DFL);
+    });
+    corvane.start(QStringLiteral(CORVANE_BINARY), {});
+    QVERIFY2(corvane.waitForStarted(kStartTimeoutMs), qPrintable(corvane.errorString()));
+
+    const QByteArray failure =
+        "RegistryStore_save error: the settings store cannot be written: " + QByteArray(std::strerror(EFBIG));
+    (void)QTest::qWaitFor(
+        [&] { return readFileBytes(home.errorLogPath()).contains(failure) || corvane.state() == QProcess::NotRunning; },
+        kStartTimeoutMs);
+    QVERIFY2(corvane.state() == QProcess::Running,
+             qPrintable(QStringLiteral("the program ended: status %1, code %2\n%3")
+                            .arg(int(corvane.exitStatus()))
+                            .arg(corvane.exitCode())
+                            .arg(QString::fromLocal8Bit(corvane.readAll()))));
+    QVERIFY2(readFileBytes(home.errorLogPath()).contains(failure), readFileBytes(home.errorLogPath()).constData());
+    QCOMPARE(readFileBytes(registryPath), registry);
 }
 
 QTEST_GUILESS_MAIN(tst_endtoend)
