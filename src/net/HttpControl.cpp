@@ -28,6 +28,17 @@ bool isHttpLevelError(QNetworkReply::NetworkError e)
            e == QNetworkReply::ProtocolInvalidOperationError;
 }
 
+// A body decoded from a compressed transfer has no length to hold against the announced one.
+bool shorterThanAnnounced(const QNetworkReply &reply, qsizetype received)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed();
+    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
+        return false;
+    bool ok = false;
+    const qint64 announced = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok && received < announced;
+}
+
 // Our own wording: Qt's errorString() carries the whole address, query included.
 QString describe(QNetworkReply::NetworkError e)
 {
@@ -295,7 +306,12 @@ void HttpControl::onFinished()
         m_raw += reply->readAll();
     if (!m_tooLarge && m_raw.size() > MaxBodyBytes)
         m_tooLarge = true;
-    const bool replied = !m_tooLarge && !m_timedOut && !m_aborted && status.isValid() &&
+    // Qt reports a connection closed short of the announced length as an error only when it sees
+    // the close after the last bytes; seen in the other order, the part read passes for the whole
+    // reply. Such a reply is a dropped connection, whichever way Qt saw it.
+    const bool cutShort = error == QNetworkReply::NoError && !m_tooLarge && !m_timedOut && !m_aborted &&
+                          shorterThanAnnounced(*reply, m_raw.size());
+    const bool replied = !m_tooLarge && !m_timedOut && !m_aborted && !cutShort && status.isValid() &&
                          (error == QNetworkReply::NoError || isHttpLevelError(error));
     if (replied) {
         m_url = reply->url().toString(QUrl::FullyEncoded);
@@ -309,6 +325,8 @@ void HttpControl::onFinished()
         fail(QNetworkReply::TimeoutError, QStringLiteral("No complete reply within the time-out"));
     } else if (m_aborted) {
         fail(QNetworkReply::OperationCanceledError, describe(QNetworkReply::OperationCanceledError));
+    } else if (cutShort) {
+        fail(QNetworkReply::RemoteHostClosedError, describe(QNetworkReply::RemoteHostClosedError));
     } else {
         fail(error, describe(error));
     }

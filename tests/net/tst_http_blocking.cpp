@@ -33,6 +33,7 @@ private slots:
     void blockingDepthCountsTheWait();
     void droppedConnectionGivesEmptyBody_data();
     void droppedConnectionGivesEmptyBody();
+    void droppedConnectionNeverPassesForTheWholeReply();
     void asynchronousStatesEndIdle();
     void asynchronousAbortReportsIdle();
     void secondRequestWhileBusyIsRefused();
@@ -124,6 +125,23 @@ void tst_http_blocking::droppedConnectionGivesEmptyBody_data()
     QTest::addColumn<int>("timeOut");
     QTest::addRow("blocking") << 5000;
     QTest::addRow("asynchronous") << 0;
+}
+
+// Whether Qt reports a connection closed short of the announced length as an error depends on
+// the order in which it sees the last bytes and the close; now and then a reply cut short came
+// out as the whole reply, so the case is asked many times over.
+void tst_http_blocking::droppedConnectionNeverPassesForTheWholeReply()
+{
+    m_server->route("GET", "/partial",
+                    FakeHttpResponse::dropAfter(11, "[Engines]\r\n1=FindWhat\r\n[FindWhat]\r\nLoginURL=x\r\n"));
+    HttpControl http;
+    http.setTimeOut(5000);
+    http.setUrl(m_server->url(QStringLiteral("/partial")));
+    for (int i = 0; i < 1000; ++i) {
+        QVERIFY2(!http.get(), qPrintable(QStringLiteral("request %1 passed for the whole reply").arg(i + 1)));
+        QCOMPARE(http.body(), QString());
+        QCOMPARE(http.error(), QNetworkReply::RemoteHostClosedError);
+    }
 }
 
 void tst_http_blocking::droppedConnectionGivesEmptyBody()
