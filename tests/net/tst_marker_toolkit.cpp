@@ -139,13 +139,13 @@ void tst_marker_toolkit::findSection_data()
                                              << "</tr>"
                                              << "<tr>new"
                                              << "x";
-    QTest::addRow("nor an upper-case style") << "<STYLE>tr > td {}</STYLE><tr>x</tr>"
+    QTest::addRow("nor an upper-case style") << "<STYLE>/* <tr>x</tr> */</STYLE><tr>y</tr>"
                                              << "<tr"
                                              << "</tr>"
-                                             << "<tr>x"
+                                             << "<tr>y"
                                              << "";
     QTest::addRow("a script inside a script's comment")
-        << R"(<script><!--document.write("<script>x</script>")--></script><tr>y</tr>)"
+        << R"(<script><!--document.write("<script>x</script><tr>z</tr>")--></script><tr>y</tr>)"
         << "<tr>"
         << "</tr>"
         << "<tr>y"
