@@ -55,6 +55,7 @@ public:
         case Token::HiddenText:
         case Token::Comment:
         case Token::Doctype:
+        case Token::Nothing:
             break;
         }
     }

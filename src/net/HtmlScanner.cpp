@@ -383,7 +383,8 @@ void Tokenizer::readMarkup(Token &token)
     }
     token.kind = Token::Comment;
     if (c == u'/' && m_text.at(at + 2) == u'>') {
-        token.end = at + 3; // "</>" is nothing at all
+        token.kind = Token::Nothing;
+        token.end = at + 3;
     } else if (c == u'!' && m_text.sliced(at).startsWith(u"<!--")) {
         runsTo(commentEnd(m_text, at + 4));
     } else if (c == u'!' && at + 9 <= m_text.size() && isName(m_text.sliced(at + 2, 7), u"doctype")) {
@@ -495,6 +496,7 @@ bool Search::standsAt(QStringView marker, qsizetype at)
         return false;
     case Token::Comment:
     case Token::Doctype:
+    case Token::Nothing:
         return at == m_token.begin;
     case Token::StartTag:
     case Token::EndTag:

@@ -36,8 +36,9 @@ struct Token
         HiddenText, // the contents of <script> and <style>: never shown, never tags
         StartTag,
         EndTag,
-        Comment, // a comment, or what HTML reads as one ("<!x>", "<?x>", "</ x>", "</>")
+        Comment, // a comment, or what HTML reads as one ("<!x>", "<?x>", "</ x>")
         Doctype,
+        Nothing, // "</>", which HTML reads as nothing at all
     };
     Kind kind = Text;
     qsizetype begin = 0;

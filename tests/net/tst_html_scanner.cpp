@@ -35,10 +35,9 @@ void tst_html_scanner::blankHidden_data()
         << "<script>a</scriptx>b</script>c" << none << QStringList{"a</scriptx>b"} << true;
     QTest::addRow("short and odd comments") << "<!-->a<!--->b<!-- c --!>d<!---->e" << none
                                             << QStringList{"<!-->", "<!--->", "<!-- c --!>", "<!---->"} << true;
-    QTest::addRow("what HTML reads as comments")
-        << "<?xml version='1.0'?>a<!x>b</ c>d</>e" << none
-        << QStringList{"<?xml version='1.0'?>", "<!x>", "</ c>", "</>"} << true;
-    QTest::addRow("a doctype stays") << "<!DOCTYPE html>a" << none << none << true;
+    QTest::addRow("what HTML reads as comments") << "<?xml version='1.0'?>a<!x>b</ c>d</>e" << none
+                                                 << QStringList{"<?xml version='1.0'?>", "<!x>", "</ c>"} << true;
+    QTest::addRow("a doctype and an empty end tag stay") << "<!DOCTYPE html>a</>b" << none << none << true;
     QTest::addRow("title and textarea texts stay")
         << "<title><!-- x --></title><textarea><script>y</script></textarea>" << none << none << true;
     QTest::addRow("a comment inside a value is none") << R"(<a title="<!--">x</a>--></a>)" << none << none << true;
