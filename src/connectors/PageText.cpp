@@ -60,24 +60,7 @@ public:
         }
     }
 
-    // Every run of blanks one blank, none at either end.
-    QString result() const
-    {
-        QString out;
-        out.reserve(m_text.size());
-        bool blank = false;
-        for (const QChar c : m_text) {
-            if (htmlattributes::isBlank(c) || c == QChar(0xA0)) {
-                blank = true;
-                continue;
-            }
-            if (blank && !out.isEmpty())
-                out += QLatin1Char(' ');
-            blank = false;
-            out += c;
-        }
-        return out;
-    }
+    QString result() const { return collapsedBlanks(m_text); }
 
 private:
     QStringView m_markup;
@@ -86,6 +69,24 @@ private:
 };
 
 } // namespace
+
+QString collapsedBlanks(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool blank = false;
+    for (const QChar c : text) {
+        if (htmlattributes::isBlank(c) || c == QChar(0xA0)) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.isEmpty())
+            out += QLatin1Char(' ');
+        blank = false;
+        out += c;
+    }
+    return out;
+}
 
 QString visibleText(const QString &markup)
 {

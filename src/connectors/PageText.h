@@ -13,6 +13,10 @@ namespace connectortext {
 // definition list, and the end of a heading, part words as a blank does.
 QString visibleText(const QString &markup);
 
+// The text with every run of blanks, line breaks and non-breaking spaces one blank, and none at
+// either end: how a browser shows the blanks of a text.
+QString collapsedBlanks(QStringView text);
+
 // A link of a page: its address (entities decoded) and its visible text.
 struct Link
 {

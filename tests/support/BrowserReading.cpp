@@ -49,24 +49,6 @@ QString link(bool hasAddress, const QString &address, const QString &text)
     return (hasAddress ? newLines(address) : QStringLiteral("-")) + QLatin1Char('|') + text;
 }
 
-// Every run of blanks one blank, none at either end, as visibleText gives the text.
-QString collapsed(const QString &text)
-{
-    QString out;
-    bool blank = false;
-    for (const QChar c : text) {
-        if (htmlattributes::isBlank(c) || c == QChar(0xA0)) {
-            blank = true;
-            continue;
-        }
-        if (blank && !out.isEmpty())
-            out += QLatin1Char(' ');
-        blank = false;
-        out += c;
-    }
-    return out;
-}
-
 QString fromPiece(const GumboStringPiece &piece)
 {
     return piece.data ? QString::fromUtf8(piece.data, qsizetype(piece.length)) : QString();
@@ -213,7 +195,7 @@ struct Tree
             if (piece.offset >= from && piece.offset < to)
                 out += piece.text;
         }
-        return collapsed(out);
+        return connectortext::collapsedBlanks(out);
     }
 };
 
