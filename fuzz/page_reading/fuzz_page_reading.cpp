@@ -14,11 +14,12 @@
 // - tags inside a <select> that the tree builder drops, and the end of a heading that closes none:
 //   the flat reading follows no tree;
 // - a link a browser closes elsewhere than at its "</a>", the next link or the page's end (at the
-//   end of its table cell, say), or whose "</a>" it ignores (inside a table the link encloses);
+//   end of its table cell, say), or whose "</a>" it ignores (inside a table the link encloses, or
+//   past more misnested tags than it mends);
 // - a tag whose name only begins with "input" (<inputx>), which the marker "<input" finds as text;
 // - on the blanked page, a comment reads as a blank and parts the words around it.
-// A browser also reads CR LF and CR as LF, and gumbo reads control characters and noncharacters
-// as U+FFFD; values are compared so.
+// A browser also reads CR LF and CR as LF, values are compared so; gumbo reads control characters
+// and noncharacters of the page as U+FFFD, and the program is given the page so.
 //
 // Input: a first byte with its lowest bit set takes the rest as a page of Windows-1252 bytes (the
 // seed corpus holds such pages); otherwise the rest drives a generator of pages from the pieces

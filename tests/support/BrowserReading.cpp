@@ -26,8 +26,8 @@ QString newLines(QString value)
     return value;
 }
 
-// Gumbo reads control characters and noncharacters as U+FFFD (a browser keeps them): the program's
-// readings are compared so.
+// Gumbo reads the control characters and noncharacters of a page as U+FFFD (a browser keeps them):
+// the program reads the page so.
 QString asGumboReads(QString text)
 {
     for (QChar &c : text) {
@@ -62,14 +62,16 @@ QString attribute(const GumboElement &element, const char *name, bool *present =
     return found ? QString::fromUtf8(found->value) : QString();
 }
 
+// Whether an end tag's text ("</h2 >") ends a heading of the levels whose ends part words.
 bool isHeadingEnd(const QString &endTag)
 {
-    const QString text = endTag.toLower();
-    for (const char *heading : {"</h1", "</h2", "</h3", "</h4", "</h5"}) {
-        if (text.startsWith(QLatin1String(heading)))
-            return true;
-    }
-    return false;
+    qsizetype end = 2;
+    while (end < endTag.size() && !htmlattributes::isBlank(endTag.at(end)) && endTag.at(end) != QLatin1Char('/') &&
+           endTag.at(end) != QLatin1Char('>'))
+        ++end;
+    const QString name = endTag.mid(2, end - 2).toLower();
+    return name.size() == 2 && name.at(0) == QLatin1Char('h') && name.at(1) >= QLatin1Char('1') &&
+           name.at(1) <= QLatin1Char('5');
 }
 
 // What the tree holds, by byte offset into the UTF-8 page.
@@ -86,6 +88,7 @@ struct LinkElement
     unsigned end = 0;    // where the tree builder closed it (the latest of its clones)
     bool hasAddress = false;
     QString address;
+    bool copied = false; // the tree builder copied it around misnested tags
 };
 
 struct Tree
@@ -182,6 +185,7 @@ struct Tree
                 same = links.end() - 1;
             }
             same->end = std::max(same->end, end);
+            same->copied = same->copied || copy;
         }
         for (unsigned i = 0; i < e.children.length; ++i)
             walk(static_cast<const GumboNode *>(e.children.data[i]));
@@ -292,8 +296,9 @@ QString Reading::describe() const
            links.join(QStringLiteral(" ; ")) + QStringLiteral("\ntext: ") + text;
 }
 
-Reading programReading(const QString &page)
+Reading programReading(const QString &served)
 {
+    const QString page = asGumboReads(served);
     clsConnect toolkit{clsPreference()};
     toolkit.setFieldStart(QStringLiteral("<input"));
     toolkit.setFieldEnd(QStringLiteral(">"));
@@ -302,12 +307,12 @@ Reading programReading(const QString &page)
     Reading out;
     qsizetype offset = 0;
     for (QString tag; !(tag = toolkit.FindSection(page, offset, toolkit.FieldStart(), toolkit.FieldEnd())).isEmpty();) {
-        out.inputs.append(asGumboReads(input(
-            toolkit.FindName(tag), htmlattributes::value(tag, u"type").value_or(QString()), toolkit.FindValue(tag))));
+        out.inputs.append(input(toolkit.FindName(tag), htmlattributes::value(tag, u"type").value_or(QString()),
+                                toolkit.FindValue(tag)));
     }
     for (const connectortext::Link &l : connectortext::links(page))
-        out.links.append(asGumboReads(link(l.hasAddress, l.address, l.text)));
-    out.text = asGumboReads(connectortext::visibleText(page));
+        out.links.append(link(l.hasAddress, l.address, l.text));
+    out.text = connectortext::visibleText(page);
     return out;
 }
 
@@ -357,6 +362,10 @@ Reading gumboReading(const QString &page, QString *unlike, bool blanked)
         return std::any_of(tree.cells.begin(), tree.cells.end(),
                            [&](const auto &c) { return c.first > link && offset > c.first && offset < c.second; });
     };
+    const auto copiedLink = [&](unsigned link) {
+        return std::any_of(tree.links.begin(), tree.links.end(),
+                           [&](const LinkElement &l) { return l.start == link && l.copied; });
+    };
     std::optional<unsigned> openLink;
     htmlscan::Tokenizer tokenizer(page);
     htmlscan::Token token;
@@ -365,8 +374,9 @@ Reading gumboReading(const QString &page, QString *unlike, bool blanked)
             continue;
         const unsigned at = byteAt[token.begin];
         if (htmlscan::isName(token.name, u"a") && token.kind == htmlscan::Token::EndTag && openLink &&
-            !tree.endTags.contains(at) && inCellOf(*openLink, at))
-            reason = QStringLiteral("the end of a link inside a table the link encloses, which a browser ignores");
+            !tree.endTags.contains(at) && (inCellOf(*openLink, at) || copiedLink(*openLink)))
+            reason = QStringLiteral("the end of a link inside a table the link encloses, or past more misnested "
+                                    "tags than a browser mends, which it ignores");
         if (htmlscan::isName(token.name, u"a") &&
             (token.kind == htmlscan::Token::StartTag || token.kind == htmlscan::Token::EndTag))
             openLink = token.kind == htmlscan::Token::StartTag ? std::optional<unsigned>(at) : std::nullopt;

@@ -21,7 +21,8 @@ struct Reading
 };
 
 // What the connectors read from the page: its inputs through the marker toolkit ("<input" to ">",
-// FindName, FindValue and the type attribute), its links and its visible text.
+// FindName, FindValue and the type attribute), its links and its visible text. Control characters
+// and noncharacters are read as U+FFFD first, as gumbo reads them (a browser keeps them).
 Reading programReading(const QString &page);
 
 // What gumbo reads from the same page. The flat reading is not meant to follow a browser on a few
@@ -35,7 +36,8 @@ Reading programReading(const QString &page);
 // - the end of a heading that closes none (the flat reading takes every heading's end as a break);
 // - a link that a browser closes elsewhere than at its "</a>", the next link or the page's end
 //   (at the end of its table cell, say), or whose "</a>" a browser ignores (inside a table the
-//   link encloses): the flat reading runs a link to the first of those;
+//   link encloses, or past more misnested tags than it mends): the flat reading runs a link to
+//   the first of those;
 // - a tag whose name only begins with "input" (<inputx>): markers are text, and "<input" finds it.
 // With `blanked`, each comment reads as a blank, as the program reads a page whose hidden parts are
 // blanked (net/HtmlScanner.h): there a comment parts the words on either side, where a browser joins
