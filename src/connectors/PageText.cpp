@@ -31,7 +31,7 @@ public:
                 text = text.sliced(2);
             else if (newLineDropped && (text.startsWith(u'\n') || text.startsWith(u'\r')))
                 text = text.sliced(1);
-            if (token.kind == Token::RawText)
+            if (token.kind == Token::RawText || !text.contains(u'&'))
                 m_text += text;
             else
                 m_text += htmlattributes::decodeEntities(text);

@@ -124,7 +124,7 @@ QList<Attribute> parse(QStringView tag)
         while (i < tag.size() && !isBlank(tag.at(i)) && tag.at(i) != QLatin1Char('/') && tag.at(i) != QLatin1Char('>'))
             ++i;
     }
-    QList<htmlscan::AttributeSpan> spans;
+    htmlscan::AttributeSpans spans;
     htmlscan::readAttributes(tag, i, &spans);
     QList<Attribute> out;
     out.reserve(spans.size());

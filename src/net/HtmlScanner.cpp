@@ -196,7 +196,7 @@ bool isName(QStringView name, QStringView wanted)
     return true;
 }
 
-qsizetype readAttributes(QStringView text, qsizetype at, QList<AttributeSpan> *attributes)
+qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attributes)
 {
     enum
     {
@@ -398,6 +398,9 @@ void Tokenizer::readMarkup(Token &token)
 
 void Tokenizer::switchMode(const Token &tag)
 {
+    // Most tags are none of these: their names are too short or too long.
+    if (tag.name.size() < 3 || tag.name.size() > 9)
+        return;
     static constexpr QStringView rcData[] = {u"title", u"textarea"};
     static constexpr QStringView rawText[] = {u"xmp", u"iframe", u"noembed", u"noframes"};
     const QStringView name = tag.name;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 // Where a browser's tokenizer puts the tags, the text and the comments of a page, for the flat
 // marker searches that cut engine pages apart (pages are never built into a tree). The one place
@@ -25,6 +26,8 @@ struct AttributeSpan
     Range name;
     Range value;
 };
+// A tag's attributes; most tags have few, which need no allocation.
+using AttributeSpans = QVarLengthArray<AttributeSpan, 8>;
 
 struct Token
 {
@@ -46,7 +49,7 @@ struct Token
     // False for a tag, comment, script or raw text that runs to the end of the text unclosed.
     bool closed = true;
     QStringView name; // a tag's name as written
-    QList<AttributeSpan> attributes;
+    AttributeSpans attributes;
 };
 
 // Reads a text token by token, from `from` on, taking that position as text outside any tag.
@@ -80,7 +83,7 @@ private:
 
 // Reads a tag's attributes from `at` (just after its name) to its ">". Returns the position past
 // that ">", or -1 when the text ends first; the attribute being read then runs to the end.
-qsizetype readAttributes(QStringView text, qsizetype at, QList<AttributeSpan> *attributes);
+qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attributes);
 
 // Whether a tag name is this name, compared as HTML compares names (ASCII letters without case).
 bool isName(QStringView name, QStringView wanted);
