@@ -45,13 +45,14 @@ public:
             if (isName(token.name, u"pre") || isName(token.name, u"listing") || isName(token.name, u"textarea"))
                 m_dropNewLineAt = token.end;
             break;
-        case Token::EndTag:
+        case Token::EndTag: {
             static constexpr QStringView headings[] = {u"h1", u"h2", u"h3", u"h4", u"h5"};
             for (QStringView heading : headings) {
                 if (isName(token.name, heading))
                     m_text += QLatin1Char(' ');
             }
             break;
+        }
         case Token::HiddenText:
         case Token::Comment:
         case Token::Doctype:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -98,8 +97,8 @@ class Search
 {
 public:
     Search(QStringView text, qsizetype from, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
-    // Where the marker stands first at or after `from` (never before an earlier answer's
-    // `from`); -1 when nowhere. An empty marker stands where the search begins.
+    // Where the marker stands first at or after `from`; -1 when nowhere. An empty marker stands
+    // where the search begins. A later call never searches before an earlier call's `from`.
     qsizetype next(QStringView marker, qsizetype from);
 
 private:
@@ -118,8 +117,8 @@ qsizetype find(QStringView text, QStringView marker, qsizetype from = 0, Qt::Cas
 // The page with its comments and the contents of its scripts and styles overwritten by blanks of
 // the same length, so that no marker search finds what a browser never shows while every position
 // keeps its meaning. A comment that begins with one of `keptComments` (markers the engine data
-// file names) stays. `whole` is false when a comment, script, style or tag runs unclosed to the end:
-// what follows it cannot be read.
+// file names) stays. `whole` is false when a tag, a comment, a script or another element whose
+// contents are no tags runs unclosed to the end: what follows its start cannot be read.
 QString blankHidden(QStringView page, const QStringList &keptComments = {}, bool *whole = nullptr);
 
 } // namespace htmlscan
