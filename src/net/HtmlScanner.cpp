@@ -244,8 +244,14 @@ qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attribu
             } else if (c == u'=') {
                 state = BeforeValue;
             } else {
-                current.name.end = i + 1;
-                current.value = {i + 1, i + 1};
+                // The rest of the name at once.
+                qsizetype j = i + 1;
+                while (j < text.size() && !htmlattributes::isBlank(text.at(j)) && text.at(j) != u'/' &&
+                       text.at(j) != u'>' && text.at(j) != u'=')
+                    ++j;
+                current.name.end = j;
+                current.value = {j, j};
+                i = j - 1;
             }
             break;
         case AfterName:
@@ -274,14 +280,19 @@ qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attribu
                 state = Unquoted;
             }
             break;
-        case Quoted:
-            if (c == quote) {
-                finish();
-                state = AfterQuoted;
-            } else {
-                current.value.end = i + 1;
+        case Quoted: {
+            // A quoted value runs to its closing quote, whatever it holds.
+            const qsizetype close = text.indexOf(quote, i);
+            current.value.end = close < 0 ? text.size() : close;
+            if (close < 0) {
+                i = text.size();
+                continue;
             }
+            i = close;
+            finish();
+            state = AfterQuoted;
             break;
+        }
         case Unquoted:
             if (blank || c == u'>') {
                 finish();
@@ -289,7 +300,11 @@ qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attribu
                     return i + 1;
                 state = BeforeName;
             } else {
-                current.value.end = i + 1;
+                qsizetype j = i + 1;
+                while (j < text.size() && !htmlattributes::isBlank(text.at(j)) && text.at(j) != u'>')
+                    ++j;
+                current.value.end = j;
+                i = j - 1;
             }
             break;
         case AfterQuoted:
@@ -312,7 +327,9 @@ qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attribu
     return -1;
 }
 
-Tokenizer::Tokenizer(QStringView text, qsizetype from) : m_text(text), m_pos(qBound<qsizetype>(0, from, text.size())) {}
+Tokenizer::Tokenizer(QStringView text, qsizetype from, bool withAttributes)
+    : m_text(text), m_pos(qBound<qsizetype>(0, from, text.size())), m_withAttributes(withAttributes)
+{}
 
 bool Tokenizer::next(Token &token)
 {
@@ -376,7 +393,7 @@ void Tokenizer::readMarkup(Token &token)
                m_text.at(i) != u'>')
             ++i;
         token.name = m_text.sliced(nameAt, i - nameAt);
-        runsTo(readAttributes(m_text, i, &token.attributes));
+        runsTo(readAttributes(m_text, i, m_withAttributes ? &token.attributes : nullptr));
         if (token.kind == Token::StartTag && token.closed)
             switchMode(token);
         return;
@@ -463,7 +480,7 @@ void Tokenizer::readScript(Token &token)
 }
 
 Search::Search(QStringView text, qsizetype from, Qt::CaseSensitivity cs)
-    : m_text(text), m_cs(cs), m_tokenizer(text, from)
+    : m_text(text), m_cs(cs), m_tokenizer(text, from, true)
 {}
 
 qsizetype Search::next(QStringView marker, qsizetype from)

@@ -47,15 +47,16 @@ struct Token
     qsizetype end = 0; // past the token: past a tag's or comment's ">"
     // False for a tag, comment, script or raw text that runs to the end of the text unclosed.
     bool closed = true;
-    QStringView name; // a tag's name as written
-    AttributeSpans attributes;
+    QStringView name;          // a tag's name as written
+    AttributeSpans attributes; // a tag's attributes, when the tokenizer is asked for them
 };
 
-// Reads a text token by token, from `from` on, taking that position as text outside any tag.
+// Reads a text token by token, from `from` on, taking that position as text outside any tag; with
+// `withAttributes`, each tag with the places of its attributes.
 class Tokenizer
 {
 public:
-    explicit Tokenizer(QStringView text, qsizetype from = 0);
+    explicit Tokenizer(QStringView text, qsizetype from = 0, bool withAttributes = false);
     // The next token; false at the end of the text.
     bool next(Token &token);
 
@@ -78,6 +79,7 @@ private:
     qsizetype m_pos = 0;
     Mode m_mode = Mode::Data;
     QStringView m_rawElement; // the element whose end tag ends the raw text
+    bool m_withAttributes = false;
 };
 
 // Reads a tag's attributes from `at` (just after its name) to its ">". Returns the position past
