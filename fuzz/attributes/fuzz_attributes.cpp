@@ -1,7 +1,8 @@
 // The attribute reader over any tag text: its attributes, and the names and values that FindName,
 // FindValue and GetLoginFormFields give, agree with a tokenizer written here from the HTML rules
 // (before-name, name, after-name, before-value, quoted and unquoted value states), whatever the
-// spelling of the markers "name=" and "value=". Decoding references never lengthens a text.
+// spelling of the markers "name=" and "value=". The same tokenizer finds where each tag of a form
+// ends. Decoding references never lengthens a text.
 #include "FuzzSupport.h"
 #include "data/clsPreference.h"
 #include "net/HtmlAttributes.h"
@@ -21,8 +22,9 @@ bool blank(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-// The attributes of a start tag's text, values as written (references not decoded).
-Pairs tokenize(const QString &tag)
+// The attributes of a start tag's text, values as written (references not decoded). `end` receives
+// the position past the ">" that ends the tag, or -1 when the text ends first.
+Pairs tokenize(const QString &tag, qsizetype *end = nullptr)
 {
     enum State
     {
@@ -144,6 +146,8 @@ Pairs tokenize(const QString &tag)
             break;
         }
     }
+    if (end)
+        *end = i <= tag.size() ? i : -1;
     return out;
 }
 
@@ -170,17 +174,6 @@ QString valueOf(const Pairs &attributes, const QString &name)
 QString take(FuzzedDataProvider &in, size_t maxBytes)
 {
     return fuzz::text(QByteArray::fromStdString(in.ConsumeRandomLengthString(maxBytes)));
-}
-
-QString trimmedSpaces(const QString &text)
-{
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text.at(b) == u' ')
-        ++b;
-    while (e > b && text.at(e - 1) == u' ')
-        --e;
-    return text.mid(b, e - b);
 }
 
 } // namespace
@@ -226,34 +219,63 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK_ON(tag.contains(u'&') || decoded == tag, tag);
 
     // The sign-in form: its inputs from the action on, up to the first one without a name; the
-    // password reminder passed over.
+    // password reminder passed over. A tag ends at its first ">" outside a quoted value, so a quote
+    // left open hides the form's end. Forms holding comments, declarations, end tags or elements
+    // whose contents are no tags are left to fuzz_page_reading, which holds them to an HTML5 parser.
+    static const QStringList otherMarkup = {
+        QStringLiteral("<!"),        QStringLiteral("<?"),        QStringLiteral("</"),
+        QStringLiteral("<script"),   QStringLiteral("<style"),    QStringLiteral("<title"),
+        QStringLiteral("<textarea"), QStringLiteral("<xmp"),      QStringLiteral("<iframe"),
+        QStringLiteral("<noembed"),  QStringLiteral("<noframes"), QStringLiteral("<plaintext"),
+    };
+    for (const QString &markup : otherMarkup) {
+        if (form.contains(markup, Qt::CaseInsensitive))
+            return 0;
+    }
+    const QString page = QStringLiteral("<form action=/in>") + form + QStringLiteral("</form>");
     QString action;
-    const FieldCollectionPtr fields =
-        toolkit.GetLoginFormFields(QStringLiteral("<form action=/in>") + form + QStringLiteral("</form>"), action);
-    FUZZ_CHECK(fields);
-    FUZZ_CHECK(action == QStringLiteral("/in"));
-    // The form ends where its end marker is first found; an input cut off by it has no ">".
-    const qsizetype formEnd = form.indexOf(QStringLiteral("</form>"), 0, Qt::CaseInsensitive);
-    const QString body = formEnd < 0 ? form : form.left(formEnd);
+    const FieldCollectionPtr fields = toolkit.GetLoginFormFields(page, action);
     Pairs inputs;
+    bool nameless = false;
     qsizetype at = 0;
+    const qsizetype formEnd = page.size() - 7;
     for (;;) {
-        const qsizetype start = body.indexOf(QStringLiteral("<input"), at, Qt::CaseInsensitive);
-        if (start < 0)
+        const qsizetype lt = page.indexOf(u'<', at);
+        if (lt == formEnd)
             break;
-        const qsizetype end = body.indexOf(u'>', start + 6);
-        if (end < 0)
-            break;
-        const Pairs attributes = tokenize(trimmedSpaces(body.mid(start, end - start)));
-        at = end + 1;
+        if (lt < 0 || lt > formEnd) {
+            // A tag of the form took in its end marker.
+            FUZZ_CHECK_ON(!fields, form);
+            return 0;
+        }
+        const char16_t next = page.at(lt + 1).unicode();
+        if (!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'))) {
+            at = lt + 1; // a "<" that starts no tag
+            continue;
+        }
+        qsizetype length = 0;
+        const QString rest = page.mid(lt);
+        const Pairs attributes = tokenize(rest, &length);
+        if (length < 0) {
+            // The tag never ends: neither does the form.
+            FUZZ_CHECK_ON(!fields, form);
+            return 0;
+        }
+        at = lt + length;
+        if (nameless || !rest.startsWith(QStringLiteral("<input"), Qt::CaseInsensitive))
+            continue;
         const QString name = valueOf(attributes, QStringLiteral("name"));
-        if (name.isEmpty())
-            break;
+        if (name.isEmpty()) {
+            nameless = true;
+            continue;
+        }
         const QString value = valueOf(attributes, QStringLiteral("value"));
         if (value.contains(QStringLiteral("E-mail my password"), Qt::CaseInsensitive))
             continue;
         inputs.append({name, value});
     }
+    FUZZ_CHECK_ON(fields, form);
+    FUZZ_CHECK(action == QStringLiteral("/in"));
     FUZZ_CHECK_ON(fields->count() == inputs.size(), form);
     for (qsizetype i = 0; i < inputs.size(); ++i) {
         FUZZ_CHECK_ON(fields->at(i)->sFieldName == inputs.at(i).first, form);

@@ -5,9 +5,11 @@
 #include "data/clsEngine.h"
 #include "data/modCommon.h"
 #include "net/BlockingDepth.h"
+#include "net/HtmlScanner.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/Clock.h"
+#include "platform/IniFile.h"
 #include "platform/RuntimeError.h"
 
 #include <QEvent>
@@ -124,6 +126,11 @@ void EngineConnector::Prepare()
         toolkit->setSecurity(0);
         toolkit->setTimeOut(m_requestTimeOutMs);
         m_engineDataFile = clsEngine::engineDataFilePath();
+        m_commentMarkers.clear();
+        for (const auto &key : ini::readSection(m_engineDataFile, m_engineName)) {
+            if (key.second.startsWith(QLatin1String("<!")) || key.second.startsWith(QLatin1String("<?")))
+                m_commentMarkers.append(key.second);
+        }
         ready = readEngineKeys(*toolkit, m_engineDataFile);
         if (ready)
             m_toolkit = std::move(toolkit);
@@ -394,6 +401,20 @@ QString EngineConnector::transferError() const
     return QStringLiteral("the request failed");
 }
 
+QString EngineConnector::readable(const QString &page, const QString &logText, const QString &address)
+{
+    if (!readsWebPages())
+        return page;
+    bool whole = true;
+    QString out = htmlscan::blankHidden(page, m_commentMarkers, &whole);
+    if (!whole) {
+        WriteLog(formName() + logText + hostAndPath(address) +
+                 QStringLiteral(" ends inside a tag, a comment or a script; what follows its start is not read"));
+        markReadPartly();
+    }
+    return out;
+}
+
 bool EngineConnector::GetPage(QString &page, const QString &url)
 {
     page.clear();
@@ -416,6 +437,7 @@ bool EngineConnector::GetPage(QString &page, const QString &url)
             WriteLog(getPageLogText() + transferError());
             return false;
         }
+        page = readable(page, QStringLiteral("_GetPage: the page of "), address);
         return true;
     } catch (const std::exception &e) {
         page.clear();
@@ -446,7 +468,7 @@ QString EngineConnector::PostToServer(const QString &url, const QString &body)
             WriteLog(postToServerLogText() + transferError());
             return {};
         }
-        return reply;
+        return readable(reply, QStringLiteral("_PostToServer: the reply of "), address);
     } catch (const std::exception &e) {
         WriteLog(postToServerLogText() + errorDescription(e));
         return {};

@@ -135,6 +135,9 @@ protected:
     // Whether an update signs in and reads again first when the last sign-in is not recent: not
     // for an engine whose every change request signs in by itself.
     virtual bool readsBeforeUpdate() const { return true; }
+    // Whether the engine answers with web pages, which GetPage and PostToServer hand over with
+    // their comments, scripts and styles blanked (net/HtmlScanner.h); not an XML interface.
+    virtual bool readsWebPages() const { return true; }
 
     // Frame tools for the engines.
     bool GetPage(QString &page, const QString &url);
@@ -208,6 +211,9 @@ protected:
     static QString hostAndPath(const QString &url);
 
 private:
+    // A page as the engine's reads see it (readsWebPages); a page that cannot be read whole makes
+    // the read partial, with a log line of the procedure naming its address.
+    QString readable(const QString &page, const QString &logText, const QString &address);
     void onStartTimer();
     void Connect();
     void connectGetBids();
@@ -221,6 +227,8 @@ private:
     QSharedPointer<clsAccount> m_account;
     QString m_engineName;
     QString m_engineDataFile; // as Prepare found it
+    // The engine's markers that name comments: those comments are never blanked out of a page.
+    QStringList m_commentMarkers;
     QString m_action;
     bool m_cancelled = false;
     bool m_previousCancel = false;

@@ -1,18 +1,82 @@
 #include "PageText.h"
 
 #include "net/HtmlAttributes.h"
-#include "net/modDeclaration.h"
+#include "net/HtmlScanner.h"
+
+#include <optional>
 
 namespace connectortext {
+namespace {
 
-QString visibleText(const QString &markup)
+using htmlscan::isName;
+using htmlscan::Token;
+
+// Builds the visible text from the tokens of a piece of markup.
+class ShownText
 {
-    const QString text = htmlattributes::decodeEntities(StripHTML(markup));
+public:
+    explicit ShownText(QStringView markup) : m_markup(markup) {}
+
+    void take(const Token &token)
+    {
+        QStringView text = m_markup.sliced(token.begin, token.end - token.begin);
+        const bool newLineDropped = m_dropNewLineAt == token.begin;
+        m_dropNewLineAt = -1;
+        switch (token.kind) {
+        case Token::Text:
+        case Token::RcDataText:
+        case Token::RawText:
+            // A browser drops the line break that directly follows <pre>, <listing> or <textarea>.
+            if (newLineDropped && text.startsWith(u"\r\n"))
+                text = text.sliced(2);
+            else if (newLineDropped && (text.startsWith(u'\n') || text.startsWith(u'\r')))
+                text = text.sliced(1);
+            if (token.kind == Token::RawText || !text.contains(u'&'))
+                m_text += text;
+            else
+                m_text += htmlattributes::decodeEntities(text);
+            break;
+        case Token::StartTag:
+            if (!token.closed)
+                break; // a tag the page never closes is shown by no browser, nor what follows it
+            if (isName(token.name, u"p") || isName(token.name, u"br") || isName(token.name, u"hr") ||
+                isName(token.name, u"dl"))
+                m_text += QLatin1Char(' ');
+            if (isName(token.name, u"pre") || isName(token.name, u"listing") || isName(token.name, u"textarea"))
+                m_dropNewLineAt = token.end;
+            break;
+        case Token::EndTag: {
+            static constexpr QStringView headings[] = {u"h1", u"h2", u"h3", u"h4", u"h5"};
+            for (QStringView heading : headings) {
+                if (isName(token.name, heading))
+                    m_text += QLatin1Char(' ');
+            }
+            break;
+        }
+        case Token::HiddenText:
+        case Token::Comment:
+        case Token::Doctype:
+        case Token::Nothing:
+            break;
+        }
+    }
+
+    QString result() const { return collapsedBlanks(m_text); }
+
+private:
+    QStringView m_markup;
+    QString m_text;
+    qsizetype m_dropNewLineAt = -1;
+};
+
+} // namespace
+
+QString collapsedBlanks(QStringView text)
+{
     QString out;
     out.reserve(text.size());
     bool blank = false;
     for (const QChar c : text) {
-        // A browser shows a run of blanks, line breaks and non-breaking spaces as one blank.
         if (htmlattributes::isBlank(c) || c == QChar(0xA0)) {
             blank = true;
             continue;
@@ -25,32 +89,44 @@ QString visibleText(const QString &markup)
     return out;
 }
 
+QString visibleText(const QString &markup)
+{
+    ShownText shown(markup);
+    htmlscan::Tokenizer tokenizer(markup);
+    Token token;
+    while (tokenizer.next(token))
+        shown.take(token);
+    return shown.result();
+}
+
 QList<Link> links(QStringView markup)
 {
     QList<Link> out;
-    qsizetype from = 0;
-    for (;;) {
-        qsizetype start = markup.indexOf(QLatin1String("<a"), from, Qt::CaseInsensitive);
-        // "<abbr>" and the like are no links.
-        while (start >= 0 && start + 2 < markup.size() && !htmlattributes::isBlank(markup.at(start + 2)) &&
-               markup.at(start + 2) != QLatin1Char('>'))
-            start = markup.indexOf(QLatin1String("<a"), start + 2, Qt::CaseInsensitive);
-        if (start < 0 || start + 2 >= markup.size())
-            break;
-        const qsizetype tagEnd = markup.indexOf(QLatin1Char('>'), start);
-        if (tagEnd < 0)
-            break;
-        const qsizetype end = markup.indexOf(QLatin1String("</a>"), tagEnd, Qt::CaseInsensitive);
-        if (end < 0)
-            break;
-        const QStringView tag = markup.sliced(start, tagEnd - start);
-        Link link;
-        link.hasAddress = htmlattributes::value(tag, u"href").has_value();
-        link.address = htmlattributes::value(tag, u"href").value_or(QString());
-        link.text = visibleText(markup.sliced(tagEnd + 1, end - tagEnd - 1).toString());
-        out.append(link);
-        from = end + 4;
+    std::optional<ShownText> text;
+    const auto close = [&] {
+        if (text)
+            out.last().text = text->result();
+        text.reset();
+    };
+    htmlscan::Tokenizer tokenizer(markup);
+    Token token;
+    while (tokenizer.next(token)) {
+        if (token.closed && isName(token.name, u"a") &&
+            (token.kind == Token::StartTag || token.kind == Token::EndTag)) {
+            // A browser ends a link where the next one begins.
+            close();
+            if (token.kind == Token::EndTag)
+                continue;
+            const std::optional<QString> address =
+                htmlattributes::value(markup.sliced(token.begin, token.end - token.begin), u"href");
+            out.append(Link{address.value_or(QString()), address.has_value(), QString()});
+            text.emplace(markup);
+            continue;
+        }
+        if (text)
+            text->take(token);
     }
+    close();
     return out;
 }
 

@@ -7,10 +7,15 @@
 // What a browser shows of a piece of a page: its text and its links.
 namespace connectortext {
 
-// The visible text of a piece of a page's markup, as a browser shows it: tags removed, entities
-// decoded, and every run of blanks, line breaks and non-breaking spaces one blank; no blank at
-// either end.
+// The visible text of a piece of a page's markup, as a browser shows it: tags, comments and the
+// contents of scripts and styles removed, entities decoded, and every run of blanks, line breaks
+// and non-breaking spaces one blank; no blank at either end. A paragraph, line break, rule or
+// definition list, and the end of a heading, part words as a blank does.
 QString visibleText(const QString &markup);
+
+// The text with every run of blanks, line breaks and non-breaking spaces one blank, and none at
+// either end: how a browser shows the blanks of a text.
+QString collapsedBlanks(QStringView text);
 
 // A link of a page: its address (entities decoded) and its visible text.
 struct Link
@@ -19,7 +24,8 @@ struct Link
     bool hasAddress = false;
     QString text;
 };
-// The links ("<a ...>...</a>") of a piece of markup, in page order.
+// The links ("<a ...>") of a piece of markup, in page order. A link's text runs to its "</a>", to
+// the next link or to the end of the markup.
 QList<Link> links(QStringView markup);
 
 } // namespace connectortext

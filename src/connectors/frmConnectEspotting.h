@@ -61,6 +61,7 @@ protected:
     QString connectLogText() const override;
     bool startsOnTimer(const QString &action) const override;
     bool readsBeforeUpdate() const override { return false; }
+    bool readsWebPages() const override { return false; }
 
 private:
     // The credentials every request carries, encoded for a form post or a query.

@@ -20,21 +20,6 @@ namespace {
 using connectorstate::kNotChange;
 const QString kPageOneOf = QStringLiteral("Page 1 of ");
 
-// The next link of a section, from "<a" to "</a>" with the end kept; false when there is no
-// further link start or a link start has no end after it.
-bool nextLink(const QString &section, qsizetype &from, QString &link)
-{
-    const qsizetype start = section.indexOf(QLatin1String("<a"), from, Qt::CaseInsensitive);
-    if (start < 0)
-        return false;
-    const qsizetype end = section.indexOf(QLatin1String("</a>"), start, Qt::CaseInsensitive);
-    if (end < 0)
-        return false;
-    link = section.mid(start, end + 4 - start);
-    from = end + 4;
-    return true;
-}
-
 bool isWholeNumber(const QString &text, int &number)
 {
     bool ok = false;
@@ -325,11 +310,9 @@ QString frmConnectFindWhat::GetMaxKeywordPerPage(const QString &page) const
         QString rest = page;
         const QString section = toolkit().FindSection(rest, m_sKeywordPerPageStart, m_sKeywordPerPageEnd);
         const QString wanted = QLatin1Char('[') + QString::number(m_iDisplayMaxNum) + QLatin1Char(']');
-        qsizetype from = 0;
-        QString link;
-        while (nextLink(section, from, link)) {
-            if (link.contains(wanted, Qt::CaseInsensitive))
-                return toolkit().FindhrefURL(link);
+        for (const connectortext::Link &link : connectortext::links(section)) {
+            if (link.text.contains(wanted, Qt::CaseInsensitive))
+                return link.address;
         }
         return {};
     } catch (const std::exception &e) {
@@ -345,15 +328,13 @@ QStringList frmConnectFindWhat::GetEveryPageURLs(const QString &page, qsizetype 
     try {
         QString rest = page;
         const QString section = toolkit().FindSection(rest, m_sPageTableStart, m_sTableEnd);
-        qsizetype from = 0;
-        QString link;
         // Pages passed over for want of an address still count, so the next link is not taken
         // for the one after the page shown.
-        while (nextLink(section, from, link)) {
+        for (const connectortext::Link &link : connectortext::links(section)) {
             int number = 0;
-            if (!isWholeNumber(connectortext::visibleText(link), number))
+            if (!isWholeNumber(link.text, number))
                 continue;
-            const QString address = toolkit().FormatURL(toolkit().FindhrefURL(link), http().url());
+            const QString address = toolkit().FormatURL(link.address, http().url());
             const qsizetype counted = addresses.size() + skipped;
             if (number != counted + 1 && number != counted + 2)
                 continue;

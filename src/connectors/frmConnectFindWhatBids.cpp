@@ -6,6 +6,7 @@
 #include "PageText.h"
 #include "data/modCommon.h"
 #include "frmConnectFindWhat.h"
+#include "net/HtmlScanner.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "net/modDeclaration.h"
@@ -33,9 +34,9 @@ FieldPtr frmConnectFindWhat::inputOf(const QString &fieldText) const
 frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QString &page)
 {
     try {
-        const qsizetype start = page.indexOf(m_sKeywordFormStart, 0, Qt::CaseSensitive);
-        const qsizetype end =
-            start < 0 ? -1 : page.indexOf(m_sKeywordFormEnd, start + m_sKeywordFormStart.size(), Qt::CaseSensitive);
+        htmlscan::Search search(page, 0, Qt::CaseSensitive);
+        const qsizetype start = search.next(m_sKeywordFormStart, 0);
+        const qsizetype end = start < 0 ? -1 : search.next(m_sKeywordFormEnd, start + m_sKeywordFormStart.size());
         if (start < 0 || end < 0) {
             WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: m_sKeywordFormStart or "
                                     "m_sKeywordFormEnd."));
@@ -77,7 +78,7 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
         qsizetype at = 0;
         toolkit().FindSection(table, at, m_sRowStart, m_sRowEnd);
         int rows = 0;
-        while (table.indexOf(m_sRowStart, at, Qt::CaseSensitive) >= 0) {
+        while (htmlscan::find(table, m_sRowStart, at, Qt::CaseSensitive) >= 0) {
             const QString row = toolkit().FindSection(table, at, m_sRowStart, m_sKeywordBidRowEnd);
             if (row.isEmpty())
                 break;
@@ -92,8 +93,8 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
             return ParseResult::Failed;
         }
         qsizetype additionAt = 0;
-        while (addition.indexOf(m_sRowStart, additionAt, Qt::CaseInsensitive) >= 0 &&
-               addition.indexOf(m_sRowEnd, additionAt, Qt::CaseInsensitive) >= 0) {
+        while (htmlscan::find(addition, m_sRowStart, additionAt) >= 0 &&
+               htmlscan::find(addition, m_sRowEnd, additionAt) >= 0) {
             QString row = toolkit().FindSection(addition, additionAt, m_sRowStart, m_sRowEnd);
             if (row.isEmpty())
                 break;
@@ -110,7 +111,7 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
             record->addRow(input);
         }
 
-        const qsizetype closing = form.indexOf(m_sLastFieldsStart, 0, Qt::CaseInsensitive);
+        const qsizetype closing = htmlscan::find(form, m_sLastFieldsStart);
         if (closing < 0) {
             WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: hidden field in the end of page do "
                                     "not found."));

@@ -4,6 +4,7 @@
 #include "FormInputs.h"
 #include "PageText.h"
 #include "data/modCommon.h"
+#include "net/HtmlScanner.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
@@ -164,10 +165,11 @@ bool frmConnectKanoodle::GetAllPageKeywordBids(QString page)
 int frmConnectKanoodle::FindNumberPages(const QString &page) const
 {
     try {
-        const qsizetype a = page.indexOf(m_listing.sMbFormStart, 0, Qt::CaseInsensitive);
+        htmlscan::Search search(page, 0);
+        const qsizetype a = search.next(m_listing.sMbFormStart, 0);
         if (a < 0)
             return 0;
-        const qsizetype b = page.indexOf(m_listing.sMbFormEnd, a, Qt::CaseInsensitive);
+        const qsizetype b = search.next(m_listing.sMbFormEnd, a);
         if (b <= a)
             return 0;
         QString t = page.mid(a, b - a);
@@ -199,7 +201,7 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
         const QString form = findBidForm(page, m_listing);
         if (form.isEmpty())
             return false;
-        const qsizetype firstRow = form.indexOf(m_listing.sRowStart, 0, Qt::CaseInsensitive);
+        const qsizetype firstRow = htmlscan::find(form, m_listing.sRowStart);
         if (firstPage) {
             m_colFields = FieldCollectionPtr::create();
             m_colPageFields = FieldCollectionPtr::create();
@@ -216,7 +218,7 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
         if (firstPage) {
             // The inputs after the rows, up to the form's add-keyword part, are posted too.
             const QString trailing = form.mid(at);
-            const qsizetype addPart = trailing.indexOf(engineKey("AddKeywordPortStart"), 0, Qt::CaseInsensitive);
+            const qsizetype addPart = htmlscan::find(trailing, engineKey("AddKeywordPortStart"));
             if (addPart > 0)
                 connectortext::appendInputs(toolkit(), trailing.left(addPart), *m_colPageFields, false);
         }

@@ -6,6 +6,7 @@
 #include "data/DataText.h"
 #include "data/modCommon.h"
 #include "net/FormEncoding.h"
+#include "net/HtmlScanner.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
@@ -140,18 +141,15 @@ bool frmConnectSprinks::GetAllPageKeywordBids(const QString &page)
 std::optional<QString> frmConnectSprinks::GetNumberOfPages(const QString &page) const
 {
     try {
-        const qsizetype a = page.indexOf(m_sPageNumInforStart, 0, Qt::CaseInsensitive);
+        htmlscan::Search search(page, 0);
+        const qsizetype a = search.next(m_sPageNumInforStart, 0);
         // The end marker is sought from the pager on: the same text may close earlier parts.
-        const qsizetype b = a < 0 ? -1 : page.indexOf(m_sPageNumInforEnd, a, Qt::CaseInsensitive);
+        const qsizetype b = a < 0 ? -1 : search.next(m_sPageNumInforEnd, a);
         if (a < 0 || b <= a) {
             WriteLog(QStringLiteral("frmConnectSprinks_GetNumberOfPages error: m_sPageNumInforStart not find."));
             return std::nullopt;
         }
-        const QString pager = page.mid(a, b - a);
-        const qsizetype linkEnd = pager.lastIndexOf(QLatin1String("</a>"), -1, Qt::CaseInsensitive);
-        if (linkEnd < 0)
-            return QString();
-        const QList<connectortext::Link> links = connectortext::links(pager);
+        const QList<connectortext::Link> links = connectortext::links(QStringView(page).sliced(a, b - a));
         // The link's text as it shows: page numbers may be set in inline tags or blanks.
         return links.isEmpty() ? QString() : links.last().text;
     } catch (const std::exception &e) {

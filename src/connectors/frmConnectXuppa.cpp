@@ -7,6 +7,7 @@
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
 #include "net/FormEncoding.h"
+#include "net/HtmlScanner.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
@@ -172,7 +173,7 @@ bool frmConnectXuppa::GetPageKeywordBids(const QString &page, bool firstPage)
         const QString form = findBidForm(page, m_listing);
         if (form.isEmpty())
             return false;
-        const qsizetype firstRow = form.indexOf(m_listing.sRowStart, 0, Qt::CaseInsensitive);
+        const qsizetype firstRow = htmlscan::find(form, m_listing.sRowStart);
         if (firstRow < 0) {
             if (firstPage)
                 WriteLog(QStringLiteral("frmConnectXuppa_GetPageKeywordBids: the bid form holds no keyword row."));

@@ -1,5 +1,7 @@
 #include "HtmlAttributes.h"
 
+#include "HtmlScanner.h"
+
 #include <QHash>
 
 namespace htmlattributes {
@@ -36,24 +38,6 @@ const QHash<QString, char16_t> &namedEntities()
         return t;
     }();
     return table;
-}
-
-// HTML matches attribute names by their ASCII letters without regard to case.
-bool sameName(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a.at(i).unicode();
-        char16_t y = b.at(i).unicode();
-        if (x >= 'A' && x <= 'Z')
-            x = char16_t(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = char16_t(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 bool isAsciiAlnum(QChar c)
@@ -133,50 +117,20 @@ QString decodeEntities(QStringView text)
 
 QList<Attribute> parse(QStringView tag)
 {
-    QList<Attribute> out;
     qsizetype i = 0;
-    const qsizetype n = tag.size();
-    if (n > 0 && tag.at(0) == QLatin1Char('<')) {
+    if (!tag.isEmpty() && tag.at(0) == QLatin1Char('<')) {
         // The tag's name.
         i = 1;
-        while (i < n && !isBlank(tag.at(i)) && tag.at(i) != QLatin1Char('/') && tag.at(i) != QLatin1Char('>'))
+        while (i < tag.size() && !isBlank(tag.at(i)) && tag.at(i) != QLatin1Char('/') && tag.at(i) != QLatin1Char('>'))
             ++i;
     }
-    for (;;) {
-        while (i < n && (isBlank(tag.at(i)) || tag.at(i) == QLatin1Char('/')))
-            ++i;
-        if (i >= n || tag.at(i) == QLatin1Char('>'))
-            break;
-        // A name may begin with "=": HTML takes it as part of the name.
-        const qsizetype nameStart = i++;
-        while (i < n && !isBlank(tag.at(i)) && tag.at(i) != QLatin1Char('/') && tag.at(i) != QLatin1Char('>') &&
-               tag.at(i) != QLatin1Char('='))
-            ++i;
-        Attribute attribute;
-        attribute.name = tag.sliced(nameStart, i - nameStart).toString();
-        qsizetype j = i;
-        while (j < n && isBlank(tag.at(j)))
-            ++j;
-        if (j < n && tag.at(j) == QLatin1Char('=')) {
-            i = j + 1;
-            while (i < n && isBlank(tag.at(i)))
-                ++i;
-            if (i < n && (tag.at(i) == QLatin1Char('"') || tag.at(i) == QLatin1Char('\''))) {
-                const QChar quote = tag.at(i++);
-                const qsizetype valueStart = i;
-                while (i < n && tag.at(i) != quote)
-                    ++i;
-                attribute.value = decodeEntities(tag.sliced(valueStart, i - valueStart));
-                if (i < n)
-                    ++i; // the closing quote
-            } else {
-                const qsizetype valueStart = i;
-                while (i < n && !isBlank(tag.at(i)) && tag.at(i) != QLatin1Char('>'))
-                    ++i;
-                attribute.value = decodeEntities(tag.sliced(valueStart, i - valueStart));
-            }
-        }
-        out.append(attribute);
+    htmlscan::AttributeSpans spans;
+    htmlscan::readAttributes(tag, i, &spans);
+    QList<Attribute> out;
+    out.reserve(spans.size());
+    for (const htmlscan::AttributeSpan &span : std::as_const(spans)) {
+        out.append({tag.sliced(span.name.begin, span.name.end - span.name.begin).toString(),
+                    decodeEntities(tag.sliced(span.value.begin, span.value.end - span.value.begin))});
     }
     return out;
 }
@@ -184,7 +138,7 @@ QList<Attribute> parse(QStringView tag)
 std::optional<QString> value(QStringView tag, QStringView name)
 {
     for (const Attribute &attribute : parse(tag)) {
-        if (sameName(attribute.name, name))
+        if (htmlscan::isName(attribute.name, name))
             return attribute.value;
     }
     return std::nullopt;

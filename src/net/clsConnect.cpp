@@ -5,6 +5,7 @@
 #include "data/modCommon.h"
 #include "net/FormEncoding.h"
 #include "net/HtmlAttributes.h"
+#include "net/HtmlScanner.h"
 #include "net/HttpControl.h"
 #include "net/modDeclaration.h"
 
@@ -103,10 +104,13 @@ QString clsConnect::FindSection(QStringView page, qsizetype &offset, const QStri
 {
     if (offset >= page.size())
         return {};
-    const qsizetype start = find(page, sSTART, offset);
+    // The end marker is sought in the state the start marker leaves: a start marker that opens a
+    // tag and the end marker ">" cut out that tag whole, whatever its quoted values hold.
+    htmlscan::Search search(page, offset);
+    const qsizetype start = search.next(sSTART, offset);
     if (start < 0)
         return {};
-    const qsizetype end = find(page, sEnd, start + sSTART.size());
+    const qsizetype end = search.next(sEnd, start + sSTART.size());
     if (end < 0)
         return {};
     offset = end + sEnd.size();
@@ -115,11 +119,12 @@ QString clsConnect::FindSection(QStringView page, qsizetype &offset, const QStri
 
 QString clsConnect::GetRankingElement(QStringView text, const QString &sSTART, const QString &sEnd) const
 {
-    const qsizetype start = find(text, sSTART, 0);
+    htmlscan::Search search(text, 0);
+    const qsizetype start = search.next(sSTART, 0);
     if (start < 0)
         return {};
     const qsizetype from = start + sSTART.size();
-    const qsizetype end = find(text, sEnd, from);
+    const qsizetype end = search.next(sEnd, from);
     if (end < 0)
         return {};
     return trimBlanks(text.sliced(from, end - from)).toString();
@@ -140,12 +145,13 @@ QString clsConnect::FormatURL(const QString &sURL, const QString &sHttpCtlURL) c
 
 FieldCollectionPtr clsConnect::GetLoginFormFields(const QString &sLoginContent, QString &sActionURL) const
 {
-    const qsizetype start = find(sLoginContent, m_loginFormStart, 0);
+    htmlscan::Search search(sLoginContent, 0);
+    const qsizetype start = search.next(m_loginFormStart, 0);
     if (start < 0) {
         WriteLog(QStringLiteral("clsConnect_GetLoginFormFields: ") + QStringLiteral("login form not found"));
         return {};
     }
-    const qsizetype end = find(sLoginContent, m_loginFormEnd, start);
+    const qsizetype end = search.next(m_loginFormEnd, start);
     if (end < 0)
         return {};
     QString form = sLoginContent.mid(start, end - start);
@@ -153,7 +159,7 @@ FieldCollectionPtr clsConnect::GetLoginFormFields(const QString &sLoginContent, 
 
     auto fields = FieldCollectionPtr::create();
     qsizetype offset = 0;
-    while (offset < form.size() && find(form, m_fieldStart, offset) >= 0) {
+    while (offset < form.size() && htmlscan::find(form, m_fieldStart, offset) >= 0) {
         const QString field = FindSection(form, offset, m_fieldStart, m_fieldEnd);
         if (field.isEmpty())
             break;

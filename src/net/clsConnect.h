@@ -11,8 +11,10 @@ class HttpControl;
 
 // The toolkit with which connectors and the result parser cut engine pages apart. Pages are
 // flat texts cut by pairs of text markers taken from the engine data file; every marker search
-// ignores case, "trim" removes the space character only, and a missing marker gives "" rather
-// than a failure. On top of that: login forms read into fields, form posts built, links made
+// ignores case and finds a marker only where a browser's reading of the page allows it
+// (net/HtmlScanner.h: a tag ends at its first ">" outside a quoted value, nothing is found in a
+// comment or a script), "trim" removes the space character only, and a missing marker gives ""
+// rather than a failure. On top of that: login forms read into fields, form posts built, links made
 // absolute, the HTTP control prepared, new bids written into a keyword row's inputs, and
 // keywords read from an engine merged into the account's records.
 class clsConnect final

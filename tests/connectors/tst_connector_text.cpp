@@ -52,6 +52,23 @@ void tst_connector_text::visibleText_data()
                                                         << "fish & chips &unknown; &amp";
     QTest::addRow("only blanks") << " &nbsp; <br> "
                                  << "";
+    QTest::addRow("a comment") << "<!-- <b>old</b> -->red shoes"
+                               << "red shoes";
+    QTest::addRow("> in a quoted value") << R"(<span title="a>b">red shoes</span>)"
+                                         << "red shoes";
+    QTest::addRow("a script's count line") << "<script>var s='Page 1 of 9';</script>Page 1 of 3"
+                                           << "Page 1 of 3";
+    QTest::addRow("an upper-case style") << "<STYLE>p > b { color: red }</STYLE>x"
+                                         << "x";
+    QTest::addRow("title and textarea texts are no tags")
+        << "<title>a<b>c</title> <textarea>\r\n<input name=x> &amp;</textarea>"
+        << "a<b>c <input name=x> &";
+    QTest::addRow("a lone < is text") << "1 < 2"
+                                      << "1 < 2";
+    QTest::addRow("a tag left open shows nothing after it") << R"(a<span title="x>b)"
+                                                            << "a";
+    QTest::addRow("a self-closed line break") << "a<br/>b"
+                                              << "a b";
 }
 
 void tst_connector_text::visibleText()
@@ -74,6 +91,17 @@ void tst_connector_text::links_data()
         << "<abbr>x</abbr><area href=/a><a href=/b>b</a>" << QStringList{"b|/b"};
     QTest::addRow("a disabled next is no link")
         << "<a href=/p>Previous</a> <span>Next</span>" << QStringList{"Previous|/p"};
+    QTest::addRow("> in a title before the address")
+        << R"(<a title="next page >" href="/n?s=4">Next</a>)" << QStringList{"Next|/n?s=4"};
+    QTest::addRow("> in a handler after the address")
+        << R"(<a href='/n' onmouseover="return x>0">Next</a>)" << QStringList{"Next|/n"};
+    QTest::addRow("a commented-out link")
+        << R"(<!-- <a href="/old">Next</a> --><a href="/n">Next</a>)" << QStringList{"Next|/n"};
+    QTest::addRow("a script's link") << R"(<script>document.write('<a href="/s">Next</a>')</script><a href=/n>Next</a>)"
+                                     << QStringList{"Next|/n"};
+    QTest::addRow("a link ends where the next begins")
+        << "<a href=/1>one<a href=/2>two</a>" << QStringList{"one|/1", "two|/2"};
+    QTest::addRow("a link left open runs to the end") << "<a href=/1>one <b>two</b>" << QStringList{"one two|/1"};
 }
 
 void tst_connector_text::links()
@@ -105,6 +133,13 @@ void tst_connector_text::bidCell_data()
     QTest::addRow("no text input") << R"(<input type="hidden" name="t" value="1">&nbsp;)" << false << "="
                                    << QStringList{"t=1"};
     QTest::addRow("no input") << "&nbsp;" << false << "=" << QStringList{};
+    QTest::addRow("> in a handler before the name")
+        << R"x($<input onkeyup="if(this.value>100)alert('high')" type="text" name="bid_7000" value="0.11">)x"
+           R"(<input type="hidden" onchange="x>1" name="old_7000" value="0.11">)"
+        << true << "bid_7000=0.11" << QStringList{"old_7000=0.11"};
+    QTest::addRow("> in a title after the name")
+        << R"(<input type="hidden" name="old_1" value="0.11" title="a > b"><input name="bid_1" value="0.11" title='more > less'>)"
+        << true << "bid_1=0.11" << QStringList{"old_1=0.11"};
 }
 
 void tst_connector_text::bidCell()

@@ -240,6 +240,7 @@ void tst_findwhat_connector::everySpellingReadsUpdatesAndReadsBack_data()
     fakesite::Spelling all;
     all.lineBreaks = all.inlineTags = all.upperCase = all.attributeQuotes = true;
     all.disabledNext = all.summaryRow = all.hiddenInputFirst = true;
+    all.quotedGtInInputs = all.quotedGtInLinks = all.hiddenCellText = all.commentedOut = all.scripts = true;
     QTest::addRow("many pages") << fakesite::Spelling() << false << 2;
     QTest::addRow("one Account Manager page") << fakesite::Spelling() << false << 10;
     QTest::addRow("line breaks and blanks") << with([](auto &s) { s.lineBreaks = true; }) << false << 2;
@@ -251,6 +252,14 @@ void tst_findwhat_connector::everySpellingReadsUpdatesAndReadsBack_data()
     QTest::addRow("summary row") << with([](auto &s) { s.summaryRow = true; }) << false << 2;
     QTest::addRow("hidden input before the bid") << with([](auto &s) { s.hiddenInputFirst = true; }) << false << 2;
     QTest::addRow("keywords with &, quotes and non-ASCII text") << fakesite::Spelling() << true << 2;
+    QTest::addRow("> in quoted values of inputs") << with([](auto &s) { s.quotedGtInInputs = true; }) << false << 2;
+    QTest::addRow("> in quoted values of links") << with([](auto &s) { s.quotedGtInLinks = true; }) << false << 2;
+    QTest::addRow("comments and titles in cell texts") << with([](auto &s) { s.hiddenCellText = true; }) << false << 2;
+    QTest::addRow("a commented-out row and link") << with([](auto &s) { s.commentedOut = true; }) << false << 2;
+    QTest::addRow("scripts and styles holding a count line, a link, inputs and a row")
+        << with([](auto &s) { s.scripts = true; }) << false << 2;
+    QTest::addRow("SCRIPT and STYLE in upper case")
+        << with([](auto &s) { s.scripts = s.upperCase = true; }) << false << 2;
     QTest::addRow("every spelling at once") << all << true << 2;
 }
 

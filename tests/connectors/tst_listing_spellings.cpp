@@ -38,13 +38,17 @@ public:
     virtual bool readPartly() const = 0;
     virtual QString errorLog() const = 0;
     virtual QString formName() const = 0;
+    // Puts the fault on the answer that brings the second listing page.
+    virtual void faultOnSecondPage(const fakesite::Fault &fault) = 0;
 };
 
 template <typename Connector, typename Site> class EngineOf final : public Engine
 {
 public:
-    EngineOf(const QString &engine, QString formName, std::function<void(EngineOf &, bool)> pageSize)
-        : f(engine), m_formName(std::move(formName)), m_pageSize(std::move(pageSize))
+    EngineOf(const QString &engine, QString formName, std::function<void(EngineOf &, bool)> pageSize,
+             std::function<void(EngineOf &, fakesite::Fault)> secondPageFault)
+        : f(engine), m_formName(std::move(formName)), m_pageSize(std::move(pageSize)),
+          m_secondPageFault(std::move(secondPageFault))
     {}
     bool ok() const override { return f.ok; }
     fakesite::AdvertiserSite &site() override { return f.site; }
@@ -60,12 +64,14 @@ public:
     bool readPartly() const override { return f.connector->readPartly(); }
     QString errorLog() const override { return f.env.errorLog(); }
     QString formName() const override { return m_formName; }
+    void faultOnSecondPage(const fakesite::Fault &fault) override { m_secondPageFault(*this, fault); }
 
     ConnectorFixture<Connector, Site> f;
 
 private:
     QString m_formName;
     std::function<void(EngineOf &, bool)> m_pageSize;
+    std::function<void(EngineOf &, fakesite::Fault)> m_secondPageFault;
 };
 
 std::unique_ptr<Engine> makeEngine(const QString &name)
@@ -73,18 +79,32 @@ std::unique_ptr<Engine> makeEngine(const QString &name)
     if (name == engines::Sprinks) {
         return std::make_unique<EngineOf<frmConnectSprinks, fakesprinks::Server>>(
             name, QStringLiteral("frmConnectSprinks"),
-            [](auto &e, bool onePage) { e.f.site.setPageSize(onePage ? 50 : 3); });
+            [](auto &e, bool onePage) { e.f.site.setPageSize(onePage ? 50 : 3); },
+            [](auto &e, fakesite::Fault fault) {
+                fault.queryContains = QStringLiteral("page=2");
+                e.f.site.setFault(fakesprinks::Route::Listing, fault);
+            });
     }
     if (name == engines::Kanoodle) {
         // Many pages: two keywords a page until the connector asks for four.
         return std::make_unique<EngineOf<frmConnectKanoodle, fakekanoodle::Server>>(
             name, QStringLiteral("frmConnectKanoodle"),
-            [](auto &e, bool onePage) { e.f.site.setDefaultPageSize(onePage ? 50 : 2); });
+            [](auto &e, bool onePage) { e.f.site.setDefaultPageSize(onePage ? 50 : 2); },
+            [](auto &e, fakesite::Fault fault) {
+                // The first listing post asks for the larger page size; the second brings page 2.
+                fault.skip = 1;
+                e.f.site.setFault(fakekanoodle::Route::ListingPost, fault);
+            });
     }
     auto xuppa = std::make_unique<EngineOf<frmConnectXuppa, fakexuppa::Server>>(
-        name, QStringLiteral("frmConnectXuppa"), [](auto &e, bool onePage) {
+        name, QStringLiteral("frmConnectXuppa"),
+        [](auto &e, bool onePage) {
             if (onePage)
                 e.f.dataFile.set(engines::Xuppa, QStringLiteral("MaxKeywordSize"), QStringLiteral("50"));
+        },
+        [](auto &e, fakesite::Fault fault) {
+            fault.queryContains = QStringLiteral("start=4");
+            e.f.site.setFault(fakexuppa::Route::BidPage, fault);
         });
     CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Setting);
     SetRegistryValue(HKEY_CURRENT_USER, regkeys::Setting, frmConnectXuppa::AdvertiserHostSetting, REG_SZ,
@@ -163,6 +183,8 @@ private slots:
     void readUpdateReadBack();
     void newBidThatIsNoAmountKeepsTheBidRead_data();
     void newBidThatIsNoAmountKeepsTheBidRead();
+    void aPageThatCannotBeReadWholeMakesTheReadPartly_data();
+    void aPageThatCannotBeReadWholeMakesTheReadPartly();
 };
 
 void tst_listing_spellings::readUpdateReadBack_data()
@@ -187,6 +209,7 @@ void tst_listing_spellings::readUpdateReadBack_data()
     Spelling all;
     all.lineBreaks = all.inlineTags = all.upperCase = all.attributeQuotes = all.addressWithQuery = true;
     all.disabledNext = all.summaryRow = all.hiddenInputFirst = true;
+    all.quotedGtInInputs = all.quotedGtInLinks = all.hiddenCellText = all.commentedOut = all.scripts = true;
     const QList<Row> rows = {
         {"many pages", Spelling(), plainKeywords(), false},
         {"one page", Spelling(), plainKeywords(), true},
@@ -201,6 +224,16 @@ void tst_listing_spellings::readUpdateReadBack_data()
         {"summary row", with([](Spelling &s) { s.summaryRow = true; }), plainKeywords(), false},
         {"hidden input before the bid", with([](Spelling &s) { s.hiddenInputFirst = true; }), plainKeywords(), false},
         {"keywords with &, quotes and non-ASCII text", Spelling(), specialKeywords(), false},
+        {"> in quoted values of inputs", with([](Spelling &s) { s.quotedGtInInputs = true; }), plainKeywords(), false},
+        {"> in quoted values of links", with([](Spelling &s) { s.quotedGtInLinks = true; }), plainKeywords(), false},
+        {"comments and titles in cell texts", with([](Spelling &s) { s.hiddenCellText = true; }), plainKeywords(),
+         false},
+        {"a commented-out row, link and count line", with([](Spelling &s) { s.commentedOut = true; }), plainKeywords(),
+         false},
+        {"scripts and styles holding pagers, inputs and rows", with([](Spelling &s) { s.scripts = true; }),
+         plainKeywords(), false},
+        {"SCRIPT and STYLE in upper case", with([](Spelling &s) { s.scripts = s.upperCase = true; }), plainKeywords(),
+         false},
         {"every spelling at once", all, specialKeywords() + plainKeywords(), false},
     };
     for (const QString &engine : kEngines) {
@@ -297,6 +330,48 @@ void tst_listing_spellings::newBidThatIsNoAmountKeepsTheBidRead()
     QVERIFY(e->errorLog().contains(e->formName() +
                                    QStringLiteral("_UpdateBids: the new bid of keyword 3 is no amount; the bid read "
                                                   "is posted")));
+}
+
+void tst_listing_spellings::aPageThatCannotBeReadWholeMakesTheReadPartly_data()
+{
+    newBidThatIsNoAmountKeepsTheBidRead_data();
+}
+
+void tst_listing_spellings::aPageThatCannotBeReadWholeMakesTheReadPartly()
+{
+    QFETCH(QString, engine);
+    const std::unique_ptr<Engine> e = makeEngine(engine);
+    QVERIFY(e->ok());
+    Spelling spelling;
+    spelling.commentedOut = true;
+    e->site().setSpelling(spelling);
+    e->site().setKeywords(plainKeywords());
+    e->prepare(false);
+    // A comment after the second page's bid form never ends: a browser shows nothing of the page
+    // after its start, Xuppa's link to the third page among it.
+    fakesite::Fault fault;
+    fault.removeText = "Next</a> -->";
+    e->faultOnSecondPage(fault);
+
+    QVERIFY(e->run(QStringLiteral("GetBids")));
+    QCOMPARE(e->last().code, 0);
+    QVERIFY(e->readPartly());
+    const QString log = e->errorLog();
+    QVERIFY2(log.contains(QStringLiteral(" ends inside a tag, a comment or a script; what follows its start is not "
+                                         "read")),
+             qPrintable(log));
+    QVERIFY(log.contains(e->formName() + QStringLiteral("_GetPage: the page of ")) ||
+            log.contains(e->formName() + QStringLiteral("_PostToServer: the reply of ")));
+    // What was read is read right.
+    const QStringList onSite = siteBids(e->site().keywords());
+    const QStringList held = heldBids(e->keywords());
+    QVERIFY(!held.isEmpty());
+    for (const QString &bid : held)
+        QVERIFY2(onSite.contains(bid), qPrintable(bid));
+    if (engine == engines::Xuppa)
+        QCOMPARE(held, onSite.mid(0, 8));
+    else
+        QCOMPARE(held, onSite);
 }
 
 QTEST_GUILESS_MAIN(tst_listing_spellings)

@@ -88,6 +88,78 @@ void tst_marker_toolkit::findSection_data()
                                               << "Y"
                                               << ""
                                               << "XYZ";
+    // Markers are found where a browser reads them.
+    QTest::addRow("a tag ends outside its quoted values") << R"x(<input onkeyup="if(this.value>100)" name=x>rest)x"
+                                                          << "<input"
+                                                          << ">"
+                                                          << R"x(<input onkeyup="if(this.value>100)" name=x)x"
+                                                          << "rest";
+    QTest::addRow("single-quoted >") << "<input title='a>b' name=x>rest"
+                                     << "<input"
+                                     << ">"
+                                     << "<input title='a>b' name=x"
+                                     << "rest";
+    QTest::addRow("an unquoted value ends at >") << "<input value=a>b>"
+                                                 << "<input"
+                                                 << ">"
+                                                 << "<input value=a"
+                                                 << "b>";
+    QTest::addRow("a quote left open has no tag end") << R"(<input value="a>b)"
+                                                      << "<input"
+                                                      << ">"
+                                                      << ""
+                                                      << R"(<input value="a>b)";
+    QTest::addRow("no tag starts inside a value") << R"(<a title="<input name=x>">y</a><input name=z>)"
+                                                  << "<input"
+                                                  << ">"
+                                                  << "<input name=z"
+                                                  << "";
+    QTest::addRow("nor in a textarea's text") << "<textarea><input name=x></textarea><input name=y>z"
+                                              << "<input"
+                                              << ">"
+                                              << "<input name=y"
+                                              << "z";
+    QTest::addRow("text in a title is text") << "<title>Page 1 of 3</title>"
+                                             << "Page"
+                                             << "</title>"
+                                             << "Page 1 of 3"
+                                             << "";
+    QTest::addRow("nothing inside a comment") << "<!-- <tr>old</tr> --><tr>new</tr>x"
+                                              << "<tr>"
+                                              << "</tr>"
+                                              << "<tr>new"
+                                              << "x";
+    QTest::addRow("a comment named by a marker") << "<tr>a</tr><!--/kwrow-->b"
+                                                 << "<tr"
+                                                 << "<!--/kwrow-->"
+                                                 << "<tr>a</tr>"
+                                                 << "b";
+    QTest::addRow("nothing inside a script") << "<script>s='<tr>old</tr>'</script><tr>new</tr>x"
+                                             << "<tr>"
+                                             << "</tr>"
+                                             << "<tr>new"
+                                             << "x";
+    QTest::addRow("nor an upper-case style") << "<STYLE>/* <tr>x</tr> */</STYLE><tr>y</tr>"
+                                             << "<tr"
+                                             << "</tr>"
+                                             << "<tr>y"
+                                             << "";
+    QTest::addRow("a script inside a script's comment")
+        << R"(<script><!--document.write("<script>x</script><tr>z</tr>")--></script><tr>y</tr>)"
+        << "<tr>"
+        << "</tr>"
+        << "<tr>y"
+        << "";
+    QTest::addRow("other markers inside values") << R"(<a href="/bids?page=2">2</a>)"
+                                                 << "page="
+                                                 << "\""
+                                                 << "page=2"
+                                                 << ">2</a>";
+    QTest::addRow("a lone < is text") << "1 < 2 <b>x</b>"
+                                      << "< 2"
+                                      << "<b>"
+                                      << "< 2"
+                                      << "x</b>";
     // clang-format on
 }
 

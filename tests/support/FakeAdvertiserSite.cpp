@@ -247,6 +247,31 @@ QByteArray escapedText(const QString &text)
     return out;
 }
 
+// The ">" that ends the tag opening at `lt`: the first one outside a quoted attribute value (the
+// sites quote every value they write).
+qsizetype tagEnd(const QByteArray &html, qsizetype lt)
+{
+    char quote = 0;
+    bool afterEquals = false;
+    for (qsizetype i = lt + 1; i < html.size(); ++i) {
+        const char c = html.at(i);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '>') {
+            return i;
+        } else if (c == '=') {
+            afterEquals = true;
+        } else if ((c == '"' || c == '\'') && afterEquals) {
+            quote = c;
+            afterEquals = false;
+        } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+            afterEquals = false;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 QByteArray shownText(const QString &text, const Spelling &spelling)
@@ -254,6 +279,8 @@ QByteArray shownText(const QString &text, const Spelling &spelling)
     QByteArray bytes = escapedText(text);
     if (spelling.inlineTags && !bytes.isEmpty())
         bytes = "<span class=\"t\">" + bytes + "</span>";
+    if (spelling.hiddenCellText)
+        bytes = "<!-- <b>old</b> --><span title=\"a>b\">" + bytes + "</span>";
     if (spelling.lineBreaks)
         bytes = "\r\n    " + bytes + "\r\n  ";
     return bytes;
@@ -283,6 +310,10 @@ QByteArray inputTag(const QList<QPair<QByteArray, QString>> &attributes, const S
     if (spelling.upperCase)
         std::reverse(ordered.begin(), ordered.end());
     QByteArray out = spelling.upperCase ? "<INPUT" : "<input";
+    // Where a browser sees a ">" inside a quoted value, not the tag's end.
+    if (spelling.quotedGtInInputs)
+        out += spelling.upperCase ? " ONKEYUP=\"if(this.value>100)alert('high')\""
+                                  : " onkeyup=\"if(this.value>100)alert('high')\"";
     for (int i = 0; i < int(ordered.size()); ++i) {
         QByteArray name = ordered.at(i).first;
         if (spelling.upperCase)
@@ -316,7 +347,34 @@ QByteArray inputTag(const QList<QPair<QByteArray, QString>> &attributes, const S
             break;
         }
     }
+    if (spelling.quotedGtInInputs)
+        out += spelling.upperCase ? " TITLE='more > less'" : " title='more > less'";
     return out + '>';
+}
+
+QByteArray linkTag(const QByteArray &address, const Spelling &spelling)
+{
+    if (!spelling.quotedGtInLinks)
+        return "<a href=\"" + address + "\">";
+    return "<a title=\"page >\" href=\"" + address + "\" onmouseover=\"return x>0\">";
+}
+
+QByteArray scriptsHolding(const QByteArray &markup, const Spelling &spelling)
+{
+    if (!spelling.scripts)
+        return {};
+    const QByteArray script = spelling.upperCase ? "SCRIPT" : "script";
+    const QByteArray style = spelling.upperCase ? "STYLE" : "style";
+    QByteArray quoted = markup;
+    quoted.replace('\'', "\\'");
+    return "<" + script + " type=\"text/javascript\">\r\nvar shown = 'Page 1 of 9';\r\nvar held = '" + quoted +
+           "';\r\nif (pages > 1 && pages < 9) document.write(held);\r\n</" + script + ">\r\n<" + style +
+           ">\r\ntd > b { color: red } /* " + markup + " */\r\n</" + style + ">\r\n";
+}
+
+QByteArray commentedOut(const QByteArray &markup, const Spelling &spelling)
+{
+    return spelling.commentedOut ? "<!-- " + markup + " -->" : QByteArray();
 }
 
 QByteArray respell(const QByteArray &html, const Spelling &spelling, bool tagCase)
@@ -340,7 +398,7 @@ QByteArray respell(const QByteArray &html, const Spelling &spelling, bool tagCas
             pos = stop;
             continue;
         }
-        const qsizetype gt = html.indexOf('>', lt);
+        const qsizetype gt = tagEnd(html, lt);
         if (gt < 0) {
             pos = lt;
             break;
@@ -396,6 +454,13 @@ QByteArray respell(const QByteArray &html, const Spelling &spelling, bool tagCas
         }
         out += '<' + tag + '>';
         pos = gt + 1;
+        // A script's or style's contents stay as they are.
+        if (name == "script" || name == "style") {
+            const qsizetype close = html.toLower().indexOf(QByteArray("</" + name), pos);
+            const qsizetype stop = close < 0 ? html.size() : close;
+            out += html.mid(pos, stop - pos);
+            pos = stop;
+        }
     }
     out += html.mid(pos);
     return out;

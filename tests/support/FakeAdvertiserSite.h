@@ -41,6 +41,11 @@ struct Spelling
     bool disabledNext = false;     // the last page shows "Next" without a link of its own
     bool summaryRow = false;       // a totals row under the keyword rows, without a bid input
     bool hiddenInputFirst = false; // a hidden input before the bid's text input in its cell
+    bool quotedGtInInputs = false; // bid and hidden inputs with a handler holding ">" before the name, a title after
+    bool quotedGtInLinks = false;  // links with a title holding ">" before the address, a handler after it
+    bool hiddenCellText = false;   // cell texts after a comment holding markup, in a span whose title holds ">"
+    bool commentedOut = false;     // a commented-out keyword row, and a commented-out pager link or count line
+    bool scripts = false;          // a script holding a pager, an input, a row and a count line; a style holding markup
 };
 
 // Text as a page shows it: HTML-escaped, and in the spelling's inline tags and line breaks.
@@ -50,6 +55,13 @@ QByteArray shownText(const QString &text, const Spelling &spelling);
 QByteArray pagerWords(const QByteArray &line, const Spelling &spelling);
 // An input tag with its attributes (name, value) in the spelling's order, case and quotes.
 QByteArray inputTag(const QList<QPair<QByteArray, QString>> &attributes, const Spelling &spelling);
+// A link's start tag to the (HTML-escaped) address, in the spelling.
+QByteArray linkTag(const QByteArray &address, const Spelling &spelling);
+// A script holding the markup as text a browser never shows, and a style holding markup-like text,
+// when the spelling has them; "" otherwise. The script's and style's tags in the spelling's case.
+QByteArray scriptsHolding(const QByteArray &markup, const Spelling &spelling);
+// The markup commented out when the spelling has such comments; "" otherwise.
+QByteArray commentedOut(const QByteArray &markup, const Spelling &spelling);
 // The whole page in the spelling's tag case and line breaks. With `tagCase` false only inputs are
 // upper-cased: for a site whose markers the engine data file gives in their case.
 QByteArray respell(const QByteArray &html, const Spelling &spelling, bool tagCase = true);

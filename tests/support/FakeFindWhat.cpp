@@ -20,14 +20,18 @@ QByteArray utf(const QString &text)
     return text.toUtf8();
 }
 
-QByteArray tabBar()
+QByteArray tabBar(const fakesite::Spelling &spelling = {})
 {
     return "<table class=\"tabs\" width=\"100%\"><tr>"
-           "<td class=\"tab\"><a href=\"/home\">Home</a></td>"
-           "<td class=\"tab\"><a href=\"" +
-           utf(kAccountManagerPath) +
-           "\">Account Manager</a></td>"
-           "<td class=\"tab\"><a href=\"/reports\">Reports</a></td>"
+           "<td class=\"tab\">" +
+           fakesite::linkTag("/home", spelling) +
+           "Home</a></td>"
+           "<td class=\"tab\">" +
+           fakesite::linkTag(utf(kAccountManagerPath), spelling) +
+           "Account Manager</a></td>"
+           "<td class=\"tab\">" +
+           fakesite::linkTag("/reports", spelling) +
+           "Reports</a></td>"
            "</tr></table>\r\n";
 }
 
@@ -159,13 +163,13 @@ QByteArray accountManagerPage(const QList<Site> &sites, int page, int pageCount,
 QByteArray accountManagerPage(const QList<Site> &sites, int page, int pageCount, int siteTotal,
                               const fakesite::Spelling &spelling)
 {
-    QByteArray html = "<html><head><title>Account Manager</title></head><body>\r\n" + tabBar();
+    QByteArray html = "<html><head><title>Account Manager</title></head><body>\r\n" + tabBar(spelling);
     if (pageCount > 0)
         html += pageLine(page, pageCount, siteTotal, "listings", spelling);
     html += "<table class=\"sites\" border=\"1\">\r\n<tr><th>ID</th><th>Web site</th><th>Keywords</th></tr>\r\n";
     for (const Site &site : sites) {
-        html += "<tr><td>" + utf(site.id) + "</td><td>" + utf(site.name) +
-                "</td><td><a href=\"/site?id=" + utf(site.id) + "\">Manage keywords</a></td></tr>\r\n";
+        html += "<tr><td>" + utf(site.id) + "</td><td>" + utf(site.name) + "</td><td>" +
+                fakesite::linkTag("/site?id=" + utf(site.id), spelling) + "Manage keywords</a></td></tr>\r\n";
     }
     html += "</table>\r\n</body></html>\r\n";
     return html;
@@ -181,41 +185,55 @@ QByteArray keywordPage(const Site &site, int perPage, int page, const QString &t
 {
     const int total = int(site.keywords.size());
     const int pageCount = qMax(1, (total + perPage - 1) / perPage);
-    QByteArray html = "<html><head><title>Keywords of " + utf(site.name) + "</title></head><body>\r\n" + tabBar();
+    QByteArray html =
+        "<html><head><title>Keywords of " + utf(site.name) + "</title></head><body>\r\n" + tabBar(spelling);
     if (withPerPageLinks) {
         html += "<div class=\"perpage\">Keywords per page:";
         for (int size : kPageSizes)
-            html += " <a href=\"" + utf(kwAddress(site, size)) + "\">[" + QByteArray::number(size) + "]</a>";
+            html += " " + fakesite::linkTag(utf(kwAddress(site, size)), spelling) + "[" + QByteArray::number(size) +
+                    "]</a>";
         html += "</div>\r\n";
     }
+    const QByteArray pageAddress = utf(kwAddress(site, perPage)) + "&pg=";
+    html += fakesite::scriptsHolding(
+        pageLine(1, 9, 99, "keywords", spelling) + fakesite::linkTag(pageAddress + "9", spelling) + "2</a>", spelling);
     html += pageLine(page, pageCount, total, "keywords", spelling);
 
     html += "<table class=\"pages\"><tr><td>Pages: ";
     const int first = ((page - 1) / kWindow) * kWindow + 1;
     const int last = qMin(first + kWindow - 1, pageCount);
+    // A link to a page that is none, commented out before the page links.
+    html += fakesite::commentedOut(fakesite::linkTag(pageAddress + "9", spelling) + "2</a>", spelling);
     if (first > 1)
-        html += "<a href=\"" + utf(kwAddress(site, perPage)) + "&pg=" + QByteArray::number(first - 1) + "\">Prev</a> ";
+        html += fakesite::linkTag(pageAddress + QByteArray::number(first - 1), spelling) + "Prev</a> ";
     for (int p = first; p <= last; ++p) {
         if (p == page)
             html += "<b>" + QByteArray::number(p) + "</b> ";
         else
-            html += "<a href=\"" + utf(kwAddress(site, perPage)) + "&pg=" + QByteArray::number(p) + "\">" +
-                    pageNumber(p, spelling) + "</a> ";
+            html +=
+                fakesite::linkTag(pageAddress + QByteArray::number(p), spelling) + pageNumber(p, spelling) + "</a> ";
     }
     if (page < pageCount)
-        html += "<a href=\"" + utf(kwAddress(site, perPage)) + "&pg=" + QByteArray::number(page + 1) + "\">Next</a>";
+        html += fakesite::linkTag(pageAddress + QByteArray::number(page + 1), spelling) + "Next</a>";
     else if (spelling.disabledNext)
         html += "<span class=\"off\">Next</span>";
     html += "</td></tr></table>\r\n";
 
     if (site.keywordForm) {
-        html += "<form name=\"bidform\" method=\"post\" action=\"/kw/update\">\r\n"
-                "<input type=\"hidden\" name=\"fw_token\" value=\"" +
-                utf(token) +
-                "\">\r\n"
+        // Rows of a keyword the site no longer lists, without their row end mark.
+        const Keyword old{QStringLiteral("old keyword"), QStringLiteral("8.88"), QStringLiteral("1"), {}, {}};
+        QByteArray oldRow = keywordRow(old, 99, spelling);
+        oldRow.replace("<!--/kwrow-->", "");
+        html += "<form name=\"bidform\" method=\"post\" action=\"/kw/update\">\r\n" +
+                fakesite::scriptsHolding(oldRow.trimmed(), spelling) +
+                fakesite::inputTag(
+                    {{"type", QStringLiteral("hidden")}, {"name", QStringLiteral("fw_token")}, {"value", token}},
+                    spelling) +
+                "\r\n"
                 "<table class=\"bidtable\" border=\"0\">\r\n"
                 "<tr><th>Keyword</th><th>Bid</th><th>Position</th><th>#1</th><th>#2</th><th>#3</th><th>#4</th>"
-                "<th>#5</th></tr>\r\n";
+                "<th>#5</th></tr>\r\n" +
+                fakesite::commentedOut(oldRow.trimmed(), spelling);
         const int from = (page - 1) * perPage;
         const int to = qMin(from + perPage, total);
         for (int i = from; i < to; ++i)
@@ -229,9 +247,12 @@ QByteArray keywordPage(const Site &site, int perPage, int page, const QString &t
             html += "<tr><td><input type=\"text\" name=\"newkw_" + n + "\" value=\"\"></td><td><input type=\"text\" " +
                     "name=\"newbid_" + n + "\" value=\"\"></td></tr>\r\n";
         }
-        html += "</table>\r\n<div class=\"closing\"><input type=\"hidden\" name=\"termcount\" value=\"" +
-                QByteArray::number(to - from) +
-                "\"></div>\r\n"
+        html += "</table>\r\n<div class=\"closing\">" +
+                fakesite::inputTag({{"type", QStringLiteral("hidden")},
+                                    {"name", QStringLiteral("termcount")},
+                                    {"value", QString::number(to - from)}},
+                                   spelling) +
+                "</div>\r\n"
                 "<input type=\"submit\" name=\"save\" value=\"Save Changes\">\r\n</form>\r\n";
     } else {
         html += "<p>This listing has no keywords yet.</p>\r\n";

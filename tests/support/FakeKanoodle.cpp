@@ -107,32 +107,43 @@ int Server::lastSessionPageSize() const
 
 QByteArray Server::keywordRowLocked(const Keyword &k) const
 {
-    const QByteArray id = utf(k.id);
+    return keywordRowLocked(k.id, cellText(k.keyword), cellText(k.position), k.bid, k.topBids) + "\r\n";
+}
+
+QByteArray Server::keywordRowLocked(const QString &id, const QByteArray &keyword, const QByteArray &position,
+                                    const QString &bid, const QStringList &topBids) const
+{
     // Without the hidden-first spelling the bid cell's hidden input follows the text input.
-    QByteArray bidCell = bidInputLocked(k.id, k.bid, "6");
+    QByteArray bidCell = bidInputLocked(id, bid, "6");
     if (!m_spelling.hiddenInputFirst)
-        bidCell += hiddenInputLocked(QStringLiteral("old_") + k.id, k.bid);
-    QByteArray row = "<tr class=\"kw\"><td class=\"sel\"><input type=\"checkbox\" name=\"sel_" + id +
-                     "\" value=\"1\"></td><td class=\"st\">Active</td><td class=\"kwtext\">" + cellText(k.keyword) +
-                     "</td><td class=\"pos\">" + cellText(k.position) + "</td><td class=\"bid\">$" + bidCell +
+        bidCell += hiddenInputLocked(QStringLiteral("old_") + id, bid);
+    QByteArray row = "<tr class=\"kw\"><td class=\"sel\"><input type=\"checkbox\" name=\"sel_" + utf(id) +
+                     "\" value=\"1\"></td><td class=\"st\">Active</td><td class=\"kwtext\">" + keyword +
+                     "</td><td class=\"pos\">" + position + "</td><td class=\"bid\">$" + bidCell +
                      "</td><td class=\"clicks\">12</td>";
     for (int b = 0; b < 5; ++b) {
-        const QString bid = k.topBids.value(b);
-        row += "<td class=\"top\">" + (bid.isEmpty() ? QByteArray("&nbsp;") : cellText(bid)) + "</td>";
+        const QString top = topBids.value(b);
+        row += "<td class=\"top\">" + (top.isEmpty() ? QByteArray("&nbsp;") : cellText(top)) + "</td>";
     }
-    return row + "</tr>\r\n";
+    return row + "</tr>";
 }
 
 QByteArray Server::listingPageLocked(int page, int pageSize) const
 {
     const int total = int(m_keywords.size());
     const int pageCount = pageCountLocked(pageSize);
-    QByteArray html = "<html><head><title>Manage Bids</title></head><body>\r\n"
-                      "<div class=\"nav\"><a href=\"/managebids.cool\">Manage Bids</a> | Reports</div>\r\n"
-                      "<form name=\"mb\" method=\"post\" action=\"/managebids.cool\">\r\n"
-                      "<input type=\"hidden\" name=\"acct\" value=\"4411\">\r\n"
-                      "<input type=\"hidden\" name=\"pagenum\" value=\"" +
-                      QByteArray::number(page) + "\">\r\nShow <select name=\"pagesize\">";
+    QByteArray html = "<html><head><title>Manage Bids</title></head><body>\r\n<div class=\"nav\">" +
+                      fakesite::linkTag("/managebids.cool", m_spelling) +
+                      "Manage Bids</a> | Reports</div>\r\n"
+                      "<form name=\"mb\" method=\"post\" action=\"/managebids.cool\">\r\n" +
+                      hiddenInputLocked(QStringLiteral("acct"), QStringLiteral("4411")) + "\r\n" +
+                      hiddenInputLocked(QStringLiteral("pagenum"), QString::number(page)) + "\r\n" +
+                      fakesite::scriptsHolding("<div class=\"pager\">Page 1 of 9</div>" +
+                                                   keywordRowLocked(QStringLiteral("9999"), "script keyword", "1",
+                                                                    QStringLiteral("9.99"), {}),
+                                               m_spelling) +
+                      fakesite::commentedOut("<div class=\"pager\">Page 1 of 9</div>", m_spelling) +
+                      "Show <select name=\"pagesize\">";
     for (int size : kPageSizes)
         html += "<option value=\"" + QByteArray::number(size) + "\"" + (size == pageSize ? " selected" : "") + ">" +
                 QByteArray::number(size) + "</option>";
@@ -142,15 +153,19 @@ QByteArray Server::listingPageLocked(int page, int pageSize) const
         (m_spelling.disabledNext && page == pageCount ? QByteArray(" <span class=\"off\">Next</span>") : QByteArray()) +
         "</div>\r\n<table class=\"bids\">\r\n<tr class=\"head\"><th>Select</th><th>Status</th><th>Keyword</th>"
         "<th>Position</th><th>Bid</th><th>Clicks</th><th>#1</th><th>#2</th><th>#3</th><th>#4</th><th>#5</th>"
-        "</tr>\r\n";
+        "</tr>\r\n" +
+        fakesite::commentedOut(keywordRowLocked(QStringLiteral("8888"), "old keyword", "1", QStringLiteral("8.88"), {}),
+                               m_spelling);
     const int from = (page - 1) * pageSize;
     for (int i = from; i < qMin(from + pageSize, total); ++i)
         html += keywordRowLocked(m_keywords.at(i));
     html += summaryRowLocked("<tr class=\"kw\">", 11, 2);
-    html += "</table>\r\n<input type=\"hidden\" name=\"sort\" value=\"keyword\">\r\n"
-            "<input type=\"submit\" name=\"save\" value=\"Update Bids\">\r\n"
+    html += "</table>\r\n" + hiddenInputLocked(QStringLiteral("sort"), QStringLiteral("keyword")) +
+            "\r\n<input type=\"submit\" name=\"save\" value=\"Update Bids\">\r\n"
             "<div class=\"addkw\">Add a keyword: <input type=\"text\" name=\"newkw\" value=\"\"> "
-            "<input type=\"submit\" name=\"add\" value=\"Add\"></div>\r\n</form>\r\n</body></html>\r\n";
+            "<input type=\"submit\" name=\"add\" value=\"Add\"></div>\r\n</form>\r\n" +
+            fakesite::commentedOut(fakesite::linkTag("/managebids.cool?page=9", m_spelling) + "Next</a>", m_spelling) +
+            "</body></html>\r\n";
     return html;
 }
 

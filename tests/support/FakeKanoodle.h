@@ -55,6 +55,9 @@ private:
     FakeHttpResponse serve(int routeNumber, const FakeHttpRequest &request) override;
     QByteArray listingPageLocked(int page, int pageSize) const;
     QByteArray keywordRowLocked(const Keyword &k) const;
+    // A keyword row without its line break, from its cells' texts as the page shows them.
+    QByteArray keywordRowLocked(const QString &id, const QByteArray &keyword, const QByteArray &position,
+                                const QString &bid, const QStringList &topBids) const;
 
     int m_defaultPageSize = 2;
     bool m_loginShowsBoth = false;

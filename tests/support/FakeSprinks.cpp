@@ -84,6 +84,8 @@ QByteArray Server::listingPageLocked(int page) const
     QByteArray html = "<html><head><title>Sprinks Advertiser Center</title></head><body>\r\n"
                       "<div class=\"head\">Sprinks <a href=\"/account\">Account</a></div>\r\n";
     const QByteArray pageLink = m_spelling.addressWithQuery ? "/bids?acct=1&amp;page=" : "/bids?page=";
+    html += fakesite::scriptsHolding(
+        "<div class=\"pages\">Pages: " + fakesite::linkTag(pageLink + "9", m_spelling) + "9</a></div>", m_spelling);
     if (pageCount > 1) {
         html += "<div class=\"pages\">Pages: ";
         for (int p = 1; p <= pageCount; ++p) {
@@ -96,24 +98,34 @@ QByteArray Server::listingPageLocked(int page) const
             if (p == page)
                 html += "<b>" + n + "</b> ";
             else
-                html += "<a href=\"" + pageLink + n + "\">" + shown + "</a> ";
+                html += fakesite::linkTag(pageLink + n, m_spelling) + shown + "</a> ";
         }
         if (m_pagerEndsWithNext)
-            html += "<a href=\"" + pageLink + QByteArray::number(qMin(page + 1, pageCount)) + "\">Next &gt;</a>";
+            html += fakesite::linkTag(pageLink + QByteArray::number(qMin(page + 1, pageCount)), m_spelling) +
+                    "Next &gt;</a>";
         else if (m_spelling.disabledNext && page == pageCount)
             html += "<span class=\"off\">Next &gt;</span>";
+        // A later page's link, commented out after the pager's last one.
+        html += fakesite::commentedOut(fakesite::linkTag(pageLink + "9", m_spelling) + "9</a>", m_spelling);
         html += "</div>\r\n";
     }
-    html += "<form name=\"bids\" method=\"post\" action=\"/bids\">\r\n<table class=\"listing\">\r\n" + heading();
+    // A row as the engine writes it, for the spellings that also hide rows in comments and scripts.
+    const auto row = [this](const QString &id, const QByteArray &keyword, const QByteArray &topBid, const QString &bid,
+                            const QByteArray &position) -> QByteArray {
+        return "<tr class=\"kw\"><td><input type=\"checkbox\" name=\"sel_" + id.toUtf8() +
+               "\" value=\"1\"></td><td>On</td><td>" + keyword + "</td><td>" + topBid + "</td><td>" +
+               bidInputLocked(id, bid) + "</td><td>" + position + "</td></tr>";
+    };
+    html += "<form name=\"bids\" method=\"post\" action=\"/bids\">\r\n<table class=\"listing\">\r\n" + heading() +
+            fakesite::scriptsHolding(row(QStringLiteral("9999"), "script keyword", "0.50", QStringLiteral("9.99"), "1"),
+                                     m_spelling) +
+            fakesite::commentedOut(row(QStringLiteral("8888"), "old keyword", "0.50", QStringLiteral("8.88"), "1"),
+                                   m_spelling);
     const int from = (page - 1) * m_pageSize;
     const int to = qMin(from + m_pageSize, int(m_keywords.size()));
     for (int i = from; i < to; ++i) {
         const Keyword &k = m_keywords.at(i);
-        const QByteArray id = k.id.toUtf8();
-        html += "<tr class=\"kw\"><td><input type=\"checkbox\" name=\"sel_" + id +
-                "\" value=\"1\"></td><td>On</td><td>" + cellText(k.keyword) + "</td><td>" +
-                cellText(k.topBids.value(0)) + "</td><td>" + bidInputLocked(k.id, k.bid) + "</td><td>" +
-                cellText(k.position) + "</td></tr>\r\n";
+        html += row(k.id, cellText(k.keyword), cellText(k.topBids.value(0)), k.bid, cellText(k.position)) + "\r\n";
         // The heading is repeated after every fourth row.
         if ((i - from) % 4 == 3 && i + 1 < to)
             html += "<tr class=\"rh\"><td>&nbsp;</td><td>&nbsp;</td><td>Keyword</td><td>Top bid</td><td>Bid</td>"
@@ -121,7 +133,9 @@ QByteArray Server::listingPageLocked(int page) const
     }
     html += summaryRowLocked("<tr class=\"total\">", 6, 2);
     html += "</table>\r\n<input type=\"submit\" name=\"overrideAction\" value=\"Submit all bid changes\">\r\n"
-            "</form>\r\n</body></html>\r\n";
+            "</form>\r\n" +
+            fakesite::commentedOut(fakesite::linkTag(pageLink + "9", m_spelling) + "Next</a>", m_spelling) +
+            "</body></html>\r\n";
     return html;
 }
 

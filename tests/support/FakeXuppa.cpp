@@ -58,28 +58,45 @@ void Server::setMaxPageSize(int size)
 QByteArray Server::bidPageLocked(int start, int pageSize, const QString &session) const
 {
     const int total = int(m_keywords.size());
-    QByteArray html = "<html><head><title>Xuppa Account Manager</title></head><body>\r\n"
-                      "<form name=\"bidform\" method=\"post\" action=\"/account_manage/text.cgi\">\r\n"
-                      "<input type=\"hidden\" name=\"sid\" value=\"" +
-                      session.toLatin1() +
-                      "\">\r\n<input type=\"hidden\" name=\"batch\" value=\"0\">\r\n<table>\r\n"
-                      "<tr class=\"head\"><th></th><th>Keyword</th><th>Status</th><th>Position</th><th>Top bid</th>"
-                      "<th>Clicks</th><th>Bid</th></tr>\r\n";
-    for (int i = start; i < qMin(start + pageSize, total); ++i) {
-        const Keyword &k = m_keywords.at(i);
-        const QByteArray id = k.id.toUtf8();
-        html += "<tr class=\"row\"><td><input type=\"hidden\" name=\"kid_" + id + "\" value=\"" + id + "\"></td><td>" +
-                cellText(k.keyword) + "</td><td>Active</td><td>" + cellText(k.position) + "</td><td>" +
-                cellText(k.topBids.value(0)) + "</td><td>3</td><td>" + bidInputLocked(k.id, k.bid) +
-                (m_spelling.hiddenInputFirst ? QByteArray() : hiddenInputLocked(QStringLiteral("old_") + k.id, k.bid)) +
-                "</td></tr>\r\n";
-    }
-    html += summaryRowLocked("<tr class=\"row\">", 7, 1);
-    html += "</table>\r\n<input type=\"submit\" name=\"update_bid\" value=\"Update Bids\">\r\n</form>\r\n";
+    // A row as the engine writes it, for the spellings that also hide rows in comments and scripts.
+    const auto row = [this](const QString &id, const QByteArray &keyword, const QByteArray &cells) -> QByteArray {
+        return "<tr class=\"row\"><td>" + hiddenInputLocked(QStringLiteral("kid_") + id, id) + "</td><td>" + keyword +
+               "</td>" + cells + "</tr>";
+    };
     const auto pageAddress = [pageSize](int from) -> QByteArray {
         return "/account_manage/bids.cgi?start=" + QByteArray::number(from) +
                "&amp;num=" + QByteArray::number(pageSize);
     };
+    QByteArray html =
+        "<html><head><title>Xuppa Account Manager</title></head><body>\r\n"
+        "<form name=\"bidform\" method=\"post\" action=\"/account_manage/text.cgi\">\r\n" +
+        hiddenInputLocked(QStringLiteral("sid"), session) + "\r\n" +
+        hiddenInputLocked(QStringLiteral("batch"), QStringLiteral("0")) + "\r\n" +
+        fakesite::scriptsHolding(fakesite::linkTag(pageAddress(96), m_spelling) + "Next</a>" +
+                                     bidInputLocked(QStringLiteral("9999"), QStringLiteral("9.99")) +
+                                     row(QStringLiteral("9998"), "script keyword",
+                                         "<td>Active</td><td>1</td><td>0.50</td><td>3</td><td>" +
+                                             bidInputLocked(QStringLiteral("9998"), QStringLiteral("9.98")) + "</td>"),
+                                 m_spelling) +
+        "<table>\r\n"
+        "<tr class=\"head\"><th></th><th>Keyword</th><th>Status</th><th>Position</th><th>Top bid</th>"
+        "<th>Clicks</th><th>Bid</th></tr>\r\n" +
+        fakesite::commentedOut(row(QStringLiteral("8888"), "old keyword",
+                                   "<td>Active</td><td>1</td><td>0.50</td><td>3</td><td>" +
+                                       bidInputLocked(QStringLiteral("8888"), QStringLiteral("8.88")) + "</td>"),
+                               m_spelling);
+    for (int i = start; i < qMin(start + pageSize, total); ++i) {
+        const Keyword &k = m_keywords.at(i);
+        html += row(k.id, cellText(k.keyword),
+                    "<td>Active</td><td>" + cellText(k.position) + "</td><td>" + cellText(k.topBids.value(0)) +
+                        "</td><td>3</td><td>" + bidInputLocked(k.id, k.bid) +
+                        (m_spelling.hiddenInputFirst ? QByteArray()
+                                                     : hiddenInputLocked(QStringLiteral("old_") + k.id, k.bid)) +
+                        "</td>") +
+                "\r\n";
+    }
+    html += summaryRowLocked("<tr class=\"row\">", 7, 1);
+    html += "</table>\r\n<input type=\"submit\" name=\"update_bid\" value=\"Update Bids\">\r\n</form>\r\n";
     QByteArray next = "Next";
     if (m_spelling.lineBreaks)
         next = "\r\n  Next\r\n";
@@ -87,12 +104,13 @@ QByteArray Server::bidPageLocked(int start, int pageSize, const QString &session
         next = "&nbsp;Next";
     else if (m_spelling.inlineTags)
         next = "<b>Next</b>";
-    QByteArray pager;
+    // A link back to the first page, commented out before the pager.
+    QByteArray pager = fakesite::commentedOut(fakesite::linkTag(pageAddress(0), m_spelling) + "Next</a>", m_spelling);
     // An earlier page's link comes before "Next", as on the engine's pages.
     if (start > 0)
-        pager += "<a href=\"" + pageAddress(qMax(0, start - pageSize)) + "\">Previous</a> ";
+        pager += fakesite::linkTag(pageAddress(qMax(0, start - pageSize)), m_spelling) + "Previous</a> ";
     if (start + pageSize < total)
-        pager += "<a href=\"" + pageAddress(start + pageSize) + "\">" + next + "</a>";
+        pager += fakesite::linkTag(pageAddress(start + pageSize), m_spelling) + next + "</a>";
     else if (m_spelling.disabledNext)
         pager += "<span class=\"off\">" + next + "</span>";
     if (!pager.isEmpty())

@@ -1,0 +1,322 @@
+// What the connectors read from a page is what a browser reads: on generated pages (and on pages
+// taken as they are), each input's name, type and value, each link's address and text and the
+// visible text, in page order, with values decoded and blanks collapsed as visibleText does, agree
+// with what gumbo, an HTML5 parser, reads from the same page. So do the readings of the page with
+// its comments, scripts and styles blanked, as the connectors receive it, which keeps its length.
+//
+// The differences this target allows, each skipped with its reason (tests/support/BrowserReading.h):
+// - character references the program reads as it always has: a browser also decodes numbers
+//   without ";", the names HTML kept from before ";" was required, names outside the program's
+//   table, and takes the numbers 128 to 159 for Windows-1252 characters;
+// - NUL characters, which a browser drops or replaces;
+// - foreign content (<svg>, <math>), framesets, templates and <isindex>, which a browser reads in
+//   modes of its own;
+// - tags inside a <select> that the tree builder drops, and the end of a heading that closes none:
+//   the flat reading follows no tree;
+// - a link a browser closes elsewhere than at its "</a>", the next link or the page's end (at the
+//   end of its table cell, say), or whose "</a>" it ignores (inside a table the link encloses, or
+//   past more misnested tags than it mends);
+// - a tag whose name only begins with "input" (<inputx>), which the marker "<input" finds as text;
+// - on the blanked page, a comment reads as a blank and parts the words around it.
+// A browser also reads CR LF and CR as LF, values are compared so; gumbo reads control characters
+// and noncharacters of the page as U+FFFD, and the program is given the page so.
+//
+// Input: a first byte with its lowest bit set takes the rest as a page of Windows-1252 bytes (the
+// seed corpus holds such pages); otherwise the rest drives a generator of pages from the pieces
+// engine pages are made of, spelled in the ways HTML allows.
+#include "BrowserReading.h"
+#include "FuzzSupport.h"
+#include "net/HtmlScanner.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QStringList>
+
+namespace {
+
+template <typename T> const T &pick(FuzzedDataProvider &in, const QList<T> &from)
+{
+    return from.at(in.ConsumeIntegralInRange<qsizetype>(0, from.size() - 1));
+}
+
+QString pickText(FuzzedDataProvider &in, const QStringList &from)
+{
+    return from.at(in.ConsumeIntegralInRange<qsizetype>(0, from.size() - 1));
+}
+
+const QStringList &words()
+{
+    static const QStringList list = {
+        QStringLiteral("red shoes"), QStringLiteral("Page 1 of 3"), QStringLiteral("Next"),   QStringLiteral(" "),
+        QStringLiteral("\r\n"),      QStringLiteral("\t"),          QStringLiteral("&amp;"),  QStringLiteral("&nbsp;"),
+        QStringLiteral("&lt;b&gt;"), QStringLiteral("&#233;"),      QStringLiteral("&#x41;"), QStringLiteral("&quot;"),
+        QStringLiteral("caf\u00e9"), QStringLiteral("\u20ac5"),     QStringLiteral("a>b"),    QStringLiteral("1 < 2"),
+        QStringLiteral("<"),         QStringLiteral(">"),           QStringLiteral("\""),     QStringLiteral("'"),
+        QStringLiteral("="),         QStringLiteral("/"),           QStringLiteral("&"),      QStringLiteral("x & y"),
+        QStringLiteral("&;"),        QStringLiteral("</"),          QStringLiteral("<3"),     QStringLiteral("< b"),
+        QStringLiteral("-->"),       QStringLiteral("--"),          QStringLiteral("0.11"),   QStringLiteral("]]>"),
+        QStringLiteral("<!"),
+    };
+    return list;
+}
+
+const QStringList &tagNames()
+{
+    static const QStringList list = {
+        QStringLiteral("a"),    QStringLiteral("A"),     QStringLiteral("input"), QStringLiteral("INPUT"),
+        QStringLiteral("b"),    QStringLiteral("span"),  QStringLiteral("p"),     QStringLiteral("br"),
+        QStringLiteral("hr"),   QStringLiteral("dl"),    QStringLiteral("div"),   QStringLiteral("td"),
+        QStringLiteral("tr"),   QStringLiteral("table"), QStringLiteral("form"),  QStringLiteral("font"),
+        QStringLiteral("h2"),   QStringLiteral("i"),     QStringLiteral("img"),   QStringLiteral("option"),
+        QStringLiteral("abbr"), QStringLiteral("x-y"),
+    };
+    return list;
+}
+
+const QStringList &attributeNames()
+{
+    static const QStringList list = {
+        QStringLiteral("name"),    QStringLiteral("NAME"),  QStringLiteral("type"), QStringLiteral("value"),
+        QStringLiteral("Value"),   QStringLiteral("href"),  QStringLiteral("HREF"), QStringLiteral("title"),
+        QStringLiteral("onkeyup"), QStringLiteral("class"), QStringLiteral("size"), QStringLiteral("data-name"),
+        QStringLiteral("x\"y"),    QStringLiteral("="),     QStringLiteral("a'b"),  QStringLiteral("<c"),
+    };
+    return list;
+}
+
+const QStringList &attributeValues()
+{
+    static const QStringList list = {
+        QStringLiteral("bid_7000"),
+        QStringLiteral("0.11"),
+        QStringLiteral("text"),
+        QStringLiteral("hidden"),
+        QStringLiteral("if(this.value>100)alert('high')"),
+        QStringLiteral("more > less"),
+        QStringLiteral("next page >"),
+        QStringLiteral("a>b"),
+        QStringLiteral("/bids?start=4&amp;num=4"),
+        QStringLiteral("/p?a=1&b=2"),
+        QStringLiteral(""),
+        QStringLiteral("x y"),
+        QStringLiteral("'"),
+        QStringLiteral("\""),
+        QStringLiteral("&quot;q&quot;"),
+        QStringLiteral("<input name=z>"),
+        QStringLiteral("-->"),
+        QStringLiteral("<!--"),
+        QStringLiteral("</a>"),
+        QStringLiteral("</script>"),
+        QStringLiteral("a\r\nb"),
+        QStringLiteral("caf&#233;"),
+        QStringLiteral("=x/y"),
+    };
+    return list;
+}
+
+bool plainValue(const QString &value)
+{
+    if (value.isEmpty())
+        return false;
+    for (const QChar c : value) {
+        if (c.unicode() <= ' ' || QStringLiteral("\"'=<>`").contains(c))
+            return false;
+    }
+    return true;
+}
+
+// A tag's attributes in one of the spellings HTML allows, or in a broken one.
+QString attributes(FuzzedDataProvider &in)
+{
+    static const QStringList blanks = {QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\r\n"),
+                                       QStringLiteral(" / "), QStringLiteral("")};
+    QString out;
+    const int count = in.ConsumeIntegralInRange(0, 5);
+    for (int i = 0; i < count; ++i) {
+        out += i == 0 ? QStringLiteral(" ") : pickText(in, blanks);
+        out += pickText(in, attributeNames());
+        const QString value = pickText(in, attributeValues());
+        const QString around = in.ConsumeBool() ? QStringLiteral(" ") : QString();
+        switch (in.ConsumeIntegralInRange(0, 4)) {
+        case 0: // no value
+            break;
+        case 1:
+            if (!value.contains(QLatin1Char('"'))) {
+                out += around + QStringLiteral("=") + around + QLatin1Char('"') + value + QLatin1Char('"');
+                break;
+            }
+            [[fallthrough]];
+        case 2:
+            if (!value.contains(QLatin1Char('\''))) {
+                out += QStringLiteral("='") + value + QLatin1Char('\'');
+                break;
+            }
+            [[fallthrough]];
+        case 3:
+            if (plainValue(value)) {
+                out += QStringLiteral("=") + value;
+                break;
+            }
+            [[fallthrough]];
+        default: // as it comes, quotes and all
+            out += QStringLiteral("=") + value;
+            break;
+        }
+    }
+    static const QStringList ends = {QStringLiteral(">"), QStringLiteral("/>"), QStringLiteral(" >"),
+                                     QStringLiteral("\r\n>")};
+    return out + pickText(in, ends);
+}
+
+QString textOf(FuzzedDataProvider &in, int pieces)
+{
+    QString out;
+    for (int i = 0; i < pieces; ++i)
+        out += pickText(in, words());
+    return out;
+}
+
+// The contents of a script, style, title, textarea or raw-text element, with the texts that end or
+// escape them.
+QString rawContents(FuzzedDataProvider &in)
+{
+    static const QStringList pieces = {
+        QStringLiteral("var s='Page 1 of 9';"),
+        QStringLiteral("document.write('<a href=\"/n\">Next</a>');"),
+        QStringLiteral("<input type=text name=bid_9 value=9.99>"),
+        QStringLiteral("<!--"),
+        QStringLiteral("-->"),
+        QStringLiteral("<script>"),
+        QStringLiteral("</script"),
+        QStringLiteral("</scriptx>"),
+        QStringLiteral("</SCRIPT >"),
+        QStringLiteral("</style"),
+        QStringLiteral("</title>"),
+        QStringLiteral("</textarea >"),
+        QStringLiteral("if (a<b && c>d) {}"),
+        QStringLiteral("&amp;"),
+        QStringLiteral("\r\n"),
+        QStringLiteral("-"),
+        QStringLiteral("<"),
+        QStringLiteral("/"),
+        QStringLiteral(">"),
+        QStringLiteral("<tr class=kw><td>x</td></tr>"),
+    };
+    QString out;
+    const int count = in.ConsumeIntegralInRange(0, 6);
+    for (int i = 0; i < count; ++i)
+        out += pickText(in, pieces);
+    return out;
+}
+
+QString generatedPage(FuzzedDataProvider &in)
+{
+    static const QStringList rawElements = {
+        QStringLiteral("script"),   QStringLiteral("SCRIPT"), QStringLiteral("style"), QStringLiteral("STYLE"),
+        QStringLiteral("textarea"), QStringLiteral("title"),  QStringLiteral("xmp"),   QStringLiteral("pre"),
+    };
+    static const QStringList comments = {
+        QStringLiteral("<!-- <tr><td><input name=old value=1></td></tr> -->"),
+        QStringLiteral("<!-- <b>old</b> -->"),
+        QStringLiteral("<!-->"),
+        QStringLiteral("<!--->"),
+        QStringLiteral("<!-- a -- b --!>"),
+        QStringLiteral("<!---->"),
+        QStringLiteral("<!-- <!-- -->"),
+        QStringLiteral("<!--/kwrow-->"),
+        QStringLiteral("<?xml version='1.0'?>"),
+        QStringLiteral("<!x>"),
+        QStringLiteral("</ x>"),
+        QStringLiteral("</>"),
+        QStringLiteral("<!DOCTYPE html>"),
+        QStringLiteral("<![CDATA[x]]>"),
+        QStringLiteral("<!-- open"),
+    };
+    QString page;
+    const int pieces = in.ConsumeIntegralInRange(1, 40);
+    for (int i = 0; i < pieces && in.remaining_bytes() > 0; ++i) {
+        switch (in.ConsumeIntegralInRange(0, 9)) {
+        case 0:
+        case 1:
+            page += textOf(in, in.ConsumeIntegralInRange(1, 3));
+            break;
+        case 2: // a start tag
+            page += QLatin1Char('<') + pickText(in, tagNames()) + attributes(in);
+            break;
+        case 3: // an end tag
+            page += QStringLiteral("</") + pickText(in, tagNames()) +
+                    (in.ConsumeBool() ? QStringLiteral(">") : attributes(in));
+            break;
+        case 4:
+            page += pickText(in, comments);
+            break;
+        case 5: { // script, style and the elements whose contents are text
+            const QString name = pickText(in, rawElements);
+            page += QLatin1Char('<') + name + attributes(in) + rawContents(in);
+            if (in.ConsumeIntegralInRange(0, 9) > 0)
+                page += QStringLiteral("</") + name + QLatin1Char('>');
+            break;
+        }
+        case 6: // a link
+            page += QStringLiteral("<a") + attributes(in) + textOf(in, in.ConsumeIntegralInRange(0, 3)) +
+                    (in.ConsumeBool() ? QStringLiteral("<b>") + textOf(in, 1) + QStringLiteral("</b>") : QString()) +
+                    (in.ConsumeIntegralInRange(0, 4) > 0 ? QStringLiteral("</a>") : QString());
+            break;
+        case 7: // an input
+            page += QStringLiteral("<input") + attributes(in);
+            break;
+        case 8: { // a table row of cells
+            page += QStringLiteral("<table><tr class=kw>");
+            const int cells = in.ConsumeIntegralInRange(1, 3);
+            for (int c = 0; c < cells; ++c)
+                page += QStringLiteral("<td>") + textOf(in, 1) + QStringLiteral("<input") + attributes(in) +
+                        QStringLiteral("</td>");
+            page += QStringLiteral("</tr></table>");
+            break;
+        }
+        default: { // a position list
+            page += QStringLiteral("<select name=pos>");
+            const int options = in.ConsumeIntegralInRange(1, 3);
+            for (int o = 0; o < options; ++o)
+                page += QStringLiteral("<option value=") + QString::number(o) +
+                        (in.ConsumeBool() ? QStringLiteral(" selected>") : QStringLiteral(">")) + textOf(in, 1) +
+                        QStringLiteral("</option>");
+            page += QStringLiteral("</select>");
+            break;
+        }
+        }
+    }
+    return page;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz::setUpEnvironment();
+    if (size == 0)
+        return 0;
+    QString page;
+    if (data[0] & 1) {
+        page = fuzz::text(QByteArray(reinterpret_cast<const char *>(data) + 1, qsizetype(size) - 1));
+    } else {
+        FuzzedDataProvider in(data + 1, size - 1);
+        page = generatedPage(in);
+    }
+
+    const QString blanked = htmlscan::blankHidden(page);
+    FUZZ_CHECK_ON(blanked.size() == page.size(), page);
+
+    QString unlike;
+    const browserreading::Reading browser = browserreading::gumboReading(page, &unlike);
+    if (!unlike.isEmpty())
+        return 0;
+    const browserreading::Reading read = browserreading::programReading(page);
+    FUZZ_CHECK_ON(read == browser, page + QStringLiteral("\nread:\n") + read.describe() +
+                                       QStringLiteral("\nbrowser:\n") + browser.describe());
+    const browserreading::Reading readBlanked = browserreading::programReading(blanked);
+    const browserreading::Reading browserBlanked = browserreading::gumboReading(page, nullptr, true);
+    FUZZ_CHECK_ON(readBlanked == browserBlanked, page + QStringLiteral("\nread blanked:\n") + readBlanked.describe() +
+                                                     QStringLiteral("\nbrowser:\n") + browserBlanked.describe());
+    return 0;
+}

@@ -1,0 +1,571 @@
+#include "HtmlScanner.h"
+
+#include "HtmlAttributes.h"
+
+// The states below are those of the HTML tokenizer (WHATWG HTML, "Tokenization"), kept to what
+// decides where tags, comments and raw text begin and end.
+namespace htmlscan {
+namespace {
+
+bool isAsciiLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// "</name" followed by a blank, "/" or ">" at `at`: the end tag that closes raw text.
+bool endTagOf(QStringView text, qsizetype at, QStringView element)
+{
+    const qsizetype nameAt = at + 2;
+    const qsizetype after = nameAt + element.size();
+    if (after >= text.size() || text.at(at) != u'<' || text.at(at + 1) != u'/')
+        return false;
+    const QChar c = text.at(after);
+    return (htmlattributes::isBlank(c) || c == u'/' || c == u'>') &&
+           isName(text.sliced(nameAt, element.size()), element);
+}
+
+// The end of a comment whose text begins at `at` (after "<!--"): past its ">", or -1 at the end.
+qsizetype commentEnd(QStringView text, qsizetype at)
+{
+    enum
+    {
+        Start,
+        StartDash,
+        Body,
+        EndDash,
+        End,
+        EndBang
+    } state = Start;
+    for (qsizetype i = at; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        switch (state) {
+        case Start:
+            state = c == u'-' ? StartDash : Body;
+            if (c == u'>')
+                return i + 1; // "<!-->"
+            break;
+        case StartDash:
+            state = c == u'-' ? End : Body;
+            if (c == u'>')
+                return i + 1; // "<!--->"
+            break;
+        case Body:
+            if (c == u'-')
+                state = EndDash;
+            break;
+        case EndDash:
+            state = c == u'-' ? End : Body;
+            break;
+        case End:
+            if (c == u'>')
+                return i + 1;
+            state = c == u'!' ? EndBang : c == u'-' ? End : Body;
+            break;
+        case EndBang:
+            if (c == u'>')
+                return i + 1;
+            state = c == u'-' ? EndDash : Body;
+            break;
+        }
+    }
+    return -1;
+}
+
+// Past the next ">" from `at` (a bogus comment or a doctype), or -1 at the end.
+qsizetype pastNextGreaterThan(QStringView text, qsizetype at)
+{
+    const qsizetype gt = text.indexOf(u'>', at);
+    return gt < 0 ? -1 : gt + 1;
+}
+
+// Whether "<" at `at` begins markup in text: a tag, an end tag, a comment or a declaration.
+bool beginsMarkup(QStringView text, qsizetype at)
+{
+    if (at + 1 >= text.size())
+        return false;
+    const QChar c = text.at(at + 1);
+    // "</" at the very end is text.
+    return isAsciiLetter(c) || c == u'!' || c == u'?' || (c == u'/' && at + 2 < text.size());
+}
+
+// The end of a script's contents from `at`: where its "</script" end tag stands, or the text's
+// end. "<!--" inside a script starts an escape in which "<script" opens a nested one that only
+// "</script" closes: that end tag then ends no script.
+qsizetype scriptEnd(QStringView text, qsizetype at)
+{
+    static constexpr QStringView script = u"script";
+    enum
+    {
+        Data,
+        Escaped,
+        EscapedDash,
+        EscapedDashDash,
+        Double,
+        DoubleDash,
+        DoubleDashDash
+    } state = Data;
+    // Letters after "<" or "</" that spell "script" and end with a blank, "/" or ">".
+    const auto spellsScript = [&](qsizetype from, qsizetype &past) {
+        qsizetype i = from;
+        while (i < text.size() && isAsciiLetter(text.at(i)))
+            ++i;
+        past = i;
+        return i < text.size() && (htmlattributes::isBlank(text.at(i)) || text.at(i) == u'/' || text.at(i) == u'>') &&
+               isName(text.sliced(from, i - from), script);
+    };
+    qsizetype i = at;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        switch (state) {
+        case Data:
+            if (c == u'<') {
+                if (endTagOf(text, i, script))
+                    return i;
+                if (text.sliced(i).startsWith(u"<!--")) {
+                    state = EscapedDashDash;
+                    i += 4;
+                    continue;
+                }
+            }
+            break;
+        case Escaped:
+        case EscapedDash:
+        case EscapedDashDash:
+            if (c == u'-') {
+                state = state == Escaped ? EscapedDash : EscapedDashDash;
+            } else if (c == u'>' && state == EscapedDashDash) {
+                state = Data;
+            } else if (c == u'<') {
+                if (endTagOf(text, i, script))
+                    return i;
+                state = Escaped;
+                qsizetype past = 0;
+                if (i + 1 < text.size() && isAsciiLetter(text.at(i + 1))) {
+                    if (spellsScript(i + 1, past))
+                        state = Double;
+                    i = past;
+                    continue;
+                }
+            } else {
+                state = Escaped;
+            }
+            break;
+        case Double:
+        case DoubleDash:
+        case DoubleDashDash:
+            if (c == u'-') {
+                state = state == Double ? DoubleDash : DoubleDashDash;
+            } else if (c == u'>' && state == DoubleDashDash) {
+                state = Data;
+            } else if (c == u'<') {
+                state = Double;
+                qsizetype past = 0;
+                if (i + 1 < text.size() && text.at(i + 1) == u'/') {
+                    if (spellsScript(i + 2, past))
+                        state = Escaped;
+                    i = past;
+                    continue;
+                }
+            } else {
+                state = Double;
+            }
+            break;
+        }
+        ++i;
+    }
+    return text.size();
+}
+
+} // namespace
+
+bool isName(QStringView name, QStringView wanted)
+{
+    if (name.size() != wanted.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char16_t a = name.at(i).unicode();
+        char16_t b = wanted.at(i).unicode();
+        if (a >= 'A' && a <= 'Z')
+            a = char16_t(a + 32);
+        if (b >= 'A' && b <= 'Z')
+            b = char16_t(b + 32);
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attributes)
+{
+    enum
+    {
+        BeforeName,
+        Name,
+        AfterName,
+        BeforeValue,
+        Quoted,
+        Unquoted,
+        AfterQuoted,
+        SelfClosing
+    } state = BeforeName;
+    AttributeSpan current;
+    QChar quote;
+    const auto finish = [&] {
+        if (attributes)
+            attributes->append(current);
+        current = AttributeSpan();
+    };
+    const auto startName = [&](qsizetype i) {
+        current.name = {i, i + 1};
+        current.value = {i + 1, i + 1};
+        state = Name;
+    };
+    for (qsizetype i = at; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool blank = htmlattributes::isBlank(c);
+        switch (state) {
+        case BeforeName:
+            if (c == u'>')
+                return i + 1;
+            if (c == u'/')
+                state = SelfClosing;
+            else if (!blank)
+                startName(i); // "=" too begins a name
+            break;
+        case Name:
+            if (blank) {
+                state = AfterName;
+            } else if (c == u'/' || c == u'>') {
+                finish();
+                if (c == u'>')
+                    return i + 1;
+                state = SelfClosing;
+            } else if (c == u'=') {
+                state = BeforeValue;
+            } else {
+                // The rest of the name at once.
+                qsizetype j = i + 1;
+                while (j < text.size() && !htmlattributes::isBlank(text.at(j)) && text.at(j) != u'/' &&
+                       text.at(j) != u'>' && text.at(j) != u'=')
+                    ++j;
+                current.name.end = j;
+                current.value = {j, j};
+                i = j - 1;
+            }
+            break;
+        case AfterName:
+            if (c == u'=') {
+                state = BeforeValue;
+            } else if (!blank) {
+                finish();
+                if (c == u'>')
+                    return i + 1;
+                if (c == u'/')
+                    state = SelfClosing;
+                else
+                    startName(i);
+            }
+            break;
+        case BeforeValue:
+            if (c == u'"' || c == u'\'') {
+                quote = c;
+                current.value = {i + 1, i + 1};
+                state = Quoted;
+            } else if (c == u'>') {
+                finish();
+                return i + 1;
+            } else if (!blank) {
+                current.value = {i, i + 1};
+                state = Unquoted;
+            }
+            break;
+        case Quoted: {
+            // A quoted value runs to its closing quote, whatever it holds.
+            const qsizetype close = text.indexOf(quote, i);
+            current.value.end = close < 0 ? text.size() : close;
+            if (close < 0) {
+                i = text.size();
+                continue;
+            }
+            i = close;
+            finish();
+            state = AfterQuoted;
+            break;
+        }
+        case Unquoted:
+            if (blank || c == u'>') {
+                finish();
+                if (c == u'>')
+                    return i + 1;
+                state = BeforeName;
+            } else {
+                qsizetype j = i + 1;
+                while (j < text.size() && !htmlattributes::isBlank(text.at(j)) && text.at(j) != u'>')
+                    ++j;
+                current.value.end = j;
+                i = j - 1;
+            }
+            break;
+        case AfterQuoted:
+        case SelfClosing:
+            if (c == u'>')
+                return i + 1;
+            if (c == u'/') {
+                state = SelfClosing;
+            } else if (!blank) {
+                startName(i); // the next attribute, even without a blank before it
+            } else {
+                state = BeforeName;
+            }
+            break;
+        }
+    }
+    // The text ends inside the tag: the attribute being read runs to its end.
+    if (state == Name || state == AfterName || state == BeforeValue || state == Quoted || state == Unquoted)
+        finish();
+    return -1;
+}
+
+Tokenizer::Tokenizer(QStringView text, qsizetype from, bool withAttributes)
+    : m_text(text), m_pos(qBound<qsizetype>(0, from, text.size())), m_withAttributes(withAttributes)
+{}
+
+bool Tokenizer::next(Token &token)
+{
+    if (m_pos >= m_text.size())
+        return false;
+    token.begin = m_pos;
+    token.closed = true;
+    token.name = QStringView();
+    token.attributes.clear();
+    switch (m_mode) {
+    case Mode::Data:
+        if (m_text.at(m_pos) == u'<' && beginsMarkup(m_text, m_pos)) {
+            readMarkup(token);
+        } else {
+            qsizetype i = m_pos + 1;
+            for (;;) {
+                i = m_text.indexOf(u'<', i);
+                if (i < 0 || beginsMarkup(m_text, i))
+                    break;
+                ++i;
+            }
+            token.kind = Token::Text;
+            token.end = i < 0 ? m_text.size() : i;
+        }
+        break;
+    case Mode::RcData:
+        readRawText(token, Token::RcDataText);
+        break;
+    case Mode::RawText:
+        readRawText(token, Token::RawText);
+        break;
+    case Mode::Hidden:
+        readRawText(token, Token::HiddenText);
+        break;
+    case Mode::Script:
+        readScript(token);
+        break;
+    case Mode::PlainText:
+        token.kind = Token::RawText;
+        token.end = m_text.size();
+        token.closed = false;
+        break;
+    }
+    m_pos = token.end;
+    return true;
+}
+
+void Tokenizer::readMarkup(Token &token)
+{
+    const qsizetype at = m_pos;
+    const QChar c = m_text.at(at + 1);
+    const auto runsTo = [&](qsizetype end) {
+        token.closed = end >= 0;
+        token.end = end < 0 ? m_text.size() : end;
+    };
+    if (isAsciiLetter(c) || (c == u'/' && isAsciiLetter(m_text.at(at + 2)))) {
+        token.kind = c == u'/' ? Token::EndTag : Token::StartTag;
+        const qsizetype nameAt = c == u'/' ? at + 2 : at + 1;
+        qsizetype i = nameAt;
+        while (i < m_text.size() && !htmlattributes::isBlank(m_text.at(i)) && m_text.at(i) != u'/' &&
+               m_text.at(i) != u'>')
+            ++i;
+        token.name = m_text.sliced(nameAt, i - nameAt);
+        runsTo(readAttributes(m_text, i, m_withAttributes ? &token.attributes : nullptr));
+        if (token.kind == Token::StartTag && token.closed)
+            switchMode(token);
+        return;
+    }
+    token.kind = Token::Comment;
+    if (c == u'/' && m_text.at(at + 2) == u'>') {
+        token.kind = Token::Nothing;
+        token.end = at + 3;
+    } else if (c == u'!' && m_text.sliced(at).startsWith(u"<!--")) {
+        runsTo(commentEnd(m_text, at + 4));
+    } else if (c == u'!' && at + 9 <= m_text.size() && isName(m_text.sliced(at + 2, 7), u"doctype")) {
+        token.kind = Token::Doctype;
+        runsTo(pastNextGreaterThan(m_text, at + 9));
+    } else {
+        // "<!x", "<?x" and "</" with no letter after it: a comment up to the next ">".
+        runsTo(pastNextGreaterThan(m_text, at + 2));
+    }
+}
+
+void Tokenizer::switchMode(const Token &tag)
+{
+    // Most tags are none of these: their names are too short or too long.
+    if (tag.name.size() < 3 || tag.name.size() > 9)
+        return;
+    static constexpr QStringView rcData[] = {u"title", u"textarea"};
+    static constexpr QStringView rawText[] = {u"xmp", u"iframe", u"noembed", u"noframes"};
+    const QStringView name = tag.name;
+    for (QStringView element : rcData) {
+        if (isName(name, element)) {
+            m_mode = Mode::RcData;
+            m_rawElement = element;
+            return;
+        }
+    }
+    for (QStringView element : rawText) {
+        if (isName(name, element)) {
+            m_mode = Mode::RawText;
+            m_rawElement = element;
+            return;
+        }
+    }
+    if (isName(name, u"style")) {
+        m_mode = Mode::Hidden;
+        m_rawElement = u"style";
+    } else if (isName(name, u"script")) {
+        m_mode = Mode::Script;
+        m_rawElement = u"script";
+    } else if (isName(name, u"plaintext")) {
+        m_mode = Mode::PlainText;
+    }
+}
+
+void Tokenizer::readRawText(Token &token, Token::Kind kind)
+{
+    qsizetype i = m_pos;
+    for (;;) {
+        i = m_text.indexOf(u"</", i);
+        if (i < 0 || endTagOf(m_text, i, m_rawElement))
+            break;
+        i += 2;
+    }
+    if (i == m_pos) {
+        // The end tag itself: read as markup, and what follows it as text again.
+        m_mode = Mode::Data;
+        readMarkup(token);
+        return;
+    }
+    token.kind = kind;
+    token.closed = i >= 0;
+    token.end = i < 0 ? m_text.size() : i;
+}
+
+void Tokenizer::readScript(Token &token)
+{
+    const qsizetype end = scriptEnd(m_text, m_pos);
+    if (end == m_pos) {
+        m_mode = Mode::Data;
+        readMarkup(token);
+        return;
+    }
+    token.kind = Token::HiddenText;
+    token.closed = end < m_text.size();
+    token.end = end;
+}
+
+Search::Search(QStringView text, qsizetype from, Qt::CaseSensitivity cs)
+    : m_text(text), m_cs(cs), m_tokenizer(text, from, true)
+{}
+
+qsizetype Search::next(QStringView marker, qsizetype from)
+{
+    if (from > m_text.size() || from < 0)
+        return -1;
+    if (marker.isEmpty())
+        return from;
+    for (qsizetype at = m_text.indexOf(marker, from, m_cs); at >= 0; at = m_text.indexOf(marker, at + 1, m_cs)) {
+        if (standsAt(marker, at))
+            return at;
+    }
+    return -1;
+}
+
+bool Search::standsAt(QStringView marker, qsizetype at)
+{
+    while (!m_haveToken || m_token.end <= at) {
+        if (!m_tokenizer.next(m_token))
+            return false;
+        m_haveToken = true;
+    }
+    if (at < m_token.begin)
+        return false; // before where the search began
+    const QChar first = marker.at(0);
+    switch (m_token.kind) {
+    case Token::Text:
+        return true;
+    case Token::RcDataText:
+    case Token::RawText:
+        return first != u'<';
+    case Token::HiddenText:
+        return false;
+    case Token::Comment:
+    case Token::Doctype:
+    case Token::Nothing:
+        return at == m_token.begin;
+    case Token::StartTag:
+    case Token::EndTag:
+        break;
+    }
+    if (at == m_token.begin)
+        return true;
+    if (first == u'<')
+        return false;
+    if (first != u'>')
+        return true;
+    for (const AttributeSpan &attribute : std::as_const(m_token.attributes)) {
+        if (at >= attribute.value.begin && at < attribute.value.end)
+            return false;
+    }
+    return true;
+}
+
+qsizetype find(QStringView text, QStringView marker, qsizetype from, Qt::CaseSensitivity cs)
+{
+    Search search(text, from, cs);
+    return search.next(marker, from);
+}
+
+QString blankHidden(QStringView page, const QStringList &keptComments, bool *whole)
+{
+    QString out = page.toString();
+    bool allClosed = true;
+    Tokenizer tokenizer(page);
+    Token token;
+    while (tokenizer.next(token)) {
+        allClosed = allClosed && token.closed;
+        bool blank = token.kind == Token::HiddenText;
+        if (token.kind == Token::Comment) {
+            blank = true;
+            for (const QString &marker : keptComments) {
+                if (!marker.isEmpty() && page.sliced(token.begin).startsWith(marker, Qt::CaseInsensitive))
+                    blank = false;
+            }
+        }
+        if (blank) {
+            QChar *data = out.data();
+            for (qsizetype i = token.begin; i < token.end; ++i)
+                data[i] = u' ';
+        }
+    }
+    if (whole)
+        *whole = allClosed;
+    return out;
+}
+
+} // namespace htmlscan

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
+
+// Where a browser's tokenizer puts the tags, the text and the comments of a page, for the flat
+// marker searches that cut engine pages apart (pages are never built into a tree). The one place
+// that decides where a tag ends (at the first ">" outside a quoted attribute value), what a comment
+// is, and that the contents of <script> and <style> (and of <title>, <textarea> and the other
+// raw-text elements) are never taken for tags. Foreign content (<svg>, <math>) is not modelled.
+namespace htmlscan {
+
+struct Range
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+// One attribute of a tag: its name and its value as written (without quotes; empty when the
+// attribute has no value). Positions are in the scanned text.
+struct AttributeSpan
+{
+    Range name;
+    Range value;
+};
+// A tag's attributes; most tags have few, which need no allocation.
+using AttributeSpans = QVarLengthArray<AttributeSpan, 8>;
+
+struct Token
+{
+    enum Kind
+    {
+        Text,       // text a browser shows, character references read
+        RcDataText, // the text of <title> and <textarea>: references read, never tags
+        RawText,    // the text of <xmp>, <iframe>, <noembed>, <noframes>, <plaintext>: never tags
+        HiddenText, // the contents of <script> and <style>: never shown, never tags
+        StartTag,
+        EndTag,
+        Comment, // a comment, or what HTML reads as one ("<!x>", "<?x>", "</ x>")
+        Doctype,
+        Nothing, // "</>", which HTML reads as nothing at all
+    };
+    Kind kind = Text;
+    qsizetype begin = 0;
+    qsizetype end = 0; // past the token: past a tag's or comment's ">"
+    // False for a tag, comment, script or raw text that runs to the end of the text unclosed.
+    bool closed = true;
+    QStringView name;          // a tag's name as written
+    AttributeSpans attributes; // a tag's attributes, when the tokenizer is asked for them
+};
+
+// Reads a text token by token, from `from` on, taking that position as text outside any tag; with
+// `withAttributes`, each tag with the places of its attributes.
+class Tokenizer
+{
+public:
+    explicit Tokenizer(QStringView text, qsizetype from = 0, bool withAttributes = false);
+    // The next token; false at the end of the text.
+    bool next(Token &token);
+
+private:
+    enum class Mode
+    {
+        Data,
+        RcData,
+        RawText,
+        Hidden,
+        Script,
+        PlainText
+    };
+    void readMarkup(Token &token);
+    void readRawText(Token &token, Token::Kind kind);
+    void readScript(Token &token);
+    void switchMode(const Token &tag);
+
+    QStringView m_text;
+    qsizetype m_pos = 0;
+    Mode m_mode = Mode::Data;
+    QStringView m_rawElement; // the element whose end tag ends the raw text
+    bool m_withAttributes = false;
+};
+
+// Reads a tag's attributes from `at` (just after its name) to its ">". Returns the position past
+// that ">", or -1 when the text ends first; the attribute being read then runs to the end.
+qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attributes);
+
+// Whether a tag name is this name, compared as HTML compares names (ASCII letters without case).
+bool isName(QStringView name, QStringView wanted);
+
+// Marker searches over a page, as the toolkit's markers are found: a marker that begins with "<"
+// only where a tag, an end tag, a comment or text begins (never inside a tag, nor in the text of
+// <title>, <textarea> or another raw-text element); one that begins with ">" never inside an
+// attribute value, so it ends a tag where a browser ends it; any other marker wherever it stands.
+// Nothing is found inside a comment or the contents of a script or style, except a marker found
+// where a comment begins (engine data files name comments as markers: "<!--/kwrow-->").
+class Search
+{
+public:
+    Search(QStringView text, qsizetype from, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+    // Where the marker stands first at or after `from`; -1 when nowhere. An empty marker stands
+    // where the search begins. A later call never searches before an earlier call's `from`.
+    qsizetype next(QStringView marker, qsizetype from);
+
+private:
+    bool standsAt(QStringView marker, qsizetype at);
+
+    QStringView m_text;
+    Qt::CaseSensitivity m_cs;
+    Tokenizer m_tokenizer;
+    Token m_token;
+    bool m_haveToken = false;
+};
+
+// The first place at or after `from` where the marker stands, as Search finds it.
+qsizetype find(QStringView text, QStringView marker, qsizetype from = 0, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+
+// The page with its comments and the contents of its scripts and styles overwritten by blanks of
+// the same length, so that no marker search finds what a browser never shows while every position
+// keeps its meaning. A comment that begins with one of `keptComments` (markers the engine data
+// file names) stays. `whole` is false when a tag, a comment, a script or another element whose
+// contents are no tags runs unclosed to the end: what follows its start cannot be read.
+QString blankHidden(QStringView page, const QStringList &keptComments = {}, bool *whole = nullptr);
+
+} // namespace htmlscan

@@ -1,0 +1,429 @@
+#include "BrowserReading.h"
+
+#include "connectors/PageText.h"
+#include "data/clsPreference.h"
+#include "net/HtmlAttributes.h"
+#include "net/HtmlScanner.h"
+#include "net/clsConnect.h"
+
+#include <gumbo.h>
+
+#include <QList>
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace browserreading {
+namespace {
+
+// A browser reads CR LF and CR in the page as LF.
+QString newLines(QString value)
+{
+    value.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    value.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return value;
+}
+
+// Gumbo reads the control characters and noncharacters of a page as U+FFFD (a browser keeps them):
+// the program reads the page so.
+QString asGumboReads(QString text)
+{
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x01 && u <= 0x08) || u == 0x0B || (u >= 0x0E && u <= 0x1F) || (u >= 0x7F && u <= 0x9F) ||
+            (u >= 0xFDD0 && u <= 0xFDEF) || u == 0xFFFE || u == 0xFFFF)
+            c = QChar(0xFFFD);
+    }
+    return text;
+}
+
+QString input(const QString &name, const QString &type, const QString &value)
+{
+    return newLines(name) + QLatin1Char('|') + newLines(type) + QLatin1Char('|') + newLines(value);
+}
+
+QString link(bool hasAddress, const QString &address, const QString &text)
+{
+    return (hasAddress ? newLines(address) : QStringLiteral("-")) + QLatin1Char('|') + text;
+}
+
+QString fromPiece(const GumboStringPiece &piece)
+{
+    return piece.data ? QString::fromUtf8(piece.data, qsizetype(piece.length)) : QString();
+}
+
+QString attribute(const GumboElement &element, const char *name, bool *present = nullptr)
+{
+    const GumboAttribute *found = gumbo_get_attribute(&element.attributes, name);
+    if (present)
+        *present = found != nullptr;
+    return found ? QString::fromUtf8(found->value) : QString();
+}
+
+// Whether an end tag's text ("</h2 >") ends a heading of the levels whose ends part words.
+bool isHeadingEnd(const QString &endTag)
+{
+    qsizetype end = 2;
+    while (end < endTag.size() && !htmlattributes::isBlank(endTag.at(end)) && endTag.at(end) != QLatin1Char('/') &&
+           endTag.at(end) != QLatin1Char('>'))
+        ++end;
+    const QString name = endTag.mid(2, end - 2).toLower();
+    return name.size() == 2 && name.at(0) == QLatin1Char('h') && name.at(1) >= QLatin1Char('1') &&
+           name.at(1) <= QLatin1Char('5');
+}
+
+// What the tree holds, by byte offset into the UTF-8 page.
+struct Piece
+{
+    unsigned offset = 0;
+    QString text; // a text node's text, or " " where a tag parts words
+};
+
+struct LinkElement
+{
+    unsigned start = 0;  // its start tag
+    unsigned textAt = 0; // past its start tag
+    unsigned end = 0;    // where the tree builder closed it (the latest of its clones)
+    bool hasAddress = false;
+    QString address;
+    bool copied = false; // the tree builder copied it around misnested tags
+};
+
+struct Tree
+{
+    QList<Piece> pieces;
+    QList<std::pair<unsigned, QString>> inputs;
+    QList<LinkElement> links;
+    QSet<unsigned> startTags; // offsets of the start tags the tree holds elements for
+    QSet<unsigned> endTags;   // offsets of the end tags that closed an element
+    QList<std::pair<unsigned, unsigned>> selects;
+    QList<std::pair<unsigned, unsigned>> cells;
+    QString unlike;
+    bool blanked = false;
+
+    void walk(const GumboNode *node)
+    {
+        switch (node->type) {
+        case GUMBO_NODE_DOCUMENT:
+            for (unsigned i = 0; i < node->v.document.children.length; ++i)
+                walk(static_cast<const GumboNode *>(node->v.document.children.data[i]));
+            return;
+        case GUMBO_NODE_TEMPLATE:
+            unlike = QStringLiteral("a template, whose contents a browser does not show");
+            return;
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA: {
+            const GumboNode *parent = node->parent;
+            const bool hidden = parent && parent->type == GUMBO_NODE_ELEMENT &&
+                                (parent->v.element.tag == GUMBO_TAG_SCRIPT || parent->v.element.tag == GUMBO_TAG_STYLE);
+            if (!hidden)
+                pieces.append({node->v.text.start_pos.offset, QString::fromUtf8(node->v.text.text)});
+            return;
+        }
+        case GUMBO_NODE_COMMENT:
+            if (blanked)
+                pieces.append({node->v.text.start_pos.offset, QStringLiteral(" ")});
+            return;
+        case GUMBO_NODE_ELEMENT:
+            break;
+        }
+        const GumboElement &e = node->v.element;
+        if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
+            unlike = QStringLiteral("foreign content (svg, math), which a browser tokenizes in a mode of its own");
+        if (e.tag == GUMBO_TAG_FRAMESET)
+            unlike = QStringLiteral("a frameset, whose text a browser drops");
+        if (node->parse_flags & GUMBO_INSERTION_FROM_ISINDEX)
+            unlike = QStringLiteral("isindex, for which a browser writes a form of its own");
+        // Gumbo counts an ignored "</>" into the tag after it.
+        QString tag = fromPiece(e.original_tag);
+        unsigned start = e.start_pos.offset;
+        while (tag.startsWith(QLatin1String("</>"))) {
+            tag.remove(0, 3);
+            start += 3;
+        }
+        const bool fromStartTag = tag.size() > 1 && tag.at(0) == QLatin1Char('<') && tag.at(1) != QLatin1Char('/');
+        const bool copy = node->parse_flags &
+                          (GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT | GUMBO_INSERTION_ADOPTION_AGENCY_CLONED);
+        if (fromStartTag) {
+            startTags.insert(start);
+            if (!copy &&
+                (e.tag == GUMBO_TAG_P || e.tag == GUMBO_TAG_BR || e.tag == GUMBO_TAG_HR || e.tag == GUMBO_TAG_DL))
+                pieces.append({start, QStringLiteral(" ")});
+        }
+        QString endTag = fromPiece(e.original_end_tag);
+        unsigned end = e.end_pos.offset;
+        while (endTag.startsWith(QLatin1String("</>"))) {
+            endTag.remove(0, 3);
+            end += 3;
+        }
+        if (!endTag.isEmpty()) {
+            endTags.insert(end);
+            if (isHeadingEnd(endTag) && !copy)
+                pieces.append({end, QStringLiteral(" ")});
+        }
+        if (e.tag == GUMBO_TAG_SELECT)
+            selects.append({start, e.end_pos.offset});
+        // Elements a link outside them cannot end in (the limits of a formatting element's scope).
+        if (e.tag == GUMBO_TAG_TABLE || e.tag == GUMBO_TAG_TD || e.tag == GUMBO_TAG_TH || e.tag == GUMBO_TAG_CAPTION ||
+            e.tag == GUMBO_TAG_APPLET || e.tag == GUMBO_TAG_OBJECT || e.tag == GUMBO_TAG_MARQUEE)
+            cells.append({start, e.end_pos.offset});
+        if (fromStartTag && !copy && e.tag == GUMBO_TAG_INPUT) {
+            inputs.append({start, input(attribute(e, "name"), attribute(e, "type"), attribute(e, "value"))});
+        }
+        if (fromStartTag && e.tag == GUMBO_TAG_A) {
+            auto same =
+                std::find_if(links.begin(), links.end(), [&](const LinkElement &l) { return l.start == start; });
+            if (same == links.end()) {
+                LinkElement l;
+                l.start = start;
+                l.textAt = e.start_pos.offset + unsigned(e.original_tag.length);
+                l.address = attribute(e, "href", &l.hasAddress);
+                links.append(l);
+                same = links.end() - 1;
+            }
+            same->end = std::max(same->end, end);
+            same->copied = same->copied || copy;
+        }
+        for (unsigned i = 0; i < e.children.length; ++i)
+            walk(static_cast<const GumboNode *>(e.children.data[i]));
+    }
+
+    // The visible text of the pieces from `from` up to `to` (byte offsets).
+    QString text(unsigned from, unsigned to) const
+    {
+        QString out;
+        for (const Piece &piece : pieces) {
+            if (piece.offset >= from && piece.offset < to)
+                out += piece.text;
+        }
+        return connectortext::collapsedBlanks(out);
+    }
+};
+
+bool isAsciiAlnum(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+}
+
+// Whether the page holds a character reference that the program reads otherwise than a browser: a
+// browser also decodes a number without its ";" and the names HTML kept from before it required
+// one, knows more names, and takes the numbers 128 to 159 for Windows-1252 characters.
+bool holdsReferenceReadOtherwise(const QString &page)
+{
+    // The names a browser decodes without a ";" after them.
+    static const QStringList legacy = {
+        QStringLiteral("AElig"),  QStringLiteral("AMP"),    QStringLiteral("Aacute"), QStringLiteral("Acirc"),
+        QStringLiteral("Agrave"), QStringLiteral("Aring"),  QStringLiteral("Atilde"), QStringLiteral("Auml"),
+        QStringLiteral("COPY"),   QStringLiteral("Ccedil"), QStringLiteral("ETH"),    QStringLiteral("Eacute"),
+        QStringLiteral("Ecirc"),  QStringLiteral("Egrave"), QStringLiteral("Euml"),   QStringLiteral("GT"),
+        QStringLiteral("Iacute"), QStringLiteral("Icirc"),  QStringLiteral("Igrave"), QStringLiteral("Iuml"),
+        QStringLiteral("LT"),     QStringLiteral("Ntilde"), QStringLiteral("Oacute"), QStringLiteral("Ocirc"),
+        QStringLiteral("Ograve"), QStringLiteral("Oslash"), QStringLiteral("Otilde"), QStringLiteral("Ouml"),
+        QStringLiteral("QUOT"),   QStringLiteral("REG"),    QStringLiteral("THORN"),  QStringLiteral("Uacute"),
+        QStringLiteral("Ucirc"),  QStringLiteral("Ugrave"), QStringLiteral("Uuml"),   QStringLiteral("Yacute"),
+        QStringLiteral("aacute"), QStringLiteral("acirc"),  QStringLiteral("acute"),  QStringLiteral("aelig"),
+        QStringLiteral("agrave"), QStringLiteral("amp"),    QStringLiteral("aring"),  QStringLiteral("atilde"),
+        QStringLiteral("auml"),   QStringLiteral("brvbar"), QStringLiteral("ccedil"), QStringLiteral("cedil"),
+        QStringLiteral("cent"),   QStringLiteral("copy"),   QStringLiteral("curren"), QStringLiteral("deg"),
+        QStringLiteral("divide"), QStringLiteral("eacute"), QStringLiteral("ecirc"),  QStringLiteral("egrave"),
+        QStringLiteral("eth"),    QStringLiteral("euml"),   QStringLiteral("frac12"), QStringLiteral("frac14"),
+        QStringLiteral("frac34"), QStringLiteral("gt"),     QStringLiteral("iacute"), QStringLiteral("icirc"),
+        QStringLiteral("iexcl"),  QStringLiteral("igrave"), QStringLiteral("iquest"), QStringLiteral("iuml"),
+        QStringLiteral("laquo"),  QStringLiteral("lt"),     QStringLiteral("macr"),   QStringLiteral("micro"),
+        QStringLiteral("middot"), QStringLiteral("nbsp"),   QStringLiteral("not"),    QStringLiteral("ntilde"),
+        QStringLiteral("oacute"), QStringLiteral("ocirc"),  QStringLiteral("ograve"), QStringLiteral("ordf"),
+        QStringLiteral("ordm"),   QStringLiteral("oslash"), QStringLiteral("otilde"), QStringLiteral("ouml"),
+        QStringLiteral("para"),   QStringLiteral("plusmn"), QStringLiteral("pound"),  QStringLiteral("quot"),
+        QStringLiteral("raquo"),  QStringLiteral("reg"),    QStringLiteral("sect"),   QStringLiteral("shy"),
+        QStringLiteral("sup1"),   QStringLiteral("sup2"),   QStringLiteral("sup3"),   QStringLiteral("szlig"),
+        QStringLiteral("thorn"),  QStringLiteral("times"),  QStringLiteral("uacute"), QStringLiteral("ucirc"),
+        QStringLiteral("ugrave"), QStringLiteral("uml"),    QStringLiteral("uuml"),   QStringLiteral("yacute"),
+        QStringLiteral("yen"),    QStringLiteral("yuml"),
+    };
+    for (qsizetype at = page.indexOf(QLatin1Char('&')); at >= 0; at = page.indexOf(QLatin1Char('&'), at + 1)) {
+        qsizetype i = at + 1;
+        const bool number = i < page.size() && page.at(i) == QLatin1Char('#');
+        if (number) {
+            ++i;
+            if (i < page.size() && (page.at(i) == QLatin1Char('x') || page.at(i) == QLatin1Char('X')))
+                ++i;
+        }
+        const qsizetype runStart = i;
+        while (i < page.size() && isAsciiAlnum(page.at(i)))
+            ++i;
+        if (i == runStart)
+            continue; // no reference at all, for either reader
+        const QStringView run = QStringView(page).sliced(runStart, i - runStart);
+        const bool semicolon = i < page.size() && page.at(i) == QLatin1Char(';');
+        if (semicolon) {
+            const QStringView reference = QStringView(page).sliced(at, i + 1 - at);
+            const QString decoded = htmlattributes::decodeEntities(reference);
+            if (decoded == reference)
+                return true; // a name or number the program does not know
+            if (decoded.at(0).unicode() >= 0x80 && decoded.at(0).unicode() <= 0x9F)
+                return true;
+            continue;
+        }
+        if (number && run.at(0).isDigit())
+            return true;
+        for (const QString &name : legacy) {
+            if (run.startsWith(name))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether "<a" (or "</a") followed by a blank, "/" or ">" stands at the offset.
+bool startsTagA(const QByteArray &page, unsigned at, bool end)
+{
+    const QByteArray open = end ? QByteArray("</a") : QByteArray("<a");
+    if (page.mid(at, open.size()).toLower() != open || at + unsigned(open.size()) >= unsigned(page.size()))
+        return false;
+    const char next = page.at(at + open.size());
+    return next == ' ' || next == '\t' || next == '\n' || next == '\f' || next == '\r' || next == '/' || next == '>';
+}
+
+} // namespace
+
+QString Reading::describe() const
+{
+    return QStringLiteral("inputs: ") + inputs.join(QStringLiteral(" ; ")) + QStringLiteral("\nlinks: ") +
+           links.join(QStringLiteral(" ; ")) + QStringLiteral("\ntext: ") + text;
+}
+
+Reading programReading(const QString &served)
+{
+    const QString page = asGumboReads(served);
+    clsConnect toolkit{clsPreference()};
+    toolkit.setFieldStart(QStringLiteral("<input"));
+    toolkit.setFieldEnd(QStringLiteral(">"));
+    toolkit.setNameStart(QStringLiteral("name="));
+    toolkit.setValueStart(QStringLiteral("value="));
+    Reading out;
+    qsizetype offset = 0;
+    for (QString tag; !(tag = toolkit.FindSection(page, offset, toolkit.FieldStart(), toolkit.FieldEnd())).isEmpty();) {
+        out.inputs.append(input(toolkit.FindName(tag), htmlattributes::value(tag, u"type").value_or(QString()),
+                                toolkit.FindValue(tag)));
+    }
+    for (const connectortext::Link &l : connectortext::links(page))
+        out.links.append(link(l.hasAddress, l.address, l.text));
+    out.text = connectortext::visibleText(page);
+    return out;
+}
+
+Reading gumboReading(const QString &page, QString *unlike, bool blanked)
+{
+    QString reason;
+    const QByteArray utf8 = page.toUtf8();
+    if (page.contains(QChar(0)))
+        reason = QStringLiteral("a NUL character, which a browser drops or replaces");
+    else if (holdsReferenceReadOtherwise(page))
+        reason = QStringLiteral("a character reference the program reads as before, not as a browser does");
+
+    // The byte offset of every position of the page.
+    QList<unsigned> byteAt(page.size() + 1);
+    unsigned bytes = 0;
+    for (qsizetype i = 0; i < page.size(); ++i) {
+        byteAt[i] = bytes;
+        const char16_t u = page.at(i).unicode();
+        if (QChar::isHighSurrogate(u))
+            bytes += 2; // with its low half, four
+        else if (QChar::isLowSurrogate(u))
+            bytes += 2;
+        else
+            bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+    }
+    byteAt[page.size()] = bytes;
+
+    const std::unique_ptr<GumboOutput, void (*)(GumboOutput *)> output(
+        gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), size_t(utf8.size())),
+        [](GumboOutput *o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
+    Tree tree;
+    tree.blanked = blanked;
+    tree.walk(output->document);
+    if (reason.isEmpty())
+        reason = tree.unlike;
+
+    // Tags of the flat reading that the tree builder dropped.
+    const auto inSelect = [&](unsigned offset) {
+        return std::any_of(tree.selects.begin(), tree.selects.end(),
+                           [&](const auto &s) { return offset > s.first && offset < s.second; });
+    };
+    static constexpr QStringView watched[] = {u"a",   u"input",   u"p",        u"br",       u"hr",       u"dl",
+                                              u"pre", u"listing", u"textarea", u"title",    u"style",    u"script",
+                                              u"xmp", u"iframe",  u"noembed",  u"noframes", u"plaintext"};
+    // Whether an element a link that began at `link` cannot end in holds the offset.
+    const auto inCellOf = [&](unsigned link, unsigned offset) {
+        return std::any_of(tree.cells.begin(), tree.cells.end(),
+                           [&](const auto &c) { return c.first > link && offset > c.first && offset < c.second; });
+    };
+    const auto copiedLink = [&](unsigned link) {
+        return std::any_of(tree.links.begin(), tree.links.end(),
+                           [&](const LinkElement &l) { return l.start == link && l.copied; });
+    };
+    std::optional<unsigned> openLink;
+    htmlscan::Tokenizer tokenizer(page);
+    htmlscan::Token token;
+    while (reason.isEmpty() && tokenizer.next(token)) {
+        if (!token.closed)
+            continue;
+        const unsigned at = byteAt[token.begin];
+        if (htmlscan::isName(token.name, u"a") && token.kind == htmlscan::Token::EndTag && openLink &&
+            !tree.endTags.contains(at) && (inCellOf(*openLink, at) || copiedLink(*openLink)))
+            reason = QStringLiteral("the end of a link inside a table the link encloses, or past more misnested "
+                                    "tags than a browser mends, which it ignores");
+        if (htmlscan::isName(token.name, u"a") &&
+            (token.kind == htmlscan::Token::StartTag || token.kind == htmlscan::Token::EndTag))
+            openLink = token.kind == htmlscan::Token::StartTag ? std::optional<unsigned>(at) : std::nullopt;
+        if (token.kind == htmlscan::Token::StartTag && inSelect(at) && !tree.startTags.contains(at)) {
+            for (QStringView name : watched) {
+                if (htmlscan::isName(token.name, name))
+                    reason = QStringLiteral("a tag inside a select that a browser drops");
+            }
+        }
+        if (token.kind == htmlscan::Token::StartTag && token.name.size() > 5 &&
+            token.name.startsWith(u"input", Qt::CaseInsensitive))
+            reason = QStringLiteral("a tag whose name only begins with \"input\": the marker \"<input\" finds it too");
+        if (token.kind == htmlscan::Token::EndTag && !tree.endTags.contains(at)) {
+            for (QStringView heading : {u"h1", u"h2", u"h3", u"h4", u"h5"}) {
+                if (htmlscan::isName(token.name, QStringView(heading)))
+                    reason = QStringLiteral("the end of a heading that closes none");
+            }
+        }
+    }
+
+    std::sort(tree.pieces.begin(), tree.pieces.end(),
+              [](const Piece &a, const Piece &b) { return a.offset < b.offset; });
+    std::sort(tree.inputs.begin(), tree.inputs.end());
+    std::sort(tree.links.begin(), tree.links.end(),
+              [](const LinkElement &a, const LinkElement &b) { return a.start < b.start; });
+
+    Reading out;
+    for (const auto &i : std::as_const(tree.inputs))
+        out.inputs.append(i.second);
+    for (qsizetype i = 0; i < tree.links.size(); ++i) {
+        const LinkElement &l = tree.links.at(i);
+        // Where the flat reading ends a link: its "</a>", the next link, or the page's end. A link
+        // that a browser keeps open past the next one (begun in a table cell inside it) is none.
+        // A link the adoption of misnested tags takes out of the tree has no end at all.
+        const bool endsAsRead =
+            l.end >= l.textAt &&
+            (l.end >= unsigned(utf8.size()) || startsTagA(utf8, l.end, true) || startsTagA(utf8, l.end, false)) &&
+            (i + 1 == tree.links.size() || tree.links.at(i + 1).start >= l.end);
+        if (!endsAsRead && reason.isEmpty())
+            reason = QStringLiteral("a link a browser closes elsewhere than at its end, the next link or the page's "
+                                    "end");
+        out.links.append(link(l.hasAddress, l.address, tree.text(l.textAt, l.end)));
+    }
+    out.text = tree.text(0, unsigned(utf8.size()) + 1);
+    if (unlike)
+        *unlike = reason;
+    return out;
+}
+
+} // namespace browserreading
