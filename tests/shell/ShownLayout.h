@@ -135,6 +135,22 @@ inline QSize labelTextNeed(const QLabel *label, int width)
     return label->fontMetrics().boundingRect(QRect(0, 0, room, 100000), flags, text).size();
 }
 
+// The room a combo box shows its current text in: its edit's, less the blank a line edit keeps
+// either side of its text, or the field the style draws the chosen item in.
+inline QRect comboTextArea(const QComboBox *box)
+{
+    if (const QLineEdit *edit = box->lineEdit()) {
+        const int lineEditMargin = 2;
+        return edit->contentsRect().marginsRemoved(edit->textMargins()).adjusted(lineEditMargin, 0,
+                                                                                  -lineEditMargin, 0);
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = false;
+    option.currentText = box->currentText();
+    return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+}
+
 inline QRect buttonTextArea(const QAbstractButton *button)
 {
     QStyleOptionButton option;
@@ -269,6 +285,14 @@ private:
             const int need = mnemonicTextSize(group->fontMetrics(), group->title()).width();
             if (title.left() + need > group->rect().right() + 1)
                 found << cut(w, QSize(need, title.height()), QSize(group->width() - title.left(), title.height()));
+        } else if (auto *box = qobject_cast<const QComboBox *>(w)) {
+            const QString text = box->currentText();
+            if (text.isEmpty())
+                return;
+            const QRect area = comboTextArea(box);
+            const QSize need = box->fontMetrics().size(Qt::TextSingleLine, text);
+            if (need.width() > area.width())
+                found << cut(w, need, area.size());
         } else if (auto *view = qobject_cast<const QAbstractItemView *>(w)) {
             for (const QHeaderView *header : view->findChildren<QHeaderView *>())
                 checkColumnTitles(header, w, found);

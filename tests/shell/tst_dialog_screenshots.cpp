@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -133,6 +134,33 @@ void accountDialog(DialogWalk &walk)
     frmAccount dialog(account, nullptr);
     dialog.show();
     walk.lookAtTabs(dialog, "account", "SSTab1");
+}
+
+// A run every few minutes, as the period under an hour is typed and shown again.
+void accountDialogShortPeriod(DialogWalk &walk)
+{
+    EngineDataFile().write();
+    clsAccount account;
+    account.setEngine(engines::Kanoodle);
+    account.setAccountName("demo");
+    account.setSchedulerEnable(true);
+    account.setHours(0.02f);
+    frmAccount dialog(account, nullptr);
+    dialog.show();
+    auto *tabs = dialog.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+    auto *hours = dialog.findChild<QComboBox *>(QStringLiteral("cboHours"));
+    if (!tabs || !hours) {
+        walk.fault(QStringLiteral("account_short_period: no tab control or no period box"));
+        return;
+    }
+    tabs->setCurrentIndex(1);
+    if (hours->currentText() != QStringLiteral("0.02"))
+        walk.fault(QStringLiteral("account_short_period: the period reads \"%1\"").arg(hours->currentText()));
+    walk.look(dialog, "account_short_period");
+    hours->setFocus();
+    hours->lineEdit()->selectAll();
+    QTest::keyClicks(hours->lineEdit(), QStringLiteral("12.25"));
+    walk.look(dialog, "account_typed_period");
 }
 
 void configurationDialog(DialogWalk &walk)
@@ -304,6 +332,7 @@ const QList<DialogCase> &dialogCases()
 {
     static const QList<DialogCase> cases{
         {"account", accountDialog},
+        {"account, a period under an hour", accountDialogShortPeriod},
         {"configuration", configurationDialog},
         {"competitor URLs", competitorUrlsDialog},
         {"engine setting", engineSettingDialog},
@@ -390,6 +419,15 @@ const QList<FlawedWindow> &flawedWindows()
          "is cut"},
         {"radio button narrower than its text",
          [](QWidget &w) { (new QRadioButton(QStringLiteral("Direct to internet"), &w))->setGeometry(10, 10, 70, 24); },
+         "is cut"},
+        {"box narrower than the period typed in it",
+         [](QWidget &w) {
+             auto *box = new QComboBox(&w);
+             box->setEditable(true);
+             box->addItems({QStringLiteral("1"), QStringLiteral("24")});
+             box->setEditText(QStringLiteral("0.02"));
+             box->setGeometry(10, 10, 40, 24);
+         },
          "is cut"},
         {"button text cut",
          [](QWidget &w) { (new QPushButton(QStringLiteral("Delete All URLs"), &w))->setGeometry(10, 10, 40, 30); },

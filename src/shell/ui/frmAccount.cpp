@@ -108,6 +108,8 @@ void frmAccount::buildControls()
     cboHours->setEditable(true);
     // Typed periods are taken as they are, not added to the choices.
     cboHours->setInsertPolicy(QComboBox::NoInsert);
+    // Room for a period under an hour ("0.02") as well as the whole hours it lists.
+    cboHours->setMinimumContentsLength(5);
     chkSentReport = new QCheckBox(QStringLiteral("&Send keyword report by email when complete"), fraScheduler);
     chkSentReport->setObjectName(QStringLiteral("chkSentReport"));
     optReportFormat = new QButtonGroup(this);
