@@ -612,9 +612,8 @@ void RunController::capNewBidsAtUpperLimit()
         }
         // What goes out against the limit as written, exactly: no float makes "0.500000001" the
         // limit "0.50". Above it, the limit's own amount goes out, in the form posted.
-        const std::optional<amounttext::Amount> bid = amounttext::Amount::read(post.text);
         const std::optional<amounttext::Amount> limit = amounttext::Amount::read(k.MaxBid());
-        if (!(*bid > *limit))
+        if (!(post.amount > *limit))
             continue;
         const QString limitText = limit->plainText();
         WriteLog(QStringLiteral("frmAutoBid_UpdateBids: the new bid ") + k.NewBid() + QStringLiteral(" of \"") +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/AmountText.h"
 #include "data/KeywordCollection.h"
 
 #include <QDateTime>
@@ -84,8 +85,10 @@ public:
             Posted,
         };
         Kind kind = Kind::Unchanged;
-        // The new bid as its plain decimal (amounttext::Amount::plainText): "$0.75" and "0,75" go
-        // out as "0.75", "0.500000001" as it stands, so an engine gets exactly the number checked.
+        // The new bid posted, as read once: what the last check holds against the upper limit.
+        amounttext::Amount amount;
+        // Its plain decimal (amounttext::Amount::plainText): "$0.75" and "0,75" go out as "0.75",
+        // "0.500000001" as it stands, so an engine gets exactly the number checked.
         QString text;
     };
     static PostedBid bidToPost(const clsKeyword &keyword);

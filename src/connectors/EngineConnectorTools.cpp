@@ -76,8 +76,8 @@ EngineConnector::PostedBid EngineConnector::bidToPost(const clsKeyword &keyword)
         return {};
     const std::optional<amounttext::Amount> amount = amounttext::Amount::read(keyword.NewBid());
     if (!amount || amount->negative())
-        return {Kind::NoAmount, {}};
-    return {Kind::Posted, amount->plainText()};
+        return {Kind::NoAmount, {}, {}};
+    return {Kind::Posted, *amount, amount->plainText()};
 }
 
 void EngineConnector::EditNewBids(const FieldCollection &rows)

@@ -47,8 +47,7 @@ bool holdsDtd(const QString &reply)
 
 bool isRefused(const QString &reply)
 {
-    return reply.size() > MaxReplyChars || reply.trimmed().isEmpty() || reply == QLatin1String("0") ||
-           holdsDtd(reply);
+    return reply.size() > MaxReplyChars || reply.trimmed().isEmpty() || reply == QLatin1String("0") || holdsDtd(reply);
 }
 
 Parse walk(const QString &reply, const Walk &w)

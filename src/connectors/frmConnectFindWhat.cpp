@@ -5,6 +5,7 @@
 
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
+#include "net/HtmlScanner.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "net/modDeclaration.h"
@@ -235,7 +236,7 @@ std::optional<QStringList> frmConnectFindWhat::GetEveryWebSiteURLs(const QString
         qsizetype at = 0;
         toolkit().FindSection(table, at, m_sRowStart, m_sRowEnd);
         QStringList addresses;
-        while (table.indexOf(m_sRowStart, at, Qt::CaseInsensitive) >= 0) {
+        while (htmlscan::find(table, m_sRowStart, at) >= 0) {
             QString row = toolkit().FindSection(table, at, m_sRowStart, m_sRowEnd);
             if (row.isEmpty())
                 break;

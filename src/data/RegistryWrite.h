@@ -15,6 +15,7 @@ bool writeRegistryValueIfChanged(const QString &keyPath, const QString &valueNam
 // written (logged).
 bool writeRegistryValuesIfChanged(const QString &keyPath, const QList<std::pair<QString, QString>> &values);
 
-// Why the settings store's last write failed, as ": " and the reason ("the settings store cannot be
-// written: No space left on device"), or "" when it gave none: to follow a failure's description.
+// Why the settings store's last write failed, as ": " and the reason (": No space left on device",
+// ": the settings store is locked by another program"), or "" when it gave none: to follow a
+// failure's description.
 QString settingsStoreFailureReason();

@@ -141,8 +141,7 @@ inline QRect comboTextArea(const QComboBox *box)
 {
     if (const QLineEdit *edit = box->lineEdit()) {
         const int lineEditMargin = 2;
-        return edit->contentsRect().marginsRemoved(edit->textMargins()).adjusted(lineEditMargin, 0,
-                                                                                  -lineEditMargin, 0);
+        return edit->contentsRect().marginsRemoved(edit->textMargins()).adjusted(lineEditMargin, 0, -lineEditMargin, 0);
     }
     QStyleOptionComboBox option;
     option.initFrom(box);
