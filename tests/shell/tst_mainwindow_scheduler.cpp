@@ -111,7 +111,7 @@ private slots:
 
         s.w().tmrScheduler_Timer();
         QCOMPARE(s.w().panelText("AutoRun"), QStringLiteral("AutoBid is running ..."));
-        QCOMPARE(interactive->calls, QStringList{"ResetForm(false)"});
+        QCOMPARE(interactive->calls, QStringList{"saveEdits"});
 
         // Selected again while it runs.
         s.w().selection().tvwAccount_NodeClick("Root");
@@ -122,7 +122,7 @@ private slots:
         QPointer<FakeBidWindow> run = s.hidden();
         run->complete();
         QTRY_VERIFY(run.isNull());
-        QCOMPARE(interactive->calls, (QStringList{"ResetForm(false)", "setAccount(FindWhat/Shop)", "ResetForm(true)"}));
+        QCOMPARE(interactive->calls, (QStringList{"saveEdits", "setAccount(FindWhat/Shop)", "ResetForm(true)"}));
         QCOMPARE(s.w().panelText("AutoRun"), QStringLiteral("Next AutoBid: 03:31 PM"));
     }
 
