@@ -155,13 +155,21 @@ BidWindow::Activity BidSession::activity() const
     // The end of a step is handled inside an event loop only when it asks the user something.
     if (m_commandDepth > 0 || m_bProcessing)
         return BidWindow::Activity::Dialog;
-    return BidWindow::Activity::AtRest;
+    return m_viewActivity ? m_viewActivity() : BidWindow::Activity::AtRest;
 }
 
 void BidSession::runDeferredReset()
 {
     if (m_bResetPending && atRest())
         ResetForm(m_bResetDiscard);
+}
+
+void BidSession::viewCameToRest()
+{
+    // Not inside the widget's own handling (an editor closing): the binding refills the grid.
+    if (m_bResetPending)
+        QMetaObject::invokeMethod(
+            this, [this] { runDeferredReset(); }, Qt::QueuedConnection);
 }
 
 void BidSession::ResetForm(bool discard)
@@ -198,6 +206,14 @@ void BidSession::ResetForm(bool discard)
                                QStringLiteral("Path/File access error: the pending keyword changes of ") +
                                    m_oKeywords->Engine() + QStringLiteral(" - ") + m_oKeywords->AccountName() +
                                    QStringLiteral(" could not be saved; that account stays shown"));
+        // Dropping is for edits that were saved or were meant to go; what the user could not save
+        // stays, and the files are not read over it.
+        if (discard && m_bSaveFailed && (m_bKeywordsChanged || m_bSettingsChanged))
+            throw RuntimeError(75, kSource,
+                               QStringLiteral("Path/File access error: the pending keyword changes of ") +
+                                   m_oKeywords->Engine() + QStringLiteral(" - ") + m_oKeywords->AccountName() +
+                                   QStringLiteral(" could not be saved; they stay shown and the keyword files are "
+                                                  "not read again"));
 
         // The new binding is made whole before it replaces the old one.
         if (m_connectorFactory)
@@ -315,33 +331,39 @@ void BidSession::dropPendingEdits()
 {
     m_bKeywordsChanged = false;
     m_bSettingsChanged = false;
+    m_bSaveFailed = false;
 }
 
 bool BidSession::SavePending()
 {
+    return saveEdits(nullptr);
+}
+
+bool BidSession::saveEdits(QString *reason)
+{
     if (!m_oKeywords) {
         // Nothing was loaded, so nothing can be pending.
-        m_bKeywordsChanged = false;
-        m_bSettingsChanged = false;
+        dropPendingEdits();
         return true;
     }
-    bool saved = true;
-    if (m_bKeywordsChanged) {
-        if (m_oKeywords->SaveKeywords())
-            m_bKeywordsChanged = false;
-        else
-            saved = false;
-    }
+    QString why;
+    if (m_bKeywordsChanged && m_oKeywords->SaveKeywords(&why))
+        m_bKeywordsChanged = false;
     if (m_bSettingsChanged) {
         const clsAccount *defaults = m_oKeywordsAccount ? m_oKeywordsAccount.get() : m_oAccount.get();
-        const bool ok = defaults
-                            ? m_oKeywords->SaveKeywordsSetting(defaults->MaxBid(), defaults->MinBid(), defaults->URL())
-                            : m_oKeywords->SaveKeywordsSetting(0, 0, QString());
+        QString settingsWhy;
+        const bool ok = defaults ? m_oKeywords->SaveKeywordsSetting(defaults->MaxBid(), defaults->MinBid(),
+                                                                    defaults->URL(), &settingsWhy)
+                                 : m_oKeywords->SaveKeywordsSetting(0, 0, QString(), &settingsWhy);
         if (ok)
             m_bSettingsChanged = false;
-        else
-            saved = false;
+        else if (why.isEmpty())
+            why = settingsWhy;
     }
+    const bool saved = !m_bKeywordsChanged && !m_bSettingsChanged;
+    m_bSaveFailed = !saved;
+    if (!saved && reason)
+        *reason = why;
     return saved;
 }
 

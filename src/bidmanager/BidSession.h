@@ -79,20 +79,30 @@ public:
     void setEngineObject(std::shared_ptr<const clsEngine> engine) { m_oEngine = std::move(engine); }
     QString EngineName() const override { return m_sEngineName; }
     QString AccountName() const override { return m_sAccountName; }
-    // A connector action or a look-up runs.
-    bool Online() const { return m_run->connectState() != ConnectState::Idle; }
-    // Online, a command's dialog open, or at rest (the grid's cell editor is the widget's).
+    // Whether the window is busy, the one answer every caller asks: online (a connector action or
+    // a look-up runs, or its end waits to be handled), a command's dialog open, what the widget
+    // reports (a cell being edited, a refused text being told), or at rest.
     BidWindow::Activity activity() const;
+    bool Online() const { return activity() == BidWindow::Activity::Online; }
+    // The widget's part of activity(): a cell editor open, a refusal being told. None without a
+    // widget. The widget calls viewCameToRest when its part is over, so that a binding that
+    // waited for it follows.
+    void setViewActivity(std::function<BidWindow::Activity()> query) { m_viewActivity = std::move(query); }
+    void viewCameToRest();
     // Keyword rows of the grid.
     qint32 KeywordsCount() const;
     // Unattended mode, set once before the session loads and never cleared.
     void setSchedle(bool unattended);
     bool Schedle() const override { return m_bIsSchedler; }
     // (HightLightCompetitorsURL is the widget's: its ranking list colours competitors.)
-    // Binds the account set last; `discard` drops pending edits instead of saving them.
+    // Binds the account set last; `discard` drops pending edits instead of saving them, except
+    // edits whose save has failed: the binding is then kept, with them.
     void ResetForm(bool discard);
-    // Clears the change flags: the account is being deleted, and nothing is saved into it.
+    // Clears the change flags: the account is being deleted, or its files replaced, and nothing
+    // is saved into it.
     void dropPendingEdits();
+    // A save point (SavePending) that says why it failed.
+    bool saveEdits(QString *reason);
     // Stops the running connector action or look-up.
     void Disconnect();
     // The account a scheduled run works on now ("" when none). While it is the one shown, the
@@ -280,6 +290,8 @@ private:
     QSharedPointer<clsAccount> m_oKeywordsAccount;
     bool m_bKeywordsChanged = false;
     bool m_bSettingsChanged = false;
+    // The last save of the pending edits failed: they are what the user could not save.
+    bool m_bSaveFailed = false;
     QString m_sEngineMinBid;
     qint16 m_iLastPosition = 10;
     bool m_bShowAll = true;
@@ -302,6 +314,7 @@ private:
     bool m_bNextAccountSet = false;
     std::unique_ptr<RunController> m_run;
     KeywordDialogs *m_dialogs = nullptr;
+    std::function<BidWindow::Activity()> m_viewActivity;
     // Keyword commands under way (their dialogs run the event loop): a binding waits for them.
     int m_commandDepth = 0;
 };

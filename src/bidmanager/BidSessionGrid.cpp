@@ -57,8 +57,7 @@ void BidSession::grdBidsManage_DblClick(int row, int column)
 {
     try {
         // Like the menu item, the strategy dialog waits for the run to end.
-        if (m_run->connectState() != ConnectState::Idle || row < 0 || column != int(BidGridColumn::Keyword) ||
-            keywordsLocked())
+        if (Online() || row < 0 || column != int(BidGridColumn::Keyword) || keywordsLocked())
             return;
         KeywordsSetting();
         runDeferredReset();
@@ -70,6 +69,6 @@ void BidSession::grdBidsManage_DblClick(int row, int column)
 void BidSession::grdBidsManage_KeyDown(int key)
 {
     // Like the menu item, deleting waits for the run to end.
-    if (key == Qt::Key_Delete && m_run->connectState() == ConnectState::Idle && !keywordsLocked())
+    if (key == Qt::Key_Delete && !Online() && !keywordsLocked())
         mnuKeywordsItemClick(2);
 }

@@ -58,7 +58,7 @@ void BidSession::KeywordsSetting()
         const QList<int> rows = m_grid->selectedRows();
         // The menu item is offered only while the window is idle; the grid's double-click is held
         // to the same rule, so no strategy changes under a running update.
-        if (rows.isEmpty() || !m_dialogs || !m_oKeywords || m_run->connectState() != ConnectState::Idle)
+        if (rows.isEmpty() || !m_dialogs || !m_oKeywords || Online())
             return;
         KeywordStrategyRequest request;
         request.LastPos = m_iLastPosition;

@@ -233,11 +233,14 @@ bool clsKeywords::takeKeptSettings(clsKeyword &record, bool fromEngine)
     return true;
 }
 
-bool clsKeywords::SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, const QString &defaultURL)
+bool clsKeywords::SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, const QString &defaultURL,
+                                      QString *reason)
 {
     BusyScope busy;
     setStatus(QStringLiteral("Please wait while saving keyword settings ..."));
-    auto fail = [](const QString &description) {
+    auto fail = [reason](const QString &description) {
+        if (reason)
+            *reason = description;
         WriteLog(QStringLiteral("clsKeywords_SaveKeywordsSetting: ") + description);
         setStatus(QStringLiteral("Error occur while saving keyword settings"));
         return false;
@@ -423,10 +426,12 @@ void clsKeywords::keepLine(QStringView line, qsizetype number, qsizetype after)
     m_keptLines.append(kept);
 }
 
-bool clsKeywords::SaveKeywords()
+bool clsKeywords::SaveKeywords(QString *reason)
 {
     BusyScope busy;
-    auto fail = [](const QString &description) {
+    auto fail = [reason](const QString &description) {
+        if (reason)
+            *reason = description;
         WriteLog(QStringLiteral("clsKeywords_SaveKeywords: ") + description);
         return false;
     };

@@ -37,10 +37,12 @@ public:
     static bool refusesKeyword(const QString &keyword);
 
     // Fills empty limits, URL, AutoBid and NewBid of the records from the defaults and writes
-    // the settings file whole. False on failure (logged, status text shown, old file kept).
-    bool SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, const QString &defaultURL);
-    // Writes the lookup file whole. False on failure (logged, old file kept).
-    bool SaveKeywords();
+    // the settings file whole. False on failure (logged, status text shown, old file kept), with
+    // why in `reason`.
+    bool SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, const QString &defaultURL,
+                             QString *reason = nullptr);
+    // Writes the lookup file whole. False on failure (logged, old file kept), with why in `reason`.
+    bool SaveKeywords(QString *reason = nullptr);
     // Sets one look-up field by name ("Count", "CurBid", "NextBid", "1" to "5", "CurPos",
     // "Status", any case). False when the keyword is not in the collection.
     bool UpdateObject(const QString &keyword, const QString &fieldName, const QString &value);

@@ -26,10 +26,9 @@ public:
     virtual void setAccount(QSharedPointer<clsAccount> account) = 0;
     // The engine table; the window keeps the one it was given for as long as it uses it.
     virtual void setEngineObject(std::shared_ptr<const clsEngine> engine) = 0;
-    // True while a connector action or a look-up runs.
-    virtual bool Online() const = 0;
     // What keeps the window from being at rest: a scheduled run of the account it shows waits
-    // for it, as the run would replace what the window holds.
+    // for it, as the run would replace what the window holds, and the window binds no other
+    // account meanwhile. The one answer to "is the window busy".
     enum class Activity
     {
         AtRest,
@@ -38,11 +37,18 @@ public:
         Editing, // a cell of the grid is being edited
     };
     virtual Activity activity() const = 0;
+    // A connector action or a look-up runs (or its end waits to be handled).
+    bool Online() const { return activity() == Activity::Online; }
     // Unattended mode, set once before the window loads.
     virtual void setSchedle(bool unattended) = 0;
 
-    // Binds the account set last; `discard` drops pending edits instead of saving them.
+    // Binds the account set last; `discard` drops pending edits instead of saving them, except
+    // edits whose save has failed: over those the window does not reload.
     virtual void ResetForm(bool discard) = 0;
+    // A save point: writes the edits the window holds into its account's keyword files. False when
+    // they could not be written, with why in `reason`; they then stay in the window, and the next
+    // save point tries again.
+    virtual bool saveEdits(QString *reason) = 0;
     // The account shown is being deleted: edits not saved yet are dropped, so that nothing is
     // written into its files when the window goes.
     virtual void dropPendingEdits() = 0;

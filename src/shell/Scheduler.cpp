@@ -169,8 +169,8 @@ void Scheduler::runScheduler()
             }
             m_bSchedulerBusy = true;
             const QSharedPointer<clsAccount> next = m_colSchedule.at(m_iScheduleIndex - 1);
-            if (const std::optional<BidWindow::Activity> why = interactiveHolds(*next)) {
-                waitForInteractive(next, *why);
+            if (const std::optional<QString> why = whyItWaits(*next)) {
+                waitFor(next, *why);
                 continue;
             }
             m_waitLogged.remove(accountKey(*next));
@@ -198,51 +198,78 @@ void Scheduler::endPass()
     m_waitedOnce.clear();
 }
 
-std::optional<BidWindow::Activity> Scheduler::interactiveHolds(const clsAccount &account) const
+Scheduler::Hold::Hold(Scheduler &scheduler, const QString &engine, const QString &account, const QString &reason)
+    : m_scheduler(&scheduler), m_id(++scheduler.m_lastHold)
 {
-    const BidWindow *interactive = m_inputs.interactiveWindow ? m_inputs.interactiveWindow() : nullptr;
+    scheduler.m_holds.insert(m_id, {engine, account, reason});
+}
+
+Scheduler::Hold::~Hold()
+{
+    if (m_scheduler)
+        m_scheduler->m_holds.remove(m_id);
+}
+
+std::optional<QString> Scheduler::whyItWaits(const clsAccount &account)
+{
+    for (const Held &held : std::as_const(m_holds)) {
+        if (held.account.isEmpty() || sameAccount(account, held.engine, held.account))
+            return held.reason;
+    }
+    BidWindow *interactive = m_inputs.interactiveWindow ? m_inputs.interactiveWindow() : nullptr;
     if (!interactive)
         return std::nullopt;
     const QSharedPointer<clsAccount> shown = interactive->Account();
     if (!shown || !sameAccount(*shown, account))
         return std::nullopt;
-    const BidWindow::Activity activity = interactive->activity();
-    if (activity == BidWindow::Activity::AtRest)
-        return std::nullopt;
-    return activity;
+    if (const BidWindow::Activity activity = interactive->activity(); activity != BidWindow::Activity::AtRest)
+        return activityReason(activity);
+    // The run works from the account's files and the window is reloaded from them afterwards: an
+    // edit the window cannot save would be lost.
+    QString why;
+    if (!interactive->saveEdits(&why))
+        return saveFailedReason(why);
+    return std::nullopt;
 }
 
-QString Scheduler::waitText(const clsAccount &account, BidWindow::Activity why)
+QString Scheduler::activityReason(BidWindow::Activity why)
 {
-    QString reason;
     switch (why) {
     case BidWindow::Activity::Online:
-        reason = QStringLiteral("its bid window is online");
-        break;
+        return QStringLiteral("its bid window is online");
     case BidWindow::Activity::Dialog:
-        reason = QStringLiteral("its bid window has a dialog open");
-        break;
+        return QStringLiteral("its bid window has a dialog open");
     case BidWindow::Activity::Editing:
-        reason = QStringLiteral("a cell of its bid window is being edited");
-        break;
+        return QStringLiteral("a cell of its bid window is being edited");
     case BidWindow::Activity::AtRest:
         break;
     }
-    return QStringLiteral("Scheduler waits: Engine: ") + account.Engine() + QStringLiteral(" - Account: ") +
-           account.AccountName() + QStringLiteral(": ") + reason +
-           QStringLiteral("; the run starts once the window is at rest");
+    return {};
 }
 
-void Scheduler::waitForInteractive(const QSharedPointer<clsAccount> &account, BidWindow::Activity why)
+QString Scheduler::saveFailedReason(const QString &why)
+{
+    return QStringLiteral("the edits of its bid window cannot be saved: ") + why;
+}
+
+QString Scheduler::waitText(const clsAccount &account, const QString &reason)
+{
+    // No promise of when: a program that ends meanwhile may run it one period later.
+    return QStringLiteral("Scheduler waits: Engine: ") + account.Engine() + QStringLiteral(" - Account: ") +
+           account.AccountName() + QStringLiteral(": ") + reason +
+           QStringLiteral("; the run is put off while this lasts");
+}
+
+void Scheduler::waitFor(const QSharedPointer<clsAccount> &account, const QString &reason)
 {
     const QString key = accountKey(*account);
     if (!m_waitLogged.contains(key)) {
         m_waitLogged.insert(key);
-        WriteLog(waitText(*account, why));
+        WriteLog(waitText(*account, reason));
     }
     showOnPanel(*account, AutoBidInQueue);
     if (m_waitedOnce.contains(account.data())) {
-        // The pass ends before the window comes to rest: the account stays due for the next tick.
+        // The pass ends while it is still held: the account stays due for the next tick.
         takeBackStamp(account);
         return;
     }
@@ -278,7 +305,6 @@ bool Scheduler::AutoBid(const QSharedPointer<clsAccount> &account)
         if (!IsAccountReady(*account))
             return false;
         showOnPanel(*account, AutoBidStarting);
-        saveInteractiveEdits(*account);
         BidWindow *window = startHiddenBidWindow();
         if (!window)
             throw RuntimeError(91, QStringLiteral("frmMain.AutoBid"),
@@ -313,19 +339,6 @@ void Scheduler::showOnPanel(const clsAccount &account, const QString &panelText)
     if (parentText.compare(account.Engine(), Qt::CaseInsensitive) != 0 || panelIsSchedulerOff(autoRunPanel()))
         return;
     setAutoRunPanel(panelText);
-}
-
-void Scheduler::saveInteractiveEdits(const clsAccount &account)
-{
-    // The hidden run reads the account's keyword files: edits the user made in the interactive
-    // window before it started are saved first, so that the refresh after the run drops none.
-    // A window that shows the account is at rest here, so the save is not put off.
-    BidWindow *interactive = m_inputs.interactiveWindow ? m_inputs.interactiveWindow() : nullptr;
-    if (!interactive)
-        return;
-    const QSharedPointer<clsAccount> shown = interactive->Account();
-    if (shown && sameAccount(*shown, account))
-        interactive->ResetForm(false);
 }
 
 BidWindow *Scheduler::startHiddenBidWindow()

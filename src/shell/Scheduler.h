@@ -36,15 +36,33 @@ struct AccountNodeRef
 //
 // The run of the account the interactive window shows replaces what that window holds, so it
 // starts only while the window is at rest (no run of its own, no dialog, no cell editor), after
-// the window has saved its edits. Until then the account waits: the rest of the pass goes on,
-// the account is taken up once more at the pass's end, and if the window is still busy then, its
-// collection stamp is taken back so that the next tick collects it again.
+// the window has saved its edits; and a command of the main window that is about to act on an
+// account's files (Delete Account, Import Keyword Settings, a rename) holds that account's runs
+// while it asks. Until then the account waits: the rest of the pass goes on, the account is taken
+// up once more at the pass's end, and if it is still held then, its collection stamp is taken back
+// so that the next tick collects it again. (A program that ends meanwhile may leave the stamp in
+// place: the account then runs one period later.)
 class Scheduler final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Scheduler)
 
 public:
+    // Holds the runs of an account (of every account when the account name is empty) for as long
+    // as it lives: a command's boxes are open, and it acts on the account's files once they are
+    // answered. `reason` goes into the wait's log line.
+    class Hold final
+    {
+    public:
+        Hold(Scheduler &scheduler, const QString &engine, const QString &account, const QString &reason);
+        ~Hold();
+        Q_DISABLE_COPY_MOVE(Hold)
+
+    private:
+        QPointer<Scheduler> m_scheduler;
+        quint64 m_id = 0;
+    };
+
     // What the scheduler works with; the main window hands them in.
     struct Inputs
     {
@@ -75,8 +93,15 @@ public:
     void runScheduler();
     // Starts the unattended run of the account; false when it started none (not ready, or failed).
     bool AutoBid(const QSharedPointer<clsAccount> &account);
-    // The log line of an account whose run waits for the interactive window.
-    static QString waitText(const clsAccount &account, BidWindow::Activity why);
+    // The log line of an account whose run waits, and its reasons: the interactive window not at
+    // rest, its edits that cannot be saved.
+    static QString waitText(const clsAccount &account, const QString &reason);
+    static QString waitText(const clsAccount &account, BidWindow::Activity why)
+    {
+        return waitText(account, activityReason(why));
+    }
+    static QString activityReason(BidWindow::Activity why);
+    static QString saveFailedReason(const QString &why);
     void m_frmAutoBid_Completed();
     void tmrNext_Timer();
 
@@ -123,12 +148,12 @@ private:
     QList<QSharedPointer<clsAccount>> collectDueAccounts();
     void endPass();
     void refreshInteractiveWindow();
-    // What of the interactive window keeps the account's run from starting; none when it shows
-    // another account or is at rest.
-    std::optional<BidWindow::Activity> interactiveHolds(const clsAccount &account) const;
-    void waitForInteractive(const QSharedPointer<clsAccount> &account, BidWindow::Activity why);
+    // Why the account's run cannot start now, none when it can: a command holds it, or the
+    // interactive window showing it is not at rest or cannot save its edits. A window at rest is
+    // asked to save them here: the run reads the account's keyword files.
+    std::optional<QString> whyItWaits(const clsAccount &account);
+    void waitFor(const QSharedPointer<clsAccount> &account, const QString &reason);
     void takeBackStamp(const QSharedPointer<clsAccount> &account);
-    void saveInteractiveEdits(const clsAccount &account);
     // The "AutoRun" panel's text while the tree shows the account, unless it reads "Scheduler off".
     void showOnPanel(const clsAccount &account, const QString &text);
     QString autoRunPanel() const;
@@ -148,6 +173,15 @@ private:
     QSet<const clsAccount *> m_waitedOnce;
     // The accounts whose wait is logged, until they are taken up with the window at rest.
     QSet<QString> m_waitLogged;
+    // The commands' holds by number: the engine, the account ("" for every one) and why.
+    struct Held
+    {
+        QString engine;
+        QString account;
+        QString reason;
+    };
+    QHash<quint64, Held> m_holds;
+    quint64 m_lastHold = 0;
 
     QTimer m_tmrScheduler;
     QTimer m_tmrNext;

@@ -2,12 +2,15 @@
 // program as it starts, with its own scheduler, main window and bid windows over the account's
 // files, a scripted connector and a simulated search engine. The run of the account the bid window
 // shows waits while that window is online, has a dialog open or a cell being edited, and starts
-// once the window has come to rest and saved what it holds.
+// once the window has come to rest and saved what it holds. A command of the main window that acts
+// on the account's files (Delete Account, Import Keyword Settings) holds its run while it asks, and
+// a save that fails holds it until the edit is saved.
 #include "EngineDataFile.h"
 #include "FakeConnector.h"
 #include "FakeHttpServer.h"
 #include "FakeKeywordDialogs.h"
 #include "FakeSearchEngine.h"
+#include "FileSystemFaults.h"
 #include "ShellHarness.h"
 #include "bidmanager/KeywordGridModel.h"
 #include "bidmanager/KeywordImport.h"
@@ -16,6 +19,8 @@
 #include "bidmanager/ui/frmAutoBid.h"
 #include "data/EngineNames.h"
 #include "data/KeywordSource.h"
+#include "data/RegistryAPI.h"
+#include "data/SettingKeys.h"
 #include "data/clsAccount.h"
 #include "data/clsEngine.h"
 #include "data/clsKeywords.h"
@@ -27,11 +32,14 @@
 #include "shell/ui/frmMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -61,6 +69,17 @@ enum class Moment
     GetBids,  // while it gets the bids
     Update,   // while it updates the bids
     CellEdit, // while a cell is being edited
+};
+
+// A command of the main window, or a save, that meets the account's scheduled run.
+enum class Command
+{
+    DeleteNo,        // the Delete Account box answered No, the run falling due while it is open
+    DeleteYes,       // the same box answered Yes
+    DeleteDuringRun, // Delete Account chosen while a run works on the account
+    SaveRefused,     // the window's edit cannot be saved when the run falls due
+    ImportAsked,     // Import Keyword Settings, the run falling due while its question is open
+    ImportCompleted, // the same, while its "completed" box is open
 };
 
 // The road can be taken while the bid window runs a step of its own (the menus offer it then).
@@ -222,6 +241,31 @@ struct Desk
         a.setAccountName("acme");
         a.GetSettings();
         return a;
+    }
+    // The line of a keyword in the account's settings file, "" when it has none.
+    static QString settingsLine(const QString &keyword)
+    {
+        clsKeywords files;
+        files.setEngine(kDeskEngine);
+        files.setAccountName("acme");
+        const QString text = QString::fromLatin1(readFileBytes(files.settingsFilePath()));
+        for (const QString &line : text.split("\r\n", Qt::SkipEmptyParts)) {
+            if (line.section(';', 0, 0) == keyword)
+                return line;
+        }
+        return {};
+    }
+    // Every file of the account's folder with its bytes.
+    static QMap<QString, QByteArray> accountFolder()
+    {
+        clsKeywords files;
+        files.setEngine(kDeskEngine);
+        files.setAccountName("acme");
+        QMap<QString, QByteArray> contents;
+        const QDir folder(files.accountFolder());
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            contents.insert(name, readFileBytes(folder.filePath(name)));
+        return contents;
     }
     QStringList waitLines() const
     {
@@ -560,6 +604,275 @@ private slots:
             QCOMPARE(d.waitLines(), QStringList{});
         }
         QVERIFY(d.script->count("Prepare:GetBids") >= 1);
+    }
+
+    // Delete Account, Import Keyword Settings and a save of the window's edits, each meeting the
+    // account's scheduled run: the run waits while the command's box is open or the edit cannot be
+    // saved, a command acts only when no run works on the account, and no edit is lost. Each row
+    // says what the engine took, what the settings file holds for "a" and what the window shows
+    // for it ("" when the window no longer shows the account) once everything has ended.
+    void commandsMeetTheRun_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QList<QPair<QString, QString>>>("posted");
+        QTest::addColumn<QString>("onDisk");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("waitReason");
+        using Posted = QList<QPair<QString, QString>>;
+        const QString deleteBox = "the Delete Account box is open";
+        const QString importing = "Import Keyword Settings is in progress";
+        // The edit typed is an upper limit of 0.30 for "a", below the 0.48 it holds: a run that
+        // works with it posts 0.30. The import brings one of 1.25, above it: the bid stays.
+        QTest::addRow("Delete answered No") << Command::DeleteNo << Posted{{"a", "0.30"}} << "0.30"
+                                            << "0.30" << deleteBox;
+        QTest::addRow("Delete answered Yes") << Command::DeleteYes << Posted{} << "3"
+                                             << "" << deleteBox;
+        QTest::addRow("Delete during the run") << Command::DeleteDuringRun << Posted{{"a", "0.30"}} << "0.30"
+                                               << "0.30"
+                                               << "";
+        QTest::addRow("save refused as the run falls due")
+            << Command::SaveRefused << Posted{{"a", "0.30"}} << "0.30"
+            << "0.30"
+            << "the edits of its bid window cannot be saved: " + QString::fromLocal8Bit(std::strerror(EACCES));
+        QTest::addRow("import asking") << Command::ImportAsked << Posted{} << "1.25"
+                                       << "1.25" << importing;
+        QTest::addRow("import completed") << Command::ImportCompleted << Posted{} << "1.25"
+                                          << "1.25" << importing;
+    }
+    void commandsMeetTheRun()
+    {
+        using Posted = QList<QPair<QString, QString>>;
+        QFETCH(Command, command);
+        QFETCH(Posted, posted);
+        QFETCH(QString, onDisk);
+        QFETCH(QString, shown);
+        QFETCH(QString, waitReason);
+        Desk d;
+        QVERIFY(d.ok);
+        const QString accountFile = Desk::storedAccount().accountFilePath();
+
+        if (command == Command::DeleteYes) {
+            // A run whose read no longer lists "b" keeps its settings line, to go with the account.
+            d.script->keywords = {Desk::read("a")};
+            QVERIFY(d.tick());
+            QVERIFY(d.finishPass());
+            QVERIFY(!Desk::settingsLine("b").isEmpty());
+            d.script->posted.clear();
+            d.h.clock.advanceSecs(61 * 60);
+        }
+        const QString lineOfA = Desk::settingsLine("a");
+
+        // The edit, typed and not yet saved.
+        QLineEdit *line = d.typeUpperLimit("0.30");
+        QVERIFY(line);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!d.grid()->isEditing());
+        QCOMPARE(d.session().keywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
+
+        // The old installation that Import Keyword Settings takes over: "a" with a limit of 1.25.
+        if (command == Command::ImportAsked || command == Command::ImportCompleted) {
+            const QString old = d.h.env.root() + "/old";
+            QVERIFY(writeFileBytes(old + "/Account.vtx", "[FindWhat]\r\n1=acme\r\nLast=1\r\n\r\n\r\n"));
+            QVERIFY(writeFileBytes(old + "/Accounts/FindWhat/acme/acme.dat", readFileBytes(accountFile)));
+            const QMap<QString, QByteArray> files = Desk::accountFolder();
+            for (auto file = files.begin(); file != files.end(); ++file) {
+                QByteArray bytes = file.value();
+                if (file.key() == "KeywordsSetting.dat") {
+                    QStringList fields = lineOfA.split(';');
+                    fields[1] = "1.25"; // the upper limit
+                    bytes.replace(lineOfA.toLatin1(), fields.join(';').toLatin1());
+                }
+                if (file.key() != "acme.dat")
+                    QVERIFY(writeFileBytes(old + "/Accounts/FindWhat/acme/" + file.key(), bytes));
+            }
+            CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Setting);
+            SetRegistryValue(HKEY_CURRENT_USER, regkeys::Setting, "Location", REG_SZ, old);
+            d.w().setMenuItemEnabled(menus::FileItems, 6, true);
+        }
+
+        // The run falling due now: whether it started, and what the log and the panel say.
+        struct
+        {
+            bool expected = false;
+            bool started = false;
+            QStringList lines;
+            QString panel;
+        } due;
+        const auto dueNow = [&] {
+            due.expected = true;
+            due.started = d.tick();
+            due.lines = d.waitLines();
+            due.panel = d.w().panelText("AutoRun");
+        };
+        const QString question = "Are you sure you want to delete Account : acme ?";
+        const QString importQuestion = "An older version of Corvane was detected on your PC. Do you want to convert "
+                                       "your account details and keyword settings to the new version?";
+        const QString completed = "Import keyword settings completed.";
+        d.h.ui.messageBox.whileShown = [&](const FakeMessageBox::Shown &box) {
+            if ((box.text == question && command != Command::DeleteDuringRun) ||
+                (box.text == importQuestion && command == Command::ImportAsked) ||
+                (box.text == completed && command == Command::ImportCompleted))
+                dueNow();
+        };
+        QMap<QString, QByteArray> afterYes;
+        const auto laterTicks = [&] {
+            for (int i = 0; i < 2; ++i) {
+                d.h.clock.advanceSecs(61 * 60);
+                d.tick();
+                QVERIFY(d.finishPass());
+            }
+        };
+
+        switch (command) {
+        case Command::DeleteNo:
+        case Command::DeleteYes:
+            d.h.ui.messageBox.script = {command == Command::DeleteYes ? MsgAnswer::Yes : MsgAnswer::No};
+            d.choose(menus::FileItems, 3);
+            if (command == Command::DeleteYes) {
+                afterYes = Desk::accountFolder();
+                laterTicks();
+                break;
+            }
+            d.h.clock.advanceSecs(60);
+            QVERIFY(d.tick());
+            QVERIFY(d.finishPass());
+            break;
+        case Command::DeleteDuringRun: {
+            bool chosen = false;
+            d.script->during = [&](const QString &) {
+                if (!std::exchange(chosen, true))
+                    d.choose(menus::FileItems, 3);
+            };
+            QVERIFY(d.tick());
+            QVERIFY(d.finishPass());
+            QVERIFY(chosen);
+            QCOMPARE(d.h.messageTexts(), QStringList{Scheduler::busyAccountText("acme")});
+            break;
+        }
+        case Command::SaveRefused: {
+            auto refused = std::make_optional<RefusedRename>("KeywordsSetting.dat");
+            dueNow();
+            // While it cannot be saved, the run waits, said once.
+            d.h.clock.advanceSecs(60);
+            QVERIFY(!d.tick());
+            QCOMPARE(d.waitLines(), due.lines);
+            QCOMPARE(d.session().keywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
+            QVERIFY(d.session().settingsChanged());
+            QCOMPARE(Desk::settingsLine("a"), lineOfA);
+            QVERIFY(d.script->posted.isEmpty());
+            refused.reset();
+            d.h.clock.advanceSecs(60);
+            QVERIFY(d.tick());
+            QVERIFY(d.finishPass());
+            break;
+        }
+        case Command::ImportAsked:
+        case Command::ImportCompleted:
+            d.h.ui.messageBox.script = {MsgAnswer::Yes};
+            d.choose(menus::FileItems, 6);
+            QCOMPARE(d.h.messageTexts().last(), completed);
+            // The imported settings replace the edit.
+            QCOMPARE(Desk::settingsLine("a").section(';', 0, 0), QStringLiteral("a"));
+            QCOMPARE(d.session().keywords()->item("a")->MaxBid(), QStringLiteral("1.25"));
+            d.h.clock.advanceSecs(60);
+            QVERIFY(d.tick());
+            QVERIFY(d.finishPass());
+            break;
+        }
+
+        // What the engine took (amounts by value: "0.3" is the limit "0.30"), what is on disk and
+        // what the window shows.
+        const auto byValue = [](const Posted &bids) {
+            QList<QPair<QString, double>> values;
+            for (const auto &[keyword, bid] : bids)
+                values.append({keyword, bid.toDouble()});
+            return values;
+        };
+        QCOMPARE(byValue(d.script->posted), byValue(posted));
+        BidSessionWindow *window = d.shown();
+        const bool showsAcme = window && window->Account() && window->Account()->AccountName() == "acme";
+        QCOMPARE(showsAcme ? window->session().keywords()->item("a")->MaxBid() : QString(), shown);
+        if (showsAcme)
+            QVERIFY(!window->session().settingsChanged());
+        if (command == Command::DeleteYes) {
+            // Nothing was written into the deleted account's folder after Yes, nor the edit before.
+            QVERIFY(!QFileInfo::exists(accountFile));
+            QCOMPARE(Desk::accountFolder(), afterYes);
+            QCOMPARE(Desk::settingsLine("a"), lineOfA);
+            QCOMPARE(Desk::settingsLine("b"), QString());
+            QCOMPARE(d.script->count("Prepare:GetBids"), 1); // the run before the edit only
+            // The tree and the panels forget it.
+            QVERIFY(!d.w().hasTreeNode("ChildFindWhatacme"));
+            QVERIFY(!d.w().panelText("KeywordCount").contains("keywords"));
+            QVERIFY(!d.w().panelText("AutoRun").startsWith("Next AutoBid"));
+            QVERIFY(!d.w().panelText("AutoRun").contains("queue"));
+        } else {
+            QVERIFY(QFileInfo::exists(accountFile));
+            QCOMPARE(Desk::settingsLine("a").section(';', 0, 0), QStringLiteral("a"));
+            QCOMPARE(d.storedKeywords()->item("a")->MaxBid(), onDisk);
+        }
+
+        // The run that fell due meanwhile waited, said why once, and did not start.
+        if (due.expected) {
+            QVERIFY(!due.started);
+            QCOMPARE(due.lines, QStringList{"Scheduler waits: Engine: FindWhat - Account: acme: " + waitReason +
+                                            "; the run is put off while this lasts"});
+            QCOMPARE(due.panel, QStringLiteral("AutoBid is in queue"));
+        }
+        QCOMPARE(d.waitLines().size(), waitReason.isEmpty() ? 0 : 1);
+    }
+
+    // A reload that would drop the window's edits never drops those whose save failed: the refresh
+    // after a run keeps them shown and pending, and the next save point writes them.
+    void aReloadKeepsEditsThatCouldNotBeSaved()
+    {
+        Desk d;
+        QVERIFY(d.ok);
+        const QString lineOfA = Desk::settingsLine("a");
+        QLineEdit *line = d.typeUpperLimit("0.30");
+        QVERIFY(line);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!d.grid()->isEditing());
+        auto refused = std::make_optional<RefusedRename>("KeywordsSetting.dat");
+        QString why;
+        QVERIFY(!d.shown()->saveEdits(&why));
+        QCOMPARE(why, QString::fromLocal8Bit(std::strerror(EACCES)));
+
+        // The scheduler's refresh of the window after a run of its account.
+        auto stored = QSharedPointer<clsAccount>::create(Desk::storedAccount());
+        d.shown()->setAccount(stored);
+        d.shown()->ResetForm(true);
+        QCOMPARE(d.session().keywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
+        QCOMPARE(d.session().grid().cellText(d.rowOf("a"), BidGridColumn::UpperLimit), QStringLiteral("0.30"));
+        QVERIFY(d.session().settingsChanged());
+        QCOMPARE(Desk::settingsLine("a"), lineOfA);
+
+        refused.reset();
+        QVERIFY(d.shown()->saveEdits(&why));
+        QVERIFY(!d.session().settingsChanged());
+        QCOMPARE(d.storedKeywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
+    }
+
+    // While a cell is being edited the window is not at rest for anyone: the scheduler waits, and a
+    // binding asked for meanwhile (a host re-targeting or refreshing the window) waits too, so the
+    // edit is taken into the keyword it was typed for and saved by that binding.
+    void aCellBeingEditedHoldsTheRunAndTheBinding()
+    {
+        Desk d;
+        QVERIFY(d.ok);
+        QLineEdit *line = d.typeUpperLimit("9");
+        QVERIFY(line);
+        QCOMPARE(d.shown()->activity(), BidWindow::Activity::Editing);
+        QVERIFY(!d.tick());
+        d.shown()->ResetForm(false);
+        QVERIFY(d.session().resetPending());
+        QVERIFY(d.grid()->isEditing());
+
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!d.session().resetPending());
+        QCOMPARE(d.session().keywords()->item("a")->MaxBid(), QStringLiteral("9"));
+        QVERIFY(!d.session().settingsChanged());
+        QCOMPARE(d.storedKeywords()->item("a")->MaxBid(), QStringLiteral("9"));
     }
 
     // The run has ended while the window runs a look-up of its own (started during the run): the

@@ -413,15 +413,20 @@ private slots:
     {
         QTest::addColumn<bool>("succeeds");
         QTest::addColumn<bool>("online");
-        QTest::addRow("succeeds") << true << false;
-        QTest::addRow("fails") << false << false;
-        QTest::addRow("a bid window online") << true << true;
+        QTest::addColumn<bool>("runWorking"); // a scheduled run's window is there, between its steps
+        QTest::addRow("succeeds") << true << false << false;
+        QTest::addRow("fails") << false << false << false;
+        QTest::addRow("a bid window online") << true << true << false;
+        QTest::addRow("a scheduled run working") << true << false << true;
     }
     void importKeywordSettings()
     {
         QFETCH(bool, succeeds);
         QFETCH(bool, online);
+        QFETCH(bool, runWorking);
         Started s;
+        if (runWorking)
+            QVERIFY(s.w().startHiddenBidWindow());
         const QString old = s.h.env.root() + "/old";
         writeFileBytes(old + "/Account.vtx", "[FindWhat]\r\n1=Imported\r\nLast=1\r\n\r\n\r\n");
         writeFileBytes(old + "/Accounts/FindWhat/Imported/Imported.dat", "[Login Detail]\r\nUserName=imp\r\n");
@@ -434,7 +439,7 @@ private slots:
 
         s.w().menuItem("mnuFileItems", 6)->trigger();
 
-        if (online) {
+        if (online || runWorking) {
             QVERIFY(s.h.ui.messageBox.shown.isEmpty());
             QVERIFY(s.h.env.errorLog().contains("frmMain_mnuFileItems_Clcik error: "));
             QVERIFY(b->calls.isEmpty());
@@ -447,7 +452,8 @@ private slots:
         QCOMPARE(s.h.ui.messageBox.shown.last().icon, MsgIcon::Exclamation);
         QCOMPARE(s.w().menuItem("mnuFileItems", 6)->isEnabled(), !succeeds);
         if (succeeds) {
-            QCOMPARE(b->calls, (QStringList{"setAccount(FindWhat/Imported)", "ResetForm(true)"}));
+            // What it held belonged to the files the import replaced.
+            QCOMPARE(b->calls, (QStringList{"dropPendingEdits", "setAccount(FindWhat/Imported)", "ResetForm(true)"}));
             QCOMPARE(b->account->UserName(), QStringLiteral("imp"));
             QVERIFY(s.w().hasTreeNode("ChildFindWhatImported"));
             QVERIFY(!s.w().hasTreeNode("ChildFindWhatShop"));

@@ -6,6 +6,7 @@
 #include "shell/ui/frmAccount.h"
 #include "shell/ui/frmMain.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -111,7 +112,7 @@ private slots:
 
         s.w().tmrScheduler_Timer();
         QCOMPARE(s.w().panelText("AutoRun"), QStringLiteral("AutoBid is running ..."));
-        QCOMPARE(interactive->calls, QStringList{"ResetForm(false)"});
+        QCOMPARE(interactive->calls, QStringList{"saveEdits"});
 
         // Selected again while it runs.
         s.w().selection().tvwAccount_NodeClick("Root");
@@ -122,7 +123,7 @@ private slots:
         QPointer<FakeBidWindow> run = s.hidden();
         run->complete();
         QTRY_VERIFY(run.isNull());
-        QCOMPARE(interactive->calls, (QStringList{"ResetForm(false)", "setAccount(FindWhat/Shop)", "ResetForm(true)"}));
+        QCOMPARE(interactive->calls, (QStringList{"saveEdits", "setAccount(FindWhat/Shop)", "ResetForm(true)"}));
         QCOMPARE(s.w().panelText("AutoRun"), QStringLiteral("Next AutoBid: 03:31 PM"));
     }
 
@@ -182,6 +183,46 @@ private slots:
         s.h.ui.messageBox.shown.clear();
         QCOMPARE(s.renameSelected("Store"), int(QDialog::Accepted));
         QVERIFY(QFileInfo::exists(s.accountFile("Store")));
+    }
+
+    // A rename asks Kanoodle's question about a short period before it moves the account's files:
+    // the account's run falling due meanwhile waits, saying why, and the rename goes through with
+    // no run working on the old name.
+    void aRenameHoldsTheRunWhileItAsks()
+    {
+        Window s({"Kanoodle"}, "[Kanoodle]\r\n1=Shop\r\nLast=1\r\n", {{"Kanoodle", "Shop"}});
+        QVERIFY(s.ok);
+        s.select("ChildKanoodleShop");
+        bool startedMeanwhile = true;
+        s.h.ui.messageBox.whileShown = [&](const FakeMessageBox::Shown &box) {
+            if (box.title == QLatin1String("Account Setup")) {
+                s.w().tmrScheduler_Timer();
+                startedMeanwhile = s.hidden() != nullptr;
+            }
+        };
+        s.h.ui.messageBox.script = {MsgAnswer::Yes};
+        int result = -1;
+        s.h.dialogs.onAccount = [&](clsAccount &account) {
+            frmAccount dialog(account, &s.h.tree(), &s.w());
+            dialog.show();
+            dialog.findChild<QLineEdit *>("txtAccountName")->setText("Store");
+            dialog.findChild<QLineEdit *>("txtMinBid")->setText("0.10");
+            dialog.findChild<QLineEdit *>("txtURL")->setText("www.shop.example");
+            dialog.findChild<QComboBox *>("cboHours")->setEditText("0.25");
+            dialog.findChild<QPushButton *>("cmdOK")->click();
+            result = dialog.result();
+        };
+        s.w().fileCommands().mnuFileItems_Click(2);
+
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(!startedMeanwhile);
+        QVERIFY(s.h.env.errorLog().contains("Scheduler waits: Engine: Kanoodle - Account: Shop: the account dialog "
+                                            "is renaming it; the run is put off while this lasts"));
+        const QString folder = s.h.env.paths().programFolder() + "Accounts/Kanoodle/";
+        QVERIFY(QFileInfo::exists(folder + "Store/Store.dat"));
+        QVERIFY(!QFileInfo::exists(folder + "Shop/Shop.dat"));
+        QVERIFY(s.w().accountTree()->node("ChildKanoodleStore"));
+        QVERIFY(!s.hidden());
     }
 
     // Accounts only queued behind a running one: Delete takes one out of the queue, a rename

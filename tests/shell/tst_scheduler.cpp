@@ -282,36 +282,49 @@ private slots:
     }
 
     // The run of the account the interactive window shows starts once that window is at rest,
-    // its edits saved first; the window then reloads the files the run wrote. A busy window makes
-    // the account wait for the next tick, with its collection stamp taken back.
+    // its edits saved first; the window then reloads the files the run wrote. A busy window, edits
+    // it cannot save, or a command of the main window holding the account make the account wait
+    // for the next tick, with its collection stamp taken back.
     void interactiveWindow_data()
     {
         using Activity = BidWindow::Activity;
         QTest::addColumn<QString>("shown"); // engine/account of the interactive window, "" for none
         QTest::addColumn<bool>("online");
         QTest::addColumn<Activity>("busy");
-        QTest::addColumn<QString>("waits"); // the reason logged, "" when the run starts at once
+        QTest::addColumn<QString>("saveFails"); // why its edits cannot be saved, "" when they can
+        QTest::addColumn<bool>("held");         // a command holds the account's runs
+        QTest::addColumn<QString>("waits");     // the reason logged, "" when the run starts at once
         QTest::addColumn<QStringList>("calls");
-        const QStringList refreshed{"ResetForm(false)", "setAccount(FindWhat/Shop)", "ResetForm(true)"};
+        const QStringList refreshed{"saveEdits", "setAccount(FindWhat/Shop)", "ResetForm(true)"};
         QTest::addRow("same account in other capitals, at rest")
-            << "FINDWHAT/shop" << false << Activity::AtRest << "" << refreshed;
+            << "FINDWHAT/shop" << false << Activity::AtRest << "" << false << "" << refreshed;
         QTest::addRow("same account, online")
-            << "FindWhat/Shop" << true << Activity::AtRest << "its bid window is online" << refreshed;
-        QTest::addRow("same account, a dialog open")
-            << "FindWhat/Shop" << false << Activity::Dialog << "its bid window has a dialog open" << refreshed;
+            << "FindWhat/Shop" << true << Activity::AtRest << "" << false << "its bid window is online" << refreshed;
+        QTest::addRow("same account, a dialog open") << "FindWhat/Shop" << false << Activity::Dialog << "" << false
+                                                     << "its bid window has a dialog open" << refreshed;
         QTest::addRow("same account, a cell being edited")
-            << "FindWhat/Shop" << false << Activity::Editing << "a cell of its bid window is being edited" << refreshed;
+            << "FindWhat/Shop" << false << Activity::Editing << "" << false
+            << "a cell of its bid window is being edited" << refreshed;
+        QTest::addRow("same account, its edits cannot be saved")
+            << "FindWhat/Shop" << false << Activity::AtRest << "Permission denied" << false
+            << "the edits of its bid window cannot be saved: Permission denied" << refreshed;
+        QTest::addRow("same account, held by a command")
+            << "FindWhat/Shop" << false << Activity::AtRest << "" << true << "a command asks" << refreshed;
+        QTest::addRow("held by a command, no window")
+            << "" << false << Activity::AtRest << "" << true << "a command asks" << QStringList{};
         QTest::addRow("same name, another engine, online")
-            << "FindWhat2/Shop" << true << Activity::AtRest << "" << QStringList{};
+            << "FindWhat2/Shop" << true << Activity::AtRest << "" << false << "" << QStringList{};
         QTest::addRow("another account, a dialog open")
-            << "FindWhat/Books" << false << Activity::Dialog << "" << QStringList{};
-        QTest::addRow("no account") << "" << false << Activity::AtRest << "" << QStringList{};
+            << "FindWhat/Books" << false << Activity::Dialog << "" << false << "" << QStringList{};
+        QTest::addRow("no account") << "" << false << Activity::AtRest << "" << false << "" << QStringList{};
     }
     void interactiveWindow()
     {
         QFETCH(QString, shown);
         QFETCH(bool, online);
         QFETCH(BidWindow::Activity, busy);
+        QFETCH(QString, saveFails);
+        QFETCH(bool, held);
         QFETCH(QString, waits);
         QFETCH(QStringList, calls);
         Pass p;
@@ -319,21 +332,31 @@ private slots:
         QVERIFY(p.save());
         FakeBidWindow &window = p.showInteractive(shown, busy);
         window.online = online;
+        window.saveFailure = saveFails;
+        std::optional<Scheduler::Hold> hold;
+        if (held)
+            hold.emplace(p.scheduler, "FINDWHAT", "shop", "a command asks");
         QStringList beforeRun;
         p.factory.prepare = [&](FakeBidWindow &) { beforeRun = window.calls; };
 
         p.scheduler.tmrScheduler_Timer();
         if (!waits.isEmpty()) {
-            // Nothing of the window is touched; the account stays due.
+            // Nothing of the window is touched but its save, tried again at the pass's end; the
+            // account stays due.
             QVERIFY(!p.current());
             QVERIFY(!p.scheduler.isBusy());
-            QVERIFY(window.calls.isEmpty());
+            const QStringList saves = saveFails.isEmpty() ? QStringList{} : QStringList{"saveEdits", "saveEdits"};
+            QCOMPARE(window.calls, saves);
             QCOMPARE(Pass::lastRunOf("FindWhat", "Shop"), at(9, 0));
             QCOMPARE(p.log().count("Scheduler waits: Engine: FindWhat - Account: Shop: " + waits +
-                                   "; the run starts once the window is at rest"),
+                                   "; the run is put off while this lasts"),
                      1);
+            QCOMPARE(p.log().filter("Scheduler waits: ").size(), 1);
+            window.calls.clear();
             window.online = false;
             window.busy = BidWindow::Activity::AtRest;
+            window.saveFailure.clear();
+            hold.reset();
             p.clock.set(at(12, 1));
             p.scheduler.tmrScheduler_Timer();
         }
@@ -343,7 +366,7 @@ private slots:
 
         QCOMPARE(window.calls, calls);
         // Pending edits are saved before the hidden run reads the files.
-        QCOMPARE(beforeRun, calls.contains("ResetForm(false)") ? QStringList{"ResetForm(false)"} : QStringList{});
+        QCOMPARE(beforeRun, calls.contains("saveEdits") ? QStringList{"saveEdits"} : QStringList{});
         // The window shows the record as stored, stamped after the run.
         if (!calls.isEmpty())
             QCOMPARE(window.account->LastLookup(), at(12, 3));
@@ -363,7 +386,7 @@ private slots:
         p.ui.mainWindow.nodeTexts["ChildFindWhatShown"] = "Shown";
         FakeBidWindow &window = p.showInteractive("FindWhat/Shown", BidWindow::Activity::Dialog);
         const QString waitLine = "Scheduler waits: Engine: FindWhat - Account: Shown: its bid window has a dialog "
-                                 "open; the run starts once the window is at rest";
+                                 "open; the run is put off while this lasts";
 
         // The window stays busy for the whole pass.
         p.scheduler.tmrScheduler_Timer();
@@ -392,7 +415,7 @@ private slots:
         p.clock.set(at(12, 2));
         p.scheduler.tmrScheduler_Timer();
         QCOMPARE(p.current()->account->AccountName(), QStringLiteral("Shown"));
-        QCOMPARE(window.calls, QStringList{"ResetForm(false)"});
+        QCOMPARE(window.calls, QStringList{"saveEdits"});
         QCOMPARE(p.ui.mainWindow.panelText("AutoRun"), QStringLiteral("AutoBid is running ..."));
         QCOMPARE(Pass::lastRunOf("FindWhat", "Shown"), at(12, 2));
         p.clock.set(at(12, 4));
@@ -417,7 +440,7 @@ private slots:
         QCOMPARE(p.factory.hidden.size(), 6);
         QCOMPARE(p.log().count(waitLine), 1);
         QCOMPARE(p.log().count("Scheduler waits: Engine: FindWhat - Account: Shown: its bid window is online; the "
-                               "run starts once the window is at rest"),
+                               "run is put off while this lasts"),
                  1);
         QCOMPARE(p.log().count("Scheduler start: Engine: FindWhat - Account: Shown at: 2026-12-14 13:05:00"), 1);
     }

@@ -32,6 +32,16 @@ void FakeBidWindow::ResetForm(bool discard)
     calls << (discard ? QStringLiteral("ResetForm(true)") : QStringLiteral("ResetForm(false)"));
 }
 
+bool FakeBidWindow::saveEdits(QString *reason)
+{
+    calls << QStringLiteral("saveEdits");
+    if (saveFailure.isEmpty())
+        return true;
+    if (reason)
+        *reason = saveFailure;
+    return false;
+}
+
 void FakeBidWindow::Disconnect()
 {
     calls << QStringLiteral("Disconnect");

@@ -21,10 +21,11 @@ public:
     QSharedPointer<clsAccount> Account() const override { return account; }
     void setAccount(QSharedPointer<clsAccount> value) override;
     void setEngineObject(std::shared_ptr<const clsEngine> value) override;
-    bool Online() const override { return online; }
     Activity activity() const override { return online ? Activity::Online : busy; }
     void setSchedle(bool value) override;
     void ResetForm(bool discard) override;
+    // Records "saveEdits"; fails with `saveFailure` when a test set one.
+    bool saveEdits(QString *reason) override;
     void dropPendingEdits() override { calls << QStringLiteral("dropPendingEdits"); }
     void Disconnect() override;
     void setScheduledRun(const QString &engineName, const QString &accountName) override
@@ -49,6 +50,8 @@ public:
     bool online = false;
     // What keeps the window from rest besides being online.
     Activity busy = Activity::AtRest;
+    // Why its edits cannot be saved; "" when they can.
+    QString saveFailure;
     bool unattended = false;
     // "<engine>/<account>" of the scheduled run last reported, "" none (not among `calls`).
     QString scheduledRun;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <fcntl.h>
 
+#include <QFile>
+
 FullDisk::FullDisk(qint64 room) : m_found(filesystemcalls::current()), m_room(room)
 {
     filesystemcalls::current().write = [this, write = m_found.write](int fd, const void *data, size_t size) {
@@ -34,6 +36,23 @@ NoNamelessFiles::NoNamelessFiles() : m_found(filesystemcalls::current())
 }
 
 NoNamelessFiles::~NoNamelessFiles()
+{
+    filesystemcalls::current() = m_found;
+}
+
+RefusedRename::RefusedRename(const QString &fileName) : m_found(filesystemcalls::current())
+{
+    const QByteArray name = QFile::encodeName(QLatin1Char('/') + fileName);
+    filesystemcalls::current().rename = [rename = m_found.rename, name](const char *from, const char *to) {
+        if (QByteArray(to).endsWith(name)) {
+            errno = EACCES;
+            return -1;
+        }
+        return rename(from, to);
+    };
+}
+
+RefusedRename::~RefusedRename()
 {
     filesystemcalls::current() = m_found;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystemCalls.h"
 
+#include <QString>
 #include <QtGlobal>
 
 // Stand-ins, for the atomic save's calls (FileSystemCalls.h), for what the test machine's file
@@ -28,6 +29,20 @@ public:
     NoNamelessFiles();
     ~NoNamelessFiles();
     Q_DISABLE_COPY_MOVE(NoNamelessFiles)
+
+private:
+    filesystemcalls::Calls m_found;
+};
+
+// A file whose replacement the file system refuses (an immutable file, a lease held by another
+// program): renames onto a path ending in `fileName` fail with "Permission denied", so every save
+// of it fails and the old file stays. Lifted when this goes.
+class RefusedRename final
+{
+public:
+    explicit RefusedRename(const QString &fileName);
+    ~RefusedRename();
+    Q_DISABLE_COPY_MOVE(RefusedRename)
 
 private:
     filesystemcalls::Calls m_found;

@@ -61,17 +61,6 @@ void BidSessionWindow::setEngineObject(std::shared_ptr<const clsEngine> engine)
     m_session->setEngineObject(std::move(engine));
 }
 
-BidWindow::Activity BidSessionWindow::activity() const
-{
-    const Activity session = m_session->activity();
-    if (session != Activity::AtRest || !m_view)
-        return session;
-    // A refused text is being told, and its editor opens again with it.
-    if (m_view->refusing())
-        return Activity::Dialog;
-    return m_view->grid()->isEditing() ? Activity::Editing : Activity::AtRest;
-}
-
 void BidSessionWindow::ResetForm(bool discard)
 {
     // The first binding is the load's.

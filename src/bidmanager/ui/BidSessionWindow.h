@@ -35,10 +35,10 @@ public:
     QSharedPointer<clsAccount> Account() const override { return m_session->Account(); }
     void setAccount(QSharedPointer<clsAccount> account) override { m_session->setAccount(std::move(account)); }
     void setEngineObject(std::shared_ptr<const clsEngine> engine) override;
-    bool Online() const override { return m_session->Online(); }
-    Activity activity() const override;
+    Activity activity() const override { return m_session->activity(); }
     void setSchedle(bool unattended) override { m_session->setSchedle(unattended); }
     void ResetForm(bool discard) override;
+    bool saveEdits(QString *reason) override { return m_session->saveEdits(reason); }
     void dropPendingEdits() override { m_session->dropPendingEdits(); }
     void Disconnect() override { m_session->Disconnect(); }
     void setScheduledRun(const QString &engineName, const QString &accountName) override

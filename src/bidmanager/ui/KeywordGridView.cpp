@@ -79,3 +79,10 @@ void KeywordGridView::mouseMoveEvent(QMouseEvent *event)
     emit mouseMoved();
     QTableView::mouseMoveEvent(event);
 }
+
+void KeywordGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (!isEditing())
+        emit editorClosed();
+}

@@ -29,8 +29,11 @@ signals:
     void rightButtonReleased(const QPoint &globalPos);
     // The mouse moved over the cells.
     void mouseMoved();
+    // A cell editor has closed, its text taken or dropped.
+    void editorClosed();
 
 protected:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

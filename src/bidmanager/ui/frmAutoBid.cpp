@@ -87,6 +87,12 @@ frmAutoBid::frmAutoBid(BidSession &session, QWidget *parent)
     layout->addWidget(m_splitter);
 
     session.setKeywordDialogs(m_dialogs.get());
+    session.setViewActivity([this] {
+        // A refused text is being told, and its editor opens again with it.
+        if (m_refusing)
+            return BidWindow::Activity::Dialog;
+        return m_grdBidsManage->isEditing() ? BidWindow::Activity::Editing : BidWindow::Activity::AtRest;
+    });
     m_grdBidsManage->viewport()->installEventFilter(this);
 
     connect(&session, &BidSession::captionChanged, this, &QWidget::setWindowTitle);
@@ -112,6 +118,10 @@ frmAutoBid::frmAutoBid(BidSession &session, QWidget *parent)
             m_keywordsMenu->popup(at);
     });
     connect(m_grdBidsManage, &KeywordGridView::mouseMoved, this, &frmAutoBid::grdBidsManage_MouseMove);
+    connect(m_grdBidsManage, &KeywordGridView::editorClosed, this, [this] {
+        if (m_session && !m_refusing)
+            m_session->viewCameToRest();
+    });
 }
 
 frmAutoBid::~frmAutoBid()
@@ -221,8 +231,12 @@ void frmAutoBid::editRefused(const QPersistentModelIndex &index, const QString &
             if (!self)
                 return;
             m_refusing = false;
-            if (!index.isValid() || !m_session)
+            if (!m_session)
                 return;
+            if (!index.isValid()) {
+                m_session->viewCameToRest();
+                return;
+            }
             m_delegate->setReopenText(index, text);
             m_grdBidsManage->setCurrentIndex(index);
             m_grdBidsManage->edit(index);
@@ -239,6 +253,7 @@ void frmAutoBid::grdBidsManage_MouseMove()
 void frmAutoBid::detach()
 {
     if (m_session) {
+        m_session->setViewActivity({});
         disconnect(m_session, nullptr, this, nullptr);
         disconnect(&m_session->grid(), nullptr, this, nullptr);
         if (m_session->keywordDialogs() == m_dialogs.get())

@@ -154,9 +154,11 @@ void MainWindowFileCommands::deleteSelectedAccount()
         m_window.releaseInteractiveBidWindow();
     };
     const bool deleted = main->DeleteAccount(&engine, &account, release);
-    // A deleted account's queued run would write its files again.
-    if (deleted)
+    if (deleted) {
+        // A deleted account's queued run would write its files again.
         m_scheduler.forgetQueued(engine, account);
+        m_selection.forgetDeletedAccount();
+    }
     m_selection.selectNode(main->SelectNode());
     main->SaveAccount();
 }
@@ -193,9 +195,13 @@ void MainWindowFileCommands::reloadEngineTable()
 
 void MainWindowFileCommands::importKeywordSettings()
 {
+    // The import replaces every account's files: no scheduled run starts until it has ended and
+    // the bid window shows what it brought, and none may be working on them as it starts (a hidden
+    // window is there from a run's start to its release).
+    const Scheduler::Hold hold(m_scheduler, QString(), QString(),
+                               QStringLiteral("Import Keyword Settings is in progress"));
     const BidWindow *interactive = m_window.interactiveBidWindow();
-    const BidWindow *hidden = m_window.hiddenBidWindow();
-    if ((interactive && interactive->Online()) || (hidden && hidden->Online())) {
+    if ((interactive && interactive->Online()) || m_window.hiddenBidWindow()) {
         WriteLog(QStringLiteral("frmMain_mnuFileItems_Clcik error: Import Keyword Settings is not possible while a "
                                 "bid run is online"));
         return;
@@ -218,6 +224,8 @@ void MainWindowFileCommands::importKeywordSettings()
             fresh->setEngine(shown->Engine());
             fresh->setAccountName(shown->AccountName());
             fresh->GetSettings();
+            // Edits not yet saved, or that could not be, belong to files that are gone now.
+            bid->dropPendingEdits();
             bid->setAccount(fresh);
             bid->ResetForm(true);
         }

@@ -129,6 +129,18 @@ void MainWindowSelection::followRename(const QString &oldKey, const QString &new
         m_oLastNode = newKey;
 }
 
+void MainWindowSelection::forgetDeletedAccount()
+{
+    m_lvwURLs.clear();
+    if (!schedulerrules::panelSaysSchedulerOff(m_window.panelText(kAutoRun)))
+        m_window.setPanelText(kAutoRun, schedulerrules::SchedulerOn);
+    if (m_window.interactiveBidWindow())
+        return;
+    for (const QString &panel :
+         {QStringLiteral("Description"), QStringLiteral("Balance"), QStringLiteral("KeywordCount")})
+        m_window.setPanelText(panel, QString());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Selection
 

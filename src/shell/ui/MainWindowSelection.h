@@ -52,6 +52,10 @@ public:
     void forgetLastNode();
     // An account's node has a new key: the node last selected keeps being that account.
     void followRename(const QString &oldKey, const QString &newKey);
+    // The selected account was deleted: the competitor pane and the "AutoRun" panel that showed
+    // it are emptied, and so are the panels of its bid window when that went with it. (The next
+    // node's selection fills them again when it is an account.)
+    void forgetDeletedAccount();
 
     // The node last selected ("" none) and the engine it belongs to.
     QString lastNodeKey() const { return m_oLastNode; }

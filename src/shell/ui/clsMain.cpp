@@ -146,7 +146,12 @@ void clsMain::SaveAccount()
 
 bool clsMain::scheduledRunWorksOn(const QString &engine, const QString &account) const
 {
-    return m_window && m_window->scheduler().worksOn(engine, account);
+    return scheduler().worksOn(engine, account);
+}
+
+Scheduler &clsMain::scheduler() const
+{
+    return m_window->scheduler();
 }
 
 bool clsMain::DeleteAccount(QString *engineName, QString *accountName, const Releasing &releasing)
@@ -160,15 +165,24 @@ bool clsMain::DeleteAccount(QString *engineName, QString *accountName, const Rel
         const QString account = item->text(0);
         QTreeWidgetItem *parent = item->parent();
         const QString engine = parent ? parent->text(0) : QString();
-        // The run would write the account's files again after they were deleted.
-        if (scheduledRunWorksOn(engine, account)) {
+        // A run would write the account's files again after they were deleted: none starts while
+        // the question is open, and the delete is refused while one works on the account, asked
+        // before the question and again as the account goes.
+        const Scheduler::Hold hold(scheduler(), engine, account, QStringLiteral("the Delete Account box is open"));
+        const auto refusedForARun = [&] {
+            if (!scheduledRunWorksOn(engine, account))
+                return false;
             showMessage(QStringLiteral("Delete Account"), Scheduler::busyAccountText(account), MsgIcon::Exclamation,
                         MsgButtons::Ok);
+            return true;
+        };
+        if (refusedForARun())
             return false;
-        }
         if (showMessage(QStringLiteral("Delete Account"),
                         QStringLiteral("Are you sure you want to delete Account : ") + account + QStringLiteral(" ?"),
                         MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes) != MsgAnswer::Yes)
+            return false;
+        if (refusedForARun())
             return false;
 
         QTreeWidgetItem *next = nullptr;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class Scheduler;
 class clsEngine;
 class frmMain;
 
@@ -33,7 +34,8 @@ public:
     // Rewrites Account.vtx from the tree; the sections of engines without a node are kept.
     void SaveAccount();
     // Deletes the selected account's settings file and node after asking; true when it did, with
-    // the account's engine and name. SelectNode then holds the node to select next. `releasing`
+    // the account's engine and name. Its runs wait while the question is open, and a run working
+    // on it refuses the delete. SelectNode then holds the node to select next. `releasing`
     // runs once the account file is gone and before the kept keyword settings go, so that a
     // window showing the account lets go of it without writing anything back.
     using Releasing = std::function<void(const QString &engine, const QString &account)>;
@@ -50,6 +52,8 @@ public:
 
     // A scheduled run works on the account now: it is neither renamed nor deleted meanwhile.
     bool scheduledRunWorksOn(const QString &engine, const QString &account) const;
+    // The main window's scheduler, whose runs a command holds while it asks.
+    Scheduler &scheduler() const;
 
     // The account nodes' keys in the order they were added.
     QStringList accountKeys() const;

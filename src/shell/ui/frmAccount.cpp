@@ -299,7 +299,8 @@ clsAccount frmAccount::FormToAccount(const QString &name) const
     return record;
 }
 
-std::optional<clsAccount> frmAccount::checkAndSave(const QString &name, bool renamed, bool taken)
+std::optional<clsAccount> frmAccount::checkAndSave(const QString &name, bool renamed, bool taken,
+                                                   const QString &renamedFrom)
 {
     if (const std::optional<DialogFinding> finding =
             accountdialog::nameCheck(m_account.Engine(), name, m_bNewAccount, renamed, taken)) {
@@ -308,6 +309,11 @@ std::optional<clsAccount> frmAccount::checkAndSave(const QString &name, bool ren
     }
     if (!ValidForm())
         return std::nullopt;
+    // The run would go on writing under the old name, and the renamed account would miss it.
+    if (!renamedFrom.isEmpty() && m_tree && m_tree->scheduledRunWorksOn(m_account.Engine(), renamedFrom)) {
+        showMessage(windowTitle(), Scheduler::busyAccountText(renamedFrom), MsgIcon::Exclamation, MsgButtons::Ok);
+        return std::nullopt;
+    }
     std::optional<clsAccount> record;
     try {
         record = FormToAccount(name);
@@ -342,15 +348,15 @@ void frmAccount::SaveEditedAccount()
     const QString name = typedName();
     const QString oldName = m_account.AccountName();
     const bool renamed = name != oldName;
-    // The run would go on writing under the old name, and the renamed account would miss it.
-    if (renamed && m_tree && m_tree->scheduledRunWorksOn(m_account.Engine(), oldName)) {
-        showMessage(windowTitle(), Scheduler::busyAccountText(oldName), MsgIcon::Exclamation, MsgButtons::Ok);
-        return;
-    }
+    // A rename moves the account's files: no run of it starts while the checks' boxes are open.
+    std::optional<Scheduler::Hold> hold;
+    if (renamed && m_tree)
+        hold.emplace(m_tree->scheduler(), m_account.Engine(), oldName,
+                     QStringLiteral("the account dialog is renaming it"));
     const QString oldKey = accounttree::childKey(m_account.Engine(), oldName);
     const QString newKey = accounttree::childKey(m_account.Engine(), name);
     const bool taken = renamed && m_tree && m_tree->NodeExists(newKey, oldKey);
-    const std::optional<clsAccount> saved = checkAndSave(name, renamed, taken);
+    const std::optional<clsAccount> saved = checkAndSave(name, renamed, taken, renamed ? oldName : QString());
     if (!saved)
         return;
     if (renamed) {

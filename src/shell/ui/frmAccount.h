@@ -47,8 +47,10 @@ private:
     void SaveEditedAccount();
     clsAccount FormToAccount(const QString &name) const;
     // The name's and the entries' checks, then the account file written under that name: the
-    // saved record, or none after telling the user why.
-    std::optional<clsAccount> checkAndSave(const QString &name, bool renamed, bool taken);
+    // saved record, or none after telling the user why. `renamedFrom`, the old name of an account
+    // being renamed: a run working on it refuses the save, asked as the save is made.
+    std::optional<clsAccount> checkAndSave(const QString &name, bool renamed, bool taken,
+                                           const QString &renamedFrom = QString());
     QString typedName() const;
 
     clsAccount &m_account;
