@@ -82,6 +82,11 @@ Simulator::~Simulator()
 void Simulator::setUpAccounts()
 {
     const QList<fakesite::Keyword> keywords = siteKeywords();
+    for (const QString &engine :
+         {engines::FindWhat, engines::Kanoodle, engines::Sprinks, engines::Xuppa, engines::Espotting}) {
+        for (const fakesite::Keyword &k : keywords)
+            m_heldBids[engine].insert(k.keyword, k.bid);
+    }
     QList<fakefindwhat::Keyword> findWhatKeywords;
     for (const fakesite::Keyword &k : keywords)
         findWhatKeywords.append({k.keyword, k.bid, k.position, k.topBids, {}});
@@ -312,7 +317,17 @@ void Simulator::refreshFeeds()
 
 void Simulator::report()
 {
+    // Connectors post every row of a page or batch, most of them with the bid the site holds: only
+    // a bid that changes the amount is reported.
     auto bid = [this](const QString &engine, const QString &keyword, const QString &amount) {
+        QString &held = m_heldBids[engine][keyword];
+        bool heldRead = false;
+        bool amountRead = false;
+        const double heldValue = held.toDouble(&heldRead);
+        const double value = amount.toDouble(&amountRead);
+        if (heldRead && amountRead && heldValue == value)
+            return;
+        held = amount;
         line(QStringLiteral("bid\t") + engine + QLatin1Char('\t') + keyword + QLatin1Char('\t') + amount);
     };
     const QList<fakefindwhat::Update> findWhat = m_findWhat.updates();

@@ -32,7 +32,7 @@
 //     login <engine> <user name> <password>
 //     setting <key>\<value name> <value>      values for the settings store (registry.ini)
 //     ready
-//     bid\t<engine>\t<keyword>\t<amount>        a bid the site took
+//     bid\t<engine>\t<keyword>\t<amount>        a bid the site took that changed the amount it held
 //     mail begin / the message's lines / mail end
 class Simulator final : public QObject
 {
@@ -84,6 +84,8 @@ private:
     FakeSmtpServer m_smtp;
     QTimer m_reportTimer;
     QHash<QString, int> m_updatesSeen;
+    // The bid each site holds, engine -> keyword -> amount as posted: what a bid taken is held against.
+    QHash<QString, QHash<QString, QString>> m_heldBids;
     int m_changesSeen = 0;
     int m_mailsSeen = 0;
 };
