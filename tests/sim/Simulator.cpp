@@ -19,6 +19,7 @@ namespace {
 
 const QString kSettingKey = QStringLiteral("Setting");
 const QString kPreferenceKey = QStringLiteral("Preference");
+const QString kReportAddressName = QStringLiteral("Email");
 constexpr int kReportIntervalMs = 100;
 
 // The sites' rows of the demo keywords at their starting bids, with the position and the bids of
@@ -240,6 +241,12 @@ bool Simulator::pointHomeHere(const QString &home)
         if (!store.createKey(regkeys::Base + key) || !store.setValues(regkeys::Base + key, values))
             return false;
     }
+    // A home without a report address (a fresh one) gets the demo's, so that a scheduled run's
+    // report mail reaches the SMTP server here; an address the user set or cleared stays.
+    const QString preferences = regkeys::Base + kPreferenceKey;
+    if (!store.value(preferences, kReportAddressName) &&
+        !store.setValue(preferences, kReportAddressName, demo::ReportAddress))
+        return false;
     // A home without the file gets none: the program's first start fetches it with its wizard.
     if (!QFileInfo::exists(paths.engineDataPath()))
         return true;

@@ -58,8 +58,9 @@ private:
     void setUpAccounts();
     // The settings store's values that point the program at these servers: "<key>\<name>", value.
     QList<std::pair<QString, QString>> settingValues() const;
-    // Writes those values into the home's settings store, keeping every other value, and replaces
-    // the engine data file the home holds by the one served here.
+    // Writes those values into the home's settings store, keeping every other value, gives a home
+    // without a report address the demo's, and replaces the engine data file the home holds by the
+    // one served here.
     bool pointHomeHere(const QString &home);
     EngineDataFile engineData() const;
     // The bids the engine's site holds now, keyword -> cents; the starting bids for an engine
