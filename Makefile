@@ -5,17 +5,18 @@ CMAKE_FLAGS ?=
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 10
 
-.PHONY: run demo demo-again test build deps configure sanitize-test fuzz clean
+.PHONY: run demo demo-again test build build-demo deps configure sanitize-test fuzz clean
 
-run: build
+run: configure
+	cmake --build $(BUILD_DIR) --target corvane -j$$(nproc)
 	"$(BUILD_DIR)/src/corvane"
 
 # Corvane on a fresh demo home, against the simulated engines of corvane-sim.
-demo: build
+demo: build-demo
 	bash scripts/demo "$(BUILD_DIR)"
 
 # Corvane on the demo home of the last `make demo`, pointed at the simulator's new ports.
-demo-again: build
+demo-again: build-demo
 	bash scripts/demo "$(BUILD_DIR)" again
 
 test: build
@@ -23,6 +24,10 @@ test: build
 
 build: configure
 	cmake --build $(BUILD_DIR) -j$$(nproc)
+
+# The two programs the demo starts, and what they need: not the tests.
+build-demo: configure
+	cmake --build $(BUILD_DIR) --target corvane corvane-sim -j$$(nproc)
 
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)

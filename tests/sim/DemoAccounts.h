@@ -15,6 +15,8 @@ namespace demo {
 inline const QString Password = QStringLiteral("corvane");
 inline const QString OwnUrl = QStringLiteral("http://www.corvane-demo.example/");
 inline const QString OwnAddress = QStringLiteral("www.corvane-demo.example");
+// Where a demo home's report mails go unless its user set another address.
+inline const QString ReportAddress = QStringLiteral("reports@corvane-demo.example");
 
 struct Competitor
 {

@@ -19,6 +19,7 @@ namespace {
 
 const QString kSettingKey = QStringLiteral("Setting");
 const QString kPreferenceKey = QStringLiteral("Preference");
+const QString kReportAddressName = QStringLiteral("Email");
 constexpr int kReportIntervalMs = 100;
 
 // The sites' rows of the demo keywords at their starting bids, with the position and the bids of
@@ -82,6 +83,11 @@ Simulator::~Simulator()
 void Simulator::setUpAccounts()
 {
     const QList<fakesite::Keyword> keywords = siteKeywords();
+    for (const QString &engine :
+         {engines::FindWhat, engines::Kanoodle, engines::Sprinks, engines::Xuppa, engines::Espotting}) {
+        for (const fakesite::Keyword &k : keywords)
+            m_heldBids[engine].insert(k.keyword, k.bid);
+    }
     QList<fakefindwhat::Keyword> findWhatKeywords;
     for (const fakesite::Keyword &k : keywords)
         findWhatKeywords.append({k.keyword, k.bid, k.position, k.topBids, {}});
@@ -235,6 +241,12 @@ bool Simulator::pointHomeHere(const QString &home)
         if (!store.createKey(regkeys::Base + key) || !store.setValues(regkeys::Base + key, values))
             return false;
     }
+    // A home without a report address (a fresh one) gets the demo's, so that a scheduled run's
+    // report mail reaches the SMTP server here; an address the user set or cleared stays.
+    const QString preferences = regkeys::Base + kPreferenceKey;
+    if (!store.value(preferences, kReportAddressName) &&
+        !store.setValue(preferences, kReportAddressName, demo::ReportAddress))
+        return false;
     // A home without the file gets none: the program's first start fetches it with its wizard.
     if (!QFileInfo::exists(paths.engineDataPath()))
         return true;
@@ -312,7 +324,17 @@ void Simulator::refreshFeeds()
 
 void Simulator::report()
 {
+    // Connectors post every row of a page or batch, most of them with the bid the site holds: only
+    // a bid that changes the amount is reported.
     auto bid = [this](const QString &engine, const QString &keyword, const QString &amount) {
+        QString &held = m_heldBids[engine][keyword];
+        bool heldRead = false;
+        bool amountRead = false;
+        const double heldValue = held.toDouble(&heldRead);
+        const double value = amount.toDouble(&amountRead);
+        if (heldRead && amountRead && heldValue == value)
+            return;
+        held = amount;
         line(QStringLiteral("bid\t") + engine + QLatin1Char('\t') + keyword + QLatin1Char('\t') + amount);
     };
     const QList<fakefindwhat::Update> findWhat = m_findWhat.updates();

@@ -32,7 +32,7 @@
 //     login <engine> <user name> <password>
 //     setting <key>\<value name> <value>      values for the settings store (registry.ini)
 //     ready
-//     bid\t<engine>\t<keyword>\t<amount>        a bid the site took
+//     bid\t<engine>\t<keyword>\t<amount>        a bid the site took that changed the amount it held
 //     mail begin / the message's lines / mail end
 class Simulator final : public QObject
 {
@@ -58,8 +58,9 @@ private:
     void setUpAccounts();
     // The settings store's values that point the program at these servers: "<key>\<name>", value.
     QList<std::pair<QString, QString>> settingValues() const;
-    // Writes those values into the home's settings store, keeping every other value, and replaces
-    // the engine data file the home holds by the one served here.
+    // Writes those values into the home's settings store, keeping every other value, gives a home
+    // without a report address the demo's, and replaces the engine data file the home holds by the
+    // one served here.
     bool pointHomeHere(const QString &home);
     EngineDataFile engineData() const;
     // The bids the engine's site holds now, keyword -> cents; the starting bids for an engine
@@ -84,6 +85,8 @@ private:
     FakeSmtpServer m_smtp;
     QTimer m_reportTimer;
     QHash<QString, int> m_updatesSeen;
+    // The bid each site holds, engine -> keyword -> amount as posted: what a bid taken is held against.
+    QHash<QString, QHash<QString, QString>> m_heldBids;
     int m_changesSeen = 0;
     int m_mailsSeen = 0;
 };

@@ -42,11 +42,11 @@ struct SimulatorProcess
     }
     Q_DISABLE_COPY_MOVE(SimulatorProcess)
 
-    // Starts the program and waits until it reports "ready"; false when it ended or did not get
-    // ready in time.
-    bool start(const QString &binary, int timeoutMs)
+    // Starts the program with the arguments and waits until it reports "ready"; false when it
+    // ended or did not get ready in time.
+    bool start(const QString &binary, int timeoutMs, const QStringList &arguments = {})
     {
-        process.start(binary, {});
+        process.start(binary, arguments);
         if (!process.waitForStarted(timeoutMs))
             return false;
         (void)QTest::qWaitFor([this] { return ready() || process.state() == QProcess::NotRunning; }, timeoutMs);

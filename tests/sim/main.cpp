@@ -6,7 +6,8 @@
 //
 // With --home, the demo home DIR (the program's XDG_DATA_HOME is DIR/data, its XDG_CONFIG_HOME
 // DIR/config) is pointed at the servers of this start before "ready": its settings store gets their
-// values, its engine data file (when it has one) the file served here.
+// values (and the demo's report address when it has none), its engine data file (when it has one)
+// the file served here.
 #include "Simulator.h"
 #include "TestEnvironment.h"
 #include "platform/TerminationSignal.h"

@@ -1,6 +1,7 @@
 // The demo's start script (make demo, make demo-again) on its demo home under a build folder:
 // corvane-sim of this build serves, and in place of the program a stand-in notes where it was
 // pointed and ends, as a user closing Corvane would.
+#include "DemoAccounts.h"
 #include "TestEnvironment.h"
 #include "platform/RegistryStore.h"
 
@@ -10,16 +11,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 constexpr int kScriptTimeoutMs = 120000;
 const QString kBase = QStringLiteral("Software\\Quennet\\Vantor Corvane\\");
 
 // A build folder with the simulator and the stand-in, and the demo home an earlier start left
-// there: an account with its keywords, the engine data file and settings of the servers of then.
+// there: an account with its keywords, the engine data file and settings of the servers of then,
+// and the report address as its user left it (none: a home that never had one).
 struct DemoBuild
 {
-    DemoBuild()
+    explicit DemoBuild(const std::optional<QString> &reportAddress = QStringLiteral("me@corvane-demo.example"))
     {
         const QString folder = dir.path();
         home = folder + QStringLiteral("/demo-home");
@@ -30,7 +34,7 @@ struct DemoBuild
                                 startedPath().toUtf8() + "\"\n") &&
              QFile::setPermissions(folder + QStringLiteral("/src/corvane"),
                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        for (const auto &[path, bytes] : earlierFiles())
+        for (const auto &[path, bytes] : earlierFiles(reportAddress))
             ok = ok && writeFileBytes(home + path, bytes);
     }
 
@@ -38,8 +42,9 @@ struct DemoBuild
     QString registryPath() const { return home + QStringLiteral("/config/Quennet/Corvane/registry.ini"); }
     QString engineDataPath() const { return home + QStringLiteral("/data/Quennet/Common/qrveng.dat"); }
 
-    static QList<std::pair<QString, QByteArray>> earlierFiles()
+    static QList<std::pair<QString, QByteArray>> earlierFiles(const std::optional<QString> &reportAddress)
     {
+        const QByteArray email = reportAddress ? "Email=" + reportAddress->toUtf8() + '\n' : QByteArray();
         return {
             {QStringLiteral("/data/Quennet/Corvane/Account.vtx"), "[FindWhat]\r\n1=demo\r\nLast=1\r\n\r\n"},
             {QStringLiteral("/data/Quennet/Corvane/Accounts/FindWhat/demo/demo.dat"),
@@ -51,9 +56,8 @@ struct DemoBuild
             {QStringLiteral("/config/Quennet/Corvane/registry.ini"),
              "[" + kBase.toUtf8() +
                  "Setting]\nEngineDataServer=http://127.0.0.1:9\nXuppaAdvertiserHost=http://127.0.0.1:9\n[" +
-                 kBase.toUtf8() +
-                 "Preference]\nSchedlerEnable=True\nEmail=me@corvane-demo.example\nSMTPPort=9\n"
-                 "MainFormPos=10,20,1000,680\n"},
+                 kBase.toUtf8() + "Preference]\nSchedlerEnable=True\n" + email +
+                 "SMTPPort=9\nMainFormPos=10,20,1000,680\n"},
         };
     }
 
@@ -99,10 +103,23 @@ class tst_demohome : public QObject
     Q_OBJECT
 
 private slots:
+    void comingBackKeepsTheHome_data()
+    {
+        QTest::addColumn<std::optional<QString>>("address"); // the report address the user left
+        QTest::addColumn<QString>("kept");                   // the one the home holds afterwards
+        QTest::addRow("an address typed") << std::optional<QString>(QStringLiteral("me@corvane-demo.example"))
+                                          << QStringLiteral("me@corvane-demo.example");
+        QTest::addRow("the address cleared") << std::optional<QString>(QString()) << QString();
+        // A home of a demo from before homes had an address gets the demo's, as a fresh one does.
+        QTest::addRow("no address ever") << std::optional<QString>() << demo::ReportAddress;
+    }
+
     // make demo-again: the home as it was, pointed at the servers of this start.
     void comingBackKeepsTheHome()
     {
-        DemoBuild build;
+        QFETCH(std::optional<QString>, address);
+        QFETCH(QString, kept);
+        DemoBuild build(address);
         QVERIFY(build.ok);
         QCOMPARE(build.runScript({QStringLiteral("again")}), 0);
         QVERIFY2(QFile::exists(build.startedPath()), qPrintable(build.output));
@@ -110,12 +127,11 @@ private slots:
                  build.home + QStringLiteral("/data\n") + build.home + QStringLiteral("/config\n"));
 
         // The account, its keywords and the user's own settings are still there.
-        for (const auto &[path, bytes] : DemoBuild::earlierFiles()) {
+        for (const auto &[path, bytes] : DemoBuild::earlierFiles(address)) {
             if (!path.endsWith(QLatin1String("qrveng.dat")) && !path.endsWith(QLatin1String("registry.ini")))
                 QCOMPARE(readFileBytes(build.home + path), bytes);
         }
-        QCOMPARE(build.stored(QStringLiteral("Preference"), QStringLiteral("Email")),
-                 QStringLiteral("me@corvane-demo.example"));
+        QCOMPARE(build.stored(QStringLiteral("Preference"), QStringLiteral("Email")), kept);
         QCOMPARE(build.stored(QStringLiteral("Preference"), QStringLiteral("SchedlerEnable")), QStringLiteral("True"));
         QCOMPARE(build.stored(QStringLiteral("Preference"), QStringLiteral("MainFormPos")),
                  QStringLiteral("10,20,1000,680"));
@@ -137,7 +153,8 @@ private slots:
         QVERIFY(!engineData.contains("127.0.0.1:9/"));
     }
 
-    // make demo: a fresh home, whose first start fetches the engine data file with the wizard.
+    // make demo: a fresh home, whose first start fetches the engine data file with the wizard, and
+    // whose report mails go to the demo's address.
     void aFreshStartBeginsAnew()
     {
         DemoBuild build;
@@ -148,7 +165,7 @@ private slots:
         QVERIFY(!QFile::exists(build.engineDataPath()));
         QCOMPARE(build.stored(QStringLiteral("Setting"), QStringLiteral("EngineDataServer")),
                  build.reported(QStringLiteral("setting"), QStringLiteral("Setting\\EngineDataServer")));
-        QCOMPARE(build.stored(QStringLiteral("Preference"), QStringLiteral("Email")), QStringLiteral("<none>"));
+        QCOMPARE(build.stored(QStringLiteral("Preference"), QStringLiteral("Email")), demo::ReportAddress);
     }
 
     void comingBackWithoutAHomeSaysSo()

@@ -7,6 +7,8 @@
 #include "TestEnvironment.h"
 
 #include "data/EngineNames.h"
+#include "data/RegistryAPI.h"
+#include "platform/RegistryStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +31,6 @@ constexpr int kRunTimeoutMs = 300000;
 constexpr int kStartTimeoutMs = 60000;
 constexpr int kExitTimeoutMs = 60000;
 const QString kAccount = QStringLiteral("demo");
-const QString kMailAddress = QStringLiteral("reports@corvane-demo.example");
 const QByteArray kCrLf = "\r\n";
 
 // The i-th keyword's upper limit: every sixth keyword's lies below the listing next to its own,
@@ -137,12 +138,6 @@ struct Home
     // with its scheduled run due at once and reports mailed, and the keyword settings.
     bool write(const SimulatorProcess &sim, const QStringList &settings) const
     {
-        const QByteArray engineData =
-            downloadBytes(sim.value(QStringLiteral("serving"), QStringLiteral("enginedata")), kStartTimeoutMs);
-        if (!engineData.contains("[Engines]") ||
-            !writeFileBytes(dataRoot + QStringLiteral("/Quennet/Common/qrveng.dat"), engineData))
-            return false;
-
         const QString base = QStringLiteral("Software\\Quennet\\Vantor Corvane\\");
         QStringList registry = {QLatin1Char('[') + base + QStringLiteral("Version]"), QStringLiteral("Version=1.0.0"),
                                 QLatin1Char('[') + base + QStringLiteral("Setting]")};
@@ -154,15 +149,29 @@ struct Home
                  << QStringLiteral("UpdateEngineData=0") << QStringLiteral("SMTPServer=127.0.0.1")
                  << QStringLiteral("SMTPPort=") +
                         sim.value(QStringLiteral("setting"), QStringLiteral("Preference\\SMTPPort"))
-                 << QStringLiteral("ReporterName=Corvane Demo") << QStringLiteral("Email=") + kMailAddress;
+                 << QStringLiteral("ReporterName=Corvane Demo") << QStringLiteral("Email=") + demo::ReportAddress;
         QByteArray registryBytes;
         for (const QString &line : registry)
             registryBytes += line.toLatin1() + '\n';
-        const QString registryPath = configRoot + QStringLiteral("/Quennet/Corvane/registry.ini");
-        if (!writeFileBytes(registryPath, registryBytes) ||
-            !QFile::setPermissions(registryPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return false;
+        return writeFileBytes(registryPath(), registryBytes) &&
+               QFile::setPermissions(registryPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+               writeEngineData(sim) && writeAccount(settings);
+    }
 
+    QString registryPath() const { return configRoot + QStringLiteral("/Quennet/Corvane/registry.ini"); }
+
+    // The engine data file the simulator hands out, as the wizard fetches it.
+    bool writeEngineData(const SimulatorProcess &sim) const
+    {
+        const QByteArray engineData =
+            downloadBytes(sim.value(QStringLiteral("serving"), QStringLiteral("enginedata")), kStartTimeoutMs);
+        return engineData.contains("[Engines]") &&
+               writeFileBytes(dataRoot + QStringLiteral("/Quennet/Common/qrveng.dat"), engineData);
+    }
+
+    // The account with its scheduled run due at once and reports mailed, and its keyword settings.
+    bool writeAccount(const QStringList &settings) const
+    {
         return writeFileBytes(programFolder + QStringLiteral("Account.vtx"),
                               crlfLines({QLatin1Char('[') + engine + QLatin1Char(']'), QStringLiteral("1=") + kAccount,
                                          QStringLiteral("Last=1"), QString()})) &&
@@ -235,6 +244,7 @@ private slots:
     void positionsAfterATargetChange_data();
     void positionsAfterATargetChange();
     void aSaveOverTheFileSizeLimitFails();
+    void aFreshDemoHomeMailsTheReport();
 
 private:
     // Starts the simulator and writes the home of the engine's account with these keyword settings.
@@ -332,7 +342,7 @@ void tst_endtoend::scheduledRun()
     const QStringList mail = sim.mails().constFirst();
     QVERIFY2(mail.contains(QStringLiteral("Subject: Report for ") + engine + QLatin1Char('-') + kAccount),
              qPrintable(mail.join(QLatin1Char('\n'))));
-    QVERIFY(mail.filter(QStringLiteral("To: ")).join(QString()).contains(kMailAddress));
+    QVERIFY(mail.filter(QStringLiteral("To: ")).join(QString()).contains(demo::ReportAddress));
 
     // Every keyword keeps its settings.
     const QStringList kept = fileLines(home.settingsPath());
@@ -476,7 +486,7 @@ void tst_endtoend::aSaveOverTheFileSizeLimitFails()
     constexpr rlim_t kLimit = 16 * 1024;
     const Home home(engines::FindWhat);
     QVERIFY(home.dir.isValid());
-    const QString registryPath = home.configRoot + QStringLiteral("/Quennet/Corvane/registry.ini");
+    const QString registryPath = home.registryPath();
     // A store larger than the limit, with no version yet.
     QByteArray registry = "[Software\\Quennet\\Vantor Corvane\\Setting]\n";
     for (int i = 0; registry.size() < qsizetype(2 * kLimit); ++i)
@@ -505,6 +515,41 @@ void tst_endtoend::aSaveOverTheFileSizeLimitFails()
                             .arg(QString::fromLocal8Bit(corvane.readAll()))));
     QVERIFY2(readFileBytes(home.errorLogPath()).contains(failure), readFileBytes(home.errorLogPath()).constData());
     QCOMPARE(readFileBytes(registryPath), registry);
+}
+
+// make demo: the simulator points a fresh demo home at itself before the program's first start.
+// After that start (the wizard's engine data file, the version it stamps) the user makes an account
+// whose scheduled run mails its report, and types no address: the mail reaches the simulator.
+void tst_endtoend::aFreshDemoHomeMailsTheReport()
+{
+    const Home home(engines::FindWhat);
+    SimulatorProcess sim;
+    QVERIFY(home.dir.isValid());
+    QVERIFY2(
+        sim.start(QStringLiteral(CORVANE_SIM_BINARY), kStartTimeoutMs, {QStringLiteral("--home"), home.dir.path()}),
+        sim.process.readAllStandardError().constData());
+    RegistryStore store(home.registryPath());
+    QVERIFY(store.createKey(regkeys::Version) &&
+            store.setValue(regkeys::Version, QStringLiteral("Version"), QStringLiteral("1.0.0")));
+    QVERIFY(home.writeEngineData(sim));
+    QVERIFY(home.writeAccount(settingsLines()));
+
+    // The run ends with its mail sent or its failure logged.
+    runProgram(
+        home, sim,
+        [&] {
+            const QByteArray log = readFileBytes(home.errorLogPath());
+            return (!sim.mails().isEmpty() || log.contains("Error sending mail")) &&
+                   log.contains("tmrNext_Timer start...");
+        },
+        "the scheduled run did not end");
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(!sim.mails().isEmpty(), readFileBytes(home.errorLogPath()).constData());
+    const QStringList mail = sim.mails().constFirst();
+    QVERIFY2(mail.filter(QStringLiteral("To: ")).join(QString()).contains(demo::ReportAddress),
+             qPrintable(mail.join(QLatin1Char('\n'))));
+    errorLogHasNoFailure(home);
 }
 
 QTEST_GUILESS_MAIN(tst_endtoend)
