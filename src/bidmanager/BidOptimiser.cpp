@@ -159,7 +159,7 @@ void BidOptimiser::keepBelowUpperLimit(clsKeyword &keyword, int row)
     // "0.3" is "0.2999999999".
     const std::optional<amounttext::Amount> bid = amounttext::Amount::read(keyword.NewBid());
     const std::optional<amounttext::Amount> limit = amounttext::Amount::read(keyword.MaxBid());
-    if (!bid || !keywordbids::aboveLimit(*bid, limit))
+    if (!bid || !limit || !keywordbids::aboveLimit(*bid, limit))
         return;
     const QString capped = keywordbids::notAboveLimit(money::plainText(limit->value()), limit);
     keyword.setNewBid(capped);

@@ -95,13 +95,16 @@ Post toPost(const clsKeyword &keyword)
     // No bid that was never checked against its limit goes out.
     if (QString why = unreadable(keyword, bids, Purpose::Update); !why.isEmpty())
         return {Kind::KeptBack, {}, false, std::move(why)};
-    if (!aboveLimit(*bids.newBid, bids.maxBid))
-        return {Kind::Posted, bids.newBid->plainText(), false, {}};
+    // Both are amounts now, as the check above says.
+    const amounttext::Amount &newBid = bids.newBid.value();
+    const amounttext::Amount &limit = bids.maxBid.value();
+    if (!(newBid > limit))
+        return {Kind::Posted, newBid.plainText(), false, {}};
     // Above the limit as written, its own amount goes in its place; whether that still changes the
     // bid is decided as for any new bid.
     Bids capped = bids;
-    capped.newBid = bids.maxBid;
-    return {changed(capped) ? Kind::Posted : Kind::LimitIsBidRead, bids.maxBid->plainText(), true, {}};
+    capped.newBid = limit;
+    return {changed(capped) ? Kind::Posted : Kind::LimitIsBidRead, limit.plainText(), true, {}};
 }
 
 QString logText(const clsKeyword &keyword, const Post &post)

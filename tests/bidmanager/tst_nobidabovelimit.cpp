@@ -449,6 +449,9 @@ struct Window : World
     BidSession session;
 };
 
+const QStringList kEngines = {engines::FindWhat, engines::Kanoodle, engines::Sprinks, engines::Xuppa,
+                              engines::Espotting};
+
 enum class Moment
 {
     RightAfterUpdateBids,
@@ -505,8 +508,7 @@ private slots:
             {Edit::TypedOnAnUnmarkedKeyword, "9 typed, not marked"},
             {Edit::LimitLowered, "limit lowered"},
             {Edit::OtherCellOfTheSelectedRow, "other cell of the selected row"}};
-        for (const QString &engine :
-             {engines::FindWhat, engines::Kanoodle, engines::Sprinks, engines::Xuppa, engines::Espotting}) {
+        for (const QString &engine : kEngines) {
             for (const auto &[moment, when] : moments) {
                 for (const auto &[edit, what] : edits)
                     QTest::addRow("%s: %s, %s", qPrintable(engine), what, when) << engine << moment << edit;
@@ -597,13 +599,7 @@ private slots:
 
     // A new bid above a limit that is the bid read as a money value changes nothing: nothing is
     // sent, and the log says the bid read is kept rather than that the limit went out.
-    void aLimitThatIsTheBidReadSendsNothing_data()
-    {
-        QTest::addColumn<QString>("engine");
-        for (const QString &engine :
-             {engines::FindWhat, engines::Kanoodle, engines::Sprinks, engines::Xuppa, engines::Espotting})
-            QTest::addRow("%s", qPrintable(engine)) << engine;
-    }
+    void aLimitThatIsTheBidReadSendsNothing_data() { updateThroughEveryEngine_data(); }
 
     void aLimitThatIsTheBidReadSendsNothing()
     {
@@ -633,8 +629,7 @@ private slots:
     void updateThroughEveryEngine_data()
     {
         QTest::addColumn<QString>("engine");
-        for (const QString &engine :
-             {engines::FindWhat, engines::Kanoodle, engines::Sprinks, engines::Xuppa, engines::Espotting})
+        for (const QString &engine : kEngines)
             QTest::addRow("%s", qPrintable(engine)) << engine;
     }
 
