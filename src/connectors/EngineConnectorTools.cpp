@@ -3,7 +3,6 @@
 #include "ConnectorErrorCode.h"
 #include "EngineConnector.h"
 #include "data/KeywordBids.h"
-#include "data/KeywordSource.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
 #include "net/HttpControl.h"
@@ -13,7 +12,6 @@
 #include <QUrl>
 
 #include <exception>
-#include <optional>
 
 QString EngineConnector::engineKey(const char *name) const
 {
