@@ -15,13 +15,14 @@ enum class Need
 QString unusableBid(const QString &text, const std::optional<amounttext::Amount> &amount, const QString &what,
                     Need need)
 {
-    const QString named = QStringLiteral("its ") + what + QStringLiteral(" \"") + text + QLatin1Char('"');
-    if (!amount)
-        return text.trimmed().isEmpty() && need == Need::AmountOrEmpty ? QString()
-                                                                       : named + QStringLiteral(" is no amount");
-    if (need == Need::BidAmount && amount->negative())
-        return named + QStringLiteral(" has a minus sign");
-    return {};
+    QString fault;
+    if (!amount && (need == Need::BidAmount || !text.trimmed().isEmpty()))
+        fault = QStringLiteral(" is no amount");
+    else if (amount && need == Need::BidAmount && amount->negative())
+        fault = QStringLiteral(" has a minus sign");
+    if (fault.isEmpty())
+        return {};
+    return QStringLiteral("its ") + what + QStringLiteral(" \"") + text + QLatin1Char('"') + fault;
 }
 
 } // namespace
