@@ -65,6 +65,8 @@ template <typename Connector> struct Session
         account->setPassword(QStringLiteral("secret"));
         connector.setStartInterval(1);
         connector.setAccount(account);
+        // The limits a bid window gives the keywords it reads; no bid goes out unchecked against one.
+        host.setAccountDefaults(QStringLiteral("www.own.example"), QStringLiteral("5"), QStringLiteral("0.05"));
     }
 
     // Runs the action to its completion; its milliseconds, or -1 when it failed.

@@ -3,6 +3,7 @@
 #include "BidList.h"
 #include "BidMoney.h"
 #include "BidOptimiser.h"
+#include "data/KeywordBids.h"
 #include "data/clsKeyword.h"
 #include "data/modCommon.h"
 #include "platform/RuntimeError.h"
@@ -89,7 +90,7 @@ void BidOptimiser::MinLimit(clsKeyword &keyword, float bid, int row)
                     break;
                 }
             }
-            if (money::value(keyword.CurBid()) == money::value(keyword.NewBid()))
+            if (!keywordbids::changed(keyword))
                 keyword.setNewPos(keyword.CurPos());
         }
         m_grid.setNewBidText(row, money::twoDecimalText(keyword.NewBid()));
@@ -103,11 +104,14 @@ void BidOptimiser::MaxLimit(clsKeyword &keyword, float bid, int row)
     float hi = 0;
     float inc = 0;
     try {
+        // The limit as written: a text computed in single values may read above it exactly
+        // ("12345.68" for "12345.678", "0.56" for "0.555"); the limit's own decimal goes instead.
+        const std::optional<amounttext::Amount> limit = amounttext::Amount::read(keyword.MaxBid());
         hi = money::value(keyword.MaxBid());
         inc = incrementOf(keyword);
         if (!(bid > hi))
             return;
-        keyword.setNewBid(money::plainText(hi));
+        keyword.setNewBid(keywordbids::notAboveLimit(money::plainText(hi), limit));
         if (const std::shared_ptr<const BidList> list = bidList(keyword)) {
             // The best-ranked listing below the limit: ours goes just above it.
             for (int i = 1; i <= list->size(); ++i) {
@@ -117,17 +121,18 @@ void BidOptimiser::MaxLimit(clsKeyword &keyword, float bid, int row)
                         keyword.setNewPos(QString::number(i));
                     } else {
                         if (entry + inc <= hi)
-                            keyword.setNewBid(money::plainText(money::roundToCents(entry + inc)));
+                            keyword.setNewBid(
+                                keywordbids::notAboveLimit(money::plainText(money::roundToCents(entry + inc)), limit));
                         // Above the top listing there is no place better than the first.
                         keyword.setNewPos(QString::number(qMax(i - 1, 1)));
                     }
                     break;
                 }
             }
-            if (money::value(keyword.CurBid()) == money::value(keyword.NewBid()))
+            if (!keywordbids::changed(keyword))
                 keyword.setNewPos(keyword.CurPos());
         }
-        m_grid.setNewBidText(row, money::twoDecimalText(keyword.NewBid()));
+        m_grid.setNewBidText(row, newBidCellText(keyword.NewBid(), limit));
     } catch (const RuntimeError &e) {
         WriteLog(limitErrorText(QStringLiteral("MaxLimit_Error: "), e, bid, hi, inc));
     }

@@ -5,6 +5,7 @@
 #include "BidWindowLog.h"
 #include "data/AmountText.h"
 #include "data/DataText.h"
+#include "data/KeywordBids.h"
 #include "data/modCommon.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeError.h"
@@ -33,24 +34,6 @@ int minuteOfDay(const QString &text)
     if (const std::optional<int> minute = timetext::minuteOfDay(text))
         return *minute;
     throw RuntimeError(13, kSource, QStringLiteral("Type mismatch: \"") + text + QStringLiteral("\" is no time"));
-}
-
-enum class Field
-{
-    EmptyAllowed, // an amount or nothing
-    Amount,
-    BidAmount, // an amount without a minus sign
-};
-
-// "" when the field may be used; otherwise why not.
-QString unreadableField(const QString &text, const QString &what, Field field)
-{
-    const bool usable = field == Field::BidAmount
-                            ? amounttext::isBidAmount(text)
-                            : amounttext::isAmount(text) || (field == Field::EmptyAllowed && text.trimmed().isEmpty());
-    if (usable)
-        return {};
-    return QStringLiteral("its ") + what + QStringLiteral(" \"") + text + QStringLiteral("\" is no amount");
 }
 
 // Weekday digits run 1 Sunday to 7 Saturday; Qt's run 1 Monday to 7 Sunday.
@@ -121,7 +104,9 @@ bool BidOptimiser::optimiseRow(int row)
     m_walk = {};
     m_walk.record = &keyword;
     // A keyword whose bids cannot be read keeps the bid read; the walk goes on with the next row.
-    const QString unreadable = keyword.Show() == 0 ? QString() : unreadableBids(keyword, false);
+    const QString unreadable = keyword.Show() == 0 ? QString()
+                                                   : keywordbids::unreadable(keyword, keywordbids::read(keyword),
+                                                                             keywordbids::Purpose::Optimise);
     if (!unreadable.isEmpty())
         WriteLog(QStringLiteral("frmAutoBid_ChangeNewBid: the keyword \"") + keyword.Keyword() +
                  QStringLiteral("\" is not optimised: ") + unreadable);
@@ -170,17 +155,22 @@ void BidOptimiser::applyStrategy(clsKeyword &keyword, int row)
 
 void BidOptimiser::keepBelowUpperLimit(clsKeyword &keyword, int row)
 {
-    try {
-        if (!money::isMoneyText(keyword.NewBid()))
-            return;
-        const float hi = money::value(keyword.MaxBid());
-        if (money::value(keyword.NewBid()) > hi) {
-            keyword.setNewBid(money::plainText(hi));
-            m_grid.setNewBidText(row, money::twoDecimalText(hi));
-        }
-    } catch (const RuntimeError &e) {
-        WriteLog(QStringLiteral("frmAutoBid_ChangeNewBid error: ") + e.description);
-    }
+    // Held against the limit as written, exactly: in single values "12345.68" is "12345.678", and
+    // "0.3" is "0.2999999999".
+    const std::optional<amounttext::Amount> bid = amounttext::Amount::read(keyword.NewBid());
+    const std::optional<amounttext::Amount> limit = amounttext::Amount::read(keyword.MaxBid());
+    if (!bid || !limit || !keywordbids::aboveLimit(*bid, limit))
+        return;
+    const QString capped = keywordbids::notAboveLimit(money::plainText(limit->value()), limit);
+    keyword.setNewBid(capped);
+    m_grid.setNewBidText(row, newBidCellText(capped, limit));
+}
+
+QString BidOptimiser::newBidCellText(const QString &newBid, const std::optional<amounttext::Amount> &limit)
+{
+    const QString cents = money::twoDecimalText(newBid);
+    const std::optional<amounttext::Amount> shown = amounttext::Amount::read(cents);
+    return shown && keywordbids::aboveLimit(*shown, limit) ? newBid : cents;
 }
 
 bool autoBidOn(const QString &autoBid)
@@ -242,10 +232,11 @@ void BidOptimiser::HighLightNewBid(int row)
 void BidOptimiser::highLight(int row, const clsKeyword &keyword)
 {
     try {
-        if (money::isMoneyText(keyword.CurBid()) && money::isMoneyText(keyword.NewBid())) {
-            const bool changed = money::value(keyword.CurBid()) != money::value(keyword.NewBid());
-            m_grid.setNewBidColor(row, changed ? bidcolours::blue() : bidcolours::black());
-        }
+        keywordbids::Bids bids;
+        bids.curBid = amounttext::Amount::read(keyword.CurBid());
+        bids.newBid = amounttext::Amount::read(keyword.NewBid());
+        if (bids.curBid && bids.newBid)
+            m_grid.setNewBidColor(row, keywordbids::changed(bids) ? bidcolours::blue() : bidcolours::black());
     } catch (const RuntimeError &e) {
         WriteLog(QStringLiteral("frmAutoBid_HighLightNewBid error: ") + e.description);
     }
@@ -272,19 +263,6 @@ void BidOptimiser::writeTwoDecimalBid(clsKeyword &keyword, int row, float bid)
     const QString text = money::twoDecimalText(bid);
     m_grid.setNewBidText(row, text);
     keyword.setNewBid(text);
-}
-
-QString BidOptimiser::unreadableBids(const clsKeyword &keyword, bool forUpdate)
-{
-    QString why = unreadableField(keyword.CurBid(), QStringLiteral("current bid"), Field::EmptyAllowed);
-    if (why.isEmpty() && forUpdate)
-        why = unreadableField(keyword.NewBid(), QStringLiteral("new bid"), Field::BidAmount);
-    if (why.isEmpty())
-        why = unreadableField(keyword.MaxBid(), QStringLiteral("upper limit"),
-                              forUpdate ? Field::BidAmount : Field::EmptyAllowed);
-    if (why.isEmpty())
-        why = unreadableField(keyword.MinBid(), QStringLiteral("lower limit"), Field::EmptyAllowed);
-    return why;
 }
 
 bool BidOptimiser::autoBidValue(const QString &autoBid)

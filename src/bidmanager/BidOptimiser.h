@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/AmountText.h"
 #include "data/KeywordCollection.h"
 
 #include <QString>
@@ -20,8 +21,9 @@ class clsKeyword;
 // Per allowed keyword, in this order: stay in position with the bid limits (`EliminateGap`),
 // then the strategy of `BidTo`: a target position (`FixedBidToTarget`, falling back to the
 // best-value range of `Range` when the target bid would pass the upper limit) or a best-value
-// range (`FixedBidToBest`). Last, a money-text `NewBid` above the upper limit is brought down to
-// it, so no allowed keyword ever leaves above `MaxBid`.
+// range (`FixedBidToBest`). Last, a `NewBid` above the upper limit as written is brought down to
+// it, so no allowed keyword ever leaves above `MaxBid`. The arithmetic is in single values; only
+// where a result, as written, would exceed the limit exactly is the limit's own decimal written.
 //
 // The competitors' bids by position (the `BidList`) come from the record's five look-up bids
 // and the keyword's stored search result file. During a walk the list is built once per keyword
@@ -82,11 +84,6 @@ public:
     // Whether a position is still within the worse end of a position or range text ("2-4"):
     // a position better than the range counts as in range; a text without a number counts 0.
     static bool InPositionRange(const QString &position, const QString &range);
-    // Why the keyword's bids cannot be worked with, "" when they can: its current bid, an upper or
-    // lower limit holding a text that is no amount. For the update (`forUpdate`) also a new bid and
-    // an upper limit that are no amount or below zero, an empty upper limit among them, since no bid
-    // may go out unchecked against its limit.
-    static QString unreadableBids(const clsKeyword &keyword, bool forUpdate);
     // A keyword's AutoBid read as a Boolean: "True"/"False" in any case, or a number (non-zero is
     // True). Raises RuntimeError for any other text.
     static bool autoBidValue(const QString &autoBid);
@@ -102,7 +99,11 @@ private:
     bool optimiseRow(int row);
     void highLight(int row, const clsKeyword &keyword);
     void applyStrategy(clsKeyword &keyword, int row);
+    // Last, a NewBid above the upper limit as written is brought down to it.
     void keepBelowUpperLimit(clsKeyword &keyword, int row);
+    // The NewBid cell's text: the new bid's two-decimal text, or the bid as it stands where that
+    // would show more than the upper limit as written ("0.555" is not shown as "0.56").
+    static QString newBidCellText(const QString &newBid, const std::optional<amounttext::Amount> &limit);
     // The keyword's BidList: during a walk the one built for the keyword, otherwise a fresh one;
     // null for no list.
     std::shared_ptr<const BidList> bidList(const clsKeyword &keyword) const;

@@ -4,6 +4,7 @@
 #include "BidOptimiser.h"
 #include "KeywordReports.h"
 
+#include "data/KeywordBids.h"
 #include "data/KeywordCollection.h"
 
 namespace reportmail {
@@ -67,7 +68,7 @@ qsizetype forEachListed(const KeywordCollection &keywords, const std::function<v
         const float current = money::value(k.CurBid());
         const float next = money::value(k.NewBid());
         const bool outbid = !k.BidTo().isEmpty() && !BidOptimiser::InPositionRange(k.NewPos(), k.BidTo());
-        if (current == next && !outbid)
+        if (!keywordbids::changed(k) && !outbid)
             continue;
         row.position = position;
         row.keyword = k.Keyword();

@@ -10,9 +10,9 @@
 
 #include "bidmanager/BidMoney.h"
 #include "connectors/EngineConnector.h"
-#include "data/AmountText.h"
 #include "data/DataText.h"
 #include "data/EngineNames.h"
+#include "data/KeywordBids.h"
 #include "data/KeywordSource.h"
 #include "data/clsAccount.h"
 #include "data/clsKeywords.h"
@@ -588,49 +588,33 @@ void RunController::m_oRanking_Cancelled()
 // ---------------------------------------------------------------------------------------------
 // Update
 
-void RunController::capNewBidsAtUpperLimit()
+void RunController::showWhatIsPosted()
 {
-    using Kind = EngineConnector::PostedBid::Kind;
-    QStringList changed;
+    using Kind = keywordbids::Post::Kind;
+    QStringList rewritten;
     const KeywordCollectionPtr keywords = m_keywords.keywords();
+    if (!keywords)
+        return;
     for (const auto &entry : *keywords) {
         clsKeyword &k = *entry.record;
-        // Every keyword whose bid the connector would post, marked or not: the connector is handed
-        // them all and decides by its own rule.
-        const EngineConnector::PostedBid post = EngineConnector::bidToPost(k);
-        if (post.kind == Kind::Unchanged)
+        // Every keyword the connector would post, marked or not: it is handed them all and asks the
+        // same rule again as each of its posts goes out.
+        const keywordbids::Post post = keywordbids::toPost(k);
+        const QString line = keywordbids::logText(k, post);
+        if (line.isEmpty())
             continue;
-        // A keyword whose bid or limits cannot be read keeps the bid read, so no bid that was never
-        // checked against its limit goes out; the other keywords go on.
-        const QString unreadable = BidOptimiser::unreadableBids(k, true);
-        if (!unreadable.isEmpty()) {
-            WriteLog(QStringLiteral("frmAutoBid_UpdateBids: the keyword \"") + k.Keyword() +
-                     QStringLiteral("\" keeps its bid ") + k.CurBid() + QStringLiteral(": ") + unreadable);
-            k.setNewBid(k.CurBid());
-            changed.append(k.Keyword());
-            continue;
-        }
-        // What goes out against the limit as written, exactly: no float makes "0.500000001" the
-        // limit "0.50". Above it, the limit's own amount goes out, in the form posted.
-        const std::optional<amounttext::Amount> limit = amounttext::Amount::read(k.MaxBid());
-        if (!(post.amount > *limit))
-            continue;
-        const QString limitText = limit->plainText();
-        WriteLog(QStringLiteral("frmAutoBid_UpdateBids: the new bid ") + k.NewBid() + QStringLiteral(" of \"") +
-                 k.Keyword() + QStringLiteral("\" is above its upper limit; ") + limitText +
-                 QStringLiteral(" is sent instead"));
-        k.setNewBid(limitText);
-        changed.append(k.Keyword());
+        WriteLog(QStringLiteral("frmAutoBid_UpdateBids: ") + line);
+        k.setNewBid(post.kind == Kind::Posted ? post.text : k.CurBid());
+        rewritten.append(k.Keyword());
     }
-    if (changed.isEmpty())
+    if (rewritten.isEmpty())
         return;
     m_keywords.setSettingsChanged(true);
-    // The grid shows what is sent.
     KeywordGridModel &grid = m_rows.grid();
     QHash<QString, int> rows;
     for (int row = 0; row < grid.keywordRowCount(); ++row)
         rows.insert(KeywordCollection::foldKey(grid.keywordText(row)), row);
-    for (const QString &keyword : std::as_const(changed)) {
+    for (const QString &keyword : std::as_const(rewritten)) {
         const int row = rows.value(KeywordCollection::foldKey(keyword), -1);
         const KeywordPtr k = keywords->item(keyword);
         if (row < 0 || !k)
@@ -648,16 +632,14 @@ void RunController::UpdateBids()
     try {
         if (!m_keywords.keywords())
             throw notSet(QStringLiteral(": no keyword list is loaded"));
-        // Whatever set a new bid (the optimiser, an edit, a file), none above its limit is posted;
-        // the save point below then writes what is sent.
-        capNewBidsAtUpperLimit();
+        // Whatever set a new bid (the optimiser, an edit, a file), the grid and the log show what
+        // the connector will post; the save point below then writes it.
+        showWhatIsPosted();
         m_keywords.SavePending();
         m_updatedKeywords.clear();
         for (const auto &entry : *m_keywords.keywords()) {
             const clsKeyword &k = *entry.record;
-            // Equal texts first: a bid read that is no amount is kept as it is, never read.
-            if (k.source() != KeywordSource::AddedLocally && marked(k) && k.CurBid() != k.NewBid() &&
-                money::value(k.CurBid()) != money::value(k.NewBid()))
+            if (k.source() != KeywordSource::AddedLocally && marked(k) && keywordbids::changed(k))
                 m_updatedKeywords.append(k.Keyword());
         }
         if (m_updatedKeywords.isEmpty()) {

@@ -67,6 +67,11 @@ public:
     void GetBidCompleted(qint32 errorCode, const QString &errorText);
     void RemoveInActiveKeyword(bool keepAll);
     void UpdateBids();
+    // Before an update, and before the unattended run counts and mails what it will post: each new
+    // bid the posting rule would not post as it stands (above its upper limit, or one that keeps
+    // the bid read) becomes what it posts, in the record and the grid, with its log line. The
+    // connector asks the same rule again as each post goes out, for the edits made meanwhile.
+    void showWhatIsPosted();
     void UpdateBidCompleted(qint32 errorCode, const QString &errorText);
     void LookUpComplete();
     void m_oRanking_Cancelled();
@@ -104,8 +109,6 @@ private:
     void lookupEndedWithoutUpdate();
     // The grid refilled from the records and every new bid computed; false when either failed.
     bool refillAndOptimise();
-    // The last gate before the connector: no new bid above its keyword's upper limit.
-    void capNewBidsAtUpperLimit();
 
     RunKeywords &m_keywords;
     RunGridRows &m_rows;

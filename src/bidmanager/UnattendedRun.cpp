@@ -10,6 +10,7 @@
 
 #include "bidmanager/BidMoney.h"
 #include "data/DataText.h"
+#include "data/KeywordBids.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
 #include "net/BlockingDepth.h"
@@ -137,6 +138,9 @@ void UnattendedRun::LimitKeywordUpdated()
                 throw RuntimeError(91, kSource,
                                    QStringLiteral("Object variable or With block variable not set: no keyword list "
                                                   "is loaded"));
+            // The counters and the mail show what the update will post: the check before it is made
+            // here, first (the update's own finds nothing more to change).
+            m_run.showWhatIsPosted();
             const QString now = datatext::dateTimeText(m_window.clock().now());
             const KeywordGridModel &grid = m_rows.grid();
             for (int row = 0; row < grid.keywordRowCount(); ++row) {
@@ -148,8 +152,8 @@ void UnattendedRun::LimitKeywordUpdated()
                     throw RuntimeError(5, kSource,
                                        QStringLiteral("Invalid procedure call or argument: the keyword \"") + keyword +
                                            QStringLiteral("\" is not in the keyword list"));
-                const bool changed =
-                    k->CurBid() != k->NewBid() && money::value(k->CurBid()) != money::value(k->NewBid());
+                // A change the update posts; a bid it keeps back is no change.
+                const bool changed = keywordbids::toPost(*k).kind == keywordbids::Post::Kind::Posted;
                 if (IsNewUpdatePeriod(k->FirstUpdateTime())) {
                     k->setUpdateNumber(changed ? QStringLiteral("1") : QStringLiteral("0"));
                     k->setFirstUpdateTime(changed ? now : QString());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "data/AmountText.h"
 #include "data/KeywordCollection.h"
 
 #include <QDateTime>
@@ -68,30 +67,6 @@ public:
     // not list may still be on the engine.
     bool readPartly() const { return m_readPartly; }
     HttpControl *httpControl() const { return m_http; }
-
-    // What an update posts for one keyword: the one rule every engine's update follows and the bid
-    // window's last check before an update asks, so that every bid that can go out is checked.
-    struct PostedBid
-    {
-        enum class Kind
-        {
-            // Nothing: a keyword only added here, or a new bid that is the bid read (the same text,
-            // or the same money value as CsngX reads both); the engine keeps its bid.
-            Unchanged,
-            // Nothing: the new bid is no amount, or one below zero, which an engine would refuse or
-            // take as another bid; the engine keeps the bid read.
-            NoAmount,
-            // The new bid, as `text`.
-            Posted,
-        };
-        Kind kind = Kind::Unchanged;
-        // The new bid posted, as read once: what the last check holds against the upper limit.
-        amounttext::Amount amount;
-        // Its plain decimal (amounttext::Amount::plainText): "$0.75" and "0,75" go out as "0.75",
-        // "0.500000001" as it stands, so an engine gets exactly the number checked.
-        QString text;
-    };
-    static PostedBid bidToPost(const clsKeyword &keyword);
 
 protected:
     // A release asked for while the action is on the stack waits until the action has ended.
@@ -176,17 +151,29 @@ protected:
     // refused post writes its log line and yields the empty reply, as a failed post would.
     QString PostSignIn(const FieldCollection &loginFields, const QString &actionURL, const QString &userNameField,
                        const QString &passwordField);
-    // Writes the new bid of every keyword the rule above posts into the bid input of its row (rows
-    // keyed by keyword); every other row keeps the bid read, a new bid that is no amount with a log
-    // line.
-    void EditNewBids(const FieldCollection &rows);
+    // Writes into the bid input of each row of a page or batch (rows keyed by keyword) what the
+    // posting rule (data/KeywordBids.h) posts for its keyword as the keyword stands now: asked right
+    // before that page or batch goes out, so that an edit made while the update runs is held
+    // against the limit as it is then. A row whose keyword posts nothing keeps the bid it holds;
+    // a cap or a keyword kept back gets its log line. Gives the keywords posted with their bids.
+    struct PostedRow
+    {
+        KeywordPtr keyword;
+        QString bid;
+    };
+    QList<PostedRow> EditNewBids(const FieldCollection &batch);
+    // The rows from..to-1 of a list, under their keys, for EditNewBids.
+    static FieldCollection rowsBetween(const FieldCollection &rows, qsizetype from, qsizetype to);
+    // At the start of an update: every keyword whose bid would change but that has no row is on no
+    // page read, and the toolkit notes it; nothing of it is posted.
+    void noteKeywordsWithoutRow(const FieldCollection &rows) const;
     // Merges a keyword row just read into KeywordsCollection: the bid read is its current and its
     // new bid; positionBids are the bids of positions 1 to 5 shown, as many as the engine shows.
     void mergeKeywordRead(const QString &keyword, const QString &bid, const QString &position,
                           const QStringList &positionBids);
-    // The update step of the engines that post every row read: the start State, the new bids
-    // written into the rows, the engine's posts, the closing State and the completion event. The
-    // login time counts from its end, whatever the outcome.
+    // The update step of the engines that post every row read: the start State, the keywords on no
+    // row noted, the engine's posts (each writing its rows' new bids by EditNewBids), the closing
+    // State and the completion event. The login time counts from its end, whatever the outcome.
     void runUpdateStep(const QString &sProgress, const QString &sMax, const FieldCollection &rows,
                        const std::function<bool()> &post);
     // The markers of the bid listing page that the engines reading a listing share.

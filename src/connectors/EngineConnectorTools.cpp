@@ -2,8 +2,7 @@
 // bids written into the rows read, the merge of a keyword read and the common update step.
 #include "ConnectorErrorCode.h"
 #include "EngineConnector.h"
-#include "data/AmountText.h"
-#include "data/KeywordSource.h"
+#include "data/KeywordBids.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
 #include "net/HttpControl.h"
@@ -13,7 +12,6 @@
 #include <QUrl>
 
 #include <exception>
-#include <optional>
 
 QString EngineConnector::engineKey(const char *name) const
 {
@@ -65,44 +63,54 @@ QString EngineConnector::PostSignIn(const FieldCollection &loginFields, const QS
     return PostToServer(postURL, body);
 }
 
-EngineConnector::PostedBid EngineConnector::bidToPost(const clsKeyword &keyword)
+QList<EngineConnector::PostedRow> EngineConnector::EditNewBids(const FieldCollection &batch)
 {
-    using Kind = PostedBid::Kind;
-    if (keyword.source() == KeywordSource::AddedLocally || keyword.NewBid() == keyword.CurBid())
-        return {};
-    // A new bid equal to the bid read is no change: after a re-read the row holds what the engine
-    // has now, which may have been changed since on the engine's own pages.
-    if (CsngX(keyword.NewBid()) == CsngX(keyword.CurBid()))
-        return {};
-    const std::optional<amounttext::Amount> amount = amounttext::Amount::read(keyword.NewBid());
-    if (!amount || amount->negative())
-        return {Kind::NoAmount, {}, {}};
-    return {Kind::Posted, *amount, amount->plainText()};
+    QList<PostedRow> posted;
+    if (!m_keywords)
+        return posted;
+    for (const auto &entry : batch) {
+        if (entry.key.isEmpty())
+            continue; // a row of the page's own, posted as read
+        const KeywordPtr keyword = m_keywords->item(entry.key);
+        if (!keyword)
+            continue;
+        const keywordbids::Post post = keywordbids::toPost(*keyword);
+        if (const QString line = keywordbids::logText(*keyword, post); !line.isEmpty())
+            WriteLog(formName() + QStringLiteral("_UpdateBids: ") + line);
+        if (post.kind != keywordbids::Post::Kind::Posted)
+            continue;
+        // The record keeps the text it was given; only the post carries the plain form.
+        entry.record->sBidValue = post.text;
+        posted.append({keyword, post.text});
+    }
+    return posted;
 }
 
-void EngineConnector::EditNewBids(const FieldCollection &rows)
+FieldCollection EngineConnector::rowsBetween(const FieldCollection &rows, qsizetype from, qsizetype to)
+{
+    FieldCollection batch;
+    for (qsizetype i = from; i < to; ++i) {
+        const QString key = rows.keyAt(i);
+        if (key.isEmpty())
+            batch.add(rows.at(i));
+        else
+            batch.add(rows.at(i), key);
+    }
+    return batch;
+}
+
+void EngineConnector::noteKeywordsWithoutRow(const FieldCollection &rows) const
 {
     if (!m_keywords)
         return;
-    KeywordCollection posted;
+    KeywordCollection missing;
     for (const auto &entry : *m_keywords) {
         const KeywordPtr &keyword = entry.record;
-        const PostedBid post = bidToPost(*keyword);
-        if (post.kind == PostedBid::Kind::Posted) {
-            if (post.text == keyword->NewBid()) {
-                posted.add(keyword, entry.key);
-            } else {
-                // The record keeps the text it was given; only the post carries the plain form.
-                auto copy = KeywordPtr::create(*keyword);
-                copy->setNewBid(post.text);
-                posted.add(copy, entry.key);
-            }
-        } else if (post.kind == PostedBid::Kind::NoAmount && rows.contains(keyword->Keyword())) {
-            WriteLog(formName() + QStringLiteral("_UpdateBids: the new bid of ") + keyword->Keyword() +
-                     QStringLiteral(" is no amount; the bid read is posted"));
-        }
+        if (!rows.contains(keyword->Keyword()) &&
+            keywordbids::toPost(*keyword).kind != keywordbids::Post::Kind::Unchanged)
+            missing.add(keyword, entry.key);
     }
-    m_toolkit->EditKeywordFields(posted, rows);
+    m_toolkit->EditKeywordFields(missing, rows);
 }
 
 void EngineConnector::mergeKeywordRead(const QString &keyword, const QString &bid, const QString &position,
@@ -128,7 +136,7 @@ void EngineConnector::runUpdateStep(const QString &sProgress, const QString &sMa
 {
     try {
         emit State(QStringLiteral("Please wait while updating your keyword bids ...."), sProgress, sMax);
-        EditNewBids(rows);
+        noteKeywordsWithoutRow(rows);
         const bool ok = post();
         recordLogin();
         if (ok)

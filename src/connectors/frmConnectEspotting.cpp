@@ -165,8 +165,12 @@ void frmConnectEspotting::UpdateBidX()
         for (const KeywordPtr &keyword : records) {
             if (Cancelled())
                 break;
-            const PostedBid post = bidToPost(*keyword);
-            if (post.kind == PostedBid::Kind::Unchanged) {
+            // Decided as its request goes out: an edit made while the ones before it went counts.
+            const keywordbids::Post post = keywordbids::toPost(*keyword);
+            if (const QString line = keywordbids::logText(*keyword, post); !line.isEmpty())
+                WriteLog(formName() + QStringLiteral("_UpdateBidX: ") + line);
+            if (post.kind == keywordbids::Post::Kind::Unchanged ||
+                post.kind == keywordbids::Post::Kind::LimitIsBidRead) {
                 emit State(kNotChange, QStringLiteral("+2"), kNotChange);
                 continue;
             }
@@ -199,14 +203,13 @@ void frmConnectEspotting::UpdateBidX()
     }
 }
 
-bool frmConnectEspotting::sendChange(const KeywordPtr &keyword, const PostedBid &post, const QString &credentialQuery)
+bool frmConnectEspotting::sendChange(const KeywordPtr &keyword, const keywordbids::Post &post,
+                                     const QString &credentialQuery)
 {
-    // A new bid that is no amount (empty, text, below zero) would be taken as a bid by the engine.
-    if (post.kind != PostedBid::Kind::Posted) {
-        WriteLog(formName() + QStringLiteral("_UpdateBidX: the new bid of ") + keyword->Keyword() +
-                 QStringLiteral(" is no amount; it is not sent"));
+    // A keyword kept back (a bid or a limit that is no amount) is never sent: the engine would take
+    // such a text as a bid.
+    if (post.kind != keywordbids::Post::Kind::Posted)
         return false;
-    }
     // The engine takes its changes as a GET; log lines of the transport name host and path only.
     const QString address = m_xmlHost + ChangeBidPath + QLatin1Char('?') + credentialQuery +
                             QStringLiteral("&keyword=") + formencoding::queryEncode(keyword->Keyword()) +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineConnector.h"
+#include "data/KeywordBids.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,7 +70,7 @@ private:
     bool GetListingResults(const QString &xml);
     void UpdateBidX();
     // Sends the change request of one keyword; true when the engine took it.
-    bool sendChange(const KeywordPtr &keyword, const PostedBid &post, const QString &credentialQuery);
+    bool sendChange(const KeywordPtr &keyword, const keywordbids::Post &post, const QString &credentialQuery);
     void ProcessLookupResult(const QString &reply, const QString &keyword);
     void writeResultFile(const QString &keyword, const QByteArray &bytes) const;
 

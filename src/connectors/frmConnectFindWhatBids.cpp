@@ -12,6 +12,8 @@
 #include "net/modDeclaration.h"
 #include "platform/RuntimeError.h"
 
+#include <QHash>
+
 #include <exception>
 
 using connectortext::visibleText;
@@ -193,7 +195,7 @@ void frmConnectFindWhat::UpdateBids()
     try {
         emit State(QStringLiteral("Please wait while updating your keyword bids ...."), QStringLiteral("0"),
                    QStringLiteral("18"));
-        EditNewBids(*m_colFields);
+        noteKeywordsWithoutRow(*m_colFields);
 
         if (!SentBidsToServer()) {
             finishUpdate(false, ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
@@ -216,16 +218,29 @@ bool frmConnectFindWhat::SentBidsToServer()
 {
     try {
         emit State(QStringLiteral("Updating bids ..."), kNotChange, kNotChange);
+        // The keyword of each keyword row; the additional rows have none.
+        QHash<const clsField *, QString> keywordOf;
+        for (const auto &entry : std::as_const(*m_colFields)) {
+            if (!entry.key.isEmpty())
+                keywordOf.insert(entry.record.data(), entry.key);
+        }
         for (const PagePtr &page : std::as_const(m_colPages)) {
             QString shown;
             if (!GetPage(shown, page->PageURL())) {
                 setFailure(PageBeforePostFailed, QStringLiteral("Unable go to web page: ") + page->PageURL());
                 return false;
             }
-            // Each page posts the rows read from it, whatever number of additional rows it had.
+            // Each page posts the rows read from it, whatever number of additional rows it had;
+            // its new bids are decided as it goes out, so an edit made meanwhile counts.
             FieldCollection post;
-            for (const FieldPtr &row : page->Rows())
-                post.add(row);
+            for (const FieldPtr &row : page->Rows()) {
+                const QString keyword = keywordOf.value(row.data());
+                if (keyword.isEmpty())
+                    post.add(row);
+                else
+                    post.add(row, keyword);
+            }
+            EditNewBids(post);
             if (m_oFirstPageField)
                 post.add(m_oFirstPageField);
             post.add(page->TermCount());

@@ -285,9 +285,9 @@ bool frmConnectKanoodle::SentBidsToServer()
         const QString address = http().url();
         qsizetype posted = 0;
         const auto post = [&](int pageNumber, qsizetype rowCount) {
-            FieldCollection batch;
-            for (qsizetype i = 0; i < rowCount; ++i)
-                batch.add(rows->at(posted + i));
+            // Each page's new bids are decided as it goes out: an edit made meanwhile counts.
+            const FieldCollection batch = rowsBetween(*rows, posted, posted + rowCount);
+            EditNewBids(batch);
             posted += rowCount;
             const FieldCollectionPtr fields = clsConnect::AddCollection(batch, *pageFields);
             const QString body = toolkit().CreatePostStringFromCollection(

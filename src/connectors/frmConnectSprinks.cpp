@@ -248,9 +248,12 @@ bool frmConnectSprinks::SentBidsToServer()
         qsizetype i = 0;
         while (i < count) {
             const QString page = rows->at(i)->sFieldValue5;
-            FieldCollection batch;
+            const qsizetype first = i;
             while (i < count && rows->at(i)->sFieldValue5 == page)
-                batch.add(rows->at(i++));
+                ++i;
+            // Each page's new bids are decided as it goes out: an edit made meanwhile counts.
+            const FieldCollection batch = rowsBetween(*rows, first, i);
+            EditNewBids(batch);
             const QString body = QStringLiteral("overrideAction=Submit%20all%20bid%20changes&") +
                                  toolkit().CreatePostStringFromCollection(batch, m_listing.sPageFieldName,
                                                                           QStringLiteral("1"), QString(), QString()) +

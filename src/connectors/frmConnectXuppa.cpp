@@ -12,7 +12,6 @@
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <exception>
@@ -254,28 +253,15 @@ bool frmConnectXuppa::SentBidsToServer()
         if (!account)
             throw RuntimeError(91, formName(), QStringLiteral("no account is set"));
 
-        // The keyword whose new bid each row posts, with the bid posted; a row that keeps the bid
-        // read has none.
-        QHash<const clsField *, std::pair<KeywordPtr, QString>> posting;
-        if (const KeywordCollectionPtr keywords = KeywordsCollection()) {
-            for (const auto &entry : *keywords) {
-                const KeywordPtr &keyword = entry.record;
-                const FieldPtr row = rows->item(keyword->Keyword());
-                const PostedBid post = bidToPost(*keyword);
-                if (row && post.kind == PostedBid::Kind::Posted)
-                    posting.insert(row.data(), {keyword, post.text});
-            }
-        }
-
         const qsizetype count = rows->count();
         // The first batch is posted even without rows.
         const qsizetype batches = qMax<qsizetype>(1, (count + size - 1) / size);
         for (qsizetype b = 1; b <= batches; ++b) {
             const qsizetype from = (b - 1) * size;
             const qsizetype to = qMin(b * size, count);
-            FieldCollection batch;
-            for (qsizetype i = from; i < to; ++i)
-                batch.add(rows->at(i));
+            // Each batch's new bids are decided as it goes out: an edit made meanwhile counts.
+            const FieldCollection batch = rowsBetween(*rows, from, to);
+            const QList<PostedRow> posted = EditNewBids(batch);
             const FieldCollectionPtr fields = clsConnect::AddCollection(batch, *hidden);
             const QString body = toolkit().CreatePostStringFromCollection(*fields, m_listing.sPageFieldName,
                                                                           QString::number(b), QString(), QString()) +
@@ -287,10 +273,8 @@ bool frmConnectXuppa::SentBidsToServer()
             if (reply.isEmpty())
                 return false;
             // The engine took this batch: its keywords now bid what was posted.
-            for (const auto &entry : batch) {
-                if (const auto found = posting.constFind(entry.record.data()); found != posting.cend())
-                    found->first->setCurBid(found->second);
-            }
+            for (const PostedRow &row : posted)
+                row.keyword->setCurBid(row.bid);
             if (b == 1) {
                 emit State(QStringLiteral("Updating bids..."), QStringLiteral("1"), QStringLiteral("Notchange"));
                 if (batches > 1)

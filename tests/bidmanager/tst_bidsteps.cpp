@@ -75,6 +75,16 @@ private slots:
                 "BidTo=1-4;MaxBid=2.00;CurBid=0.60;CurPos=2;NextBid=0.55", {"1.20", "0.60", "0.55", "0.50"}, "0.60",
                 "0.60", "2", "black", "red");
             row("dollar texts", "walk", "CurBid=$0.50;CurPos=3;NextBid=$0.40", {}, "0.41", "0.41", "3", "blue", "red");
+            // Limits whose single value reads above them as written: the NewBid written, and the
+            // cell, are never above the limit exactly.
+            row("upper limit with more digits than a float holds", "walk",
+                "MaxBid=12345.678;CurBid=20000;CurPos=1;NextBid=", {}, "12345.678", "12345.678", "1", "blue", "black");
+            row("upper limit a hair below its single value", "walk",
+                "MaxBid=0.2999999999;CurBid=0.50;CurPos=3;NextBid=0.40", {}, "0.2999999999", "0.2999999999", "3",
+                "blue", "red");
+            row("upper limit between cents, competitor a cent below", "walk",
+                "MaxBid=0.555;CurBid=0.70;CurPos=1;NextBid=0.60", {"0.70", "0.60", "0.545"}, "0.555", "0.555", "2",
+                "blue", "red");
 
             // Stay in position and the limits.
             row("gap closed", "gap", "CurBid=0.50;CurPos=3;NextBid=0.40", {}, "0.41", "0.41", "3", "", "red");
@@ -122,6 +132,15 @@ private slots:
                 "1", "", "");
             row("MaxLimit reaching the current bid keeps the place", "max 1.2", "CurBid=0.91;CurPos=5",
                 {"1.50", "0.90"}, "0.91", "0.91", "5", "", "");
+            // In single values 0.545 + 0.01 is 0.555, which passes the "at most the limit" test; its
+            // cents would be 0.56.
+            row("MaxLimit, a competitor a cent below a limit between cents", "max 0.7",
+                "MaxBid=0.555;CurBid=0.70;CurPos=0", {"0.60", "0.545"}, "0.555", "0.555", "1", "", "");
+            row("MaxLimit, a limit with more digits than a float holds", "max 20000",
+                "MaxBid=12345.678;CurBid=0.50;CurPos=0", {}, "12345.678", "12345.678", "keep", "", "");
+            row("MaxLimit, a limit a hair below its single value", "max 0.5",
+                "MaxBid=0.2999999999;CurBid=0.50;CurPos=0", {"0.60", "0.45"}, "0.2999999999", "0.2999999999", "keep",
+                "", "");
 
             // Target position.
             row("own at 4, target 2", "target", "BidTo=2;CurBid=0.50;CurPos=4", l4, "0.96", "0.96", "2", "", "",

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -131,17 +132,28 @@ QString brokenRule(const Case &c, const QString &after, const QList<QString> &ta
     return {};
 }
 
-// One engine's simulated site, holding the cases' bids, behind one face.
+// A keyword as the site lists it, with the bid it shows.
+struct Listed
+{
+    QString keyword;
+    QString bid;
+};
+
+// One engine's simulated site, holding the keywords' bids, behind one face.
 class Engine
 {
 public:
     virtual ~Engine() = default;
-    // Starts the site with the cases' keywords for the world's account and points the engine data
-    // file or the settings at it.
-    virtual bool start(World &world, const QList<Case> &cases) = 0;
+    // Starts the site with the keywords for the world's account and points the engine data file
+    // or the settings at it. With a page size the account's listing pages, and the pages or batches
+    // an update posts, hold that many keywords; without one, one page holds them all.
+    virtual bool start(World &world, const QList<Listed> &keywords, int pageSize = 0) = 0;
     virtual QString bidOf(const QString &keyword) const = 0;
     // Every bid the site took, keyword -> bids in order.
     virtual QHash<QString, QList<QString>> taken() const = 0;
+    virtual FakeHttpServer &http() = 0;
+    // Whether a request is one of the update's posts: a page or batch of bids, or a change request.
+    virtual bool isUpdatePost(const FakeHttpRequest &request) const = 0;
 };
 
 // A site that records its updates, each with the bids it took.
@@ -158,6 +170,7 @@ public:
         }
         return bids;
     }
+    FakeHttpServer &http() override { return m_site.http(); }
 
 protected:
     Site m_site;
@@ -166,18 +179,23 @@ protected:
 class FindWhat final : public RecordingSite<fakefindwhat::Server>
 {
 public:
-    bool start(World &world, const QList<Case> &cases) override
+    bool start(World &world, const QList<Listed> &keywords, int pageSize) override
     {
         m_site.setCredentials(QStringLiteral("advertiser"), QStringLiteral("secret"));
         fakefindwhat::Site own{QStringLiteral("11"), QStringLiteral("www.own.example"), {}, true};
-        for (const Case &c : cases)
-            own.keywords.append({c.keyword, c.before(), QStringLiteral("2"), {}, {}});
+        for (const Listed &k : keywords)
+            own.keywords.append({k.keyword, k.bid, QStringLiteral("2"), {}, {}});
         m_site.setSites({own});
         if (!m_site.start())
             return false;
         m_site.writeInto(world.data);
-        world.data.set(engines::FindWhat, QStringLiteral("DisplayMaxNum"), QStringLiteral("25"));
+        world.data.set(engines::FindWhat, QStringLiteral("DisplayMaxNum"),
+                       QString::number(pageSize > 0 ? pageSize : 25));
         return true;
+    }
+    bool isUpdatePost(const FakeHttpRequest &request) const override
+    {
+        return request.method == "POST" && request.path == "/kw/update";
     }
 };
 
@@ -185,36 +203,51 @@ public:
 template <typename Site> class Listing final : public RecordingSite<Site>
 {
 public:
-    explicit Listing(std::function<void(Site &, World &)> setUp) : m_setUp(std::move(setUp)) {}
-    bool start(World &world, const QList<Case> &cases) override
+    Listing(std::function<void(Site &, World &, int)> setUp, QByteArray method, QByteArray path)
+        : m_setUp(std::move(setUp)), m_method(std::move(method)), m_path(std::move(path))
+    {}
+    bool start(World &world, const QList<Listed> &keywords, int pageSize) override
     {
         Site &site = this->m_site;
         site.setCredentials(QStringLiteral("advertiser"), QStringLiteral("secret"));
-        QList<fakesite::Keyword> keywords;
-        for (const Case &c : cases)
-            keywords.append({c.keyword, c.before(), QStringLiteral("2"), {}, {}});
-        site.setKeywords(keywords);
+        QList<fakesite::Keyword> listed;
+        for (const Listed &k : keywords)
+            listed.append({k.keyword, k.bid, QStringLiteral("2"), {}, {}});
+        site.setKeywords(listed);
         if (!site.start())
             return false;
         site.writeInto(world.data);
-        m_setUp(site, world);
+        m_setUp(site, world, pageSize);
         return true;
+    }
+    bool isUpdatePost(const FakeHttpRequest &request) const override
+    {
+        if (request.method != m_method || request.path != m_path)
+            return false;
+        // Kanoodle's listing pages are posts to the same address: only a post of bids is an update.
+        for (const auto &pair : request.form) {
+            if (pair.first.startsWith(QStringLiteral("bid_")))
+                return true;
+        }
+        return false;
     }
 
 private:
-    std::function<void(Site &, World &)> m_setUp;
+    std::function<void(Site &, World &, int)> m_setUp;
+    QByteArray m_method;
+    QByteArray m_path;
 };
 
 class Espotting final : public Engine
 {
 public:
-    bool start(World &, const QList<Case> &cases) override
+    bool start(World &, const QList<Listed> &keywords, int) override
     {
         m_site.setCredentials(QStringLiteral("advertiser"), QStringLiteral("secret"));
-        QList<fakesite::Keyword> keywords;
-        for (const Case &c : cases)
-            keywords.append({c.keyword, c.before(), {}, {}, {}});
-        m_site.setKeywords(keywords);
+        QList<fakesite::Keyword> listed;
+        for (const Listed &k : keywords)
+            listed.append({k.keyword, k.bid, {}, {}, {}});
+        m_site.setKeywords(listed);
         if (!m_site.start())
             return false;
         m_site.pointSettingsHere();
@@ -229,6 +262,11 @@ public:
                 bids[change.keyword].append(change.bid);
         }
         return bids;
+    }
+    FakeHttpServer &http() override { return m_site.http(); }
+    bool isUpdatePost(const FakeHttpRequest &request) const override
+    {
+        return request.method == "GET" && request.path == "/addwords/change_bid.asp";
     }
 
 private:
@@ -248,22 +286,75 @@ std::unique_ptr<Engine> engineFor(const QString &name)
     if (name == engines::FindWhat)
         return std::make_unique<FindWhat>();
     if (name == engines::Kanoodle) {
-        return std::make_unique<Listing<fakekanoodle::Server>>([](fakekanoodle::Server &, World &w) {
-            w.data.set(engines::Kanoodle, QStringLiteral("MaxKeywordSize"), QStringLiteral("100"));
-        });
+        return std::make_unique<Listing<fakekanoodle::Server>>(
+            [](fakekanoodle::Server &, World &w, int pageSize) {
+                w.data.set(engines::Kanoodle, QStringLiteral("MaxKeywordSize"),
+                           QString::number(pageSize > 0 ? pageSize : 100));
+                if (pageSize > 0)
+                    w.data.set(engines::Kanoodle, QStringLiteral("DefaultKeywordSize"), QString::number(pageSize));
+            },
+            "POST", "/managebids.cool");
     }
-    if (name == engines::Sprinks)
+    if (name == engines::Sprinks) {
         return std::make_unique<Listing<fakesprinks::Server>>(
-            [](fakesprinks::Server &s, World &) { s.setPageSize(100); });
+            [](fakesprinks::Server &s, World &, int pageSize) { s.setPageSize(pageSize > 0 ? pageSize : 100); }, "POST",
+            "/bids");
+    }
     if (name == engines::Xuppa) {
-        return std::make_unique<Listing<fakexuppa::Server>>([](fakexuppa::Server &s, World &w) {
-            w.data.set(engines::Xuppa, QStringLiteral("MaxKeywordSize"), QStringLiteral("100"));
-            CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Setting);
-            SetRegistryValue(HKEY_CURRENT_USER, regkeys::Setting, frmConnectXuppa::AdvertiserHostSetting, REG_SZ,
-                             s.baseUrl() + QStringLiteral("/"));
-        });
+        return std::make_unique<Listing<fakexuppa::Server>>(
+            [](fakexuppa::Server &s, World &w, int pageSize) {
+                w.data.set(engines::Xuppa, QStringLiteral("MaxKeywordSize"), QStringLiteral("100"));
+                if (pageSize > 0)
+                    w.data.set(engines::Xuppa, QStringLiteral("DefaultKeywordSize"), QString::number(pageSize));
+                CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Setting);
+                SetRegistryValue(HKEY_CURRENT_USER, regkeys::Setting, frmConnectXuppa::AdvertiserHostSetting, REG_SZ,
+                                 s.baseUrl() + QStringLiteral("/"));
+            },
+            "POST", "/account_manage/text.cgi");
     }
     return std::make_unique<Espotting>();
+}
+
+// Makes an edit while the update's first post is on its way, as a user types while the window
+// waits for the engine: the site holds its answer to that post until the edit is made, so the edit
+// falls between that post and the next one.
+class EditDuringTheFirstPost
+{
+public:
+    EditDuringTheFirstPost(Engine &engine, std::function<void()> edit)
+    {
+        FakeHttpServer &http = engine.http();
+        auto holding = std::make_shared<std::atomic_bool>(false);
+        // The gate runs in the site's thread, before the answer is sent.
+        http.setGate([&engine, &http, holding](const FakeHttpRequest &request) -> std::optional<FakeHttpResponse> {
+            if (engine.isUpdatePost(request) && !holding->exchange(true))
+                http.holdAnswers();
+            return std::nullopt;
+        });
+        QObject::connect(&http, &FakeHttpServer::requestReceived, &m_context,
+                         [this, &engine, &http, edit = std::move(edit)](const FakeHttpRequest &request) {
+                             if (m_made || !engine.isUpdatePost(request))
+                                 return;
+                             m_made = true;
+                             edit();
+                             http.releaseAnswers();
+                         });
+    }
+    bool made() const { return m_made; }
+
+private:
+    QObject m_context;
+    bool m_made = false;
+};
+
+// The log name of each engine's update step.
+QString updateStepLogName(const QString &engine)
+{
+    if (engine == engines::Espotting)
+        return QStringLiteral("frmConnectEspotting_UpdateBidX: ");
+    if (engine == engines::Xuppa)
+        return QStringLiteral("frmConnectXuppa_UpdateBids: ");
+    return QStringLiteral("frmConnect") + engine + QStringLiteral("_UpdateBids: ");
 }
 
 // An interactive bid window on an account of the engine, with the real connector.
@@ -273,13 +364,6 @@ struct Window : World
 
     bool start(const QList<Case> &cases)
     {
-        if (!ok || !site->start(*this, cases) || !data.write())
-            return false;
-        ini::clearCache();
-        // The look-ups find competitors only: the bids read stay what the site shows.
-        if (search)
-            search->setDefaultListings({{QStringLiteral("www.top.example"), QStringLiteral("Top"), "$0.90"},
-                                        {QStringLiteral("www.next.example"), QStringLiteral("Next"), "$0.20"}});
         QList<Stored> stored;
         for (const Case &c : cases) {
             stored.append({.keyword = c.keyword,
@@ -288,6 +372,22 @@ struct Window : World
                            .maxBid = c.limit,
                            .minBid = QStringLiteral("0.05")});
         }
+        return start(stored);
+    }
+
+    // The site lists the keywords with their stored bids; their settings are as stored.
+    bool start(const QList<Stored> &stored, int pageSize = 0)
+    {
+        QList<Listed> listed;
+        for (const Stored &k : stored)
+            listed.append({k.keyword, k.curBid});
+        if (!ok || !site->start(*this, listed, pageSize) || !data.write())
+            return false;
+        ini::clearCache();
+        // The look-ups find competitors only: the bids read stay what the site shows.
+        if (search)
+            search->setDefaultListings({{QStringLiteral("www.top.example"), QStringLiteral("Top"), "$0.90"},
+                                        {QStringLiteral("www.next.example"), QStringLiteral("Next"), "$0.20"}});
         store(stored);
         prepare(session, false);
         useRealConnectors(session);
@@ -302,8 +402,20 @@ struct Window : World
     {
         ui.messageBox.script = {answer};
         session.mnuRunMenuBidsItemsClick(item);
+        return rests();
+    }
+
+    bool rests()
+    {
         return QTest::qWaitFor(
             [&] { return session.run().connectState() == ConnectState::Idle && session.pendingCount() == 0; }, 60000);
+    }
+
+    // Types a text into a keyword's cell as the user does, through the grid's checks.
+    bool type(const QString &keyword, BidGridColumn column, const QString &text)
+    {
+        const int row = rowOf(keyword);
+        return row >= 0 && session.grid().setData(session.grid().index(row, int(column)), text);
     }
 
     int rowOf(const QString &keyword) const
@@ -337,18 +449,187 @@ struct Window : World
     BidSession session;
 };
 
+const QStringList kEngines = {engines::FindWhat, engines::Kanoodle, engines::Sprinks, engines::Xuppa,
+                              engines::Espotting};
+
+enum class Moment
+{
+    RightAfterUpdateBids,
+    DuringTheFirstPost, // between an engine's first page, batch or change request and the next
+};
+
+enum class Edit
+{
+    TypedOnAMarkedKeyword,
+    TypedOnAnUnmarkedKeyword,
+    LimitLowered,
+    OtherCellOfTheSelectedRow, // the optimiser computes the row again
+};
+
+// The account the edits are made on, listed two keywords to a page or batch: the anchor's change
+// (typed before Update Bids) starts the update and goes out first; the keywords edited are listed
+// after it.
+QList<Stored> editedAccount()
+{
+    const QString read = QStringLiteral("0.40");
+    const QString one = QStringLiteral("1");
+    return {{.keyword = "anchor", .show = -1, .curBid = read, .maxBid = one},
+            {.keyword = "filler", .show = 0, .curBid = read, .maxBid = one},
+            {.keyword = "typed marked", .show = -1, .curBid = read, .maxBid = one},
+            {.keyword = "typed unmarked", .show = 0, .curBid = read, .maxBid = one},
+            {.keyword = "lowered", .show = -1, .curBid = read, .maxBid = one},
+            // The optimiser brings the bid read down to the limit.
+            {.keyword = "recompute", .show = -1, .curBid = "20000", .maxBid = "12345.678"}};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Moment)
+Q_DECLARE_METATYPE(Edit)
 
 class tst_nobidabovelimit : public QObject
 {
     Q_OBJECT
 
 private slots:
+    // Edits made while the update runs are held against the limit as it is when each post goes
+    // out: a bid typed above the limit, a limit lowered below the bid to go out, and another cell of
+    // the selected row edited, which computes the row's bid again.
+    void editsWhileTheUpdateRuns_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<Moment>("moment");
+        QTest::addColumn<Edit>("edit");
+        const QList<std::pair<Moment, const char *>> moments = {
+            {Moment::RightAfterUpdateBids, "right after Update Bids"},
+            {Moment::DuringTheFirstPost, "during the first post"}};
+        const QList<std::pair<Edit, const char *>> edits = {
+            {Edit::TypedOnAMarkedKeyword, "9 typed, marked"},
+            {Edit::TypedOnAnUnmarkedKeyword, "9 typed, not marked"},
+            {Edit::LimitLowered, "limit lowered"},
+            {Edit::OtherCellOfTheSelectedRow, "other cell of the selected row"}};
+        for (const QString &engine : kEngines) {
+            for (const auto &[moment, when] : moments) {
+                for (const auto &[edit, what] : edits)
+                    QTest::addRow("%s: %s, %s", qPrintable(engine), what, when) << engine << moment << edit;
+            }
+        }
+    }
+
+    void editsWhileTheUpdateRuns()
+    {
+        QFETCH(QString, engine);
+        QFETCH(Moment, moment);
+        QFETCH(Edit, edit);
+        const QList<Stored> account = editedAccount();
+        Window w(engine);
+        QVERIFY(w.start(account, 2));
+        QVERIFY(w.manualBids(1));
+        QCOMPARE(w.session.grid().keywordRowCount(), account.size());
+        QVERIFY(w.type(QStringLiteral("anchor"), BidGridColumn::NewBid, QStringLiteral("0.45")));
+        QVERIFY(w.type(QStringLiteral("lowered"), BidGridColumn::NewBid, QStringLiteral("0.90")));
+        const int recompute = w.rowOf(QStringLiteral("recompute"));
+        w.session.grid().selectRows(edit == Edit::OtherCellOfTheSelectedRow ? QList<int>{recompute} : QList<int>{});
+
+        // The keyword edited, what the user does, and the amount its post may reach.
+        QString keyword;
+        double limit = 0;
+        std::function<bool()> change;
+        switch (edit) {
+        case Edit::TypedOnAMarkedKeyword:
+        case Edit::TypedOnAnUnmarkedKeyword:
+            keyword =
+                edit == Edit::TypedOnAMarkedKeyword ? QStringLiteral("typed marked") : QStringLiteral("typed unmarked");
+            limit = 1;
+            change = [&] { return w.type(keyword, BidGridColumn::NewBid, QStringLiteral("9")); };
+            break;
+        case Edit::LimitLowered:
+            keyword = QStringLiteral("lowered");
+            limit = 0.30;
+            change = [&] { return w.type(keyword, BidGridColumn::UpperLimit, QStringLiteral("0.30")); };
+            break;
+        case Edit::OtherCellOfTheSelectedRow:
+            keyword = QStringLiteral("recompute");
+            limit = 12345.678;
+            change = [&] { return w.type(keyword, BidGridColumn::LowerLimit, QStringLiteral("0.06")); };
+            break;
+        }
+        bool changed = false;
+        std::unique_ptr<EditDuringTheFirstPost> during;
+        if (moment == Moment::DuringTheFirstPost)
+            during = std::make_unique<EditDuringTheFirstPost>(*w.site, [&] { changed = change(); });
+        w.ui.messageBox.script = {};
+        w.session.mnuRunMenuBidsItemsClick(4);
+        if (moment == Moment::RightAfterUpdateBids)
+            changed = change();
+        QVERIFY(w.rests());
+        QVERIFY2(changed, "the edit was taken while the update ran");
+        QVERIFY(!during || during->made());
+        QVERIFY2(w.session.run().updatedKeywords().contains(QStringLiteral("anchor")), "the update ran");
+
+        // No bid the site took is above its keyword's limit as written (limits were only lowered),
+        // and the edited keyword's post reached its limit.
+        QStringList broken;
+        const QHash<QString, QList<QString>> taken = w.site->taken();
+        for (const Stored &s : account) {
+            const KeywordPtr k = w.session.keywords()->item(s.keyword);
+            QVERIFY(k);
+            for (const QString &bid : taken.value(s.keyword)) {
+                if (!amountOf(bid) || *amountOf(bid) > *amountOf(k->MaxBid()))
+                    broken << s.keyword + QStringLiteral(": ") + bid + QStringLiteral(" was posted, above ") +
+                                  k->MaxBid();
+            }
+        }
+        QVERIFY2(noneBroken(broken), "a bid above its limit was posted");
+        QCOMPARE(amountOf(w.site->bidOf(keyword)), std::optional<double>(limit));
+        QCOMPARE(amountOf(w.site->bidOf(QStringLiteral("anchor"))), std::optional<double>(0.45));
+
+        // The log tells what was sent in place of the bid typed or of the bid above the new limit.
+        const QString log = w.env.errorLog();
+        if (edit == Edit::TypedOnAMarkedKeyword || edit == Edit::TypedOnAnUnmarkedKeyword)
+            QVERIFY2(log.contains(updateStepLogName(engine) + QStringLiteral("the new bid 9 of \"") + keyword +
+                                  QStringLiteral("\" is above its upper limit; 1 is sent instead")),
+                     qPrintable(log));
+        if (edit == Edit::LimitLowered)
+            QVERIFY2(log.contains(updateStepLogName(engine) +
+                                  QStringLiteral("the new bid 0.90 of \"lowered\" is above its upper limit; 0.30 is "
+                                                 "sent instead")),
+                     qPrintable(log));
+    }
+
+    // A new bid above a limit that is the bid read as a money value changes nothing: nothing is
+    // sent, and the log says the bid read is kept rather than that the limit went out.
+    void aLimitThatIsTheBidReadSendsNothing_data() { updateThroughEveryEngine_data(); }
+
+    void aLimitThatIsTheBidReadSendsNothing()
+    {
+        QFETCH(QString, engine);
+        Window w(engine);
+        QVERIFY(w.start(
+            QList<Stored>{{.keyword = "anchor", .show = -1, .curBid = "0.40", .maxBid = "1"},
+                          {.keyword = "at its limit", .show = -1, .curBid = "0.30", .maxBid = "0.2999999999"}}));
+        QVERIFY(w.manualBids(1));
+        QVERIFY(w.type(QStringLiteral("anchor"), BidGridColumn::NewBid, QStringLiteral("0.45")));
+        QVERIFY(w.type(QStringLiteral("at its limit"), BidGridColumn::NewBid, QStringLiteral("0.31")));
+        QVERIFY(w.manualBids(4));
+
+        QCOMPARE(amountOf(w.site->bidOf(QStringLiteral("anchor"))), std::optional<double>(0.45));
+        QCOMPARE(amountOf(w.site->bidOf(QStringLiteral("at its limit"))), std::optional<double>(0.30));
+        // Rows go out with every row of their page; this one only as read.
+        for (const QString &bid : w.site->taken().value(QStringLiteral("at its limit")))
+            QCOMPARE(amountOf(bid), std::optional<double>(0.30));
+        const QString log = w.env.errorLog();
+        QVERIFY2(log.contains(QStringLiteral("frmAutoBid_UpdateBids: the new bid 0.31 of \"at its limit\" is above its "
+                                             "upper limit 0.2999999999, which is no change from its bid ")),
+                 qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral(": nothing is sent and the bid read is kept")), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("0.2999999999 is sent instead")), qPrintable(log));
+    }
+
     void updateThroughEveryEngine_data()
     {
         QTest::addColumn<QString>("engine");
-        for (const QString &engine :
-             {engines::FindWhat, engines::Kanoodle, engines::Sprinks, engines::Xuppa, engines::Espotting})
+        for (const QString &engine : kEngines)
             QTest::addRow("%s", qPrintable(engine)) << engine;
     }
 

@@ -289,8 +289,11 @@ private slots:
                  {.keyword = "unreadable", .firstUpdateTime = "someday", .updateNumber = "9"},
                  {.keyword = "still", .firstUpdateTime = "2026-12-14 08:00:00", .updateNumber = "4"},
                  {.keyword = "still, new period", .firstUpdateTime = "2026-12-12 08:00:00", .updateNumber = "4"},
-                 {.keyword = "still, none"}});
-        for (const char *k : {"within", "over", "garbled", "unreadable"}) {
+                 {.keyword = "still, none"},
+                 // An upper limit below zero, as an older file may hold: the optimiser brings the bid
+                 // down to it, and the update keeps the bid read instead; that is no change.
+                 {.keyword = "kept back", .maxBid = "-1"}});
+        for (const char *k : {"within", "over", "garbled", "unreadable", "kept back"}) {
             h.script->keywords.append(read(k, "0.60"));
             h.search->setListings(k, ownAt2("$0.60", "$0.40"));
         }
@@ -312,10 +315,19 @@ private slots:
         QCOMPARE(counters("still"), std::pair(QStringLiteral("4"), QStringLiteral("2026-12-14 08:00:00")));
         QCOMPARE(counters("still, new period"), std::pair(QStringLiteral("0"), QString()));
         QCOMPARE(counters("still, none"), std::pair(QStringLiteral("0"), QString()));
-        // The report mail went before the update, with the counters set.
+        QCOMPARE(counters("kept back"), std::pair(QStringLiteral("0"), QString()));
+        // The report mail went before the update, with the counters set, and lists what it posts.
         const QStringList journal = h.journal();
         QVERIFY(journal.indexOf("SentEmail:<HTML>AutoBid Report</HTML>") < journal.indexOf("Prepare:Update"));
         QCOMPARE(h.script->posted.size(), 4);
+        QCOMPARE(h.mailer->listed.size(), 1);
+        QStringList listed;
+        for (const QString &row : h.mailer->listed.first())
+            listed << row.section(QLatin1Char(':'), 0, 0);
+        QCOMPARE(listed, (QStringList{"within", "over", "garbled", "unreadable"}));
+        QVERIFY2(h.env.errorLog().contains(QStringLiteral("frmAutoBid_UpdateBids: the keyword \"kept back\" keeps its "
+                                                          "bid $0.60: its new bid \"-1\" has a minus sign")),
+                 qPrintable(h.env.errorLog()));
     }
 };
 

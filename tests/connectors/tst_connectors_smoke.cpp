@@ -84,6 +84,8 @@ KeywordCollectionPtr tst_connectors_smoke::drive(const QString &engine, const QS
     connector->setClock(&m_clock);
     connector->setAccount(account);
     ConnectorHost host(connector, keywords);
+    // The limits a bid window gives the keywords it reads; no bid goes out unchecked against one.
+    host.setAccountDefaults(QStringLiteral("www.own.example"), QStringLiteral("5"), QStringLiteral("0.05"));
 
     const auto ended = [&](int count, const QString &event) -> QString {
         if (!host.waitForCompletions(count))

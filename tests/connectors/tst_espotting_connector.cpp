@@ -48,6 +48,8 @@ struct Fixture : ConnectorFixture<frmConnectEspotting, Server>
         record->setCurBid(curBid);
         record->setNewBid(newBid);
         record->setURL(QStringLiteral("http://www.own.example/") + text);
+        record->setMaxBid(QStringLiteral("5"));
+        record->setMinBid(QStringLiteral("0.05"));
         record->setSource(source);
         keywords->add(record);
         return record;
@@ -292,7 +294,8 @@ void tst_espotting_connector::updateSendsChangedBidsOnly()
     QCOMPARE(f.keyword("last minute #1")->CurBid(), QStringLiteral("1.10"));
     QCOMPARE(f.keyword("cheap flights")->CurBid(), pound + "0.25");
     QCOMPARE(deals->CurBid(), pound + "0.15");
-    QVERIFY(f.env.errorLog().contains("frmConnectEspotting_UpdateBidX: the new bid of flight deals is no amount"));
+    QVERIFY(f.env.errorLog().contains("frmConnectEspotting_UpdateBidX: the keyword \"flight deals\" keeps its bid " +
+                                      pound + "0.15: its new bid \"abc\" is no amount"));
 
     QCOMPARE(stateTexts(*f.host), (QList<QStringList>{
                                       {"Please wait while updating your keyword bids ....", "0", "12"},
@@ -409,8 +412,11 @@ void tst_espotting_connector::updateFailures_data()
     QTest::addColumn<QString>("logLine");
 
     // A new bid beyond a float is no amount: it is not sent, and no longer stops the update.
-    QTest::addRow("a bid beyond a float") << QString(60, QLatin1Char('9')) << true << 0 << ""
-                                          << "frmConnectEspotting_UpdateBidX: the new bid of flight deals is no amount";
+    QTest::addRow("a bid beyond a float")
+        << QString(60, QLatin1Char('9')) << true << 0 << ""
+        << "frmConnectEspotting_UpdateBidX: the keyword \"flight deals\" keeps its "
+           "bid " +
+               pound + "0.20: its new bid \"" + QString(60, QLatin1Char('9')) + "\" is no amount";
     QTest::addRow("no keyword records") << "0.30" << false << 200300 << "Update Bid failed"
                                         << "frmConnectEspotting_UpdateBidX error:  ";
 }

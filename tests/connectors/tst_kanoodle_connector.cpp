@@ -382,6 +382,8 @@ void tst_kanoodle_connector::newBidIsPostedAsTheAmountItReadsAs()
     Fixture f;
     QVERIFY(f.ok);
     QVERIFY(f.run(QStringLiteral("GetBids")));
+    // A limit that none of the forms reaches: the form alone decides what goes out.
+    f.keyword(QStringLiteral("hotel 1"))->setMaxBid(QStringLiteral("20000"));
     f.keyword(QStringLiteral("hotel 1"))->setNewBid(newBid);
     QVERIFY(f.run(QStringLiteral("Update")));
     QCOMPARE(f.last().code, 0);

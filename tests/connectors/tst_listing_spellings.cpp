@@ -327,9 +327,8 @@ void tst_listing_spellings::newBidThatIsNoAmountKeepsTheBidRead()
     QCOMPARE(e->site().bidOf(QStringLiteral("keyword 4")), QStringLiteral("0.14"));
     QCOMPARE(e->site().bidOf(QStringLiteral("keyword 5")), QStringLiteral("0.94"));
     QCOMPARE(e->keywords().item(QStringLiteral("keyword 3"))->CurBid(), QStringLiteral("0.13"));
-    QVERIFY(e->errorLog().contains(e->formName() +
-                                   QStringLiteral("_UpdateBids: the new bid of keyword 3 is no amount; the bid read "
-                                                  "is posted")));
+    QVERIFY(e->errorLog().contains(e->formName() + QStringLiteral("_UpdateBids: the keyword \"keyword 3\" keeps its "
+                                                                  "bid 0.13: its new bid \"abc\" is no amount")));
 }
 
 void tst_listing_spellings::aPageThatCannotBeReadWholeMakesTheReadPartly_data()

@@ -3,6 +3,7 @@
 #include "connectors/ConnectorErrorCode.h"
 #include "connectors/ConnectorFactory.h"
 #include "data/EngineNames.h"
+#include "data/KeywordBids.h"
 
 #include <QTime>
 
@@ -80,7 +81,7 @@ void FakeConnector::UpdateBids()
         for (const auto &entry : *keywords) {
             const clsKeyword &k = *entry.record;
             handed.append({k.Keyword(), k.NewBid()});
-            if (const PostedBid post = bidToPost(k); post.kind == PostedBid::Kind::Posted)
+            if (const keywordbids::Post post = keywordbids::toPost(k); post.kind == keywordbids::Post::Kind::Posted)
                 changed.append({k.Keyword(), post.text});
         }
     }

@@ -26,6 +26,9 @@ public:
     QString body = QStringLiteral("<HTML>AutoBid Report</HTML>");
     // The bodies sent, in order.
     QStringList sent;
+    // For each body asked for, the keywords the AutoBid report lists at that moment, each as
+    // "keyword: CurBid -> NewBid" in the report's own forms.
+    QList<QStringList> listed;
     // The "LastLookup" the account's file held when MailReport was called (invalid when none).
     QDateTime lastLookupAtMailReport;
 };
