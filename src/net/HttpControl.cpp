@@ -2,16 +2,17 @@
 
 #include "data/modCommon.h"
 #include "net/BlockingDepth.h"
+#include "net/HttpConnection.h"
+#include "net/HttpWire.h"
 #include "platform/Cp1252.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkRequest>
+#include <QLocale>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
-#include <QUrl>
 
 #include <utility>
 
@@ -19,24 +20,57 @@ namespace {
 const QByteArray userAgent =
     "Corvane/" + QByteArray::number(CORVANE_VERSION_MAJOR) + '.' + QByteArray::number(CORVANE_VERSION_MINOR);
 
-// A reply with an HTTP status came; Qt still flags 4xx and 5xx replies as errors (400 and 418
-// as an invalid protocol operation).
-bool isHttpLevelError(QNetworkReply::NetworkError e)
+// As many as browsers follow.
+constexpr int kMaxRedirects = 50;
+
+bool isRedirect(int status)
 {
-    return (e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError) ||
-           (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError) ||
-           e == QNetworkReply::ProtocolInvalidOperationError;
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// A body decoded from a compressed transfer has no length to hold against the announced one.
-bool shorterThanAnnounced(const QNetworkReply &reply, qsizetype received)
+// The language field as Qt's client sent it, so that servers answer as they always did.
+QByteArray acceptLanguage()
 {
-    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed();
-    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
-        return false;
-    bool ok = false;
-    const qint64 announced = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
-    return ok && received < announced;
+    QString name = QLocale::system().name();
+    if (name == QLatin1String("C"))
+        name = QStringLiteral("en");
+    name.replace(QLatin1Char('_'), QLatin1Char('-'));
+    return name.toLatin1() + (name.startsWith(QLatin1String("en-")) ? QByteArray(",*") : QByteArray(",en,*"));
+}
+
+// What a failed connection is to the callers. A connection that asks the proxy fails at the proxy.
+QNetworkReply::NetworkError networkError(QAbstractSocket::SocketError e, bool atProxy)
+{
+    switch (e) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return atProxy ? QNetworkReply::ProxyConnectionRefusedError : QNetworkReply::ConnectionRefusedError;
+    case QAbstractSocket::RemoteHostClosedError:
+        return atProxy ? QNetworkReply::ProxyConnectionClosedError : QNetworkReply::RemoteHostClosedError;
+    case QAbstractSocket::HostNotFoundError:
+        return atProxy ? QNetworkReply::ProxyNotFoundError : QNetworkReply::HostNotFoundError;
+    case QAbstractSocket::SocketTimeoutError:
+        return atProxy ? QNetworkReply::ProxyTimeoutError : QNetworkReply::TimeoutError;
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case QAbstractSocket::ProxyConnectionRefusedError:
+        return QNetworkReply::ProxyConnectionRefusedError;
+    case QAbstractSocket::ProxyConnectionClosedError:
+        return QNetworkReply::ProxyConnectionClosedError;
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+        return QNetworkReply::ProxyTimeoutError;
+    case QAbstractSocket::ProxyNotFoundError:
+        return QNetworkReply::ProxyNotFoundError;
+    case QAbstractSocket::ProxyProtocolError:
+        return QNetworkReply::UnknownProxyError;
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return QNetworkReply::SslHandshakeFailedError;
+    case QAbstractSocket::NetworkError:
+        return QNetworkReply::TemporaryNetworkFailureError;
+    default:
+        return QNetworkReply::UnknownNetworkError;
+    }
 }
 
 // Our own wording: Qt's errorString() carries the whole address, query included.
@@ -66,6 +100,7 @@ QString describe(QNetworkReply::NetworkError e)
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::UnknownProxyError:
         return QStringLiteral("Proxy not reachable");
     case QNetworkReply::ProxyAuthenticationRequiredError:
         return QStringLiteral("Proxy authentication failed");
@@ -86,26 +121,20 @@ QString charsetOf(const QByteArray &contentType)
 } // namespace
 
 HttpControl::HttpControl(QObject *parent)
-    : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_deadline(new QTimer(this))
+    : QObject(parent), m_cookies(new QNetworkCookieJar(this)), m_deadline(new QTimer(this))
 {
     m_deadline->setSingleShot(true);
     connect(m_deadline, &QTimer::timeout, this, [this] {
-        if (!m_reply)
+        if (!m_busy)
             return;
         m_timedOut = true;
-        m_reply->abort();
+        stop();
     });
 }
 
 HttpControl::~HttpControl()
 {
-    if (m_reply) {
-        QNetworkReply *reply = m_reply;
-        m_reply = nullptr;
-        disconnect(reply, nullptr, this, nullptr);
-        reply->abort();
-        reply->deleteLater();
-    }
+    dropConnection();
     if (m_loop)
         m_loop->quit();
 }
@@ -137,10 +166,10 @@ bool HttpControl::post(const QString &postString)
 
 void HttpControl::abort()
 {
-    if (!m_reply)
+    if (!m_busy)
         return;
     m_aborted = true;
-    m_reply->abort(); // finishes the transfer before it returns
+    stop(); // finishes the transfer before it returns
 }
 
 QString HttpControl::where() const
@@ -167,7 +196,7 @@ void HttpControl::fail(QNetworkReply::NetworkError error, const QString &descrip
 
 bool HttpControl::start(const QByteArray &verb, const QByteArray &payload)
 {
-    if (m_reply) {
+    if (m_busy) {
         WriteLog(QStringLiteral("HttpControl_Request error: a transfer is running") + where());
         return false;
     }
@@ -189,9 +218,9 @@ bool HttpControl::start(const QByteArray &verb, const QByteArray &payload)
     if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
         return refuse(QNetworkReply::ProtocolUnknownError, describe(QNetworkReply::ProtocolUnknownError));
 
+    const QNetworkProxy previousProxy = m_transferProxy;
     if (m_proxy.trimmed().isEmpty()) {
-        // Explicitly, so no system or environment proxy is picked up behind the user's back.
-        m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        m_transferProxy = QNetworkProxy(QNetworkProxy::NoProxy);
     } else {
         const QString text = m_proxy.trimmed();
         const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
@@ -200,29 +229,18 @@ bool HttpControl::start(const QByteArray &verb, const QByteArray &payload)
         const ushort port = colon < 0 ? 0 : text.mid(colon + 1).trimmed().toUShort(&portOk);
         if (host.isEmpty() || !portOk || port == 0)
             return refuse(QNetworkReply::ProxyNotFoundError, QStringLiteral("Proxy setting is not host:port"));
-        m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port, m_proxyUser, m_proxyPassword));
+        m_transferProxy = QNetworkProxy(QNetworkProxy::HttpProxy, host, port, m_proxyUser, m_proxyPassword);
     }
+    if (!(m_transferProxy == previousProxy))
+        m_proxyWantsLogin = false; // another proxy, or another login: it asks for it first
 
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
-    if (m_cache) {
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    } else {
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setRawHeader("Cache-Control", "no-cache");
-        request.setRawHeader("Pragma", "no-cache");
-    }
-    if (verb == "POST") {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-        m_reply = m_manager->post(request, payload);
-    } else {
-        m_reply = m_manager->get(request);
-    }
-    QNetworkReply *reply = m_reply;
-    connect(reply, &QNetworkReply::metaDataChanged, this, &HttpControl::onMetaData);
-    connect(reply, &QNetworkReply::readyRead, this, &HttpControl::onReadyRead);
-    connect(reply, &QNetworkReply::finished, this, &HttpControl::onFinished);
+    m_busy = true;
+    m_stepUrl = url;
+    m_method = verb;
+    m_payload = payload;
+    m_redirects = 0;
+    m_resent = false;
+    sendStep();
     setState(Requesting);
 
     if (m_timeOutMs <= 0)
@@ -237,7 +255,7 @@ bool HttpControl::start(const QByteArray &verb, const QByteArray &payload)
     QEventLoop loop;
     m_loop = &loop;
     int outcome = 1;
-    if (m_reply && m_serial == serial) {
+    if (m_busy && m_serial == serial) {
         m_deadline->start(m_timeOutMs);
         outcome = loop.exec();
     } else if (m_serial == serial) {
@@ -249,86 +267,255 @@ bool HttpControl::start(const QByteArray &verb, const QByteArray &payload)
         return false; // released by a handler while we waited
     if (m_loop == &loop)
         m_loop = nullptr;
-    if (m_reply && m_serial == serial) {
+    if (m_busy && m_serial == serial) {
         // The loop was left without the transfer ending (the application is quitting).
-        m_aborted = true;
-        m_reply->abort();
+        abort();
         return false;
     }
     return outcome == 0;
 }
 
-void HttpControl::onMetaData()
+void HttpControl::sendStep()
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply || reply != m_reply)
-        return;
-    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (announced > MaxBodyBytes) {
-        m_tooLarge = true;
-        reply->abort();
-        return;
+    HttpConnection::Endpoint endpoint;
+    endpoint.secure = m_stepUrl.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    endpoint.host = m_stepUrl.host(QUrl::FullyEncoded);
+    endpoint.port = quint16(m_stepUrl.port(endpoint.secure ? 443 : 80));
+    endpoint.proxy = m_transferProxy;
+    if (!m_connection || !(m_connection->endpoint() == endpoint) || !m_connection->reusable()) {
+        dropConnection();
+        m_connection = new HttpConnection(endpoint, MaxBodyBytes, this);
+        connect(m_connection, &HttpConnection::headersRead, this, &HttpControl::onHeadersRead);
+        connect(m_connection, &HttpConnection::ended, this, &HttpControl::onEnded);
     }
-    if (!m_headersSeen && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-        m_headersSeen = true;
-        setState(HeadersReceived);
-    }
+    m_connection->send(request(*m_connection));
 }
 
-void HttpControl::onReadyRead()
+QByteArray HttpControl::request(const HttpConnection &connection)
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply || reply != m_reply)
-        return;
-    m_raw += reply->readAll();
-    if (m_raw.size() > MaxBodyBytes) {
-        m_tooLarge = true;
-        reply->abort();
+    httpwire::Fields fields = {
+        {"User-Agent", userAgent},
+        // A length then counts the body as sent, and a cut is told from the bytes that came.
+        {"Accept-Encoding", "identity"},
+        {"Accept-Language", acceptLanguage()},
+        {"Connection", "Keep-Alive"},
+    };
+    if (!m_cache) {
+        fields.emplaceBack("Cache-Control", "no-cache");
+        fields.emplaceBack("Pragma", "no-cache");
     }
+    const QList<QNetworkCookie> cookies = m_cookies->cookiesForUrl(m_stepUrl);
+    if (!cookies.isEmpty()) {
+        QByteArrayList pairs;
+        for (const QNetworkCookie &cookie : cookies)
+            pairs.append(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
+        fields.emplaceBack("Cookie", pairs.join("; "));
+    }
+    const bool asksProxy = connection.endpoint().asksProxy();
+    m_proxyLoginSent = asksProxy && m_proxyWantsLogin && !m_transferProxy.user().isEmpty();
+    if (m_proxyLoginSent) {
+        const QByteArray login = m_transferProxy.user().toLatin1() + ':' + m_transferProxy.password().toLatin1();
+        fields.emplaceBack("Proxy-Authorization", "Basic " + login.toBase64());
+    }
+    const bool posting = m_method == "POST";
+    if (posting) {
+        fields.emplaceBack("Content-Type", "application/x-www-form-urlencoded");
+        fields.emplaceBack("Content-Length", QByteArray::number(m_payload.size()));
+    }
+    return httpwire::requestHead(m_method, m_stepUrl, asksProxy, fields) + (posting ? m_payload : QByteArray());
 }
 
-void HttpControl::onFinished()
+// A redirect, or a proxy's request for its login: the step leads on to another one, and only its
+// header matters.
+bool HttpControl::leadsOn(const httpwire::ResponseReader &reader) const
 {
-    auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (!reply || reply != m_reply)
+    if (isRedirect(reader.status()) && !reader.header("Location").isEmpty())
+        return true;
+    return reader.status() == 407 && m_connection && m_connection->endpoint().asksProxy();
+}
+
+void HttpControl::onHeadersRead()
+{
+    if (!m_busy || m_headersSeen || !m_connection)
         return;
+    const httpwire::ResponseReader &reader = m_connection->reader();
+    using Result = httpwire::ResponseReader::Result;
+    if (leadsOn(reader) || reader.result() == Result::TooLarge || reader.result() == Result::Garbled)
+        return;
+    m_headersSeen = true;
+    setState(HeadersReceived);
+}
+
+void HttpControl::onEnded(QAbstractSocket::SocketError socketError)
+{
+    if (!m_busy || !m_connection || sender() != m_connection)
+        return;
+    const httpwire::ResponseReader &reader = m_connection->reader();
+    using Result = httpwire::ResponseReader::Result;
+    if (reader.headersRead()) {
+        m_httpStatus = reader.status();
+        keepCookies(reader);
+        if (leadsOn(reader)) {
+            nextStep(reader);
+            return;
+        }
+    }
+    switch (reader.result()) {
+    case Result::Whole:
+        takeReply(reader);
+        return;
+    case Result::TooLarge:
+        m_tooLarge = true;
+        finish(false);
+        return;
+    case Result::Garbled:
+        failTransfer(QNetworkReply::ProtocolFailure, QStringLiteral("Reply not readable: ") + reader.fault());
+        return;
+    case Result::CutShort:
+    case Result::More:
+        break;
+    }
+    if (!reader.anyByte() && m_connection->carriedBefore() && !m_resent) {
+        // A server may end a connection it kept open just as the next request goes out; the
+        // request never reached it, and goes again on a new connection.
+        m_resent = true;
+        dropConnection();
+        sendStep();
+        return;
+    }
+    const bool atProxy = m_connection->endpoint().asksProxy() && !reader.anyByte();
+    const QNetworkReply::NetworkError error = reader.result() == Result::CutShort && reader.anyByte()
+                                                  ? QNetworkReply::RemoteHostClosedError
+                                                  : networkError(socketError, atProxy);
+    failTransfer(error, describe(error));
+}
+
+void HttpControl::keepCookies(const httpwire::ResponseReader &reader)
+{
+    for (const QByteArray &line : reader.headers("Set-Cookie"))
+        m_cookies->setCookiesFromUrl(QNetworkCookie::parseCookies(line), m_stepUrl);
+}
+
+void HttpControl::nextStep(const httpwire::ResponseReader &reader)
+{
+    m_resent = false;
+    if (reader.status() == 407) {
+        // The proxy wants its login: sent once it asks, as Basic, and with every request after.
+        bool basic = false;
+        for (const QByteArray &challenge : reader.headers("Proxy-Authenticate"))
+            basic = basic || challenge.trimmed().toLower().startsWith("basic");
+        if (m_proxyLoginSent || !basic || m_transferProxy.user().isEmpty()) {
+            failTransfer(QNetworkReply::ProxyAuthenticationRequiredError,
+                         describe(QNetworkReply::ProxyAuthenticationRequiredError));
+            return;
+        }
+        m_proxyWantsLogin = true;
+        sendStep();
+        return;
+    }
+    const QUrl target = m_stepUrl.resolved(QUrl::fromEncoded(reader.header("Location")));
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        target.host().isEmpty()) {
+        failTransfer(QNetworkReply::ProtocolUnknownError, describe(QNetworkReply::ProtocolUnknownError));
+        return;
+    }
+    if (m_stepUrl.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+        scheme == QLatin1String("http")) {
+        failTransfer(QNetworkReply::InsecureRedirectError, describe(QNetworkReply::InsecureRedirectError));
+        return;
+    }
+    if (++m_redirects > kMaxRedirects) {
+        failTransfer(QNetworkReply::TooManyRedirectsError, describe(QNetworkReply::TooManyRedirectsError));
+        return;
+    }
+    // As browsers do: a post answered by 301, 302 or 303 is followed by a plain GET; 307 and 308
+    // repeat the post.
+    const int status = reader.status();
+    if (status == 303 || ((status == 301 || status == 302) && m_method == "POST")) {
+        m_method = "GET";
+        m_payload.clear();
+    }
+    m_stepUrl = target;
+    sendStep();
+}
+
+void HttpControl::takeReply(const httpwire::ResponseReader &reader)
+{
+    QByteArray body = reader.body();
+    const QByteArray coding = reader.header("Content-Encoding");
+    switch (httpwire::decodeContent(coding, MaxBodyBytes, &body)) {
+    case httpwire::Decoding::Done:
+        break;
+    case httpwire::Decoding::CutShort:
+        failTransfer(QNetworkReply::RemoteHostClosedError, describe(QNetworkReply::RemoteHostClosedError));
+        return;
+    case httpwire::Decoding::TooLarge:
+        m_tooLarge = true;
+        finish(false);
+        return;
+    case httpwire::Decoding::Damaged:
+        failTransfer(QNetworkReply::ProtocolFailure,
+                     QStringLiteral("Reply not readable: its compressed body is damaged"));
+        return;
+    case httpwire::Decoding::NotAskedFor:
+        failTransfer(QNetworkReply::ProtocolFailure,
+                     QStringLiteral("Reply refused: it is compressed in a way that was not asked for"));
+        return;
+    }
+    m_raw = std::move(body);
+    m_url = m_stepUrl.toString(QUrl::FullyEncoded);
+    m_contentType = reader.header("Content-Type");
+    m_body = decodeBody();
+    m_raw.clear();
+    finish(true);
+}
+
+// The transfer stops here: by the deadline or by abort().
+void HttpControl::stop()
+{
+    if (m_connection && m_connection->reader().headersRead())
+        m_httpStatus = m_connection->reader().status();
+    dropConnection();
+    finish(false);
+}
+
+void HttpControl::dropConnection()
+{
+    HttpConnection *connection = m_connection;
+    m_connection = nullptr;
+    if (!connection)
+        return;
+    disconnect(connection, nullptr, this, nullptr);
+    connection->close();
+    // It may be on the stack of the handler that ended the transfer.
+    connection->deleteLater();
+}
+
+void HttpControl::failTransfer(QNetworkReply::NetworkError error, const QString &description)
+{
+    fail(error, description);
+    finish(false);
+}
+
+void HttpControl::finish(bool replied)
+{
     // Our state first: abort() lands here before it returns, and handlers may start a new request.
-    m_reply = nullptr;
+    m_busy = false;
     m_deadline->stop();
-    reply->deleteLater();
     QEventLoop *loop = std::exchange(m_loop, nullptr);
     const quint64 serial = m_serial;
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    m_httpStatus = status.isValid() ? status.toInt() : 0;
-    const QNetworkReply::NetworkError error = reply->error();
-    if (!m_tooLarge && !m_timedOut && !m_aborted)
-        m_raw += reply->readAll();
-    if (!m_tooLarge && m_raw.size() > MaxBodyBytes)
-        m_tooLarge = true;
-    // Qt reports a connection closed short of the announced length as an error only when it sees
-    // the close after the last bytes; seen in the other order, the part read passes for the whole
-    // reply. Such a reply is a dropped connection, whichever way Qt saw it.
-    const bool cutShort = error == QNetworkReply::NoError && !m_tooLarge && !m_timedOut && !m_aborted &&
-                          shorterThanAnnounced(*reply, m_raw.size());
-    const bool replied = !m_tooLarge && !m_timedOut && !m_aborted && !cutShort && status.isValid() &&
-                         (error == QNetworkReply::NoError || isHttpLevelError(error));
-    if (replied) {
-        m_url = reply->url().toString(QUrl::FullyEncoded);
-        m_contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        m_body = decodeBody();
-        m_raw.clear();
-    } else if (m_tooLarge) {
-        fail(QNetworkReply::UnknownContentError, QStringLiteral("Reply larger than 16 MiB"));
-        WriteLog(QStringLiteral("HttpControl_Request error: ") + m_errorText);
-    } else if (m_timedOut) {
-        fail(QNetworkReply::TimeoutError, QStringLiteral("No complete reply within the time-out"));
-    } else if (m_aborted) {
-        fail(QNetworkReply::OperationCanceledError, describe(QNetworkReply::OperationCanceledError));
-    } else if (cutShort) {
-        fail(QNetworkReply::RemoteHostClosedError, describe(QNetworkReply::RemoteHostClosedError));
-    } else {
-        fail(error, describe(error));
+    if (!replied) {
+        if (m_tooLarge) {
+            fail(QNetworkReply::UnknownContentError, QStringLiteral("Reply larger than 16 MiB"));
+            WriteLog(QStringLiteral("HttpControl_Request error: ") + m_errorText);
+        } else if (m_timedOut) {
+            fail(QNetworkReply::TimeoutError, QStringLiteral("No complete reply within the time-out"));
+        } else if (m_aborted) {
+            fail(QNetworkReply::OperationCanceledError, describe(QNetworkReply::OperationCanceledError));
+        }
+        if (m_connection && !m_connection->reusable())
+            dropConnection();
     }
     if (loop)
         loop->exit(replied ? 0 : 1);

@@ -1,18 +1,25 @@
 #pragma once
 
+#include <QAbstractSocket>
 #include <QByteArray>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
+class HttpConnection;
 class QEventLoop;
-class QNetworkAccessManager;
+class QNetworkCookieJar;
 class QTimer;
+namespace httpwire {
+class ResponseReader;
+}
 
 // The HTTP client every network part of the program uses: one request at a time, with its own
-// connection manager, so cookies stay with the instance and no other instance's requests queue
-// in front of its own.
+// connection and cookies, so cookies stay with the instance and no other instance's requests
+// queue in front of its own.
 //
 // With a time-out of 0, get() and post() start the transfer and return; the end is reported as
 // a change to state 0. With a time-out above 0 they wait in a nested event loop until the reply
@@ -20,8 +27,12 @@ class QTimer;
 // handler (a user's Disconnect) ends the wait at once.
 //
 // Only http and https addresses are fetched. Redirects are followed (never from https to http)
-// and url() then gives the final address. After a transport error, a time-out or an abort the
-// body is "", never part of a page. Bodies are capped at 16 MiB.
+// and url() then gives the final address. A reply counts only when it came whole: by its length,
+// by its last chunk, by the end of its compressed stream, or, having neither length nor chunks,
+// by the close. Every request asks for no compression; a server that compresses anyway is read
+// as gzip or deflate to the stream's own end, or refused. After a transport error, a reply cut
+// short, a time-out or an abort the body is "", never part of a page. Bodies are capped at 16 MiB,
+// compressed or not.
 class HttpControl final : public QObject
 {
     Q_OBJECT
@@ -71,7 +82,7 @@ public:
     // Stops the running transfer; the control takes a new request at once.
     void abort();
 
-    bool busy() const { return m_reply != nullptr; }
+    bool busy() const { return m_busy; }
     int state() const { return m_state; }
     // The reply body of the last transfer, decoded.
     QString body() const { return m_body; }
@@ -88,8 +99,6 @@ public:
     // A reply came without a transport error and with a status below 400.
     bool succeeded() const { return m_error == QNetworkReply::NoError && m_httpStatus > 0 && m_httpStatus < 400; }
 
-    QNetworkAccessManager *manager() const { return m_manager; }
-
     // An address as log lines name it: host and path, never the query, which can carry what
     // the user searched for.
     static QString hostAndPath(const QString &url);
@@ -103,16 +112,25 @@ signals:
 private:
     bool start(const QByteArray &verb, const QByteArray &payload);
     bool refuse(QNetworkReply::NetworkError error, const QString &description);
-    void onMetaData();
-    void onReadyRead();
-    void onFinished();
+    void sendStep();
+    QByteArray request(const HttpConnection &connection);
+    bool leadsOn(const httpwire::ResponseReader &reader) const;
+    void onHeadersRead();
+    void onEnded(QAbstractSocket::SocketError socketError);
+    void nextStep(const httpwire::ResponseReader &reader);
+    void takeReply(const httpwire::ResponseReader &reader);
+    void keepCookies(const httpwire::ResponseReader &reader);
+    void stop();
+    void dropConnection();
+    void failTransfer(QNetworkReply::NetworkError error, const QString &description);
+    void finish(bool replied);
     void setState(int state);
     void fail(QNetworkReply::NetworkError error, const QString &description);
     QString decodeBody() const;
     QString where() const;
 
-    QNetworkAccessManager *m_manager = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    QNetworkCookieJar *m_cookies = nullptr;
+    QPointer<HttpConnection> m_connection;
     QTimer *m_deadline = nullptr;
     QEventLoop *m_loop = nullptr; // the wait of a blocking call
     quint64 m_serial = 0;         // counts the transfers started, to tell a handler's new one apart
@@ -125,6 +143,17 @@ private:
     QString m_proxy;
     QString m_proxyUser;
     QString m_proxyPassword;
+
+    // The transfer under way: its step (the address and method after the redirects so far).
+    bool m_busy = false;
+    QUrl m_stepUrl;
+    QByteArray m_method;
+    QByteArray m_payload;
+    QNetworkProxy m_transferProxy;
+    int m_redirects = 0;
+    bool m_resent = false;          // the step was sent again after an idle connection closed
+    bool m_proxyLoginSent = false;  // the step carried the proxy's login
+    bool m_proxyWantsLogin = false; // the proxy asked for its login once: every request carries it
 
     int m_state = Idle;
     QString m_body;

@@ -4,6 +4,7 @@
 #include "FakeHttpServer.h"
 #include "MockClock.h"
 #include "TestEnvironment.h"
+#include "WireReplies.h"
 #include "connectors/EngineConnector.h"
 #include "data/clsAccount.h"
 #include "net/BlockingDepth.h"
@@ -131,6 +132,21 @@ void tst_connector_frame::getPageRetriesOnce_data()
     QTest::addRow("dropped twice fails") << QList<FakeHttpResponse>{FakeHttpResponse::dropAfter(3, "abcdefgh"),
                                                                     FakeHttpResponse::dropAfter(3, "abcdefgh")}
                                          << false << "" << 2;
+    // Replies cut short in the ways only the transfer can tell count as dropped connections.
+    const QByteArray page = "<html><body>" + QByteArray(20000, 'p') + "</body></html>";
+    const auto cut = [&page](const char *name) {
+        return FakeHttpResponse::raw(wirereplies::wire(QString::fromLatin1(name), page));
+    };
+    QTest::addRow("chunks cut, then a page")
+        << QList<FakeHttpResponse>{cut("chunked without the last chunk"), FakeHttpResponse::ok("four")} << true
+        << "four" << 2;
+    QTest::addRow("gzip cut twice fails")
+        << QList<FakeHttpResponse>{cut("gzip with a length, cut"), cut("gzip in chunks, cut")} << false << "" << 2;
+    QTest::addRow("a whole gzip page") << QList<FakeHttpResponse>{cut("gzip in chunks")} << true
+                                       << QString::fromLatin1(page) << 1;
+    // Asking again would fetch the same 64 MiB once more.
+    QTest::addRow("gzip decoding past 16 MiB fails at once")
+        << QList<FakeHttpResponse>{cut("gzip decoding to 64 MiB")} << false << "" << 1;
 }
 
 void tst_connector_frame::getPageRetriesOnce()

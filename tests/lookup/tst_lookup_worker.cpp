@@ -3,6 +3,7 @@
 #include "FakeHttpProxy.h"
 #include "FakeHttpServer.h"
 #include "TestEnvironment.h"
+#include "WireReplies.h"
 #include "data/RegistryAPI.h"
 #include "platform/SecretProtection.h"
 
@@ -137,23 +138,35 @@ void tst_lookup_worker::replies_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("wire"); // when set, the reply as it stands in place of status and body
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("data");
 
-    QTest::addRow("page") << 200 << QByteArray("<html>results \xa3</html>") << 0
+    QTest::addRow("page") << 200 << QByteArray("<html>results \xa3</html>") << QByteArray() << 0
                           << QStringLiteral("<html>results \u00a3</html>");
-    QTest::addRow("empty page") << 200 << QByteArray() << 0 << QString();
-    QTest::addRow("not found") << 404 << QByteArray("no such page") << 10500 << QStringLiteral("HTTP 404");
-    QTest::addRow("server error") << 500 << QByteArray("<html>error</html>") << 10500 << QStringLiteral("HTTP 500");
+    QTest::addRow("empty page") << 200 << QByteArray() << QByteArray() << 0 << QString();
+    QTest::addRow("not found") << 404 << QByteArray("no such page") << QByteArray() << 10500
+                               << QStringLiteral("HTTP 404");
+    QTest::addRow("server error") << 500 << QByteArray("<html>error</html>") << QByteArray() << 10500
+                                  << QStringLiteral("HTTP 500");
+    // A reply cut short is no page, as an empty one.
+    const QByteArray results = "<html>" + QByteArray(20000, 'r') + "</html>";
+    QTest::addRow("chunks cut short") << 200 << QByteArray()
+                                      << wirereplies::wire(QStringLiteral("a chunk header without its data"), results)
+                                      << 0 << QString();
+    QTest::addRow("gzip cut short") << 200 << QByteArray()
+                                    << wirereplies::wire(QStringLiteral("gzip without a length, cut"), results) << 0
+                                    << QString();
 }
 
 void tst_lookup_worker::replies()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
+    QFETCH(QByteArray, wire);
     FakeHttpResponse response = FakeHttpResponse::text(status, body);
     response.withHeader("Content-Type", "text/html");
-    m_server->route("GET", "/search", response);
+    m_server->route("GET", "/search", wire.isEmpty() ? response : FakeHttpResponse::raw(wire));
 
     frmRanking worker;
     QSignalSpy completed(&worker, &frmRanking::Completed);

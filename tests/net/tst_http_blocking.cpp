@@ -127,9 +127,9 @@ void tst_http_blocking::droppedConnectionGivesEmptyBody_data()
     QTest::addRow("asynchronous") << 0;
 }
 
-// Whether Qt reports a connection closed short of the announced length as an error depends on
-// the order in which it sees the last bytes and the close; now and then a reply cut short came
-// out as the whole reply, so the case is asked many times over.
+// A connection closed short of the announced length is a dropped connection, whatever order the
+// last bytes and the close arrive in; Qt's client once let such a reply through now and then, so
+// the case is asked many times over.
 void tst_http_blocking::droppedConnectionNeverPassesForTheWholeReply()
 {
     m_server->route("GET", "/partial",

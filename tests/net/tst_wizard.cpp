@@ -3,6 +3,7 @@
 #include "FakeHttpProxy.h"
 #include "FakeUi.h"
 #include "TestEnvironment.h"
+#include "WireReplies.h"
 #include "data/EngineNames.h"
 #include "data/RegistryAPI.h"
 #include "net/ProxySettingsCheck.h"
@@ -106,6 +107,8 @@ private slots:
     void downloadThroughProxyUsesStep2();
     void refusedReply_data();
     void refusedReply();
+    void onlyAWholeReplyIsWritten_data();
+    void onlyAWholeReplyIsWritten();
     void engineChoiceIsWritten();
     void stopThenDownloadAgain();
     void cancel_data();
@@ -443,6 +446,47 @@ void tst_wizard::refusedReply()
     QCOMPARE(m_ui->messageBox.shown[0].title, QStringLiteral("Engine Data Update Wizard"));
     QCOMPARE(m_ui->messageBox.shown[0].icon, MsgIcon::Critical);
     QVERIFY(!QFileInfo::exists(enginePath()));
+}
+
+void tst_wizard::onlyAWholeReplyIsWritten_data()
+{
+    wirereplies::addRows(wirereplies::cases(wirereplies::longEngineFile()));
+}
+
+// A reply cut short, however it came, never replaces the engine data file the wizard finds; a
+// whole one always does. Asked often, since Qt's timing once let cut replies through now and then.
+void tst_wizard::onlyAWholeReplyIsWritten()
+{
+    QFETCH(QByteArray, wire);
+    QFETCH(wirereplies::Expect, expect);
+    constexpr int repeats = 50;
+    const QByteArray good = EngineDataFile().bytes();
+    const QByteArray served = wirereplies::longEngineFile();
+    m_server->server().route("GET", "/enginedata/qrveng.dat", FakeHttpResponse::raw(wire));
+    int right = 0;   // written as served, or kept with the error shown
+    int changed = 0; // the good file replaced
+    for (int i = 0; i < repeats; ++i) {
+        QVERIFY(writeFileBytes(enginePath(), good));
+        m_ui->messageBox.shown.clear();
+        openWizard();
+        m_wizard->setWorkerIntervals(-1, 1);
+        toDownloadStep();
+        startButton()->click();
+        QVERIFY(wirereplies::waitUntil([this] { return !m_wizard->busy(); }, 20000));
+        const QByteArray now = readFileBytes(enginePath());
+        if (now != good)
+            ++changed;
+        if (expect == wirereplies::Expect::Whole
+                ? m_wizard->downloaded() && now == served + "\r\n" && m_ui->messageBox.shown.isEmpty()
+                : !m_wizard->downloaded() && now == good && m_ui->messageBox.shown.size() == 1 &&
+                      m_ui->messageBox.shown[0].text == kDownloadError)
+            ++right;
+    }
+    QVERIFY2(right == repeats,
+             qPrintable(QStringLiteral("%1 of %2 downloads ended right; the file was replaced %3 times")
+                            .arg(right)
+                            .arg(repeats)
+                            .arg(changed)));
 }
 
 void tst_wizard::engineChoiceIsWritten()

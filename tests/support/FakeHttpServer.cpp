@@ -160,6 +160,13 @@ FakeHttpResponse FakeHttpResponse::dropAfter(qint64 bytes, const QByteArray &bod
     return r;
 }
 
+FakeHttpResponse FakeHttpResponse::raw(const QByteArray &wire)
+{
+    FakeHttpResponse r;
+    r.wire = wire;
+    return r;
+}
+
 FakeHttpResponse &FakeHttpResponse::withHeader(const QByteArray &name, const QByteArray &value)
 {
     headers.append({name, value});
@@ -423,6 +430,14 @@ private:
         auto it = m_connections.find(socket);
         if (it == m_connections.end() || !it->busy)
             return;
+        if (!response.wire.isEmpty()) {
+            socket->write(response.wire);
+            it->busy = false;
+            finishRequest();
+            it->closing = true;
+            socket->disconnectFromHost();
+            return;
+        }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                          (response.reason.isEmpty() ? reasonPhrase(response.status) : response.reason) + "\r\n";
         bool hasLength = false;

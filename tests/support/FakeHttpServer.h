@@ -50,6 +50,7 @@ struct FakeHttpResponse
     bool closeConnection = false;
     bool withoutLength = false; // no Content-Length: the body ends where the server closes the connection
     QByteArray requiredCookie;  // "name=value": without it the request gets 403 "cookie required"
+    QByteArray wire;            // when set, sent as it stands in place of status, headers and body; then close
 
     static FakeHttpResponse ok(const QByteArray &body, const QByteArray &contentType = "text/html");
     static FakeHttpResponse text(int status, const QByteArray &body);
@@ -58,6 +59,9 @@ struct FakeHttpResponse
     static FakeHttpResponse hanging();
     static FakeHttpResponse delayed(int ms, const QByteArray &body);
     static FakeHttpResponse dropAfter(qint64 bytes, const QByteArray &body);
+    // A reply written byte for byte as given (status line, headers and body), then the connection
+    // closes: for replies the other helpers cannot spell, such as chunks cut short.
+    static FakeHttpResponse raw(const QByteArray &wire);
 
     FakeHttpResponse &withHeader(const QByteArray &name, const QByteArray &value);
     FakeHttpResponse &withCookie(const QByteArray &setCookie); // adds a Set-Cookie header
