@@ -334,6 +334,27 @@ void BidSession::dropPendingEdits()
     m_bSaveFailed = false;
 }
 
+void BidSession::followRename(QSharedPointer<clsAccount> renamed)
+{
+    // Edits that could not be saved belong to the account, not to its old name, whose folder is
+    // gone: they follow it, so the binding below keeps them and the next save point writes them
+    // where the account's files now are.
+    const bool unsaved = m_bSaveFailed && (m_bKeywordsChanged || m_bSettingsChanged);
+    if (unsaved && renamed && m_oKeywords &&
+        m_oKeywords->Engine().compare(renamed->Engine(), Qt::CaseInsensitive) == 0) {
+        m_oKeywords->setAccountName(renamed->AccountName());
+        m_oKeywordsAccount = renamed;
+        if (m_oConnector)
+            m_oConnector->setAccount(renamed);
+        m_sCaption = renamed->Engine() + QStringLiteral(" - ") + renamed->AccountName();
+        emit captionChanged(m_sCaption);
+        // The new folder may take what the old one refused.
+        SavePending();
+    }
+    setAccount(std::move(renamed));
+    ResetForm(true);
+}
+
 bool BidSession::SavePending()
 {
     return saveEdits(nullptr);

@@ -103,6 +103,8 @@ public:
     void dropPendingEdits();
     // A save point (SavePending) that says why it failed.
     bool saveEdits(QString *reason);
+    // The account shown was renamed and its files moved: see BidWindow::followRename.
+    void followRename(QSharedPointer<clsAccount> renamed);
     // Stops the running connector action or look-up.
     void Disconnect();
     // The account a scheduled run works on now ("" when none). While it is the one shown, the

@@ -52,6 +52,10 @@ public:
     // The account shown is being deleted: edits not saved yet are dropped, so that nothing is
     // written into its files when the window goes.
     virtual void dropPendingEdits() = 0;
+    // The account shown was renamed and its files moved to the new name's folder: the window
+    // shows it under that name and reads its files again (as ResetForm(true)). Edits whose save
+    // had failed go with the account: they stay shown and are saved into the new folder.
+    virtual void followRename(QSharedPointer<clsAccount> renamed) = 0;
     // The account a scheduled run works on now, "" for none: while the window shows it, nothing
     // in the window changes its keywords. The hidden window ignores it.
     virtual void setScheduledRun(const QString &engineName, const QString &accountName) = 0;

@@ -853,6 +853,47 @@ private slots:
         QCOMPARE(d.storedKeywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
     }
 
+    // A rename at the account dialog's OK moves the account's files. Edits whose save was refused
+    // go with the account: the window shows them under the new name, and once the file can be
+    // written they are in the new folder, never in the old one.
+    void aRenameTakesAlongEditsThatCouldNotBeSaved()
+    {
+        Desk d;
+        QVERIFY(d.ok);
+        QLineEdit *line = d.typeUpperLimit("0.30");
+        QVERIFY(line);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!d.grid()->isEditing());
+        auto refused = std::make_optional<RefusedRename>("KeywordsSetting.dat");
+        int result = -1;
+        d.h.dialogs.onAccount = [&](clsAccount &account) {
+            frmAccount dialog(account, &d.h.tree(), &d.w());
+            dialog.show();
+            dialog.findChild<QLineEdit *>("txtAccountName")->setText("renamed");
+            dialog.findChild<QPushButton *>("cmdOK")->click();
+            result = dialog.result();
+        };
+        d.choose(menus::FileItems, 2);
+        QCOMPARE(result, int(QDialog::Accepted));
+
+        const QString engineFolder = d.h.env.paths().programFolder() + "Accounts/" + kDeskEngine + "/";
+        QVERIFY(QFileInfo::exists(engineFolder + "renamed/renamed.dat"));
+        QCOMPARE(d.shown()->Account()->AccountName(), QStringLiteral("renamed"));
+        QCOMPARE(d.session().keywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
+        QVERIFY(d.session().settingsChanged());
+
+        refused.reset();
+        QString why;
+        QVERIFY(d.shown()->saveEdits(&why));
+        clsKeywords moved;
+        moved.setEngine(kDeskEngine);
+        moved.setAccountName("renamed");
+        moved.LoadKeywordsetting(0, 0, QString());
+        QVERIFY(moved.Keywords()->item("a"));
+        QCOMPARE(moved.Keywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
+        QVERIFY(!QFileInfo::exists(engineFolder + "acme"));
+    }
+
     // While a cell is being edited the window is not at rest for anyone: the scheduler waits, and a
     // binding asked for meanwhile (a host re-targeting or refreshing the window) waits too, so the
     // edit is taken into the keyword it was typed for and saved by that binding.

@@ -27,6 +27,12 @@ public:
     // Records "saveEdits"; fails with `saveFailure` when a test set one.
     bool saveEdits(QString *reason) override;
     void dropPendingEdits() override { calls << QStringLiteral("dropPendingEdits"); }
+    // Recorded as the binding it asks for: "setAccount(...)", "ResetForm(true)".
+    void followRename(QSharedPointer<clsAccount> renamed) override
+    {
+        setAccount(std::move(renamed));
+        ResetForm(true);
+    }
     void Disconnect() override;
     void setScheduledRun(const QString &engineName, const QString &accountName) override
     {

@@ -40,6 +40,7 @@ public:
     void ResetForm(bool discard) override;
     bool saveEdits(QString *reason) override { return m_session->saveEdits(reason); }
     void dropPendingEdits() override { m_session->dropPendingEdits(); }
+    void followRename(QSharedPointer<clsAccount> renamed) override { m_session->followRename(std::move(renamed)); }
     void Disconnect() override { m_session->Disconnect(); }
     void setScheduledRun(const QString &engineName, const QString &accountName) override
     {

@@ -122,10 +122,8 @@ void MainWindowFileCommands::EditAccount()
             m_scheduler.renameQueued(account.Engine(), oldName, account.AccountName());
             m_selection.followRename(key, accounttree::childKey(account.Engine(), account.AccountName()));
             // The window follows the account to its new name and folder.
-            if (BidWindow *following = m_window.interactiveBidWindow(); showsIt && following) {
-                following->setAccount(QSharedPointer<clsAccount>::create(account));
-                following->ResetForm(true);
-            }
+            if (BidWindow *following = m_window.interactiveBidWindow(); showsIt && following)
+                following->followRename(QSharedPointer<clsAccount>::create(account));
         } else if (const BidWindow *current = m_window.interactiveBidWindow()) {
             if (const QSharedPointer<clsAccount> currentAccount = current->Account())
                 currentAccount->GetSettings();
