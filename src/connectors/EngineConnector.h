@@ -214,8 +214,9 @@ protected:
     static QString hostAndPath(const QString &url);
 
 private:
-    // A page as the engine's reads see it (readsWebPages); a page that cannot be read whole makes
-    // the read partial, with a log line of the procedure naming its address.
+    // A page as the engine's reads see it (readsWebPages): decoded as its byte-order mark says,
+    // hidden parts blanked. A page that cannot be read whole makes the read partial, with a log
+    // line of the procedure naming its address.
     QString readable(const QString &page, const QString &logText, const QString &address);
     void onStartTimer();
     void Connect();

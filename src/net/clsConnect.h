@@ -55,11 +55,14 @@ public:
     // The login form's input fields in page order, or null when the form is not on the page;
     // sActionURL receives the form's action address.
     FieldCollectionPtr GetLoginFormFields(const QString &sLoginContent, QString &sActionURL) const;
-    // The form's action address; the form text is cut down to what follows it.
+    // The form's action address; the form text is cut down to what follows it. A marker that names
+    // the attribute ("action=") reads it from the first tag that holds it, as a browser does,
+    // entities decoded; the form text then keeps what follows that tag.
     QString FindActionURL(QString &formText) const;
     QString FindName(QStringView fieldText) const;
     QString FindValue(QStringView fieldText) const;
-    // The address of the first href attribute.
+    // The address of the first tag's href attribute, read as a browser reads it, entities decoded
+    // (htmlattributes::address); "" with a log line when that tag never ends.
     QString FindhrefURL(QStringView text) const;
     // The address of the link that ends at the next-page text, or "".
     QString getNextURL(QStringView page, const QString &sNextPage1) const;

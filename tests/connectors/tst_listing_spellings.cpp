@@ -129,6 +129,15 @@ QList<Keyword> plainKeywords()
     return out;
 }
 
+// Keywords named like the columns of a listing's heading.
+QList<Keyword> headingWordKeywords()
+{
+    return {kw(QStringLiteral("red shoes"), QStringLiteral("0.31"), QStringLiteral("1"), QStringLiteral("0.80")),
+            kw(QStringLiteral("rank"), QStringLiteral("0.32"), QStringLiteral("2"), QStringLiteral("0.81")),
+            kw(QStringLiteral("Keyword"), QStringLiteral("0.33"), QStringLiteral("3"), QStringLiteral("0.82")),
+            kw(QStringLiteral("keyword rank"), QStringLiteral("0.34"), QStringLiteral("4"), QStringLiteral("0.83"))};
+}
+
 QList<Keyword> specialKeywords()
 {
     return {
@@ -210,6 +219,7 @@ void tst_listing_spellings::readUpdateReadBack_data()
     all.lineBreaks = all.inlineTags = all.upperCase = all.attributeQuotes = all.addressWithQuery = true;
     all.disabledNext = all.summaryRow = all.hiddenInputFirst = true;
     all.quotedGtInInputs = all.quotedGtInLinks = all.hiddenCellText = all.commentedOut = all.scripts = true;
+    all.nulInCells = all.templates = all.byteOrderMark = all.scriptedAddresses = true;
     const QList<Row> rows = {
         {"many pages", Spelling(), plainKeywords(), false},
         {"one page", Spelling(), plainKeywords(), true},
@@ -234,7 +244,15 @@ void tst_listing_spellings::readUpdateReadBack_data()
          plainKeywords(), false},
         {"SCRIPT and STYLE in upper case", with([](Spelling &s) { s.scripts = s.upperCase = true; }), plainKeywords(),
          false},
-        {"every spelling at once", all, specialKeywords() + plainKeywords(), false},
+        {"a NUL at the end of every cell text", with([](Spelling &s) { s.nulInCells = true; }), plainKeywords(), false},
+        {"templates holding a row, a pager line and a next link", with([](Spelling &s) { s.templates = true; }),
+         plainKeywords(), false},
+        {"UTF-8 behind a byte-order mark, no charset named", with([](Spelling &s) { s.byteOrderMark = true; }),
+         specialKeywords() + plainKeywords(), false},
+        {"handlers and data attributes naming other addresses", with([](Spelling &s) { s.scriptedAddresses = true; }),
+         plainKeywords(), false},
+        {"keywords named like the heading's columns", Spelling(), headingWordKeywords() + plainKeywords(), false},
+        {"every spelling at once", all, specialKeywords() + headingWordKeywords() + plainKeywords(), false},
     };
     for (const QString &engine : kEngines) {
         for (const Row &row : rows)
