@@ -34,17 +34,7 @@ public:
                 text = text.sliced(2);
             else if (newLineDropped && (text.startsWith(u'\n') || text.startsWith(u'\r')))
                 text = text.sliced(1);
-            if (text.contains(QChar(0))) {
-                // A browser drops a NUL from the text it shows, and shows one in raw text as U+FFFD.
-                QString cleaned = text.toString();
-                if (token.kind == Token::Text)
-                    cleaned.remove(QChar(0));
-                else
-                    cleaned.replace(QChar(0), QChar(QChar::ReplacementCharacter));
-                append(cleaned, token.kind);
-            } else {
-                append(text, token.kind);
-            }
+            append(text, token.kind);
             break;
         case Token::StartTag:
             if (!token.closed)
@@ -76,10 +66,21 @@ public:
 private:
     void append(QStringView text, Token::Kind kind)
     {
-        if (kind == Token::RawText || !text.contains(u'&'))
-            m_text += text;
+        if (!text.contains(QChar(0))) {
+            if (kind == Token::RawText || !text.contains(u'&'))
+                m_text += text;
+            else
+                m_text += htmlattributes::decodeEntities(text);
+            return;
+        }
+        // A NUL parts no reference ("&am<NUL>p;" is none); a browser then drops it from the text it
+        // shows, and shows one in raw text as U+FFFD.
+        QString shown = kind == Token::RawText ? text.toString() : htmlattributes::decodeEntities(text);
+        if (kind == Token::Text)
+            shown.remove(QChar(0));
         else
-            m_text += htmlattributes::decodeEntities(text);
+            shown.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+        m_text += shown;
     }
 
     QStringView m_markup;
