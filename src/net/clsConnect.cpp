@@ -438,18 +438,18 @@ void clsConnect::AddToFieldCol(const FieldPtr &oField, FieldCollection &colField
         colField.setCounterHint(sequence, candidate.number + 1);
 }
 
-void clsConnect::AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection &m_colKeywords,
+bool clsConnect::AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection &m_colKeywords,
                                   const QString &engineName)
 {
     // The settings file would store such a keyword changed, and the next read would take it
     // for a new one: it stays on the engine as it is and nothing about it is kept.
     if (!oKeyword || clsKeywords::refusesKeyword(oKeyword->Keyword()))
-        return;
+        return false;
     const KeywordPtr stored = m_colKeywords.item(oKeyword->Keyword());
     if (!stored) {
         oKeyword->setSource(KeywordSource::SeenOnEngine);
         m_colKeywords.add(oKeyword, oKeyword->Keyword());
-        return;
+        return true;
     }
     stored->setSource(KeywordSource::SeenOnEngine);
     stored->setCurBid(oKeyword->CurBid());
@@ -470,6 +470,7 @@ void clsConnect::AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection 
     } else {
         stored->setFirstBid(oKeyword->FirstBid());
     }
+    return true;
 }
 
 FieldCollectionPtr clsConnect::AddCollection(const FieldCollection &col1, const FieldCollection &col2)

@@ -80,8 +80,9 @@ public:
     // Adds the record under the key; a taken key gets a counting suffix "(1)", "(2)", ... until a
     // key is free. `key` receives the key used.
     static void AddToFieldCol(const FieldPtr &oField, FieldCollection &colField, QString &key);
-    // Merges a keyword just read from the engine into the account's records.
-    static void AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection &m_colKeywords,
+    // Merges a keyword just read from the engine into the account's records; false when the
+    // keyword files refuse the keyword (clsKeywords::refusesKeyword) and nothing is kept of it.
+    static bool AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection &m_colKeywords,
                                  const QString &engineName);
     // The items of col2 followed by those of col1, without keys.
     static FieldCollectionPtr AddCollection(const FieldCollection &col1, const FieldCollection &col2);

@@ -162,6 +162,29 @@ private slots:
         QCOMPARE(stored->item("b")->Range(), QStringLiteral("2-5"));
     }
 
+    // Rows read of which the keyword files can keep none (characters outside their code page, a
+    // control character) are no emptied account: the read counts as partial and the grid keeps
+    // every stored keyword with its settings.
+    void aReadWhoseEveryRowIsRefusedKeepsEveryKeyword()
+    {
+        Run r;
+        QVERIFY(r.ok);
+        r.store({{.keyword = "a", .maxBid = "3", .bidTo = "2"}, {.keyword = "b", .maxBid = "4", .range = "2-5"}});
+        r.script->keywords = {read(QStringLiteral("\u65e5\u672c")), read(QStringLiteral("bell") + QChar(7))};
+        r.bind();
+        r.session.mnuRunItemsClick(1);
+        QVERIFY(r.waitIdle());
+        QCOMPARE(r.keywords(), (QStringList{"a", "b"}));
+        QCOMPARE(r.log().count("GetBidCompleted: the read passed over listing pages; no stored keyword is dropped"), 1);
+        QVERIFY(r.session.SavePending());
+        const KeywordCollectionPtr stored = r.stored();
+        QCOMPARE(stored->count(), 2);
+        QCOMPARE(stored->item("a")->MaxBid(), QStringLiteral("3"));
+        QCOMPARE(stored->item("a")->BidTo(), QStringLiteral("2"));
+        QCOMPARE(stored->item("b")->MaxBid(), QStringLiteral("4"));
+        QCOMPARE(stored->item("b")->Range(), QStringLiteral("2-5"));
+    }
+
     // A keyword the read did not list takes its kept settings when it comes back: listed again by
     // the engine, or added by the user; its line is then written once.
     void aKeywordThatComesBackTakesItsSettings_data()

@@ -483,6 +483,20 @@ void tst_findwhat_connector::pageLinkWithoutAddress()
                                           .arg(page)));
     // The read says so, and its caller keeps the stored keywords it did not list.
     QVERIFY(f.connector->readPartly());
+
+    // An update would post from lists without the pages passed over: it reads again, finds the
+    // same gap, and posts nothing.
+    for (const auto &entry : *f.keywords)
+        entry.record->setNewBid(QStringLiteral("0.77"));
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QCOMPARE(f.host->completions.at(1).code, 200300);
+    QCOMPARE(f.host->completions.at(1).text, QStringLiteral("Update Bid failed"));
+    QVERIFY(f.site.updates().isEmpty());
+    QCOMPARE(f.site.bidOf(QStringLiteral("cheap flights")), QStringLiteral("0.25"));
+    QVERIFY(f.env.errorLog().contains(
+        QStringLiteral("frmConnectFindWhat_UpdateBids error:  the keyword listing could not be read whole; no bid is "
+                       "posted")));
 }
 
 void tst_findwhat_connector::keywordWithSemicolonIsLeftAlone()
