@@ -177,6 +177,23 @@ QStringList heldBids(const KeywordCollection &keywords)
     return out;
 }
 
+// The engine's site with nine keywords, whose second listing page has a comment after its bid form
+// that never ends: a browser shows nothing of the page after its start, Xuppa's link to the third
+// page among it.
+std::unique_ptr<Engine> secondPageCutShort(const QString &engine)
+{
+    std::unique_ptr<Engine> e = makeEngine(engine);
+    Spelling spelling;
+    spelling.commentedOut = true;
+    e->site().setSpelling(spelling);
+    e->site().setKeywords(plainKeywords());
+    e->prepare(false);
+    fakesite::Fault fault;
+    fault.removeText = "Next</a> -->";
+    e->faultOnSecondPage(fault);
+    return e;
+}
+
 QStringList siteBids(const QList<Keyword> &keywords)
 {
     QStringList out;
@@ -366,18 +383,8 @@ void tst_listing_spellings::aPageThatCannotBeReadWholeMakesTheReadPartly_data()
 void tst_listing_spellings::aPageThatCannotBeReadWholeMakesTheReadPartly()
 {
     QFETCH(QString, engine);
-    const std::unique_ptr<Engine> e = makeEngine(engine);
+    const std::unique_ptr<Engine> e = secondPageCutShort(engine);
     QVERIFY(e->ok());
-    Spelling spelling;
-    spelling.commentedOut = true;
-    e->site().setSpelling(spelling);
-    e->site().setKeywords(plainKeywords());
-    e->prepare(false);
-    // A comment after the second page's bid form never ends: a browser shows nothing of the page
-    // after its start, Xuppa's link to the third page among it.
-    fakesite::Fault fault;
-    fault.removeText = "Next</a> -->";
-    e->faultOnSecondPage(fault);
 
     QVERIFY(e->run(QStringLiteral("GetBids")));
     QCOMPARE(e->last().code, 0);
@@ -414,18 +421,9 @@ void tst_listing_spellings::anUpdateNeverPostsOnListsReadInPart()
 {
     QFETCH(QString, engine);
     QFETCH(bool, loginRecent);
-    const std::unique_ptr<Engine> e = makeEngine(engine);
+    // Every read of this test's first update stops short the same way.
+    const std::unique_ptr<Engine> e = secondPageCutShort(engine);
     QVERIFY(e->ok());
-    Spelling spelling;
-    spelling.commentedOut = true;
-    e->site().setSpelling(spelling);
-    e->site().setKeywords(plainKeywords());
-    e->prepare(false);
-    // The second page ends inside a comment: a browser shows nothing after its start, Xuppa's link
-    // to the third page among it. Every read of this test's first update stops short the same way.
-    fakesite::Fault fault;
-    fault.removeText = "Next</a> -->";
-    e->faultOnSecondPage(fault);
 
     QVERIFY(e->run(QStringLiteral("GetBids")));
     QCOMPARE(e->last().code, 0);
