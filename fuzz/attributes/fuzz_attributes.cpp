@@ -1,8 +1,8 @@
 // The attribute reader over any tag text: its attributes, and the names and values that FindName,
 // FindValue and GetLoginFormFields give, agree with a tokenizer written here from the HTML rules
 // (before-name, name, after-name, before-value, quoted and unquoted value states), whatever the
-// spelling of the markers "name=" and "value=". The same tokenizer finds where each tag of a form
-// ends. Decoding references never lengthens a text.
+// spelling of the markers "name=" and "value=", a NUL read as U+FFFD as a browser reads it. The
+// same tokenizer finds where each tag of a form ends. Decoding references never lengthens a text.
 #include "FuzzSupport.h"
 #include "data/clsPreference.h"
 #include "net/HtmlAttributes.h"
@@ -161,12 +161,20 @@ QString lowerAscii(const QString &text)
     return out;
 }
 
-// The decoded value of the first attribute of that name, "" when there is none.
+// A name or value as a browser reads it: a NUL in a tag as U+FFFD, a value's references decoded.
+QString asRead(const QString &text, bool value)
+{
+    QString out = value ? htmlattributes::decodeEntities(text) : text;
+    out.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+    return out;
+}
+
+// The value of the first attribute of that name as read, "" when there is none.
 QString valueOf(const Pairs &attributes, const QString &name)
 {
     for (const auto &attribute : attributes) {
         if (lowerAscii(attribute.first) == name)
-            return htmlattributes::decodeEntities(attribute.second);
+            return asRead(attribute.second, true);
     }
     return {};
 }
@@ -207,8 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<htmlattributes::Attribute> read = htmlattributes::parse(tag);
     FUZZ_CHECK_ON(read.size() == expected.size(), tag);
     for (qsizetype i = 0; i < read.size(); ++i) {
-        FUZZ_CHECK_ON(read.at(i).name == expected.at(i).first, tag);
-        FUZZ_CHECK_ON(read.at(i).value == htmlattributes::decodeEntities(expected.at(i).second), tag);
+        FUZZ_CHECK_ON(read.at(i).name == asRead(expected.at(i).first, false), tag);
+        FUZZ_CHECK_ON(read.at(i).value == asRead(expected.at(i).second, true), tag);
     }
     FUZZ_CHECK_ON(toolkit.FindName(tag) == valueOf(expected, QStringLiteral("name")), tag);
     FUZZ_CHECK_ON(toolkit.FindValue(tag) == valueOf(expected, QStringLiteral("value")), tag);

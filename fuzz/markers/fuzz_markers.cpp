@@ -1,8 +1,9 @@
 // The marker toolkit over any page and any markers: FindSection in both forms either moves past
 // what it found or finds nothing and stays, so a walk over a page always ends; the plain text of
 // StripHTML holds no tag and only CR LF line breaks; ParseString's fields put together give the
-// text back; the login form's fields (as the page reads with its character references decoded), the
-// href address and the next-page address come from the page.
+// text back; the login form's fields come from the page (as it reads with its character references
+// decoded), its action and the href address are addresses as a browser takes them, and the
+// next-page address comes from the page.
 #include "FuzzSupport.h"
 #include "data/clsPreference.h"
 #include "net/HtmlAttributes.h"
@@ -87,15 +88,27 @@ void checkParseString(const QString &page, const QString &delimiter)
     FUZZ_CHECK(ParseString(page, delimiter, 0) == ParseString(page, delimiter, 1));
 }
 
+// An address as a browser takes it: no tab or line break inside, no blank or control character at
+// either end.
+void checkAddress(const QString &address)
+{
+    FUZZ_CHECK_ON(!address.contains(QLatin1Char('\t')) && !address.contains(QLatin1Char('\n')) &&
+                      !address.contains(QLatin1Char('\r')),
+                  address);
+    FUZZ_CHECK_ON(address.isEmpty() || (address.front().unicode() > 0x20 && address.back().unicode() > 0x20), address);
+}
+
 void checkLoginForm(clsConnect &toolkit, const QString &page)
 {
     QString action;
     const FieldCollectionPtr fields = toolkit.GetLoginFormFields(page, action);
     if (!fields)
         return;
-    FUZZ_CHECK(action.isEmpty() || page.contains(action));
-    // Names and values are read with their character references decoded, as a browser posts them.
-    const QString decoded = htmlattributes::decodeEntities(page);
+    checkAddress(action);
+    // Names and values are read with their character references decoded, a NUL as U+FFFD, as a
+    // browser posts them.
+    QString decoded = htmlattributes::decodeEntities(page);
+    decoded.replace(QChar(0), QChar(QChar::ReplacementCharacter));
     for (const auto &entry : *fields) {
         FUZZ_CHECK(!entry.record->sFieldName.isEmpty());
         FUZZ_CHECK_ON(decoded.contains(entry.record->sFieldName), entry.record->sFieldName);
@@ -106,8 +119,8 @@ void checkLoginForm(clsConnect &toolkit, const QString &page)
 void checkAddresses(const clsConnect &toolkit, const QString &page, const QString &nextMarker)
 {
     const QString href = toolkit.FindhrefURL(page);
-    FUZZ_CHECK(href.isEmpty() || page.contains(href));
-    FUZZ_CHECK(href.isEmpty() || page.contains(QStringLiteral("href="), Qt::CaseInsensitive));
+    FUZZ_CHECK(href.isEmpty() || page.contains(QStringLiteral("href"), Qt::CaseInsensitive));
+    checkAddress(href);
 
     const QString next = toolkit.getNextURL(page, nextMarker);
     for (const QChar c : next)

@@ -2,24 +2,24 @@
 // taken as they are), each input's name, type and value, each link's address and text and the
 // visible text, in page order, with values decoded and blanks collapsed as visibleText does, agree
 // with what gumbo, an HTML5 parser, reads from the same page. So do the readings of the page with
-// its comments, scripts and styles blanked, as the connectors receive it, which keeps its length.
+// its comments, scripts, styles and templates blanked, as the connectors receive it, which keeps
+// its length.
 //
-// The differences this target allows, each skipped with its reason (tests/support/BrowserReading.h):
-// - character references the program reads as it always has: a browser also decodes numbers
+// Every page is compared. The few constructs the flat reading is not meant to follow are set aside
+// where they stand, never the page (tests/support/BrowserReading.h, each with its reason):
+// - a character reference the program reads as it always has (a browser also decodes numbers
 //   without ";", the names HTML kept from before ";" was required, names outside the program's
-//   table, and takes the numbers 128 to 159 for Windows-1252 characters;
-// - NUL characters, which a browser drops or replaces;
-// - foreign content (<svg>, <math>), framesets, templates and <isindex>, which a browser reads in
-//   modes of its own;
-// - tags inside a <select> that the tree builder drops, and the end of a heading that closes none:
-//   the flat reading follows no tree;
+//   table, and takes the numbers 128 to 159 for Windows-1252 characters): its "&";
+// - foreign content (<svg>, <math>), framesets, <isindex>, a tag inside a <select> that the tree
+//   builder drops, the end of a heading that closes none, and a tag whose name only begins with
+//   "input" (which the marker "<input" finds): that tag's name;
 // - a link a browser closes elsewhere than at its "</a>", the next link or the page's end (at the
-//   end of its table cell, say), or whose "</a>" it ignores (inside a table the link encloses, or
-//   past more misnested tags than it mends);
-// - a tag whose name only begins with "input" (<inputx>), which the marker "<input" finds as text;
+//   end of its table cell, say), or whose "</a>" it ignores: that link's text;
 // - on the blanked page, a comment reads as a blank and parts the words around it.
 // A browser also reads CR LF and CR as LF, values are compared so; gumbo reads control characters
-// and noncharacters of the page as U+FFFD, and the program is given the page so.
+// and noncharacters of the page as U+FFFD, and the program is given the page so. NUL characters,
+// templates and the raw text of <iframe>, <noembed>, <noframes> and <plaintext> are compared as
+// they are.
 //
 // Input: a first byte with its lowest bit set takes the rest as a page of Windows-1252 bytes (the
 // seed corpus holds such pages); otherwise the rest drives a generator of pages from the pieces
@@ -47,15 +47,49 @@ QString pickText(FuzzedDataProvider &in, const QStringList &from)
 const QStringList &words()
 {
     static const QStringList list = {
-        QStringLiteral("red shoes"), QStringLiteral("Page 1 of 3"), QStringLiteral("Next"),   QStringLiteral(" "),
-        QStringLiteral("\r\n"),      QStringLiteral("\t"),          QStringLiteral("&amp;"),  QStringLiteral("&nbsp;"),
-        QStringLiteral("&lt;b&gt;"), QStringLiteral("&#233;"),      QStringLiteral("&#x41;"), QStringLiteral("&quot;"),
-        QStringLiteral("caf\u00e9"), QStringLiteral("\u20ac5"),     QStringLiteral("a>b"),    QStringLiteral("1 < 2"),
-        QStringLiteral("<"),         QStringLiteral(">"),           QStringLiteral("\""),     QStringLiteral("'"),
-        QStringLiteral("="),         QStringLiteral("/"),           QStringLiteral("&"),      QStringLiteral("x & y"),
-        QStringLiteral("&;"),        QStringLiteral("</"),          QStringLiteral("<3"),     QStringLiteral("< b"),
-        QStringLiteral("-->"),       QStringLiteral("--"),          QStringLiteral("0.11"),   QStringLiteral("]]>"),
+        QStringLiteral("red shoes"),
+        QStringLiteral("Page 1 of 3"),
+        QStringLiteral("Next"),
+        QStringLiteral(" "),
+        QStringLiteral("\r\n"),
+        QStringLiteral("\t"),
+        QStringLiteral("&amp;"),
+        QStringLiteral("&nbsp;"),
+        QStringLiteral("&lt;b&gt;"),
+        QStringLiteral("&#233;"),
+        QStringLiteral("&#x41;"),
+        QStringLiteral("&quot;"),
+        QStringLiteral("caf\u00e9"),
+        QStringLiteral("\u20ac5"),
+        QStringLiteral("a>b"),
+        QStringLiteral("1 < 2"),
+        QStringLiteral("<"),
+        QStringLiteral(">"),
+        QStringLiteral("\""),
+        QStringLiteral("'"),
+        QStringLiteral("="),
+        QStringLiteral("/"),
+        QStringLiteral("&"),
+        QStringLiteral("x & y"),
+        QStringLiteral("&;"),
+        QStringLiteral("</"),
+        QStringLiteral("<3"),
+        QStringLiteral("< b"),
+        QStringLiteral("-->"),
+        QStringLiteral("--"),
+        QStringLiteral("0.11"),
+        QStringLiteral("]]>"),
         QStringLiteral("<!"),
+        QString(QChar(0)),
+        QStringLiteral("red") + QChar(0) + QStringLiteral("shoes"),
+        QString(QChar(0x01)),
+        QString(QChar(0x08)),
+        QString(QChar(0x0b)),
+        QString(QChar(0x0c)),
+        QString(QChar(0x1f)),
+        QString(QChar(0x7f)),
+        QString(QChar(0x85)),
+        QString(QChar(0xfeff)),
     };
     return list;
 }
@@ -63,12 +97,13 @@ const QStringList &words()
 const QStringList &tagNames()
 {
     static const QStringList list = {
-        QStringLiteral("a"),    QStringLiteral("A"),     QStringLiteral("input"), QStringLiteral("INPUT"),
-        QStringLiteral("b"),    QStringLiteral("span"),  QStringLiteral("p"),     QStringLiteral("br"),
-        QStringLiteral("hr"),   QStringLiteral("dl"),    QStringLiteral("div"),   QStringLiteral("td"),
-        QStringLiteral("tr"),   QStringLiteral("table"), QStringLiteral("form"),  QStringLiteral("font"),
-        QStringLiteral("h2"),   QStringLiteral("i"),     QStringLiteral("img"),   QStringLiteral("option"),
-        QStringLiteral("abbr"), QStringLiteral("x-y"),
+        QStringLiteral("a"),        QStringLiteral("A"),     QStringLiteral("input"),    QStringLiteral("INPUT"),
+        QStringLiteral("b"),        QStringLiteral("span"),  QStringLiteral("p"),        QStringLiteral("br"),
+        QStringLiteral("hr"),       QStringLiteral("dl"),    QStringLiteral("div"),      QStringLiteral("td"),
+        QStringLiteral("tr"),       QStringLiteral("table"), QStringLiteral("form"),     QStringLiteral("font"),
+        QStringLiteral("h2"),       QStringLiteral("i"),     QStringLiteral("img"),      QStringLiteral("option"),
+        QStringLiteral("abbr"),     QStringLiteral("x-y"),   QStringLiteral("noscript"), QStringLiteral("template"),
+        QStringLiteral("TEMPLATE"),
     };
     return list;
 }
@@ -110,6 +145,9 @@ const QStringList &attributeValues()
         QStringLiteral("a\r\nb"),
         QStringLiteral("caf&#233;"),
         QStringLiteral("=x/y"),
+        QStringLiteral("bid") + QChar(0) + QStringLiteral("_7"),
+        QStringLiteral("0.1") + QChar(1),
+        QStringLiteral("</template>"),
     };
     return list;
 }
@@ -201,6 +239,12 @@ QString rawContents(FuzzedDataProvider &in)
         QStringLiteral("/"),
         QStringLiteral(">"),
         QStringLiteral("<tr class=kw><td>x</td></tr>"),
+        QStringLiteral("</iframe>"),
+        QStringLiteral("</noembed >"),
+        QStringLiteral("</NOFRAMES>"),
+        QStringLiteral("</template>"),
+        QString(QChar(0)),
+        QString(QChar(0x01)),
     };
     QString out;
     const int count = in.ConsumeIntegralInRange(0, 6);
@@ -209,11 +253,21 @@ QString rawContents(FuzzedDataProvider &in)
     return out;
 }
 
+QString pieces(FuzzedDataProvider &in, int count, int depth);
+
 QString generatedPage(FuzzedDataProvider &in)
 {
+    return pieces(in, in.ConsumeIntegralInRange(1, 40), 0);
+}
+
+// Up to `count` pieces; templates nest up to three deep.
+QString pieces(FuzzedDataProvider &in, int count, int depth)
+{
     static const QStringList rawElements = {
-        QStringLiteral("script"),   QStringLiteral("SCRIPT"), QStringLiteral("style"), QStringLiteral("STYLE"),
-        QStringLiteral("textarea"), QStringLiteral("title"),  QStringLiteral("xmp"),   QStringLiteral("pre"),
+        QStringLiteral("script"),    QStringLiteral("SCRIPT"),  QStringLiteral("style"),    QStringLiteral("STYLE"),
+        QStringLiteral("textarea"),  QStringLiteral("title"),   QStringLiteral("xmp"),      QStringLiteral("pre"),
+        QStringLiteral("iframe"),    QStringLiteral("noembed"), QStringLiteral("noframes"), QStringLiteral("NoScript"),
+        QStringLiteral("plaintext"),
     };
     static const QStringList comments = {
         QStringLiteral("<!-- <tr><td><input name=old value=1></td></tr> -->"),
@@ -231,11 +285,11 @@ QString generatedPage(FuzzedDataProvider &in)
         QStringLiteral("<!DOCTYPE html>"),
         QStringLiteral("<![CDATA[x]]>"),
         QStringLiteral("<!-- open"),
+        QStringLiteral("<!-- a") + QChar(0) + QStringLiteral("b -->"),
     };
     QString page;
-    const int pieces = in.ConsumeIntegralInRange(1, 40);
-    for (int i = 0; i < pieces && in.remaining_bytes() > 0; ++i) {
-        switch (in.ConsumeIntegralInRange(0, 9)) {
+    for (int i = 0; i < count && in.remaining_bytes() > 0; ++i) {
+        switch (in.ConsumeIntegralInRange(0, 10)) {
         case 0:
         case 1:
             page += textOf(in, in.ConsumeIntegralInRange(1, 3));
@@ -274,6 +328,13 @@ QString generatedPage(FuzzedDataProvider &in)
             page += QStringLiteral("</tr></table>");
             break;
         }
+        case 10: // a template, whose contents a browser neither shows nor submits
+            page += QStringLiteral("<template") + attributes(in);
+            if (depth < 3)
+                page += pieces(in, in.ConsumeIntegralInRange(0, 6), depth + 1);
+            if (in.ConsumeIntegralInRange(0, 9) > 0)
+                page += QStringLiteral("</template>");
+            break;
         default: { // a position list
             page += QStringLiteral("<select name=pos>");
             const int options = in.ConsumeIntegralInRange(1, 3);
@@ -304,19 +365,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         page = generatedPage(in);
     }
 
-    const QString blanked = htmlscan::blankHidden(page);
-    FUZZ_CHECK_ON(blanked.size() == page.size(), page);
+    FUZZ_CHECK_ON(htmlscan::blankHidden(page).size() == page.size(), page);
 
-    QString unlike;
-    const browserreading::Reading browser = browserreading::gumboReading(page, &unlike);
-    if (!unlike.isEmpty())
-        return 0;
-    const browserreading::Reading read = browserreading::programReading(page);
-    FUZZ_CHECK_ON(read == browser, page + QStringLiteral("\nread:\n") + read.describe() +
-                                       QStringLiteral("\nbrowser:\n") + browser.describe());
-    const browserreading::Reading readBlanked = browserreading::programReading(blanked);
-    const browserreading::Reading browserBlanked = browserreading::gumboReading(page, nullptr, true);
-    FUZZ_CHECK_ON(readBlanked == browserBlanked, page + QStringLiteral("\nread blanked:\n") + readBlanked.describe() +
-                                                     QStringLiteral("\nbrowser:\n") + browserBlanked.describe());
+    const browserreading::Comparison browser = browserreading::compare(page);
+    const QString aside = QStringLiteral("\nset aside:\n") + browser.setAside.join(QLatin1Char('\n'));
+    const browserreading::Reading read = browserreading::programReading(browser.page);
+    FUZZ_CHECK_ON(browser.agrees(read), browser.page + QStringLiteral("\nread:\n") + read.describe() +
+                                            QStringLiteral("\nbrowser:\n") + browser.browser.describe() + aside);
+    const browserreading::Reading readBlanked = browserreading::programReading(htmlscan::blankHidden(browser.page));
+    FUZZ_CHECK_ON(browser.agrees(readBlanked, true), browser.page + QStringLiteral("\nread blanked:\n") +
+                                                         readBlanked.describe() + QStringLiteral("\nbrowser:\n") +
+                                                         browser.browserBlanked.describe() + aside);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "EngineConnector.h"
 
 #include "ConnectorErrorCode.h"
+#include "PageText.h"
 #include "data/clsAccount.h"
 #include "data/clsEngine.h"
 #include "data/modCommon.h"
@@ -263,9 +264,7 @@ void EngineConnector::connectGetBids()
     bool ok = false;
     {
         CollectionSwap swap(m_keywords, KeywordCollectionPtr::create());
-        m_readPartly = false;
-        ok = GetBids();
-        m_listsComplete = ok;
+        ok = readLists();
         if (ok && target) {
             for (const auto &entry : *m_keywords)
                 clsConnect::AddKeywordValues(entry.record, *target, m_engineName);
@@ -290,8 +289,8 @@ void EngineConnector::connectUpdate()
         UpdateBids();
         return;
     }
-    // Posting against the lists of a failed read would leave the bids of its unread pages
-    // unposted and still report success; such an update signs in and reads again first.
+    // Posting against the lists of a failed or partial read would leave the bids of its unread
+    // pages unposted and still report success; such an update signs in and reads again first.
     if (loginIsRecent() && !m_previousCancel && m_listsComplete) {
         // The update posts against the pages and inputs of the last read.
         UpdateBids();
@@ -302,11 +301,15 @@ void EngineConnector::connectUpdate()
     {
         // The read must not overwrite the new bids that the caller's records carry.
         CollectionSwap swap(m_keywords, KeywordCollectionPtr::create());
-        m_readPartly = false;
-        ok = GetBids();
-        m_listsComplete = ok;
+        ok = readLists();
     }
-    if (ok) {
+    if (ok && !m_listsComplete) {
+        // Lists read only in part would post some bids and report them all: nothing is posted.
+        m_previousCancel = false;
+        WriteLog(formName() + QStringLiteral("_UpdateBids error:  the keyword listing could not be read whole; no "
+                                             "bid is posted"));
+        completeUpdate(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
+    } else if (ok) {
         m_previousCancel = false;
         UpdateBids();
     } else if (!m_cancelled) {
@@ -317,6 +320,23 @@ void EngineConnector::connectUpdate()
     } else {
         completeUpdate(ConnectorErrorCode::GetBidsCancelled, ConnectorErrorCode::cancelledText());
     }
+}
+
+bool EngineConnector::readLists()
+{
+    m_readPartly = false;
+    m_rowsRead = 0;
+    m_rowsRefused = 0;
+    const bool ok = GetBids();
+    // Rows read of which none could be kept are no listing without keywords: the stored keywords
+    // must not be taken for gone from the engine.
+    if (ok && m_rowsRead > 0 && m_rowsRefused == m_rowsRead) {
+        WriteLog(formName() + QStringLiteral("_GetBids: every keyword row read was refused (") +
+                 QString::number(m_rowsRead) + QStringLiteral(" rows); the read counts as partial"));
+        markReadPartly();
+    }
+    m_listsComplete = ok && !m_readPartly;
+    return ok;
 }
 
 void EngineConnector::finishUpdate(bool ok, qint32 defaultCode, const QString &defaultText)
@@ -369,8 +389,9 @@ void EngineConnector::completeUpdate(qint32 code, const QString &text)
     if (m_completedId == m_runningId)
         return;
     m_completedId = m_runningId;
-    // A failed update may have replaced the lists in part (a read-back cut short).
-    if (code != ConnectorErrorCode::Success)
+    // A failed update may have replaced the lists in part (a read-back cut short), and so may a
+    // reply or read-back that could not be read whole.
+    if (code != ConnectorErrorCode::Success || m_readPartly)
         m_listsComplete = false;
     emit UpdateBidsCompleted(code, text);
 }
@@ -406,7 +427,7 @@ QString EngineConnector::readable(const QString &page, const QString &logText, c
     if (!readsWebPages())
         return page;
     bool whole = true;
-    QString out = htmlscan::blankHidden(page, m_commentMarkers, &whole);
+    QString out = htmlscan::blankHidden(connectortext::honouringByteOrderMark(page), m_commentMarkers, &whole);
     if (!whole) {
         WriteLog(formName() + logText + hostAndPath(address) +
                  QStringLiteral(" ends inside a tag, a comment or a script; what follows its start is not read"));

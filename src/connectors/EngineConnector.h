@@ -63,8 +63,8 @@ public:
     void setClock(const Clock *clock) { m_clock = clock; }
     bool isArmed() const;
     bool isRunning() const { return m_running; }
-    // The last read succeeded but passed over listing pages it could not reach: keywords it did
-    // not list may still be on the engine.
+    // The last read succeeded but passed over listing pages it could not reach, or kept none of
+    // the rows it read: keywords it did not list may still be on the engine.
     bool readPartly() const { return m_readPartly; }
     HttpControl *httpControl() const { return m_http; }
 
@@ -171,6 +171,9 @@ protected:
     // new bid; positionBids are the bids of positions 1 to 5 shown, as many as the engine shows.
     void mergeKeywordRead(const QString &keyword, const QString &bid, const QString &position,
                           const QStringList &positionBids);
+    // Merges a keyword record just read into KeywordsCollection, counting it among the read's rows
+    // and, when the keyword files refuse it, among the rows refused.
+    void keepKeywordRead(const KeywordPtr &record);
     // The update step of the engines that post every row read: the start State, the keywords on no
     // row noted, the engine's posts (each writing its rows' new bids by EditNewBids), the closing
     // State and the completion event. The login time counts from its end, whatever the outcome.
@@ -201,9 +204,12 @@ protected:
     static QString hostAndPath(const QString &url);
 
 private:
-    // A page as the engine's reads see it (readsWebPages); a page that cannot be read whole makes
-    // the read partial, with a log line of the procedure naming its address.
+    // A page as the engine's reads see it (readsWebPages): decoded as its byte-order mark says,
+    // hidden parts blanked. A page that cannot be read whole makes the read partial, with a log
+    // line of the procedure naming its address.
     QString readable(const QString &page, const QString &logText, const QString &address);
+    // The engine's read, with the lists it leaves complete only when it read them whole.
+    bool readLists();
     void onStartTimer();
     void Connect();
     void connectGetBids();
@@ -227,6 +233,9 @@ private:
     // last update read every page back. Only then may an update post against them.
     bool m_listsComplete = false;
     bool m_readPartly = false;
+    // The keyword rows the running read merged, and those of them the keyword files refuse.
+    qsizetype m_rowsRead = 0;
+    qsizetype m_rowsRefused = 0;
     qint32 m_failureCode = 0;
     QString m_failureText;
     bool m_running = false;

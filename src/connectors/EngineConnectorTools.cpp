@@ -128,7 +128,16 @@ void EngineConnector::mergeKeywordRead(const QString &keyword, const QString &bi
     record->setFourthBid(positionBids.value(3));
     record->setFifthBid(positionBids.value(4));
     record->setNewBid(bid);
-    clsConnect::AddKeywordValues(record, *m_keywords, m_engineName);
+    keepKeywordRead(record);
+}
+
+void EngineConnector::keepKeywordRead(const KeywordPtr &record)
+{
+    if (!m_keywords)
+        return;
+    ++m_rowsRead;
+    if (!clsConnect::AddKeywordValues(record, *m_keywords, m_engineName))
+        ++m_rowsRefused;
 }
 
 void EngineConnector::runUpdateStep(const QString &sProgress, const QString &sMax, const FieldCollection &rows,

@@ -2,6 +2,9 @@
 
 #include "net/HtmlAttributes.h"
 #include "net/HtmlScanner.h"
+#include "platform/Cp1252.h"
+
+#include <QStringDecoder>
 
 #include <optional>
 
@@ -31,10 +34,7 @@ public:
                 text = text.sliced(2);
             else if (newLineDropped && (text.startsWith(u'\n') || text.startsWith(u'\r')))
                 text = text.sliced(1);
-            if (token.kind == Token::RawText || !text.contains(u'&'))
-                m_text += text;
-            else
-                m_text += htmlattributes::decodeEntities(text);
+            append(text, token.kind);
             break;
         case Token::StartTag:
             if (!token.closed)
@@ -64,6 +64,25 @@ public:
     QString result() const { return collapsedBlanks(m_text); }
 
 private:
+    void append(QStringView text, Token::Kind kind)
+    {
+        if (!text.contains(QChar(0))) {
+            if (kind == Token::RawText || !text.contains(u'&'))
+                m_text += text;
+            else
+                m_text += htmlattributes::decodeEntities(text);
+            return;
+        }
+        // A NUL parts no reference ("&am<NUL>p;" is none); a browser then drops it from the text it
+        // shows, and shows one in raw text as U+FFFD.
+        QString shown = kind == Token::RawText ? text.toString() : htmlattributes::decodeEntities(text);
+        if (kind == Token::Text)
+            shown.remove(QChar(0));
+        else
+            shown.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+        m_text += shown;
+    }
+
     QStringView m_markup;
     QString m_text;
     qsizetype m_dropNewLineAt = -1;
@@ -87,6 +106,30 @@ QString collapsedBlanks(QStringView text)
         out += c;
     }
     return out;
+}
+
+QString honouringByteOrderMark(const QString &body)
+{
+    // The marks as a Windows-1252 reading shows them.
+    struct Mark
+    {
+        QStringView read;
+        QStringConverter::Encoding encoding;
+    };
+    static constexpr Mark marks[] = {{u"\u00EF\u00BB\u00BF", QStringConverter::Utf8},
+                                     {u"\u00FE\u00FF", QStringConverter::Utf16BE},
+                                     {u"\u00FF\u00FE", QStringConverter::Utf16LE}};
+    for (const Mark &mark : marks) {
+        if (!body.startsWith(mark.read))
+            continue;
+        const QByteArray bytes = cp1252::encode(body);
+        // Only a body read byte for byte can be read again: one decoded in another charset stays.
+        if (cp1252::decode(bytes) != body)
+            return body;
+        QStringDecoder decoder(mark.encoding);
+        return decoder.decode(QByteArrayView(bytes).sliced(mark.read.size()));
+    }
+    return body;
 }
 
 QString visibleText(const QString &markup)
@@ -117,9 +160,9 @@ QList<Link> links(QStringView markup)
             close();
             if (token.kind == Token::EndTag)
                 continue;
-            const std::optional<QString> address =
+            const std::optional<QString> href =
                 htmlattributes::value(markup.sliced(token.begin, token.end - token.begin), u"href");
-            out.append(Link{address.value_or(QString()), address.has_value(), QString()});
+            out.append(Link{href ? htmlattributes::address(*href) : QString(), href.has_value(), QString()});
             text.emplace(markup);
             continue;
         }

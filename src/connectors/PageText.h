@@ -8,16 +8,23 @@
 namespace connectortext {
 
 // The visible text of a piece of a page's markup, as a browser shows it: tags, comments and the
-// contents of scripts and styles removed, entities decoded, and every run of blanks, line breaks
-// and non-breaking spaces one blank; no blank at either end. A paragraph, line break, rule or
-// definition list, and the end of a heading, part words as a blank does.
+// contents of scripts, styles and templates removed, entities decoded, the NUL characters a
+// browser drops dropped, and every run of blanks, line breaks and non-breaking spaces one blank;
+// no blank at either end. A paragraph, line break, rule or definition list, and the end of a
+// heading, part words as a blank does.
 QString visibleText(const QString &markup);
+
+// A reply body as a browser decodes it: one that begins with a byte-order mark is read in the
+// mark's encoding (UTF-8, UTF-16) whatever charset the reply names. The body comes as the HTTP
+// control decoded it; one it read as Windows-1252 is read again from its bytes.
+QString honouringByteOrderMark(const QString &body);
 
 // The text with every run of blanks, line breaks and non-breaking spaces one blank, and none at
 // either end: how a browser shows the blanks of a text.
 QString collapsedBlanks(QStringView text);
 
-// A link of a page: its address (entities decoded) and its visible text.
+// A link of a page: its address (entities decoded, as htmlattributes::address takes it, the way the
+// toolkit's FindhrefURL reads it too) and its visible text.
 struct Link
 {
     QString address;

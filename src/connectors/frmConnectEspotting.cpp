@@ -141,7 +141,7 @@ bool frmConnectEspotting::GetListingResults(const QString &xml)
         record->setCurBid(espottingxml::bidTextForm(term.bid));
         record->setURL(term.url);
         record->setNewBid(record->CurBid());
-        clsConnect::AddKeywordValues(record, *keywords, engineName());
+        keepKeywordRead(record);
     }
     return true;
 }

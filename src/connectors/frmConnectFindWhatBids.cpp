@@ -6,6 +6,7 @@
 #include "PageText.h"
 #include "data/modCommon.h"
 #include "frmConnectFindWhat.h"
+#include "net/HtmlAttributes.h"
 #include "net/HtmlScanner.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
@@ -170,7 +171,9 @@ void frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
             const QString option = toolkit().FindSection(cell, m_sOptionTagStart, m_sOptionTagEnd);
             if (option.isEmpty())
                 break;
-            if (QString(option + m_sOptionTagEnd).contains(QLatin1String("selected"), Qt::CaseInsensitive)) {
+            // The option a browser shows chosen: its tag holds the attribute "selected", whatever
+            // other attributes (a class "unselected", a title) say.
+            if (htmlattributes::value(option, u"selected")) {
                 position = visibleText(option + m_sOptionTagEnd);
                 break;
             }

@@ -175,8 +175,7 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString &page, const QString &p
         toolkit().FindSection(rows, at, m_listing.sRowStart, m_listing.sRowEnd); // the heading
         // No further row start, or one without its end, ends the rows.
         for (QString row; !(row = toolkit().FindSection(rows, at, m_listing.sRowStart, m_listing.sRowEnd)).isEmpty();) {
-            if (row.contains(QLatin1String(">Rank<"), Qt::CaseInsensitive) ||
-                row.contains(QLatin1String(">Keyword<"), Qt::CaseInsensitive))
+            if (isHeadingRow(row))
                 continue;
             RetrieveKeywordAndField(row, pageNumber);
         }
@@ -185,6 +184,15 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString &page, const QString &p
         WriteLog(QStringLiteral("frmConnectSprinks_GetPageKeywordBids: error") + errorDescription(e));
         return false;
     }
+}
+
+bool frmConnectSprinks::isHeadingRow(const QString &row) const
+{
+    // The heading repeated among the rows shows the column names and holds no bid input; a keyword
+    // named "Rank" or "Keyword" shows its name too, in a row with its bid input.
+    return (row.contains(QLatin1String(">Rank<"), Qt::CaseInsensitive) ||
+            row.contains(QLatin1String(">Keyword<"), Qt::CaseInsensitive)) &&
+           !connectortext::readBidCell(toolkit(), row).found;
 }
 
 bool frmConnectSprinks::RetrieveKeywordAndField(QString row, const QString &pageNumber)

@@ -50,6 +50,8 @@ private:
     // The text of the pager's last link; nothing when the page has no pager.
     std::optional<QString> GetNumberOfPages(const QString &page) const;
     bool GetPageKeywordBids(const QString &page, const QString &pageNumber);
+    // A heading row after the first: its column names, no bid input.
+    bool isHeadingRow(const QString &row) const;
     bool RetrieveKeywordAndField(QString row, const QString &pageNumber);
     bool SentBidsToServer();
 

@@ -115,33 +115,64 @@ QString decodeEntities(QStringView text)
     return out;
 }
 
-QList<Attribute> parse(QStringView tag)
+QString address(QString value)
+{
+    value.remove(QLatin1Char('\t'));
+    value.remove(QLatin1Char('\n'));
+    value.remove(QLatin1Char('\r'));
+    const auto dropped = [](QChar c) { return c.unicode() <= 0x20; };
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    while (begin < end && dropped(value.at(begin)))
+        ++begin;
+    while (end > begin && dropped(value.at(end - 1)))
+        --end;
+    return value.mid(begin, end - begin);
+}
+
+namespace {
+
+// Where the attributes of a tag's text begin: after its "<" and name, or at its start.
+qsizetype attributesStart(QStringView tag)
 {
     qsizetype i = 0;
     if (!tag.isEmpty() && tag.at(0) == QLatin1Char('<')) {
-        // The tag's name.
         i = 1;
         while (i < tag.size() && !isBlank(tag.at(i)) && tag.at(i) != QLatin1Char('/') && tag.at(i) != QLatin1Char('>'))
             ++i;
     }
+    return i;
+}
+
+// A text of a tag as a browser reads it: references decoded, a NUL as U+FFFD.
+QString tagText(QStringView tag, htmlscan::Range range, bool references)
+{
+    const QStringView text = tag.sliced(range.begin, range.end - range.begin);
+    QString out = references ? decodeEntities(text) : text.toString();
+    out.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+    return out;
+}
+
+} // namespace
+
+QList<Attribute> parse(QStringView tag)
+{
     htmlscan::AttributeSpans spans;
-    htmlscan::readAttributes(tag, i, &spans);
+    htmlscan::readAttributes(tag, attributesStart(tag), &spans);
     QList<Attribute> out;
     out.reserve(spans.size());
-    for (const htmlscan::AttributeSpan &span : std::as_const(spans)) {
-        out.append({tag.sliced(span.name.begin, span.name.end - span.name.begin).toString(),
-                    decodeEntities(tag.sliced(span.value.begin, span.value.end - span.value.begin))});
-    }
+    for (const htmlscan::AttributeSpan &span : std::as_const(spans))
+        out.append({tagText(tag, span.name, false), tagText(tag, span.value, true)});
     return out;
 }
 
 std::optional<QString> value(QStringView tag, QStringView name)
 {
-    for (const Attribute &attribute : parse(tag)) {
-        if (htmlscan::isName(attribute.name, name))
-            return attribute.value;
-    }
-    return std::nullopt;
+    // Only the attribute asked for is read out: a tag may hold thousands of others.
+    const std::optional<htmlscan::AttributeSpan> found = htmlscan::firstAttribute(tag, attributesStart(tag), name);
+    if (!found)
+        return std::nullopt;
+    return tagText(tag, found->value, true);
 }
 
 } // namespace htmlattributes

@@ -9,7 +9,7 @@
 // Reads the attributes of a tag the way a browser does, for the connectors that cut inputs and
 // links out of engine pages: names without regard to case, blanks (spaces, tabs, line breaks)
 // allowed around "=", values double-quoted, single-quoted or unquoted, an unquoted value ending
-// at a blank or at ">". Character references in values are decoded.
+// at a blank or at ">". Character references in values are decoded, a NUL read as U+FFFD.
 namespace htmlattributes {
 
 struct Attribute
@@ -24,6 +24,10 @@ QList<Attribute> parse(QStringView tag);
 
 // The value of the first attribute of that name; nothing when the tag has none.
 std::optional<QString> value(QStringView tag, QStringView name);
+
+// An address attribute's value (href, action) as a browser takes it: blanks and control
+// characters at either end dropped, and every tab and line break inside it.
+QString address(QString value);
 
 // The text with its character references ("&amp;", "&nbsp;", "&#233;", "&#xE9;") decoded; a "&"
 // that starts none stays as it is.

@@ -196,7 +196,11 @@ bool isName(QStringView name, QStringView wanted)
     return true;
 }
 
-qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attributes)
+namespace {
+
+// Reads a tag's attributes from `at` to its ">", handing each to `each`, which returns false to stop
+// the reading there. Returns the position past the ">", or -1 when the text ends or `each` stopped.
+template <typename Each> qsizetype readAttributesEach(QStringView text, qsizetype at, Each each)
 {
     enum
     {
@@ -211,10 +215,11 @@ qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attribu
     } state = BeforeName;
     AttributeSpan current;
     QChar quote;
+    // Hands the attribute read over; false when the reading is to stop.
     const auto finish = [&] {
-        if (attributes)
-            attributes->append(current);
+        const bool goOn = each(std::as_const(current));
         current = AttributeSpan();
+        return goOn;
     };
     const auto startName = [&](qsizetype i) {
         current.name = {i, i + 1};
@@ -237,7 +242,8 @@ qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attribu
             if (blank) {
                 state = AfterName;
             } else if (c == u'/' || c == u'>') {
-                finish();
+                if (!finish())
+                    return -1;
                 if (c == u'>')
                     return i + 1;
                 state = SelfClosing;
@@ -258,7 +264,8 @@ qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attribu
             if (c == u'=') {
                 state = BeforeValue;
             } else if (!blank) {
-                finish();
+                if (!finish())
+                    return -1;
                 if (c == u'>')
                     return i + 1;
                 if (c == u'/')
@@ -273,8 +280,7 @@ qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attribu
                 current.value = {i + 1, i + 1};
                 state = Quoted;
             } else if (c == u'>') {
-                finish();
-                return i + 1;
+                return finish() ? i + 1 : -1;
             } else if (!blank) {
                 current.value = {i, i + 1};
                 state = Unquoted;
@@ -289,13 +295,15 @@ qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attribu
                 continue;
             }
             i = close;
-            finish();
+            if (!finish())
+                return -1;
             state = AfterQuoted;
             break;
         }
         case Unquoted:
             if (blank || c == u'>') {
-                finish();
+                if (!finish())
+                    return -1;
                 if (c == u'>')
                     return i + 1;
                 state = BeforeName;
@@ -327,9 +335,29 @@ qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attribu
     return -1;
 }
 
-Tokenizer::Tokenizer(QStringView text, qsizetype from, bool withAttributes)
-    : m_text(text), m_pos(qBound<qsizetype>(0, from, text.size())), m_withAttributes(withAttributes)
-{}
+} // namespace
+
+qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attributes)
+{
+    return readAttributesEach(text, at, [attributes](const AttributeSpan &attribute) {
+        if (attributes)
+            attributes->append(attribute);
+        return true;
+    });
+}
+
+std::optional<AttributeSpan> firstAttribute(QStringView text, qsizetype at, QStringView name)
+{
+    std::optional<AttributeSpan> found;
+    readAttributesEach(text, at, [&](const AttributeSpan &attribute) {
+        if (isName(text.sliced(attribute.name.begin, attribute.name.end - attribute.name.begin), name))
+            found = attribute;
+        return !found;
+    });
+    return found;
+}
+
+Tokenizer::Tokenizer(QStringView text, qsizetype from) : m_text(text), m_pos(qBound<qsizetype>(0, from, text.size())) {}
 
 bool Tokenizer::next(Token &token)
 {
@@ -338,7 +366,6 @@ bool Tokenizer::next(Token &token)
     token.begin = m_pos;
     token.closed = true;
     token.name = QStringView();
-    token.attributes.clear();
     switch (m_mode) {
     case Mode::Data:
         if (m_text.at(m_pos) == u'<' && beginsMarkup(m_text, m_pos)) {
@@ -372,6 +399,9 @@ bool Tokenizer::next(Token &token)
         token.end = m_text.size();
         token.closed = false;
         break;
+    case Mode::Template:
+        readTemplate(token);
+        break;
     }
     m_pos = token.end;
     return true;
@@ -393,7 +423,7 @@ void Tokenizer::readMarkup(Token &token)
                m_text.at(i) != u'>')
             ++i;
         token.name = m_text.sliced(nameAt, i - nameAt);
-        runsTo(readAttributes(m_text, i, m_withAttributes ? &token.attributes : nullptr));
+        runsTo(readAttributes(m_text, i, nullptr));
         if (token.kind == Token::StartTag && token.closed)
             switchMode(token);
         return;
@@ -435,7 +465,9 @@ void Tokenizer::switchMode(const Token &tag)
             return;
         }
     }
-    if (isName(name, u"style")) {
+    if (m_hidesTemplates && isName(name, u"template")) {
+        m_mode = Mode::Template;
+    } else if (isName(name, u"style")) {
         m_mode = Mode::Hidden;
         m_rawElement = u"style";
     } else if (isName(name, u"script")) {
@@ -479,8 +511,54 @@ void Tokenizer::readScript(Token &token)
     token.end = end;
 }
 
+void Tokenizer::readTemplate(Token &token)
+{
+    // The contents run to the end tag that closes this template: each "</template>" closes the
+    // innermost one open, as a browser closes them.
+    Tokenizer contents(m_text, m_pos);
+    contents.m_hidesTemplates = false;
+    Token inner;
+    qsizetype depth = 1;
+    qsizetype end = -1;
+    while (contents.next(inner)) {
+        if (!isName(inner.name, u"template"))
+            continue;
+        if (inner.kind == Token::StartTag && inner.closed) {
+            ++depth;
+        } else if (inner.kind == Token::EndTag && --depth == 0) {
+            end = inner.begin;
+            break;
+        }
+    }
+    m_mode = Mode::Data;
+    if (end == m_pos) {
+        readMarkup(token);
+        return;
+    }
+    token.kind = Token::HiddenText;
+    token.closed = end >= 0;
+    token.end = end < 0 ? m_text.size() : end;
+}
+
+qsizetype markupEnd(QStringView text, qsizetype lt)
+{
+    const qsizetype at = lt + 1;
+    if (at >= text.size())
+        return -1;
+    const QChar c = text.at(at);
+    if (text.sliced(lt).startsWith(u"<!--"))
+        return commentEnd(text, lt + 4);
+    // "<!x", "<?x" and "</" with no letter after it: a comment up to the next ">".
+    if (c == u'!' || c == u'?' || (c == u'/' && (at + 1 >= text.size() || !isAsciiLetter(text.at(at + 1)))))
+        return pastNextGreaterThan(text, at);
+    qsizetype i = c == u'/' ? at + 1 : at;
+    while (i < text.size() && !htmlattributes::isBlank(text.at(i)) && text.at(i) != u'/' && text.at(i) != u'>')
+        ++i;
+    return readAttributes(text, i, nullptr);
+}
+
 Search::Search(QStringView text, qsizetype from, Qt::CaseSensitivity cs)
-    : m_text(text), m_cs(cs), m_tokenizer(text, from, true)
+    : m_text(text), m_cs(cs), m_tokenizer(text, from)
 {}
 
 qsizetype Search::next(QStringView marker, qsizetype from)
@@ -528,11 +606,8 @@ bool Search::standsAt(QStringView marker, qsizetype at)
         return false;
     if (first != u'>')
         return true;
-    for (const AttributeSpan &attribute : std::as_const(m_token.attributes)) {
-        if (at >= attribute.value.begin && at < attribute.value.end)
-            return false;
-    }
-    return true;
+    // A tag ends at its first ">" outside a quoted value: every other ">" in it stands in a value.
+    return m_token.closed && at == m_token.end - 1;
 }
 
 qsizetype find(QStringView text, QStringView marker, qsizetype from, Qt::CaseSensitivity cs)

@@ -5,11 +5,15 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
+#include <optional>
+
 // Where a browser's tokenizer puts the tags, the text and the comments of a page, for the flat
 // marker searches that cut engine pages apart (pages are never built into a tree). The one place
 // that decides where a tag ends (at the first ">" outside a quoted attribute value), what a comment
 // is, and that the contents of <script> and <style> (and of <title>, <textarea> and the other
-// raw-text elements) are never taken for tags. Foreign content (<svg>, <math>) is not modelled.
+// raw-text elements) are never taken for tags. The contents of a <template>, which a browser
+// neither shows nor submits, are hidden like a script's. Foreign content (<svg>, <math>) is not
+// modelled.
 namespace htmlscan {
 
 struct Range
@@ -35,7 +39,7 @@ struct Token
         Text,       // text a browser shows, character references read
         RcDataText, // the text of <title> and <textarea>: references read, never tags
         RawText,    // the text of <xmp>, <iframe>, <noembed>, <noframes>, <plaintext>: never tags
-        HiddenText, // the contents of <script> and <style>: never shown, never tags
+        HiddenText, // the contents of <script>, <style> and <template>: never shown, never tags
         StartTag,
         EndTag,
         Comment, // a comment, or what HTML reads as one ("<!x>", "<?x>", "</ x>")
@@ -47,16 +51,14 @@ struct Token
     qsizetype end = 0; // past the token: past a tag's or comment's ">"
     // False for a tag, comment, script or raw text that runs to the end of the text unclosed.
     bool closed = true;
-    QStringView name;          // a tag's name as written
-    AttributeSpans attributes; // a tag's attributes, when the tokenizer is asked for them
+    QStringView name; // a tag's name as written
 };
 
-// Reads a text token by token, from `from` on, taking that position as text outside any tag; with
-// `withAttributes`, each tag with the places of its attributes.
+// Reads a text token by token, from `from` on, taking that position as text outside any tag.
 class Tokenizer
 {
 public:
-    explicit Tokenizer(QStringView text, qsizetype from = 0, bool withAttributes = false);
+    explicit Tokenizer(QStringView text, qsizetype from = 0);
     // The next token; false at the end of the text.
     bool next(Token &token);
 
@@ -68,26 +70,39 @@ private:
         RawText,
         Hidden,
         Script,
-        PlainText
+        PlainText,
+        Template
     };
     void readMarkup(Token &token);
     void readRawText(Token &token, Token::Kind kind);
     void readScript(Token &token);
+    void readTemplate(Token &token);
     void switchMode(const Token &tag);
 
     QStringView m_text;
     qsizetype m_pos = 0;
     Mode m_mode = Mode::Data;
     QStringView m_rawElement; // the element whose end tag ends the raw text
-    bool m_withAttributes = false;
+    // A template's contents are read as one hidden token; the reader that finds their end counts
+    // the templates inside them instead.
+    bool m_hidesTemplates = true;
 };
 
 // Reads a tag's attributes from `at` (just after its name) to its ">". Returns the position past
 // that ">", or -1 when the text ends first; the attribute being read then runs to the end.
 qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attributes);
+// The first attribute of that name (compared as HTML compares names) read from `at` on, as
+// readAttributes reads them; nothing when the tag has none. Reads no further than that attribute.
+std::optional<AttributeSpan> firstAttribute(QStringView text, qsizetype at, QStringView name);
 
 // Whether a tag name is this name, compared as HTML compares names (ASCII letters without case).
 bool isName(QStringView name, QStringView wanted);
+
+// Where the markup that begins with the "<" at `lt` ends, as the tokenizer ends it: past a comment's
+// "-->", past the ">" of a bogus comment or a doctype, past a tag's ">" outside its quoted values.
+// A "<" that begins no markup in a page is read as a tag's here, for pieces cut out of a page that
+// may begin inside a tag. -1 when the markup runs to the end of the text unclosed.
+qsizetype markupEnd(QStringView text, qsizetype lt);
 
 // Marker searches over a page, as the toolkit's markers are found: a marker that begins with "<"
 // only where a tag, an end tag, a comment or text begins (never inside a tag, nor in the text of

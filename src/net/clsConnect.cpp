@@ -10,6 +10,7 @@
 #include "net/modDeclaration.h"
 
 #include <limits>
+#include <optional>
 
 namespace {
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
@@ -46,6 +47,39 @@ bool isAttributeName(QStringView name)
             return false;
     }
     return true;
+}
+
+// The attribute a marker such as "name=" or "action=" names; nothing for a marker that names none.
+std::optional<QStringView> attributeNamed(const QString &marker)
+{
+    QStringView name = trimBlanks(marker);
+    if (name.endsWith(QLatin1Char('=')))
+        name.chop(1);
+    name = trimBlanks(name);
+    if (!isAttributeName(name))
+        return std::nullopt;
+    return name;
+}
+
+// The first start tag of the text that holds the attribute, as a browser reads the tags: its place
+// and the attribute's value. Nothing when no tag holds it.
+struct TagAttribute
+{
+    htmlscan::Token tag;
+    QString value;
+};
+std::optional<TagAttribute> firstTagWith(QStringView text, QStringView name)
+{
+    htmlscan::Tokenizer tokenizer(text);
+    htmlscan::Token token;
+    while (tokenizer.next(token)) {
+        if (token.kind != htmlscan::Token::StartTag)
+            continue;
+        std::optional<QString> value = htmlattributes::value(text.sliced(token.begin, token.end - token.begin), name);
+        if (value)
+            return TagAttribute{token, *value};
+    }
+    return std::nullopt;
 }
 
 // An empty marker is found where the search begins.
@@ -180,6 +214,22 @@ FieldCollectionPtr clsConnect::GetLoginFormFields(const QString &sLoginContent, 
 
 QString clsConnect::FindActionURL(QString &formText) const
 {
+    if (const std::optional<QStringView> name = attributeNamed(m_actionStart)) {
+        // A marker such as "action=" names the form's attribute: it is read as HTML reads it, never
+        // out of another attribute's value (an onsubmit handler's "this.action='...'"). The form
+        // text keeps what follows the tag.
+        const std::optional<TagAttribute> found = firstTagWith(formText, *name);
+        if (!found)
+            return {};
+        if (!found->tag.closed) {
+            formText = formText.mid(found->tag.begin);
+            WriteLog(QStringLiteral("clsConnect_FindActionURL Error:  ") +
+                     QStringLiteral("end of the action address not found"));
+            return {};
+        }
+        formText = formText.mid(found->tag.end);
+        return htmlattributes::address(found->value);
+    }
     const qsizetype prefix = find(formText, m_actionStart, 0);
     if (prefix < 0)
         return {};
@@ -207,12 +257,8 @@ QString clsConnect::findAttribute(QStringView fieldText, const QString &prefix) 
 {
     // A marker such as "name=" names an attribute: it is read as HTML reads it, in any of its
     // spellings. Any other marker is sought as text, as before.
-    QStringView name = trimBlanks(prefix);
-    if (name.endsWith(QLatin1Char('=')))
-        name.chop(1);
-    name = trimBlanks(name);
-    if (isAttributeName(name))
-        return htmlattributes::value(fieldText, name).value_or(QString());
+    if (const std::optional<QStringView> name = attributeNamed(prefix))
+        return htmlattributes::value(fieldText, *name).value_or(QString());
 
     const qsizetype at = find(fieldText, prefix, 0);
     if (at < 0)
@@ -239,23 +285,16 @@ QString clsConnect::FindValue(QStringView fieldText) const
 
 QString clsConnect::FindhrefURL(QStringView text) const
 {
-    const qsizetype at = text.indexOf(QStringLiteral("href="), 0, CI);
-    if (at < 0)
+    // The href attribute as a browser reads it, as every link of a page is read
+    // (htmlattributes::address): never one named inside another attribute's value or in a data-href.
+    const std::optional<TagAttribute> found = firstTagWith(text, u"href");
+    if (!found)
         return {};
-    QStringView rest = skipBlanks(text.sliced(at + 5));
-    QChar close = QLatin1Char(' ');
-    if (rest.startsWith(QLatin1Char('"'))) {
-        close = QLatin1Char('"');
-        rest = rest.sliced(1);
-    }
-    qsizetype end = rest.indexOf(close);
-    if (end < 0)
-        end = rest.indexOf(QLatin1Char('>'));
-    if (end < 0) {
+    if (!found->tag.closed) {
         WriteLog(QStringLiteral("clsConnect_FindhrefURL error:  ") + QStringLiteral("end of the address not found"));
         return {};
     }
-    return rest.first(end).toString();
+    return htmlattributes::address(found->value);
 }
 
 QString clsConnect::getNextURL(QStringView page, const QString &sNextPage1) const
@@ -399,18 +438,18 @@ void clsConnect::AddToFieldCol(const FieldPtr &oField, FieldCollection &colField
         colField.setCounterHint(sequence, candidate.number + 1);
 }
 
-void clsConnect::AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection &m_colKeywords,
+bool clsConnect::AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection &m_colKeywords,
                                   const QString &engineName)
 {
     // The settings file would store such a keyword changed, and the next read would take it
     // for a new one: it stays on the engine as it is and nothing about it is kept.
     if (!oKeyword || clsKeywords::refusesKeyword(oKeyword->Keyword()))
-        return;
+        return false;
     const KeywordPtr stored = m_colKeywords.item(oKeyword->Keyword());
     if (!stored) {
         oKeyword->setSource(KeywordSource::SeenOnEngine);
         m_colKeywords.add(oKeyword, oKeyword->Keyword());
-        return;
+        return true;
     }
     stored->setSource(KeywordSource::SeenOnEngine);
     stored->setCurBid(oKeyword->CurBid());
@@ -431,6 +470,7 @@ void clsConnect::AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection 
     } else {
         stored->setFirstBid(oKeyword->FirstBid());
     }
+    return true;
 }
 
 FieldCollectionPtr clsConnect::AddCollection(const FieldCollection &col1, const FieldCollection &col2)

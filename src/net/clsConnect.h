@@ -55,11 +55,14 @@ public:
     // The login form's input fields in page order, or null when the form is not on the page;
     // sActionURL receives the form's action address.
     FieldCollectionPtr GetLoginFormFields(const QString &sLoginContent, QString &sActionURL) const;
-    // The form's action address; the form text is cut down to what follows it.
+    // The form's action address; the form text is cut down to what follows it. A marker that names
+    // the attribute ("action=") reads it from the first tag that holds it, as a browser does,
+    // entities decoded; the form text then keeps what follows that tag.
     QString FindActionURL(QString &formText) const;
     QString FindName(QStringView fieldText) const;
     QString FindValue(QStringView fieldText) const;
-    // The address of the first href attribute.
+    // The address of the first tag's href attribute, read as a browser reads it, entities decoded
+    // (htmlattributes::address); "" with a log line when that tag never ends.
     QString FindhrefURL(QStringView text) const;
     // The address of the link that ends at the next-page text, or "".
     QString getNextURL(QStringView page, const QString &sNextPage1) const;
@@ -77,8 +80,9 @@ public:
     // Adds the record under the key; a taken key gets a counting suffix "(1)", "(2)", ... until a
     // key is free. `key` receives the key used.
     static void AddToFieldCol(const FieldPtr &oField, FieldCollection &colField, QString &key);
-    // Merges a keyword just read from the engine into the account's records.
-    static void AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection &m_colKeywords,
+    // Merges a keyword just read from the engine into the account's records; false when the
+    // keyword files refuse the keyword (clsKeywords::refusesKeyword) and nothing is kept of it.
+    static bool AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection &m_colKeywords,
                                  const QString &engineName);
     // The items of col2 followed by those of col1, without keys.
     static FieldCollectionPtr AddCollection(const FieldCollection &col1, const FieldCollection &col2);

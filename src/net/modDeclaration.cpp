@@ -1,5 +1,7 @@
 #include "modDeclaration.h"
 
+#include "HtmlScanner.h"
+
 namespace {
 const QString crlf = QStringLiteral("\r\n");
 
@@ -29,16 +31,22 @@ QString StripHTML(const QString &html)
             break;
         out += text.sliced(pos, lt - pos);
         pos = lt + 1;
-        const qsizetype gt = html.indexOf(QLatin1Char('>'), pos);
-        if (gt < 0)
-            break; // the lone "<" is gone, the rest stays
-        QStringView tag = text.sliced(pos, gt - pos);
+        // A tag ends where a browser ends it: a ">" in a quoted value or a comment ends none.
+        qsizetype end = htmlscan::markupEnd(text, lt);
+        if (end < 0) {
+            // Markup left open ends at the next ">"; without one the lone "<" is gone, the rest stays.
+            const qsizetype gt = html.indexOf(QLatin1Char('>'), pos);
+            if (gt < 0)
+                break;
+            end = gt + 1;
+        }
+        QStringView tag = text.sliced(pos, end - 1 - pos);
         const qsizetype blank = tag.indexOf(QLatin1Char(' '));
         if (blank >= 0)
             tag = tag.first(blank);
         if (tag.size() <= 3)
             out += tagText(tag.toString().toUpper());
-        pos = gt + 1;
+        pos = end;
     }
     out += text.sliced(pos);
 

@@ -5,9 +5,10 @@
 // Text work the network code needs: HTML to plain text, the folder of a web address, query
 // encoding. Pure functions; texts of any length are processed.
 
-// The plain text of a piece of HTML: tags removed, paragraph and heading ends as a blank line,
-// BR as a line break, HR as a line of 50 "-". Entities stay as they are. Line breaks become
-// CR LF with the blanks that begin each following line removed.
+// The plain text of a piece of HTML: tags and comments removed, each ending where a browser ends
+// it (net/HtmlScanner.h), paragraph and heading ends as a blank line, BR as a line break, HR as a
+// line of 50 "-". Entities stay as they are. Line breaks become CR LF with the blanks that begin
+// each following line removed.
 QString StripHTML(const QString &html);
 
 // The n-th field (from 1) of the text split at the one-character delimiter, compared without

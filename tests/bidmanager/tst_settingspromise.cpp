@@ -136,24 +136,44 @@ private slots:
     // ---- A read never deletes settings.
 
     // An engine page that shows no rows reads as an emptied account; the stored keywords leave
-    // the grid, and their settings stay in the file.
+    // the grid, and their settings stay in the file. Rows read of which the keyword files can keep
+    // none (characters outside their code page, a control character) are no emptied account: the
+    // read counts as partial and the grid keeps every stored keyword.
+    void anEmptyReadKeepsEverySetting_data()
+    {
+        QTest::addColumn<QStringList>("rows"); // the keywords the engine lists
+        QTest::addColumn<QStringList>("grid");
+        QTest::addRow("a page that shows no rows") << QStringList{} << QStringList{};
+        QTest::addRow("rows the keyword files refuse")
+            << QStringList{QStringLiteral("\u65e5\u672c"), QStringLiteral("bell") + QChar(7)} << QStringList{"a", "b"};
+    }
     void anEmptyReadKeepsEverySetting()
     {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, grid);
         Run r;
         QVERIFY(r.ok);
         r.store({{.keyword = "a", .maxBid = "3", .bidTo = "2"}, {.keyword = "b", .maxBid = "4", .range = "2-5"}});
         r.script->keywords = {};
+        for (const QString &row : rows)
+            r.script->keywords.append(read(row));
         r.bind();
         r.session.mnuRunItemsClick(1);
         QVERIFY(r.waitIdle());
-        QCOMPARE(r.keywords(), QStringList{});
+        QCOMPARE(r.keywords(), grid);
         QVERIFY(r.session.SavePending());
 
-        QCOMPARE(r.log().count("RemoveInActiveKeyword: 2"), 1);
-        QCOMPARE(r.log().count("RemoveInActiveKeyword: 2 stored keywords were not listed; their settings are kept"), 1);
-        QCOMPARE(r.log().count("RemoveInActiveKeyword: the read listed no keyword while the account has 2 stored; "
-                               "a changed page looks like an emptied account, every setting is kept"),
-                 1);
+        if (grid.isEmpty()) {
+            QCOMPARE(r.log().count("RemoveInActiveKeyword: 2"), 1);
+            QCOMPARE(r.log().count("RemoveInActiveKeyword: 2 stored keywords were not listed; their settings are kept"),
+                     1);
+            QCOMPARE(r.log().count("RemoveInActiveKeyword: the read listed no keyword while the account has 2 stored; "
+                                   "a changed page looks like an emptied account, every setting is kept"),
+                     1);
+        } else {
+            QCOMPARE(r.log().count("GetBidCompleted: the read passed over listing pages; no stored keyword is dropped"),
+                     1);
+        }
         const KeywordCollectionPtr stored = r.stored();
         QCOMPARE(stored->count(), 2);
         QCOMPARE(stored->item("a")->MaxBid(), QStringLiteral("3"));

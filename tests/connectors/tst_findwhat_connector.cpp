@@ -241,6 +241,7 @@ void tst_findwhat_connector::everySpellingReadsUpdatesAndReadsBack_data()
     all.lineBreaks = all.inlineTags = all.upperCase = all.attributeQuotes = true;
     all.disabledNext = all.summaryRow = all.hiddenInputFirst = true;
     all.quotedGtInInputs = all.quotedGtInLinks = all.hiddenCellText = all.commentedOut = all.scripts = true;
+    all.nulInCells = all.templates = all.byteOrderMark = all.scriptedAddresses = all.otherSelectedAttributes = true;
     QTest::addRow("many pages") << fakesite::Spelling() << false << 2;
     QTest::addRow("one Account Manager page") << fakesite::Spelling() << false << 10;
     QTest::addRow("line breaks and blanks") << with([](auto &s) { s.lineBreaks = true; }) << false << 2;
@@ -260,6 +261,14 @@ void tst_findwhat_connector::everySpellingReadsUpdatesAndReadsBack_data()
         << with([](auto &s) { s.scripts = true; }) << false << 2;
     QTest::addRow("SCRIPT and STYLE in upper case")
         << with([](auto &s) { s.scripts = s.upperCase = true; }) << false << 2;
+    QTest::addRow("a NUL at the end of every cell text") << with([](auto &s) { s.nulInCells = true; }) << false << 2;
+    QTest::addRow("a template holding a keyword row") << with([](auto &s) { s.templates = true; }) << false << 2;
+    QTest::addRow("UTF-8 behind a byte-order mark, no charset named")
+        << with([](auto &s) { s.byteOrderMark = true; }) << true << 2;
+    QTest::addRow("options whose other attributes speak of selection")
+        << with([](auto &s) { s.otherSelectedAttributes = true; }) << false << 2;
+    QTest::addRow("handlers and data attributes naming other addresses")
+        << with([](auto &s) { s.scriptedAddresses = true; }) << false << 2;
     QTest::addRow("every spelling at once") << all << true << 2;
 }
 
@@ -285,17 +294,23 @@ void tst_findwhat_connector::everySpellingReadsUpdatesAndReadsBack()
     QStringList expected = f.site.allKeywords();
     expected.replace(expected.lastIndexOf(QStringLiteral("cheap flights")), QStringLiteral("cheap flights(1)"));
     QHash<QString, QString> bidOnSite;
+    QHash<QString, QString> positionOnSite;
     for (const Site &site : f.site.sites()) {
-        for (const Keyword &k : site.keywords)
-            bidOnSite.insert(bidOnSite.contains(k.keyword) ? k.keyword + QStringLiteral("(1)") : k.keyword, k.bid);
+        for (const Keyword &k : site.keywords) {
+            const QString key = bidOnSite.contains(k.keyword) ? k.keyword + QStringLiteral("(1)") : k.keyword;
+            bidOnSite.insert(key, k.bid);
+            positionOnSite.insert(key, k.position);
+        }
     }
 
     f.host->GetBids();
     QVERIFY(f.host->waitForCompletions(1));
     QCOMPARE(f.host->completions.at(0).code, 0);
     QCOMPARE(keywordTexts(*f.keywords), expected);
-    for (const QString &keyword : expected)
+    for (const QString &keyword : expected) {
         QCOMPARE(f.key(keyword), bidOnSite.value(keyword));
+        QCOMPARE(f.keywords->item(keyword)->CurPos(), positionOnSite.value(keyword));
+    }
     QCOMPARE(f.keywords->item(QStringLiteral("cheap flights"))->CurPos(), QStringLiteral("2"));
     QCOMPARE(f.keywords->item(QStringLiteral("cheap flights"))->FifthBid(), QStringLiteral("0.30"));
     QVERIFY(!f.connector->readPartly());
@@ -468,6 +483,20 @@ void tst_findwhat_connector::pageLinkWithoutAddress()
                                           .arg(page)));
     // The read says so, and its caller keeps the stored keywords it did not list.
     QVERIFY(f.connector->readPartly());
+
+    // An update would post from lists without the pages passed over: it reads again, finds the
+    // same gap, and posts nothing.
+    for (const auto &entry : *f.keywords)
+        entry.record->setNewBid(QStringLiteral("0.77"));
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QCOMPARE(f.host->completions.at(1).code, 200300);
+    QCOMPARE(f.host->completions.at(1).text, QStringLiteral("Update Bid failed"));
+    QVERIFY(f.site.updates().isEmpty());
+    QCOMPARE(f.site.bidOf(QStringLiteral("cheap flights")), QStringLiteral("0.25"));
+    QVERIFY(f.env.errorLog().contains(
+        QStringLiteral("frmConnectFindWhat_UpdateBids error:  the keyword listing could not be read whole; no bid is "
+                       "posted")));
 }
 
 void tst_findwhat_connector::keywordWithSemicolonIsLeftAlone()

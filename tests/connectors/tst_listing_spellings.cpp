@@ -9,6 +9,7 @@
 #include "connectors/frmConnectSprinks.h"
 #include "connectors/frmConnectXuppa.h"
 #include "data/EngineNames.h"
+#include "data/KeywordSource.h"
 #include "data/RegistryAPI.h"
 
 #include <QTest>
@@ -40,6 +41,8 @@ public:
     virtual QString formName() const = 0;
     // Puts the fault on the answer that brings the second listing page.
     virtual void faultOnSecondPage(const fakesite::Fault &fault) = 0;
+    // The last sign-in this many minutes older.
+    virtual void ageLogin(int minutes) = 0;
 };
 
 template <typename Connector, typename Site> class EngineOf final : public Engine
@@ -65,6 +68,7 @@ public:
     QString errorLog() const override { return f.env.errorLog(); }
     QString formName() const override { return m_formName; }
     void faultOnSecondPage(const fakesite::Fault &fault) override { m_secondPageFault(*this, fault); }
+    void ageLogin(int minutes) override { f.clock.advanceSecs(minutes * 60); }
 
     ConnectorFixture<Connector, Site> f;
 
@@ -129,6 +133,15 @@ QList<Keyword> plainKeywords()
     return out;
 }
 
+// Keywords named like the columns of a listing's heading.
+QList<Keyword> headingWordKeywords()
+{
+    return {kw(QStringLiteral("red shoes"), QStringLiteral("0.31"), QStringLiteral("1"), QStringLiteral("0.80")),
+            kw(QStringLiteral("rank"), QStringLiteral("0.32"), QStringLiteral("2"), QStringLiteral("0.81")),
+            kw(QStringLiteral("Keyword"), QStringLiteral("0.33"), QStringLiteral("3"), QStringLiteral("0.82")),
+            kw(QStringLiteral("keyword rank"), QStringLiteral("0.34"), QStringLiteral("4"), QStringLiteral("0.83"))};
+}
+
 QList<Keyword> specialKeywords()
 {
     return {
@@ -164,6 +177,23 @@ QStringList heldBids(const KeywordCollection &keywords)
     return out;
 }
 
+// The engine's site with nine keywords, whose second listing page has a comment after its bid form
+// that never ends: a browser shows nothing of the page after its start, Xuppa's link to the third
+// page among it.
+std::unique_ptr<Engine> secondPageCutShort(const QString &engine)
+{
+    std::unique_ptr<Engine> e = makeEngine(engine);
+    Spelling spelling;
+    spelling.commentedOut = true;
+    e->site().setSpelling(spelling);
+    e->site().setKeywords(plainKeywords());
+    e->prepare(false);
+    fakesite::Fault fault;
+    fault.removeText = "Next</a> -->";
+    e->faultOnSecondPage(fault);
+    return e;
+}
+
 QStringList siteBids(const QList<Keyword> &keywords)
 {
     QStringList out;
@@ -185,6 +215,10 @@ private slots:
     void newBidThatIsNoAmountKeepsTheBidRead();
     void aPageThatCannotBeReadWholeMakesTheReadPartly_data();
     void aPageThatCannotBeReadWholeMakesTheReadPartly();
+    void anUpdateNeverPostsOnListsReadInPart_data();
+    void anUpdateNeverPostsOnListsReadInPart();
+    void aReadWhoseEveryRowIsRefusedIsPartial_data();
+    void aReadWhoseEveryRowIsRefusedIsPartial();
 };
 
 void tst_listing_spellings::readUpdateReadBack_data()
@@ -210,6 +244,7 @@ void tst_listing_spellings::readUpdateReadBack_data()
     all.lineBreaks = all.inlineTags = all.upperCase = all.attributeQuotes = all.addressWithQuery = true;
     all.disabledNext = all.summaryRow = all.hiddenInputFirst = true;
     all.quotedGtInInputs = all.quotedGtInLinks = all.hiddenCellText = all.commentedOut = all.scripts = true;
+    all.nulInCells = all.templates = all.byteOrderMark = all.scriptedAddresses = true;
     const QList<Row> rows = {
         {"many pages", Spelling(), plainKeywords(), false},
         {"one page", Spelling(), plainKeywords(), true},
@@ -234,7 +269,15 @@ void tst_listing_spellings::readUpdateReadBack_data()
          plainKeywords(), false},
         {"SCRIPT and STYLE in upper case", with([](Spelling &s) { s.scripts = s.upperCase = true; }), plainKeywords(),
          false},
-        {"every spelling at once", all, specialKeywords() + plainKeywords(), false},
+        {"a NUL at the end of every cell text", with([](Spelling &s) { s.nulInCells = true; }), plainKeywords(), false},
+        {"templates holding a row, a pager line and a next link", with([](Spelling &s) { s.templates = true; }),
+         plainKeywords(), false},
+        {"UTF-8 behind a byte-order mark, no charset named", with([](Spelling &s) { s.byteOrderMark = true; }),
+         specialKeywords() + plainKeywords(), false},
+        {"handlers and data attributes naming other addresses", with([](Spelling &s) { s.scriptedAddresses = true; }),
+         plainKeywords(), false},
+        {"keywords named like the heading's columns", Spelling(), headingWordKeywords() + plainKeywords(), false},
+        {"every spelling at once", all, specialKeywords() + headingWordKeywords() + plainKeywords(), false},
     };
     for (const QString &engine : kEngines) {
         for (const Row &row : rows)
@@ -339,18 +382,8 @@ void tst_listing_spellings::aPageThatCannotBeReadWholeMakesTheReadPartly_data()
 void tst_listing_spellings::aPageThatCannotBeReadWholeMakesTheReadPartly()
 {
     QFETCH(QString, engine);
-    const std::unique_ptr<Engine> e = makeEngine(engine);
+    const std::unique_ptr<Engine> e = secondPageCutShort(engine);
     QVERIFY(e->ok());
-    Spelling spelling;
-    spelling.commentedOut = true;
-    e->site().setSpelling(spelling);
-    e->site().setKeywords(plainKeywords());
-    e->prepare(false);
-    // A comment after the second page's bid form never ends: a browser shows nothing of the page
-    // after its start, Xuppa's link to the third page among it.
-    fakesite::Fault fault;
-    fault.removeText = "Next</a> -->";
-    e->faultOnSecondPage(fault);
 
     QVERIFY(e->run(QStringLiteral("GetBids")));
     QCOMPARE(e->last().code, 0);
@@ -371,6 +404,100 @@ void tst_listing_spellings::aPageThatCannotBeReadWholeMakesTheReadPartly()
         QCOMPARE(held, onSite.mid(0, 8));
     else
         QCOMPARE(held, onSite);
+}
+
+void tst_listing_spellings::anUpdateNeverPostsOnListsReadInPart_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("loginRecent");
+    for (const QString &engine : kEngines) {
+        QTest::addRow("%s, right after the read", qPrintable(engine)) << engine << true;
+        QTest::addRow("%s, after the login is no longer recent", qPrintable(engine)) << engine << false;
+    }
+}
+
+void tst_listing_spellings::anUpdateNeverPostsOnListsReadInPart()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, loginRecent);
+    // Every read of this test's first update stops short the same way.
+    const std::unique_ptr<Engine> e = secondPageCutShort(engine);
+    QVERIFY(e->ok());
+
+    QVERIFY(e->run(QStringLiteral("GetBids")));
+    QCOMPARE(e->last().code, 0);
+    QVERIFY(e->readPartly());
+    if (!loginRecent)
+        e->ageLogin(120);
+
+    // Every keyword of the account gets a new bid: those the read listed, and those the bid window
+    // kept because the read passed over their page (Xuppa's last one).
+    const QList<Keyword> before = e->site().keywords();
+    for (const Keyword &k : before) {
+        if (!e->keywords().contains(k.keyword)) {
+            auto kept = KeywordPtr::create();
+            kept->setKeyword(k.keyword);
+            kept->setCurBid(k.bid);
+            // Kept with its stored limits, the account's defaults here.
+            kept->setMaxBid(QStringLiteral("2"));
+            kept->setMinBid(QStringLiteral("0.05"));
+            kept->setSource(KeywordSource::Stored);
+            e->keywords().add(kept, k.keyword);
+        }
+        e->keywords().item(k.keyword)->setNewBid(raised(k.bid));
+    }
+    QVERIFY(e->run(QStringLiteral("Update")));
+    // Nothing is posted, and the update says so.
+    QCOMPARE(e->last().code, 200300);
+    QCOMPARE(e->last().text, QStringLiteral("Update Bid failed"));
+    QVERIFY(e->site().updates().isEmpty());
+    QCOMPARE(siteBids(e->site().keywords()), siteBids(before));
+    QVERIFY(e->errorLog().contains(e->formName() + QStringLiteral("_UpdateBids error:  the keyword listing could not "
+                                                                  "be read whole; no bid is posted")));
+
+    // Once the pages read whole again, the update reads them and posts every new bid.
+    e->site().clearFaults();
+    QVERIFY(e->run(QStringLiteral("Update")));
+    QCOMPARE(e->last().code, 0);
+    QList<Keyword> expected = before;
+    for (Keyword &k : expected)
+        k.bid = raised(k.bid);
+    QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
+}
+
+void tst_listing_spellings::aReadWhoseEveryRowIsRefusedIsPartial_data()
+{
+    newBidThatIsNoAmountKeepsTheBidRead_data();
+}
+
+void tst_listing_spellings::aReadWhoseEveryRowIsRefusedIsPartial()
+{
+    QFETCH(QString, engine);
+    const std::unique_ptr<Engine> e = makeEngine(engine);
+    QVERIFY(e->ok());
+    // Keywords the keyword files cannot hold: characters outside their code page, a control
+    // character. A browser shows them; the program keeps none of them.
+    e->site().setKeywords(
+        {kw(QStringLiteral("\u65e5\u672c"), QStringLiteral("0.11"), QStringLiteral("1"), QStringLiteral("0.90")),
+         kw(QStringLiteral("\u0436\u0443\u043a"), QStringLiteral("0.12"), QStringLiteral("2"), QStringLiteral("0.91")),
+         kw(QStringLiteral("bell") + QChar(7), QStringLiteral("0.13"), QStringLiteral("3"), QStringLiteral("0.92"))});
+    e->prepare(true);
+    // The account's keywords as the bid window holds them.
+    for (const QString &text : {QStringLiteral("red shoes"), QStringLiteral("blue shoes")}) {
+        auto stored = KeywordPtr::create();
+        stored->setKeyword(text);
+        stored->setCurBid(QStringLiteral("0.40"));
+        stored->setSource(KeywordSource::Stored);
+        e->keywords().add(stored, text);
+    }
+
+    QVERIFY(e->run(QStringLiteral("GetBids")));
+    QCOMPARE(e->last().code, 0);
+    QVERIFY(e->readPartly());
+    QVERIFY(e->errorLog().contains(e->formName() + QStringLiteral("_GetBids: every keyword row read was refused (3 "
+                                                                  "rows); the read counts as partial")));
+    // The keywords held are the ones held before: a read of none is no emptied account.
+    QCOMPARE(keywordTexts(e->keywords()), (QStringList{QStringLiteral("red shoes"), QStringLiteral("blue shoes")}));
 }
 
 QTEST_GUILESS_MAIN(tst_listing_spellings)

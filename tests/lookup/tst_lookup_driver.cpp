@@ -40,6 +40,8 @@ private slots:
 
     void lookUp_data();
     void lookUp();
+    void everySpellingFindsTheOwnListing_data();
+    void everySpellingFindsTheOwnListing();
     void noKeyword();
     void oneTimesOut();
     void errorPageKeepsResultFile();
@@ -185,6 +187,47 @@ void tst_lookup_driver::lookUp()
     QVERIFY(!completed.wait(100));
     QCOMPARE(completed.size(), 1);
     QVERIFY(m_env->errorLog().contains(QStringLiteral("Lookup Connect start ...")));
+}
+
+void tst_lookup_driver::everySpellingFindsTheOwnListing_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("quotedGt");
+    QTest::addColumn<bool>("comments");
+    for (const QString &engine : {engines::FindWhat, engines::Sprinks, engines::OvertureUK}) {
+        QTest::addRow("%s, plain", qPrintable(engine)) << engine << false << false;
+        QTest::addRow("%s, > in quoted titles of links and spans", qPrintable(engine)) << engine << true << false;
+        QTest::addRow("%s, comments holding markup", qPrintable(engine)) << engine << false << true;
+        QTest::addRow("%s, both", qPrintable(engine)) << engine << true << true;
+    }
+}
+
+void tst_lookup_driver::everySpellingFindsTheOwnListing()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, quotedGt);
+    QFETCH(bool, comments);
+    setUpEngines(engine);
+    m_engineSite->setSpelling({quotedGt, comments});
+    // Titles and addresses as a browser shows them; ";#" and entities as the result file keeps them.
+    m_engineSite->setDefaultListings({{QStringLiteral("www.first.example"), QStringLiteral("First"), "$0.61"},
+                                      {QStringLiteral("www.own.example"), QStringLiteral("Own &amp; co"), "$0.52"},
+                                      {QStringLiteral("www.third.example"), QStringLiteral("Third"), "$0.43"}});
+    addKeyword(QStringLiteral("shoes"));
+    auto d = driver({QStringLiteral("shoes")});
+    QSignalSpy completed(d.get(), &clsRanking::Completed);
+    d->Connect();
+    QVERIFY(completed.wait(10000));
+
+    const bool pounds = engine == engines::OvertureUK;
+    const QByteArray sign = pounds ? QByteArray("\xa3") : QByteArray("$");
+    const QByteArray expected = "www.first.example;#First;#" + sign + "0.61\r\nwww.own.example;#Own &amp; co;#" + sign +
+                                "0.52\r\nwww.third.example;#Third;#" + sign + "0.43\r\n";
+    QCOMPARE(readFileBytes(resultFile(QStringLiteral("shoes"))), expected);
+    const KeywordPtr record = m_keywords->Keywords()->item(QStringLiteral("shoes"));
+    QCOMPARE(record->CurPos(), QStringLiteral("2"));
+    QCOMPARE(record->CurBid(), QString::fromLatin1(sign) + QStringLiteral("0.52"));
+    QCOMPARE(record->NextBid(), QString::fromLatin1(sign) + QStringLiteral("0.43"));
 }
 
 void tst_lookup_driver::noKeyword()

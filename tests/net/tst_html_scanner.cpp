@@ -1,5 +1,5 @@
 // What a page holds that no browser shows, blanked before the connectors search it: comments and
-// the contents of scripts and styles, with every position kept.
+// the contents of scripts, styles and templates, with every position kept.
 #include "net/HtmlScanner.h"
 
 #include <QTest>
@@ -47,6 +47,14 @@ void tst_html_scanner::blankHidden_data()
     QTest::addRow("a comment left open") << "a<!-- b<tr>" << none << QStringList{"<!-- b<tr>"} << false;
     QTest::addRow("a script left open") << "<script>a<tr>" << none << QStringList{"a<tr>"} << false;
     QTest::addRow("a quote left open") << R"(<input value="a>b<tr>)" << none << none << false;
+    QTest::addRow("a template's rows") << "<table><template><tr><td>x</td></tr></template><tr>" << none
+                                       << QStringList{"<tr><td>x</td></tr>"} << true;
+    QTest::addRow("nested templates, a template end in a comment and a script")
+        << R"(a<TEMPLATE>b<template>c</template>d<!-- </template> --><script>"</template>"</script>e</template >f)"
+        << none << QStringList{R"(b<template>c</template>d<!-- </template> --><script>"</template>"</script>e)"}
+        << true;
+    QTest::addRow("an empty template") << "<template></template>x</template>y" << none << none << true;
+    QTest::addRow("a template left open") << "a<template><tr>" << none << QStringList{"<tr>"} << false;
 }
 
 void tst_html_scanner::blankHidden()

@@ -113,39 +113,67 @@ void tst_login_form::formMissing()
 
 void tst_login_form::actionUrl_data()
 {
+    QTest::addColumn<QString>("actionStart");
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("rest");
-    QTest::addRow("quoted") << R"(<form action="/a.asp" x>)"
+    // A marker that names the attribute reads it as a browser does, from the first tag holding it;
+    // the form text keeps what follows that tag.
+    const QString attribute = QStringLiteral("action=");
+    QTest::addRow("quoted") << attribute << R"(<form action="/a.asp" x><input>)"
                             << "/a.asp"
-                            << R"(" x>)";
-    QTest::addRow("quoted ends at a blank") << R"(<form action="/a b.asp" x>)"
-                                            << "/a"
-                                            << R"( b.asp" x>)";
-    QTest::addRow("unquoted to delimiter") << "<form action=/a.asp><input>"
-                                           << "/a.asp"
-                                           << "><input>";
-    QTest::addRow("unquoted to blank") << "<form action= /a.asp method=post>"
-                                       << "/a.asp"
-                                       << " method=post>";
-    QTest::addRow("single quotes not recognised") << "<form action='/a.asp'>"
-                                                  << "'/a.asp'"
-                                                  << ">";
-    QTest::addRow("missing") << "<form method=post>"
+                            << "<input>";
+    QTest::addRow("a blank inside the quotes") << attribute << R"(<form action=" /a b.asp " x>)"
+                                               << "/a b.asp"
+                                               << "";
+    QTest::addRow("unquoted") << attribute << "<form action=/a.asp><input>"
+                              << "/a.asp"
+                              << "<input>";
+    QTest::addRow("blanks around =") << attribute << "<form action = /a.asp method=post>"
+                                     << "/a.asp"
+                                     << "";
+    QTest::addRow("single quotes") << attribute << "<form action='/a.asp'>"
+                                   << "/a.asp"
+                                   << "";
+    QTest::addRow("entities decoded") << attribute << "<form action=\"/a.asp?x=1&amp;y=2\">"
+                                      << "/a.asp?x=1&y=2"
+                                      << "";
+    QTest::addRow("a handler naming another action first")
+        << attribute << R"(<form name="f" onsubmit="this.action='/x'; return true" method=post action="/a.asp">)"
+        << "/a.asp"
+        << "";
+    QTest::addRow("a quoted > before it") << attribute << R"(<form title="a>b" action="/a.asp">c)"
+                                          << "/a.asp"
+                                          << "c";
+    QTest::addRow("missing") << attribute << "<form method=post><p data-action=x>"
                              << ""
-                             << "<form method=post>";
-    QTest::addRow("delimiter missing") << "<form action=\"/a.asp"
-                                       << ""
-                                       << "/a.asp";
+                             << "<form method=post><p data-action=x>";
+    QTest::addRow("the tag never ends") << attribute << "<form action=\"/a.asp"
+                                        << ""
+                                        << "<form action=\"/a.asp";
+    // Any other marker is sought as text, with the delimiter it names.
+    const QString text = QStringLiteral("<FORM action=");
+    QTest::addRow("text marker, ends at the quote") << text << R"(<form action="/a.asp" x>)"
+                                                    << "/a.asp"
+                                                    << R"(" x>)";
+    QTest::addRow("text marker, ends at a blank") << text << R"(<form action="/a b.asp" x>)"
+                                                  << "/a"
+                                                  << R"( b.asp" x>)";
+    QTest::addRow("text marker, delimiter missing") << text << "<form action=\"/a.asp"
+                                                    << ""
+                                                    << "/a.asp";
 }
 
 void tst_login_form::actionUrl()
 {
+    QFETCH(QString, actionStart);
     QFETCH(QString, form);
     QFETCH(QString, action);
     QFETCH(QString, rest);
+    clsConnect t = toolkit();
+    t.setActionStart(actionStart);
     QString text = form;
-    QCOMPARE(toolkit().FindActionURL(text), action);
+    QCOMPARE(t.FindActionURL(text), action);
     QCOMPARE(text, rest);
 }
 

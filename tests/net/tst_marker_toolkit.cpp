@@ -316,12 +316,23 @@ void tst_marker_toolkit::findHrefUrl_data()
                               << "b.asp" << false;
     QTest::addRow("unquoted last") << "<a href=c.asp>"
                                    << "c.asp" << false;
-    QTest::addRow("quote unclosed") << "<a href=\"d.asp>x"
-                                    << "d.asp" << false;
+    QTest::addRow("quote unclosed: the tag never ends") << "<a href=\"d.asp>x"
+                                                        << "" << true;
     QTest::addRow("none") << "<a name=x>"
                           << "" << false;
     QTest::addRow("no end at all") << "<a href=e.asp"
                                    << "" << true;
+    QTest::addRow("entities decoded, blanks around") << "<a href=\" /b?x=1&amp;y=2\r\n\">"
+                                                     << "/b?x=1&y=2" << false;
+    QTest::addRow("single quotes") << "<a href='/c d'>"
+                                   << "/c d" << false;
+    QTest::addRow("a handler and a data attribute naming others first")
+        << "<a onclick=\"this.href='/x'\" data-href=\"/y\" title=\"a>b\" href=\"/z\">"
+        << "/z" << false;
+    QTest::addRow("href= in text before the tag") << "see href=/x: <a href=/z>"
+                                                  << "/z" << false;
+    QTest::addRow("a tag without it first") << "<td class=x><b>y</b><a href=/z>"
+                                            << "/z" << false;
     // clang-format on
 }
 

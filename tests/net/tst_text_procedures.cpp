@@ -64,6 +64,16 @@ void tst_text_procedures::stripHtml_data()
     QTest::addRow("tabs stay") << QStringLiteral("a\t\n\tb") << "a\t" + CRLF + "\tb";
     QTest::addRow("empty") << QString() << QString();
     QTest::addRow("every byte value in text") << everyByte() + QStringLiteral("<br>x") << everyByte() + CRLF + "x";
+    // A tag or comment ends where a browser ends it.
+    QTest::addRow("> in a quoted value") << QStringLiteral("<a href=\"/x\" title='a>b'>First</a>")
+                                         << QStringLiteral("First");
+    QTest::addRow("a comment holding a tag")
+        << QStringLiteral("www.y<!-- <b>x</b> -->mine.example") << QStringLiteral("www.ymine.example");
+    QTest::addRow("a text that begins inside a tag")
+        << QStringLiteral("<\"http://x\" title=\"a>b\">www.x</a>") << QStringLiteral("www.x");
+    QTest::addRow("a bogus comment ends at its first >")
+        << QStringLiteral("a<!x title=\"b>c\">d") << QStringLiteral("ac\">d");
+    QTest::addRow("markup left open ends at the next >") << QStringLiteral("a<b title=\"x>y") << QStringLiteral("ay");
 }
 
 void tst_text_procedures::stripHtml()

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <memory>
@@ -44,14 +45,37 @@ QString input(const QString &name, const QString &type, const QString &value)
     return newLines(name) + QLatin1Char('|') + newLines(type) + QLatin1Char('|') + newLines(value);
 }
 
+// The address a browser requests for an href: its URL parser drops the blanks and control
+// characters at either end, and every tab and line break inside.
+QString requested(QString address)
+{
+    address.remove(QLatin1Char('\t'));
+    address.remove(QLatin1Char('\n'));
+    address.remove(QLatin1Char('\r'));
+    qsizetype begin = 0;
+    qsizetype end = address.size();
+    while (begin < end && address.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && address.at(end - 1).unicode() <= 0x20)
+        --end;
+    return address.mid(begin, end - begin);
+}
+
 QString link(bool hasAddress, const QString &address, const QString &text)
 {
-    return (hasAddress ? newLines(address) : QStringLiteral("-")) + QLatin1Char('|') + text;
+    return (hasAddress ? requested(address) : QStringLiteral("-")) + QLatin1Char('|') + text;
+}
+
+// Gumbo's UTF-8 as text, a U+FEFF at its start kept (QString::fromUtf8 drops it as a byte-order mark).
+QString utf8(const char *data, qsizetype size = -1)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(data, size < 0 ? qsizetype(qstrlen(data)) : size));
 }
 
 QString fromPiece(const GumboStringPiece &piece)
 {
-    return piece.data ? QString::fromUtf8(piece.data, qsizetype(piece.length)) : QString();
+    return piece.data ? utf8(piece.data, qsizetype(piece.length)) : QString();
 }
 
 QString attribute(const GumboElement &element, const char *name, bool *present = nullptr)
@@ -59,7 +83,7 @@ QString attribute(const GumboElement &element, const char *name, bool *present =
     const GumboAttribute *found = gumbo_get_attribute(&element.attributes, name);
     if (present)
         *present = found != nullptr;
-    return found ? QString::fromUtf8(found->value) : QString();
+    return found ? utf8(found->value) : QString();
 }
 
 // Whether an end tag's text ("</h2 >") ends a heading of the levels whose ends part words.
@@ -88,7 +112,6 @@ struct LinkElement
     unsigned end = 0;    // where the tree builder closed it (the latest of its clones)
     bool hasAddress = false;
     QString address;
-    bool copied = false; // the tree builder copied it around misnested tags
 };
 
 struct Tree
@@ -99,8 +122,9 @@ struct Tree
     QSet<unsigned> startTags; // offsets of the start tags the tree holds elements for
     QSet<unsigned> endTags;   // offsets of the end tags that closed an element
     QList<std::pair<unsigned, unsigned>> selects;
-    QList<std::pair<unsigned, unsigned>> cells;
-    QString unlike;
+    QList<std::pair<unsigned, unsigned>> templates;
+    // Start tags (byte offsets) a browser reads in a mode of its own, with the reason.
+    QList<std::pair<unsigned, QString>> respelled;
     bool blanked = false;
 
     void walk(const GumboNode *node)
@@ -111,7 +135,8 @@ struct Tree
                 walk(static_cast<const GumboNode *>(node->v.document.children.data[i]));
             return;
         case GUMBO_NODE_TEMPLATE:
-            unlike = QStringLiteral("a template, whose contents a browser does not show");
+            // Its contents are neither shown nor submitted.
+            templates.append({node->v.element.start_pos.offset, node->v.element.end_pos.offset});
             return;
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
@@ -120,7 +145,7 @@ struct Tree
             const bool hidden = parent && parent->type == GUMBO_NODE_ELEMENT &&
                                 (parent->v.element.tag == GUMBO_TAG_SCRIPT || parent->v.element.tag == GUMBO_TAG_STYLE);
             if (!hidden)
-                pieces.append({node->v.text.start_pos.offset, QString::fromUtf8(node->v.text.text)});
+                pieces.append({node->v.text.start_pos.offset, utf8(node->v.text.text)});
             return;
         }
         case GUMBO_NODE_COMMENT:
@@ -131,12 +156,6 @@ struct Tree
             break;
         }
         const GumboElement &e = node->v.element;
-        if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
-            unlike = QStringLiteral("foreign content (svg, math), which a browser tokenizes in a mode of its own");
-        if (e.tag == GUMBO_TAG_FRAMESET)
-            unlike = QStringLiteral("a frameset, whose text a browser drops");
-        if (node->parse_flags & GUMBO_INSERTION_FROM_ISINDEX)
-            unlike = QStringLiteral("isindex, for which a browser writes a form of its own");
         // Gumbo counts an ignored "</>" into the tag after it.
         QString tag = fromPiece(e.original_tag);
         unsigned start = e.start_pos.offset;
@@ -149,6 +168,14 @@ struct Tree
                           (GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT | GUMBO_INSERTION_ADOPTION_AGENCY_CLONED);
         if (fromStartTag) {
             startTags.insert(start);
+            const bool foreignRoot = e.tag_namespace != GUMBO_NAMESPACE_HTML &&
+                                     !(node->parent && node->parent->type == GUMBO_NODE_ELEMENT &&
+                                       node->parent->v.element.tag_namespace != GUMBO_NAMESPACE_HTML);
+            if (foreignRoot)
+                respelled.append({start, QStringLiteral("foreign content (svg, math), which a browser tokenizes in a "
+                                                        "mode of its own")});
+            if (e.tag == GUMBO_TAG_FRAMESET)
+                respelled.append({start, QStringLiteral("a frameset, whose text a browser drops")});
             if (!copy &&
                 (e.tag == GUMBO_TAG_P || e.tag == GUMBO_TAG_BR || e.tag == GUMBO_TAG_HR || e.tag == GUMBO_TAG_DL))
                 pieces.append({start, QStringLiteral(" ")});
@@ -166,10 +193,6 @@ struct Tree
         }
         if (e.tag == GUMBO_TAG_SELECT)
             selects.append({start, e.end_pos.offset});
-        // Elements a link outside them cannot end in (the limits of a formatting element's scope).
-        if (e.tag == GUMBO_TAG_TABLE || e.tag == GUMBO_TAG_TD || e.tag == GUMBO_TAG_TH || e.tag == GUMBO_TAG_CAPTION ||
-            e.tag == GUMBO_TAG_APPLET || e.tag == GUMBO_TAG_OBJECT || e.tag == GUMBO_TAG_MARQUEE)
-            cells.append({start, e.end_pos.offset});
         if (fromStartTag && !copy && e.tag == GUMBO_TAG_INPUT) {
             inputs.append({start, input(attribute(e, "name"), attribute(e, "type"), attribute(e, "value"))});
         }
@@ -185,10 +208,24 @@ struct Tree
                 same = links.end() - 1;
             }
             same->end = std::max(same->end, end);
-            same->copied = same->copied || copy;
         }
         for (unsigned i = 0; i < e.children.length; ++i)
             walk(static_cast<const GumboNode *>(e.children.data[i]));
+    }
+
+    // Gumbo carries a link left open inside a template out of it, as a copy after the template's
+    // end; a browser clears it with the template, and the flat reading never sees it either. How
+    // many were dropped.
+    qsizetype dropLinksCarriedOutOfTemplates()
+    {
+        return links.removeIf([&](const LinkElement &l) {
+            const bool carried = std::any_of(templates.begin(), templates.end(),
+                                             [&](const auto &t) { return l.start > t.first && l.start < t.second; });
+            // The "</a>" that closes such a copy closes the link the flat reading has open.
+            if (carried)
+                endTags.remove(l.end);
+            return carried;
+        });
     }
 
     // The visible text of the pieces from `from` up to `to` (byte offsets).
@@ -209,10 +246,11 @@ bool isAsciiAlnum(QChar c)
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
 }
 
-// Whether the page holds a character reference that the program reads otherwise than a browser: a
-// browser also decodes a number without its ";" and the names HTML kept from before it required
-// one, knows more names, and takes the numbers 128 to 159 for Windows-1252 characters.
-bool holdsReferenceReadOtherwise(const QString &page)
+// The character references that the program reads otherwise than a browser, their "&" read as "0"
+// by both: a browser also decodes a number without its ";" and the names HTML kept from before it
+// required one, knows more names, and takes the numbers 128 to 159 for Windows-1252 characters.
+// Returns how many.
+int setReferencesAside(QString &page)
 {
     // The names a browser decodes without a ";" after them.
     static const QStringList legacy = {
@@ -244,6 +282,11 @@ bool holdsReferenceReadOtherwise(const QString &page)
         QStringLiteral("ugrave"), QStringLiteral("uml"),    QStringLiteral("uuml"),   QStringLiteral("yacute"),
         QStringLiteral("yen"),    QStringLiteral("yuml"),
     };
+    int count = 0;
+    const auto setAside = [&](qsizetype at) {
+        page[at] = QLatin1Char('0');
+        ++count;
+    };
     for (qsizetype at = page.indexOf(QLatin1Char('&')); at >= 0; at = page.indexOf(QLatin1Char('&'), at + 1)) {
         qsizetype i = at + 1;
         const bool number = i < page.size() && page.at(i) == QLatin1Char('#');
@@ -262,20 +305,35 @@ bool holdsReferenceReadOtherwise(const QString &page)
         if (semicolon) {
             const QStringView reference = QStringView(page).sliced(at, i + 1 - at);
             const QString decoded = htmlattributes::decodeEntities(reference);
-            if (decoded == reference)
-                return true; // a name or number the program does not know
-            if (decoded.at(0).unicode() >= 0x80 && decoded.at(0).unicode() <= 0x9F)
-                return true;
+            // A name or number the program does not know, or one a browser maps to Windows-1252.
+            if (decoded == reference || (decoded.at(0).unicode() >= 0x80 && decoded.at(0).unicode() <= 0x9F))
+                setAside(at);
             continue;
         }
-        if (number && run.at(0).isDigit())
-            return true;
+        if (number && run.at(0).isDigit()) {
+            setAside(at);
+            continue;
+        }
         for (const QString &name : legacy) {
-            if (run.startsWith(name))
-                return true;
+            if (run.startsWith(name)) {
+                setAside(at);
+                break;
+            }
         }
     }
-    return false;
+    return count;
+}
+
+// The name of the tag whose "<" (or "</") name begins at `at`, respelled with the letter: the same
+// length, a name no reader knows.
+void respellName(QString &page, qsizetype at, QChar letter)
+{
+    for (qsizetype i = at; i < page.size(); ++i) {
+        const QChar c = page.at(i);
+        if (htmlattributes::isBlank(c) || c == QLatin1Char('/') || c == QLatin1Char('>'))
+            break;
+        page[i] = letter;
+    }
 }
 
 // Whether "<a" (or "</a") followed by a blank, "/" or ">" stands at the offset.
@@ -316,14 +374,32 @@ Reading programReading(const QString &served)
     return out;
 }
 
-Reading gumboReading(const QString &page, QString *unlike, bool blanked)
+namespace {
+
+// A tag name to respell: where its name begins in the page, the letter, and why.
+struct Respelling
 {
+    qsizetype nameAt = 0;
+    QChar letter;
     QString reason;
+    bool oneCharacter = false; // only the character at nameAt, not the whole name
+};
+
+// What gumbo reads from a page, with the constructs still to set aside.
+struct Parse
+{
+    Reading reading;
+    Reading blanked;
+    QList<qsizetype> linkTextsAside;
+    QStringList linkAddresses; // each link's address as compared, with its "|"
+    QList<Respelling> respellings;
+    QStringList notes; // what the reading leaves out, and why
+};
+
+Parse gumboParse(const QString &page)
+{
+    Parse out;
     const QByteArray utf8 = page.toUtf8();
-    if (page.contains(QChar(0)))
-        reason = QStringLiteral("a NUL character, which a browser drops or replaces");
-    else if (holdsReferenceReadOtherwise(page))
-        reason = QStringLiteral("a character reference the program reads as before, not as a browser does");
 
     // The byte offset of every position of the page.
     QList<unsigned> byteAt(page.size() + 1);
@@ -339,15 +415,36 @@ Reading gumboReading(const QString &page, QString *unlike, bool blanked)
             bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
     }
     byteAt[page.size()] = bytes;
+    const auto positionOf = [&](unsigned offset) {
+        return qsizetype(std::lower_bound(byteAt.begin(), byteAt.end(), offset) - byteAt.begin());
+    };
 
     const std::unique_ptr<GumboOutput, void (*)(GumboOutput *)> output(
         gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), size_t(utf8.size())),
         [](GumboOutput *o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
     Tree tree;
-    tree.blanked = blanked;
     tree.walk(output->document);
-    if (reason.isEmpty())
-        reason = tree.unlike;
+    for (const auto &[offset, reason] : std::as_const(tree.respelled))
+        out.respellings.append({positionOf(offset) + 1, QLatin1Char('x'), reason});
+
+    std::sort(tree.pieces.begin(), tree.pieces.end(),
+              [](const Piece &a, const Piece &b) { return a.offset < b.offset; });
+    std::sort(tree.inputs.begin(), tree.inputs.end());
+    if (const qsizetype carried = tree.dropLinksCarriedOutOfTemplates())
+        out.notes.append(QString::number(carried) + QStringLiteral(" links gumbo carries out of a template"));
+    std::sort(tree.links.begin(), tree.links.end(),
+              [](const LinkElement &a, const LinkElement &b) { return a.start < b.start; });
+    const auto linkIndex = [&](unsigned start) {
+        for (qsizetype i = 0; i < tree.links.size(); ++i) {
+            if (tree.links.at(i).start == start)
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    const auto asideText = [&](qsizetype index) {
+        if (index >= 0 && !out.linkTextsAside.contains(index))
+            out.linkTextsAside.append(index);
+    };
 
     // Tags of the flat reading that the tree builder dropped.
     const auto inSelect = [&](unsigned offset) {
@@ -357,55 +454,63 @@ Reading gumboReading(const QString &page, QString *unlike, bool blanked)
     static constexpr QStringView watched[] = {u"a",   u"input",   u"p",        u"br",       u"hr",       u"dl",
                                               u"pre", u"listing", u"textarea", u"title",    u"style",    u"script",
                                               u"xmp", u"iframe",  u"noembed",  u"noframes", u"plaintext"};
-    // Whether an element a link that began at `link` cannot end in holds the offset.
-    const auto inCellOf = [&](unsigned link, unsigned offset) {
-        return std::any_of(tree.cells.begin(), tree.cells.end(),
-                           [&](const auto &c) { return c.first > link && offset > c.first && offset < c.second; });
-    };
-    const auto copiedLink = [&](unsigned link) {
-        return std::any_of(tree.links.begin(), tree.links.end(),
-                           [&](const LinkElement &l) { return l.start == link && l.copied; });
-    };
     std::optional<unsigned> openLink;
     htmlscan::Tokenizer tokenizer(page);
     htmlscan::Token token;
-    while (reason.isEmpty() && tokenizer.next(token)) {
+    while (tokenizer.next(token)) {
         if (!token.closed)
             continue;
         const unsigned at = byteAt[token.begin];
-        if (htmlscan::isName(token.name, u"a") && token.kind == htmlscan::Token::EndTag && openLink &&
-            !tree.endTags.contains(at) && (inCellOf(*openLink, at) || copiedLink(*openLink)))
-            reason = QStringLiteral("the end of a link inside a table the link encloses, or past more misnested "
-                                    "tags than a browser mends, which it ignores");
-        if (htmlscan::isName(token.name, u"a") &&
-            (token.kind == htmlscan::Token::StartTag || token.kind == htmlscan::Token::EndTag))
-            openLink = token.kind == htmlscan::Token::StartTag ? std::optional<unsigned>(at) : std::nullopt;
-        if (token.kind == htmlscan::Token::StartTag && inSelect(at) && !tree.startTags.contains(at)) {
+        const bool startTag = token.kind == htmlscan::Token::StartTag;
+        const bool endTag = token.kind == htmlscan::Token::EndTag;
+        // An end of a link that the tree builder ignores (inside a table the link encloses, past more
+        // misnested tags than it mends, in a scope a template or a cell limits): the link's text
+        // runs elsewhere in a browser.
+        if (htmlscan::isName(token.name, u"a") && endTag && openLink && !tree.endTags.contains(at))
+            asideText(linkIndex(*openLink));
+        if (htmlscan::isName(token.name, u"a") && (startTag || endTag))
+            openLink = startTag ? std::optional<unsigned>(at) : std::nullopt;
+        if (startTag && inSelect(at) && !tree.startTags.contains(at)) {
             for (QStringView name : watched) {
                 if (htmlscan::isName(token.name, name))
-                    reason = QStringLiteral("a tag inside a select that a browser drops");
+                    out.respellings.append({token.begin + 1, QLatin1Char('x'),
+                                            QStringLiteral("a tag inside a select that a browser drops")});
             }
         }
-        if (token.kind == htmlscan::Token::StartTag && token.name.size() > 5 &&
-            token.name.startsWith(u"input", Qt::CaseInsensitive))
-            reason = QStringLiteral("a tag whose name only begins with \"input\": the marker \"<input\" finds it too");
-        if (token.kind == htmlscan::Token::EndTag && !tree.endTags.contains(at)) {
+        if (startTag || endTag) {
+            // Gumbo drops a NUL where an attribute's name would begin; a browser begins the name
+            // with U+FFFD, and so does the flat reading.
+            htmlscan::AttributeSpans spans;
+            const qsizetype nameEnd = token.begin + (endTag ? 2 : 1) + token.name.size();
+            htmlscan::readAttributes(page, nameEnd, &spans);
+            for (const htmlscan::AttributeSpan &span : std::as_const(spans)) {
+                if (span.name.begin < token.end && page.at(span.name.begin) == QChar(0))
+                    out.respellings.append({span.name.begin, QLatin1Char(' '),
+                                            QStringLiteral("a NUL where an attribute's name begins, which gumbo "
+                                                           "drops"),
+                                            true});
+            }
+        }
+        if (startTag && htmlscan::isName(token.name, u"isindex"))
+            out.respellings.append(
+                {token.begin + 1, QLatin1Char('x'), QStringLiteral("isindex, for which a browser writes a form")});
+        if (startTag && token.name.size() > 5 && token.name.startsWith(u"input", Qt::CaseInsensitive))
+            out.respellings.append({token.begin + 1, QLatin1Char('x'),
+                                    QStringLiteral("a tag whose name only begins with \"input\": the marker "
+                                                   "\"<input\" finds it too")});
+        if (endTag && !tree.endTags.contains(at)) {
             for (QStringView heading : {u"h1", u"h2", u"h3", u"h4", u"h5"}) {
                 if (htmlscan::isName(token.name, QStringView(heading)))
-                    reason = QStringLiteral("the end of a heading that closes none");
+                    out.respellings.append(
+                        {token.begin + 2, QLatin1Char('z'), QStringLiteral("the end of a heading that closes none")});
             }
         }
     }
 
-    std::sort(tree.pieces.begin(), tree.pieces.end(),
-              [](const Piece &a, const Piece &b) { return a.offset < b.offset; });
-    std::sort(tree.inputs.begin(), tree.inputs.end());
-    std::sort(tree.links.begin(), tree.links.end(),
-              [](const LinkElement &a, const LinkElement &b) { return a.start < b.start; });
-
-    Reading out;
-    for (const auto &i : std::as_const(tree.inputs))
-        out.inputs.append(i.second);
+    for (const auto &i : std::as_const(tree.inputs)) {
+        out.reading.inputs.append(i.second);
+        out.blanked.inputs.append(i.second);
+    }
     for (qsizetype i = 0; i < tree.links.size(); ++i) {
         const LinkElement &l = tree.links.at(i);
         // Where the flat reading ends a link: its "</a>", the next link, or the page's end. A link
@@ -415,14 +520,80 @@ Reading gumboReading(const QString &page, QString *unlike, bool blanked)
             l.end >= l.textAt &&
             (l.end >= unsigned(utf8.size()) || startsTagA(utf8, l.end, true) || startsTagA(utf8, l.end, false)) &&
             (i + 1 == tree.links.size() || tree.links.at(i + 1).start >= l.end);
-        if (!endsAsRead && reason.isEmpty())
-            reason = QStringLiteral("a link a browser closes elsewhere than at its end, the next link or the page's "
-                                    "end");
-        out.links.append(link(l.hasAddress, l.address, tree.text(l.textAt, l.end)));
+        if (!endsAsRead)
+            asideText(i);
+        out.reading.links.append(link(l.hasAddress, l.address, tree.text(l.textAt, l.end)));
+        out.linkAddresses.append(link(l.hasAddress, l.address, QString()));
     }
-    out.text = tree.text(0, unsigned(utf8.size()) + 1);
-    if (unlike)
-        *unlike = reason;
+    out.reading.text = tree.text(0, unsigned(utf8.size()) + 1);
+
+    // The same tree with each comment read as a blank.
+    Tree blankedTree;
+    blankedTree.blanked = true;
+    blankedTree.walk(output->document);
+    std::sort(blankedTree.pieces.begin(), blankedTree.pieces.end(),
+              [](const Piece &a, const Piece &b) { return a.offset < b.offset; });
+    blankedTree.dropLinksCarriedOutOfTemplates();
+    std::sort(blankedTree.links.begin(), blankedTree.links.end(),
+              [](const LinkElement &a, const LinkElement &b) { return a.start < b.start; });
+    for (const LinkElement &l : std::as_const(blankedTree.links))
+        out.blanked.links.append(link(l.hasAddress, l.address, blankedTree.text(l.textAt, l.end)));
+    out.blanked.text = blankedTree.text(0, unsigned(utf8.size()) + 1);
+    return out;
+}
+
+// The reading with the texts of the links set aside written as "*": each such link that begins
+// with the browser's address ("address|") loses its text; one that reads otherwise stays as read.
+Reading withTextsAside(Reading reading, const QStringList &addresses, const QList<qsizetype> &aside)
+{
+    for (const qsizetype i : aside) {
+        if (i < reading.links.size() && i < addresses.size() && reading.links.at(i).startsWith(addresses.at(i)))
+            reading.links[i] = addresses.at(i) + QLatin1Char('*');
+    }
+    return reading;
+}
+
+} // namespace
+
+bool Comparison::agrees(const Reading &program, bool blanked) const
+{
+    const Reading &theirs = blanked ? browserBlanked : browser;
+    return withTextsAside(program, linkAddresses, linkTextsAside) ==
+           withTextsAside(theirs, linkAddresses, linkTextsAside);
+}
+
+Comparison compare(const QString &given)
+{
+    Comparison out;
+    out.page = given;
+    if (const int references = setReferencesAside(out.page))
+        out.setAside.append(QString::number(references) +
+                            QStringLiteral(" character references the program reads as before, not as a browser "
+                                           "does"));
+    // Each round respells what the last reading found; a respelled tag may show others (the contents
+    // of foreign content read as HTML), so the rounds go on until none is left.
+    Parse parse = gumboParse(out.page);
+    for (int round = 0; !parse.respellings.isEmpty() && round < 64; ++round) {
+        for (const Respelling &r : std::as_const(parse.respellings)) {
+            if (r.oneCharacter)
+                out.page[r.nameAt] = r.letter;
+            else
+                respellName(out.page, r.nameAt, r.letter);
+            out.setAside.append(r.reason + QStringLiteral(" at ") + QString::number(r.nameAt));
+        }
+        parse = gumboParse(out.page);
+    }
+    if (!parse.respellings.isEmpty())
+        out.setAside.append(QStringLiteral("tags still to respell after 64 rounds"));
+    out.setAside += parse.notes;
+    out.browser = parse.reading;
+    out.browserBlanked = parse.blanked;
+    out.linkTextsAside = parse.linkTextsAside;
+    out.linkAddresses = parse.linkAddresses;
+    for (const qsizetype i : std::as_const(out.linkTextsAside))
+        out.setAside.append(QStringLiteral("the text of link ") + QString::number(i + 1) +
+                            QStringLiteral(", which a browser closes elsewhere than at its end, the next link or "
+                                           "the page's end"));
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,23 +26,36 @@ struct Reading
 // and noncharacters are read as U+FFFD first, as gumbo reads them (a browser keeps them).
 Reading programReading(const QString &page);
 
-// What gumbo reads from the same page. The flat reading is not meant to follow a browser on a few
-// constructs; when the page holds one, `unlike` receives the reason (it is empty otherwise):
-// - a NUL character, which a browser drops or replaces;
-// - a character reference the program keeps as written (no ";", a name outside its table, a
-//   number in the range a browser maps to Windows-1252): entities are read as before;
-// - foreign content (<svg>, <math>), a frameset or a template, whose contents a browser reads in
-//   modes of their own, and <isindex>, for which a browser writes a form of its own;
-// - a tag inside a <select> that the tree builder drops (the flat reading knows no select);
-// - the end of a heading that closes none (the flat reading takes every heading's end as a break);
-// - a link that a browser closes elsewhere than at its "</a>", the next link or the page's end
-//   (at the end of its table cell, say), or whose "</a>" a browser ignores (inside a table the
-//   link encloses, or past more misnested tags than it mends): the flat reading runs a link to
-//   the first of those;
-// - a tag whose name only begins with "input" (<inputx>): markers are text, and "<input" finds it.
-// With `blanked`, each comment reads as a blank, as the program reads a page whose hidden parts are
-// blanked (net/HtmlScanner.h): there a comment parts the words on either side, where a browser joins
-// them.
-Reading gumboReading(const QString &page, QString *unlike, bool blanked = false);
+// What a browser (gumbo) reads from a page, and what of it the flat reading is held to. The flat
+// reading is not meant to follow a browser on a few constructs; each is set aside where it stands,
+// and the rest of the page is compared:
+// - a character reference the program reads as it always has (no ";", a name outside its table, a
+//   number in the range a browser maps to Windows-1252): its "&" is read as "0" by both;
+// - foreign content (<svg>, <math>), a frameset and <isindex>, which a browser reads in modes of
+//   their own, a tag inside a <select> that the tree builder drops, the end of a heading that closes
+//   none (the flat reading follows no tree), and a tag whose name only begins with "input" (which
+//   the marker "<input" finds): the tag's name is respelled as one no reader knows;
+// - a link a browser closes elsewhere than at its "</a>", the next link or the page's end (at the
+//   end of its table cell, say), or whose "</a>" it ignores (inside a table the link encloses, or
+//   past more misnested tags than it mends): that link's text, its address still compared.
+// A browser also reads CR LF and CR as LF, and values are compared so; a link's address is compared
+// as a browser requests it (blanks and control characters at its ends, tabs and line breaks inside
+// it dropped).
+struct Comparison
+{
+    QString page;                    // the page both read: the page given, its set-aside constructs respelled
+    Reading browser;                 // what gumbo reads from it
+    Reading browserBlanked;          // the same with each comment read as a blank, as the program reads a page
+                                     // whose hidden parts are blanked (net/HtmlScanner.h): there a comment
+                                     // parts the words on either side, where a browser joins them
+    QList<qsizetype> linkTextsAside; // the links whose texts are not compared
+    QStringList linkAddresses;       // each link's address as compared, with its "|"
+    QStringList setAside;            // what was set aside and why, one line each
+
+    // Whether the program's reading of `page` (or of it blanked) is the browser's, but for the
+    // link texts set aside.
+    bool agrees(const Reading &program, bool blanked = false) const;
+};
+Comparison compare(const QString &page);
 
 } // namespace browserreading

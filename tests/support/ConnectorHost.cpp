@@ -108,9 +108,12 @@ bool ConnectorHost::noFurtherCompletion(int waitMs)
 
 void ConnectorHost::RemoveInActiveKeyword()
 {
-    m_keywords->removeIf([](const clsKeyword &k) {
-        return k.source() == KeywordSource::Stored || k.source() == KeywordSource::FromFileOnly;
-    });
+    // As the bid window does: a read that passed over what it could not read drops no keyword.
+    if (!m_connector || !m_connector->readPartly()) {
+        m_keywords->removeIf([](const clsKeyword &k) {
+            return k.source() == KeywordSource::Stored || k.source() == KeywordSource::FromFileOnly;
+        });
+    }
     for (const auto &entry : *m_keywords) {
         clsKeyword &k = *entry.record;
         if (k.source() == KeywordSource::SeenOnEngine)

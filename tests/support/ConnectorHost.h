@@ -13,7 +13,8 @@ class EngineConnector;
 
 // Plays the bid window's side of the connector contract until the bid window exists: it arms
 // the connector, applies its State and Progress events to a progress range, records every
-// event and, after a successful read, drops the keywords the read did not list.
+// event and, after a successful read that read every page, drops the keywords the read did not
+// list.
 class ConnectorHost final : public QObject
 {
     Q_OBJECT

@@ -234,9 +234,11 @@ QByteArray AdvertiserSite::summaryRowLocked(const QByteArray &rowTag, int cells,
 namespace {
 
 // HTML-escaped, every character past ASCII as a numeric reference: the pages name no charset, and
-// a browser shows them so whatever it takes them for.
-QByteArray escapedText(const QString &text)
+// a browser shows them so whatever it takes them for. Behind a byte-order mark, as UTF-8.
+QByteArray escapedText(const QString &text, const Spelling &spelling = {})
 {
+    if (spelling.byteOrderMark)
+        return text.toHtmlEscaped().toUtf8();
     QByteArray out;
     for (const QChar c : text.toHtmlEscaped()) {
         if (c.unicode() < 128)
@@ -276,13 +278,15 @@ qsizetype tagEnd(const QByteArray &html, qsizetype lt)
 
 QByteArray shownText(const QString &text, const Spelling &spelling)
 {
-    QByteArray bytes = escapedText(text);
+    QByteArray bytes = escapedText(text, spelling);
     if (spelling.inlineTags && !bytes.isEmpty())
         bytes = "<span class=\"t\">" + bytes + "</span>";
     if (spelling.hiddenCellText)
         bytes = "<!-- <b>old</b> --><span title=\"a>b\">" + bytes + "</span>";
     if (spelling.lineBreaks)
         bytes = "\r\n    " + bytes + "\r\n  ";
+    if (spelling.nulInCells)
+        bytes += '\0';
     return bytes;
 }
 
@@ -354,9 +358,12 @@ QByteArray inputTag(const QList<QPair<QByteArray, QString>> &attributes, const S
 
 QByteArray linkTag(const QByteArray &address, const Spelling &spelling)
 {
+    // Other addresses named before the link's own, where a browser never takes them for it.
+    const QByteArray scripted =
+        spelling.scriptedAddresses ? " onclick=\"this.href='/elsewhere'\" data-href=\"/elsewhere\"" : "";
     if (!spelling.quotedGtInLinks)
-        return "<a href=\"" + address + "\">";
-    return "<a title=\"page >\" href=\"" + address + "\" onmouseover=\"return x>0\">";
+        return "<a" + scripted + " href=\"" + address + "\">";
+    return "<a title=\"page >\"" + scripted + " href=\"" + address + "\" onmouseover=\"return x>0\">";
 }
 
 QByteArray scriptsHolding(const QByteArray &markup, const Spelling &spelling)
@@ -377,7 +384,43 @@ QByteArray commentedOut(const QByteArray &markup, const Spelling &spelling)
     return spelling.commentedOut ? "<!-- " + markup + " -->" : QByteArray();
 }
 
+QByteArray templateHolding(const QByteArray &markup, const Spelling &spelling)
+{
+    return spelling.templates ? "<template>" + markup + "</template>" : QByteArray();
+}
+
+namespace {
+
+// Every form's start tag with a handler that names another address before its action.
+QByteArray withFormHandlers(QByteArray html)
+{
+    const QByteArray start = "<form name=\"";
+    for (qsizetype at = html.indexOf(start); at >= 0; at = html.indexOf(start, at + 1)) {
+        const qsizetype nameEnd = html.indexOf('"', at + start.size());
+        if (nameEnd < 0)
+            break;
+        html.insert(nameEnd + 1, " onsubmit=\"this.action='/elsewhere'; return true\"");
+    }
+    return html;
+}
+
+QByteArray respelledTags(const QByteArray &html, const Spelling &spelling, bool tagCase);
+
+} // namespace
+
 QByteArray respell(const QByteArray &html, const Spelling &spelling, bool tagCase)
+{
+    QByteArray out = spelling.scriptedAddresses ? withFormHandlers(html) : html;
+    out = respelledTags(out, spelling, tagCase);
+    // A browser reads the page as UTF-8 by its mark alone.
+    if (spelling.byteOrderMark)
+        out.prepend("\xEF\xBB\xBF");
+    return out;
+}
+
+namespace {
+
+QByteArray respelledTags(const QByteArray &html, const Spelling &spelling, bool tagCase)
 {
     if (!spelling.upperCase && !spelling.lineBreaks)
         return html;
@@ -465,6 +508,8 @@ QByteArray respell(const QByteArray &html, const Spelling &spelling, bool tagCas
     out += html.mid(pos);
     return out;
 }
+
+} // namespace
 
 int AdvertiserSite::pageCountLocked(int pageSize) const
 {

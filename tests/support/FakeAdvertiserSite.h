@@ -46,6 +46,12 @@ struct Spelling
     bool hiddenCellText = false;   // cell texts after a comment holding markup, in a span whose title holds ">"
     bool commentedOut = false;     // a commented-out keyword row, and a commented-out pager link or count line
     bool scripts = false;          // a script holding a pager, an input, a row and a count line; a style holding markup
+    bool nulInCells = false;       // a NUL character at the end of every cell text, which a browser drops
+    bool templates = false;        // a <template> holding a keyword row, which a browser neither shows nor submits
+    bool byteOrderMark = false;    // UTF-8 text behind a byte-order mark, the reply naming no charset
+    bool scriptedAddresses = false;       // handlers and data attributes naming other addresses before a link's
+                                          // href and a form's action
+    bool otherSelectedAttributes = false; // position options with a class "unselected" and a title "not selected"
 };
 
 // Text as a page shows it: HTML-escaped, and in the spelling's inline tags and line breaks.
@@ -62,8 +68,11 @@ QByteArray linkTag(const QByteArray &address, const Spelling &spelling);
 QByteArray scriptsHolding(const QByteArray &markup, const Spelling &spelling);
 // The markup commented out when the spelling has such comments; "" otherwise.
 QByteArray commentedOut(const QByteArray &markup, const Spelling &spelling);
-// The whole page in the spelling's tag case and line breaks. With `tagCase` false only inputs are
-// upper-cased: for a site whose markers the engine data file gives in their case.
+// The markup inside a <template> when the spelling has templates; "" otherwise.
+QByteArray templateHolding(const QByteArray &markup, const Spelling &spelling);
+// The whole page in the spelling's tag case and line breaks, its forms' handlers and its byte-order
+// mark. With `tagCase` false only inputs are upper-cased: for a site whose markers the engine data
+// file gives in their case.
 QByteArray respell(const QByteArray &html, const Spelling &spelling, bool tagCase = true);
 
 // One accepted post of bids: the page or batch it named, the form as posted, and the bids of the

@@ -82,8 +82,10 @@ QByteArray keywordRow(const Keyword &k, int index, const fakesite::Spelling &spe
                      "</td><td><select name=\"pos_" + i.toLatin1() + "\">";
     for (int p = 1; p <= 10; ++p) {
         const QByteArray n = QByteArray::number(p);
-        row += "<option value=\"" + n + "\"" + (k.position == QString::number(p) ? " selected" : "") + ">" + n +
-               "</option>";
+        // Other attributes may speak of selection too: only the attribute "selected" chooses.
+        const QByteArray other = spelling.otherSelectedAttributes ? " class=\"unselected\" title=\"not selected\"" : "";
+        row += "<option value=\"" + n + "\"" + (k.position == QString::number(p) ? QByteArray(" selected") : other) +
+               ">" + n + "</option>";
     }
     row += "</select></td>";
     for (int b = 0; b < 5; ++b)
@@ -224,16 +226,21 @@ QByteArray keywordPage(const Site &site, int perPage, int page, const QString &t
         const Keyword old{QStringLiteral("old keyword"), QStringLiteral("8.88"), QStringLiteral("1"), {}, {}};
         QByteArray oldRow = keywordRow(old, 99, spelling);
         oldRow.replace("<!--/kwrow-->", "");
-        html += "<form name=\"bidform\" method=\"post\" action=\"/kw/update\">\r\n" +
-                fakesite::scriptsHolding(oldRow.trimmed(), spelling) +
-                fakesite::inputTag(
-                    {{"type", QStringLiteral("hidden")}, {"name", QStringLiteral("fw_token")}, {"value", token}},
-                    spelling) +
-                "\r\n"
-                "<table class=\"bidtable\" border=\"0\">\r\n"
-                "<tr><th>Keyword</th><th>Bid</th><th>Position</th><th>#1</th><th>#2</th><th>#3</th><th>#4</th>"
-                "<th>#5</th></tr>\r\n" +
-                fakesite::commentedOut(oldRow.trimmed(), spelling);
+        html +=
+            "<form name=\"bidform\" method=\"post\" action=\"/kw/update\">\r\n" +
+            fakesite::scriptsHolding(oldRow.trimmed(), spelling) +
+            fakesite::inputTag(
+                {{"type", QStringLiteral("hidden")}, {"name", QStringLiteral("fw_token")}, {"value", token}},
+                spelling) +
+            "\r\n"
+            "<table class=\"bidtable\" border=\"0\">\r\n"
+            "<tr><th>Keyword</th><th>Bid</th><th>Position</th><th>#1</th><th>#2</th><th>#3</th><th>#4</th>"
+            "<th>#5</th></tr>\r\n" +
+            fakesite::commentedOut(oldRow.trimmed(), spelling) +
+            fakesite::templateHolding(
+                keywordRow({QStringLiteral("template keyword"), QStringLiteral("7.77"), QStringLiteral("1"), {}, {}},
+                           98, spelling),
+                spelling);
         const int from = (page - 1) * perPage;
         const int to = qMin(from + perPage, total);
         for (int i = from; i < to; ++i)

@@ -155,7 +155,11 @@ QByteArray Server::listingPageLocked(int page, int pageSize) const
         "<th>Position</th><th>Bid</th><th>Clicks</th><th>#1</th><th>#2</th><th>#3</th><th>#4</th><th>#5</th>"
         "</tr>\r\n" +
         fakesite::commentedOut(keywordRowLocked(QStringLiteral("8888"), "old keyword", "1", QStringLiteral("8.88"), {}),
-                               m_spelling);
+                               m_spelling) +
+        fakesite::templateHolding(
+            "<div class=\"pager\">Page 1 of 9</div>" +
+                keywordRowLocked(QStringLiteral("7777"), "template keyword", "1", QStringLiteral("7.77"), {}),
+            m_spelling);
     const int from = (page - 1) * pageSize;
     for (int i = from; i < qMin(from + pageSize, total); ++i)
         html += keywordRowLocked(m_keywords.at(i));

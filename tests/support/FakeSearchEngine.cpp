@@ -57,6 +57,12 @@ void FakeSearchEngine::setDelayMs(int ms)
     m_delayMs = ms;
 }
 
+void FakeSearchEngine::setSpelling(const Spelling &spelling)
+{
+    QMutexLocker lock(&m_mutex);
+    m_spelling = spelling;
+}
+
 QStringList FakeSearchEngine::keywords() const
 {
     QMutexLocker lock(&m_mutex);
@@ -66,12 +72,31 @@ QStringList FakeSearchEngine::keywords() const
 QByteArray FakeSearchEngine::page(const QList<FakeListing> &listings) const
 {
     const EngineRecord &e = m_engine;
+    Spelling spelling;
+    {
+        QMutexLocker lock(&m_mutex);
+        spelling = m_spelling;
+    }
+    // A text with a comment holding markup in its middle, which a browser does not show.
+    const auto split = [&spelling](const QString &text) -> QString {
+        if (!spelling.comments || text.size() < 2)
+            return text;
+        const qsizetype half = text.size() / 2;
+        return text.left(half) + QStringLiteral("<!-- <b>old</b> -->") + text.mid(half);
+    };
     QString html = QStringLiteral("<html><head><title>Results</title></head><body>\r\n<p>Sponsored</p>\r\n");
     html += e.ResultStartString + QStringLiteral("\r\n");
     for (const FakeListing &l : listings) {
+        QString title = split(l.title);
+        QString address = split(l.address);
+        if (spelling.quotedGt) {
+            title = QStringLiteral("<a href=\"http://") + l.address + QStringLiteral("/\" title=\"a>b\">") + title +
+                    QStringLiteral("</a>");
+            address = QStringLiteral("<span title=\"go >\">") + address + QStringLiteral("</span>");
+        }
         html += e.SectionStart;
-        html += e.BeginTitle + l.title + e.EndTitle;
-        html += e.BeginURL + l.address + e.EndURL;
+        html += e.BeginTitle + title + e.EndTitle;
+        html += e.BeginURL + address + e.EndURL;
         if (!l.price.isEmpty())
             html += e.BeginPrice + l.price + e.EndPrice;
         // Sprinks-style markers close a listing with the end of its price: keep one end marker.

@@ -24,6 +24,13 @@ struct FakeListing
 class FakeSearchEngine final
 {
 public:
+    // How the page spells its listings; every spelling shows the same listings in a browser.
+    struct Spelling
+    {
+        bool quotedGt = false; // titles in a link and addresses in a span whose titles hold ">"
+        bool comments = false; // a comment holding markup in the middle of every title and address
+    };
+
     // Serves GET and POST on the path of the engine's search address.
     FakeSearchEngine(FakeHttpServer &server, const EngineRecord &engine);
     Q_DISABLE_COPY_MOVE(FakeSearchEngine)
@@ -36,6 +43,7 @@ public:
     void setResponse(const QString &keyword, const FakeHttpResponse &response);
     // Every page is answered after this many milliseconds.
     void setDelayMs(int ms);
+    void setSpelling(const Spelling &spelling);
 
     // The page of these listings, cut by the engine's markers.
     QByteArray page(const QList<FakeListing> &listings) const;
@@ -58,5 +66,6 @@ private:
     QList<FakeListing> m_default;
     QHash<QString, FakeHttpResponse> m_responses;
     int m_delayMs = 0;
+    Spelling m_spelling;
     QStringList m_keywords;
 };

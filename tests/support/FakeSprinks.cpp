@@ -120,7 +120,9 @@ QByteArray Server::listingPageLocked(int page) const
             fakesite::scriptsHolding(row(QStringLiteral("9999"), "script keyword", "0.50", QStringLiteral("9.99"), "1"),
                                      m_spelling) +
             fakesite::commentedOut(row(QStringLiteral("8888"), "old keyword", "0.50", QStringLiteral("8.88"), "1"),
-                                   m_spelling);
+                                   m_spelling) +
+            fakesite::templateHolding(
+                row(QStringLiteral("7777"), "template keyword", "0.50", QStringLiteral("7.77"), "1"), m_spelling);
     const int from = (page - 1) * m_pageSize;
     const int to = qMin(from + m_pageSize, int(m_keywords.size()));
     for (int i = from; i < to; ++i) {

@@ -84,7 +84,12 @@ QByteArray Server::bidPageLocked(int start, int pageSize, const QString &session
         fakesite::commentedOut(row(QStringLiteral("8888"), "old keyword",
                                    "<td>Active</td><td>1</td><td>0.50</td><td>3</td><td>" +
                                        bidInputLocked(QStringLiteral("8888"), QStringLiteral("8.88")) + "</td>"),
-                               m_spelling);
+                               m_spelling) +
+        fakesite::templateHolding(row(QStringLiteral("7777"), "template keyword",
+                                      "<td>Active</td><td>1</td><td>0.50</td><td>3</td><td>" +
+                                          bidInputLocked(QStringLiteral("7777"), QStringLiteral("7.77")) + "</td>") +
+                                      fakesite::linkTag(pageAddress(96), m_spelling) + "Next</a>",
+                                  m_spelling);
     for (int i = start; i < qMin(start + pageSize, total); ++i) {
         const Keyword &k = m_keywords.at(i);
         html += row(k.id, cellText(k.keyword),
