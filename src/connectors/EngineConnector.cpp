@@ -427,7 +427,7 @@ QString EngineConnector::readable(const QString &page, const QString &logText, c
     if (!readsWebPages())
         return page;
     bool whole = true;
-    QString out = htmlscan::blankHidden(connectortext::honouringByteOrderMark(page), m_commentMarkers, &whole);
+    QString out = htmlscan::blankHidden(page, m_commentMarkers, &whole);
     if (!whole) {
         WriteLog(formName() + logText + hostAndPath(address) +
                  QStringLiteral(" ends inside a tag, a comment or a script; what follows its start is not read"));

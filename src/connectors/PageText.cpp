@@ -2,9 +2,6 @@
 
 #include "net/HtmlAttributes.h"
 #include "net/HtmlScanner.h"
-#include "platform/Cp1252.h"
-
-#include <QStringDecoder>
 
 #include <optional>
 
@@ -106,30 +103,6 @@ QString collapsedBlanks(QStringView text)
         out += c;
     }
     return out;
-}
-
-QString honouringByteOrderMark(const QString &body)
-{
-    // The marks as a Windows-1252 reading shows them.
-    struct Mark
-    {
-        QStringView read;
-        QStringConverter::Encoding encoding;
-    };
-    static constexpr Mark marks[] = {{u"\u00EF\u00BB\u00BF", QStringConverter::Utf8},
-                                     {u"\u00FE\u00FF", QStringConverter::Utf16BE},
-                                     {u"\u00FF\u00FE", QStringConverter::Utf16LE}};
-    for (const Mark &mark : marks) {
-        if (!body.startsWith(mark.read))
-            continue;
-        const QByteArray bytes = cp1252::encode(body);
-        // Only a body read byte for byte can be read again: one decoded in another charset stays.
-        if (cp1252::decode(bytes) != body)
-            return body;
-        QStringDecoder decoder(mark.encoding);
-        return decoder.decode(QByteArrayView(bytes).sliced(mark.read.size()));
-    }
-    return body;
 }
 
 QString visibleText(const QString &markup)

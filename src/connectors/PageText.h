@@ -14,11 +14,6 @@ namespace connectortext {
 // heading, part words as a blank does.
 QString visibleText(const QString &markup);
 
-// A reply body as a browser decodes it: one that begins with a byte-order mark is read in the
-// mark's encoding (UTF-8, UTF-16) whatever charset the reply names. The body comes as the HTTP
-// control decoded it; one it read as Windows-1252 is read again from its bytes.
-QString honouringByteOrderMark(const QString &body);
-
 // The text with every run of blanks, line breaks and non-breaking spaces one blank, and none at
 // either end: how a browser shows the blanks of a text.
 QString collapsedBlanks(QStringView text);

@@ -551,6 +551,22 @@ void HttpControl::setState(int state)
 
 QString HttpControl::decodeBody() const
 {
+    // A byte-order mark decides the encoding, whatever charset the reply names, as browsers read
+    // a page.
+    struct Mark
+    {
+        QByteArrayView bytes;
+        QStringConverter::Encoding encoding;
+    };
+    static constexpr Mark marks[] = {{"\xEF\xBB\xBF", QStringConverter::Utf8},
+                                     {"\xFE\xFF", QStringConverter::Utf16BE},
+                                     {"\xFF\xFE", QStringConverter::Utf16LE}};
+    for (const Mark &mark : marks) {
+        if (m_raw.startsWith(mark.bytes)) {
+            QStringDecoder decoder(mark.encoding);
+            return decoder.decode(QByteArrayView(m_raw).sliced(mark.bytes.size()));
+        }
+    }
     const QString charset = charsetOf(m_contentType);
     static const QStringList cp1252Names = {QStringLiteral("windows-1252"), QStringLiteral("cp1252"),
                                             QStringLiteral("x-cp1252"),     QStringLiteral("iso-8859-1"),

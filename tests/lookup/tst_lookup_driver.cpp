@@ -194,11 +194,14 @@ void tst_lookup_driver::everySpellingFindsTheOwnListing_data()
     QTest::addColumn<QString>("engine");
     QTest::addColumn<bool>("quotedGt");
     QTest::addColumn<bool>("comments");
+    QTest::addColumn<bool>("byteOrderMark");
     for (const QString &engine : {engines::FindWhat, engines::Sprinks, engines::OvertureUK}) {
-        QTest::addRow("%s, plain", qPrintable(engine)) << engine << false << false;
-        QTest::addRow("%s, > in quoted titles of links and spans", qPrintable(engine)) << engine << true << false;
-        QTest::addRow("%s, comments holding markup", qPrintable(engine)) << engine << false << true;
-        QTest::addRow("%s, both", qPrintable(engine)) << engine << true << true;
+        QTest::addRow("%s, plain", qPrintable(engine)) << engine << false << false << false;
+        QTest::addRow("%s, > in quoted titles of links and spans", qPrintable(engine))
+            << engine << true << false << false;
+        QTest::addRow("%s, comments holding markup", qPrintable(engine)) << engine << false << true << false;
+        QTest::addRow("%s, both", qPrintable(engine)) << engine << true << true << false;
+        QTest::addRow("%s, UTF-8 behind a byte-order mark", qPrintable(engine)) << engine << false << false << true;
     }
 }
 
@@ -207,12 +210,13 @@ void tst_lookup_driver::everySpellingFindsTheOwnListing()
     QFETCH(QString, engine);
     QFETCH(bool, quotedGt);
     QFETCH(bool, comments);
+    QFETCH(bool, byteOrderMark);
     setUpEngines(engine);
-    m_engineSite->setSpelling({quotedGt, comments});
+    m_engineSite->setSpelling({quotedGt, comments, byteOrderMark});
     // Titles and addresses as a browser shows them; ";#" and entities as the result file keeps them.
     m_engineSite->setDefaultListings({{QStringLiteral("www.first.example"), QStringLiteral("First"), "$0.61"},
                                       {QStringLiteral("www.own.example"), QStringLiteral("Own &amp; co"), "$0.52"},
-                                      {QStringLiteral("www.third.example"), QStringLiteral("Third"), "$0.43"}});
+                                      {QStringLiteral("www.third.example"), QStringLiteral("Third café"), "$0.43"}});
     addKeyword(QStringLiteral("shoes"));
     auto d = driver({QStringLiteral("shoes")});
     QSignalSpy completed(d.get(), &clsRanking::Completed);
@@ -222,7 +226,7 @@ void tst_lookup_driver::everySpellingFindsTheOwnListing()
     const bool pounds = engine == engines::OvertureUK;
     const QByteArray sign = pounds ? QByteArray("\xa3") : QByteArray("$");
     const QByteArray expected = "www.first.example;#First;#" + sign + "0.61\r\nwww.own.example;#Own &amp; co;#" + sign +
-                                "0.52\r\nwww.third.example;#Third;#" + sign + "0.43\r\n";
+                                "0.52\r\nwww.third.example;#Third caf\xe9;#" + sign + "0.43\r\n";
     QCOMPARE(readFileBytes(resultFile(QStringLiteral("shoes"))), expected);
     const KeywordPtr record = m_keywords->Keywords()->item(QStringLiteral("shoes"));
     QCOMPARE(record->CurPos(), QStringLiteral("2"));

@@ -145,6 +145,17 @@ void tst_http_transfer::bodyCharset_data()
                            << euroPound;
     QTest::addRow("unknown charset falls back")
         << QByteArray("text/html; charset=x-nothing") << QByteArray("\x80\xA3") << euroPound;
+    // A byte-order mark decides, whatever the reply names, and is no part of the text.
+    QTest::addRow("utf-8 mark, no charset")
+        << QByteArray("text/html") << QByteArray("\xEF\xBB\xBF\xE2\x82\xAC\xC2\xA3") << euroPound;
+    QTest::addRow("utf-8 mark, Windows-1252 named")
+        << QByteArray("text/html; charset=windows-1252") << QByteArray("\xEF\xBB\xBF\xE2\x82\xAC\xC2\xA3") << euroPound;
+    QTest::addRow("utf-16le mark") << QByteArray("text/html") << QByteArray("\xFF\xFE\xAC\x20\xA3\x00", 6) << euroPound;
+    QTest::addRow("utf-16be mark, utf-8 named")
+        << QByteArray("text/html; charset=utf-8") << QByteArray("\xFE\xFF\x20\xAC\x00\xA3", 6) << euroPound;
+    QTest::addRow("a mark's bytes later in the body are text")
+        << QByteArray("text/html") << QByteArray("\x80\xEF\xBB\xBF")
+        << QString(QChar(0x20AC)) + QChar(0xEF) + QChar(0xBB) + QChar(0xBF);
 }
 
 void tst_http_transfer::bodyCharset()

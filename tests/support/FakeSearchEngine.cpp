@@ -105,7 +105,7 @@ QByteArray FakeSearchEngine::page(const QList<FakeListing> &listings) const
         html += QStringLiteral("\r\n");
     }
     html += e.ResultEndString + QStringLiteral("\r\n<p>Web results</p></body></html>\r\n");
-    return cp1252::encode(html);
+    return spelling.byteOrderMark ? "\xEF\xBB\xBF" + html.toUtf8() : cp1252::encode(html);
 }
 
 FakeHttpResponse FakeSearchEngine::answer(const FakeHttpRequest &request)

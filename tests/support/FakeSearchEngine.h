@@ -27,8 +27,9 @@ public:
     // How the page spells its listings; every spelling shows the same listings in a browser.
     struct Spelling
     {
-        bool quotedGt = false; // titles in a link and addresses in a span whose titles hold ">"
-        bool comments = false; // a comment holding markup in the middle of every title and address
+        bool quotedGt = false;      // titles in a link and addresses in a span whose titles hold ">"
+        bool comments = false;      // a comment holding markup in the middle of every title and address
+        bool byteOrderMark = false; // UTF-8 behind a byte-order mark, the reply still naming windows-1252
     };
 
     // Serves GET and POST on the path of the engine's search address.
