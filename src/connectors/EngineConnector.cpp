@@ -1,7 +1,6 @@
 #include "EngineConnector.h"
 
 #include "ConnectorErrorCode.h"
-#include "PageText.h"
 #include "data/clsAccount.h"
 #include "data/clsEngine.h"
 #include "data/modCommon.h"

@@ -204,9 +204,8 @@ protected:
     static QString hostAndPath(const QString &url);
 
 private:
-    // A page as the engine's reads see it (readsWebPages): decoded as its byte-order mark says,
-    // hidden parts blanked. A page that cannot be read whole makes the read partial, with a log
-    // line of the procedure naming its address.
+    // A page as the engine's reads see it (readsWebPages): hidden parts blanked. A page that cannot
+    // be read whole makes the read partial, with a log line of the procedure naming its address.
     QString readable(const QString &page, const QString &logText, const QString &address);
     // The engine's read, with the lists it leaves complete only when it read them whole.
     bool readLists();

@@ -84,7 +84,8 @@ public:
 
     bool busy() const { return m_busy; }
     int state() const { return m_state; }
-    // The reply body of the last transfer, decoded.
+    // The reply body of the last transfer, decoded by its byte-order mark, else by the charset the
+    // reply names, else as Windows-1252.
     QString body() const { return m_body; }
     // The HTTP status of the last reply; 0 when none came.
     int httpStatus() const { return m_httpStatus; }
