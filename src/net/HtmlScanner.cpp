@@ -616,9 +616,9 @@ qsizetype find(QStringView text, QStringView marker, qsizetype from, Qt::CaseSen
     return search.next(marker, from);
 }
 
-QString blankHidden(QStringView page, const QStringList &keptComments, bool *whole)
+QString blankHidden(const QString &page, const QStringList &keptComments, bool *whole)
 {
-    QString out = page.toString();
+    QString out = page;
     bool allClosed = true;
     Tokenizer tokenizer(page);
     Token token;

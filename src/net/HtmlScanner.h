@@ -136,6 +136,7 @@ qsizetype find(QStringView text, QStringView marker, qsizetype from = 0, Qt::Cas
 // keeps its meaning. A comment that begins with one of `keptComments` (markers the engine data
 // file names) stays. `whole` is false when a tag, a comment, a script or another element whose
 // contents are no tags runs unclosed to the end: what follows its start cannot be read.
-QString blankHidden(QStringView page, const QStringList &keptComments = {}, bool *whole = nullptr);
+// A page with nothing to blank comes back shared, not copied.
+QString blankHidden(const QString &page, const QStringList &keptComments = {}, bool *whole = nullptr);
 
 } // namespace htmlscan
