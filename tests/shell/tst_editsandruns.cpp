@@ -26,7 +26,9 @@
 #include "data/clsKeywords.h"
 #include "frame/MainMenus.h"
 #include "platform/IniFile.h"
+#include "shell/AccountList.h"
 #include "shell/Scheduler.h"
+#include "shell/ui/AccountTreeWidget.h"
 #include "shell/ui/clsMain.h"
 #include "shell/ui/frmAccount.h"
 #include "shell/ui/frmMain.h"
@@ -90,10 +92,11 @@ bool takenWhileOnline(Road road)
 
 // The program, started on one FindWhat account "acme" that is due for its scheduled run, shown in
 // the interactive bid window: keywords "a" (upper limit 3, a new bid of 0.60 waiting to be sent),
-// "b" (upper limit 4) and "mine" (added here), a balance of $1.00.
+// "b" (upper limit 4) and "mine" (added here), a balance of $1.00. `other` names a second
+// FindWhat account listed after it, with no scheduled run and no keywords.
 struct Desk
 {
-    Desk()
+    explicit Desk(const QString &other = {})
     {
         // One clock for the scheduler and the account dialog's save, as in the program.
         Clock::setCurrent(&h.clock);
@@ -123,7 +126,19 @@ struct Desk
                 session.setKeywordDialogs(&dialogs);
         };
 
-        h.writeAccountList("[FindWhat]\r\n1=acme\r\nLast=1\r\n");
+        h.writeAccountList(other.isEmpty() ? QByteArray("[FindWhat]\r\n1=acme\r\nLast=1\r\n")
+                                           : "[FindWhat]\r\n1=acme\r\n2=" + other.toLatin1() + "\r\nLast=2\r\n");
+        if (!other.isEmpty()) {
+            clsAccount second;
+            second.setEngine(kDeskEngine);
+            second.setAccountName(other);
+            second.setUserName("second");
+            second.setPassword("secret");
+            second.setURL(kDeskUrl);
+            second.setMaxBid(5);
+            second.setMinBid(0.05f);
+            ok = second.SaveSettings();
+        }
         clsAccount a;
         a.setEngine(kDeskEngine);
         a.setAccountName("acme");
@@ -892,6 +907,44 @@ private slots:
         QVERIFY(moved.Keywords()->item("a"));
         QCOMPARE(moved.Keywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
         QVERIFY(!QFileInfo::exists(engineFolder + "acme"));
+    }
+
+    // Choosing another account in the tree first saves the edits of the account shown. When that
+    // save is refused the window keeps the account and its edits, and the tree goes back to that
+    // account: it never names one whose keywords are not the ones shown. Once the file can be
+    // written, the same click saves the edits into the first account and shows the second.
+    void aSwitchThatCannotSaveLeavesTheTreeOnTheAccountShown()
+    {
+        Desk d("beta");
+        QVERIFY(d.ok);
+        QLineEdit *line = d.typeUpperLimit("0.30");
+        QVERIFY(line);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!d.grid()->isEditing());
+        const QString acme = accounttree::childKey(kDeskEngine, "acme");
+        const QString beta = accounttree::childKey(kDeskEngine, "beta");
+        AccountTreeWidget *tree = d.w().accountTree();
+        QCOMPARE(tree->selectedKey(), acme);
+        const auto clickOn = [tree](const QString &key) {
+            const QRect row = tree->visualItemRect(tree->node(key));
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+        };
+
+        auto refused = std::make_optional<RefusedRename>("KeywordsSetting.dat");
+        clickOn(beta);
+        QCOMPARE(d.shown()->Account()->AccountName(), QStringLiteral("acme"));
+        QCOMPARE(d.session().keywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
+        QVERIFY(d.session().settingsChanged());
+        QTRY_COMPARE(tree->selectedKey(), acme);
+        QCOMPARE(d.w().selection().lastNodeKey(), acme);
+        QTest::qWait(50);
+        QCOMPARE(tree->selectedKey(), acme);
+
+        refused.reset();
+        clickOn(beta);
+        QTRY_COMPARE(tree->selectedKey(), beta);
+        QCOMPARE(d.shown()->Account()->AccountName(), QStringLiteral("beta"));
+        QCOMPARE(d.storedKeywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
     }
 
     // While a cell is being edited the window is not at rest for anyone: the scheduler waits, and a

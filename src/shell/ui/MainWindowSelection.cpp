@@ -216,6 +216,15 @@ void MainWindowSelection::MenuBid()
         bid->setAccount(account);
         bid->ResetForm(false);
         bid->Show();
+        // A window at rest that still shows its account could not save that account's edits, so it
+        // kept them and the account: the tree goes back to it rather than name another.
+        if (bid->activity() != BidWindow::Activity::AtRest)
+            return;
+        if (const QSharedPointer<clsAccount> kept = bid->Account();
+            kept && !schedulerrules::sameAccount(*kept, *account)) {
+            selectNode(accounttree::childKey(kept->Engine(), kept->AccountName()));
+            putSelectionBack();
+        }
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_MenuBid error:  ") + errorDescription(e));
     }
