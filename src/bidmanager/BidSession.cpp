@@ -198,22 +198,21 @@ void BidSession::ResetForm(bool discard)
         if (!m_oAccount)
             throw RuntimeError(91, kSource,
                                QStringLiteral("Object variable or With block variable not set: no account"));
+        const auto notSaved = [this](const QString &outcome) {
+            return RuntimeError(75, kSource,
+                                QStringLiteral("Path/File access error: the pending keyword changes of ") +
+                                    m_oKeywords->Engine() + QStringLiteral(" - ") + m_oKeywords->AccountName() +
+                                    QStringLiteral(" could not be saved; ") + outcome);
+        };
         // Pending edits belong to the account the collection was loaded for; if they cannot be
         // written, that account stays bound so they are not lost, and the next save point tries
         // again.
         if (!discard && !SavePending())
-            throw RuntimeError(75, kSource,
-                               QStringLiteral("Path/File access error: the pending keyword changes of ") +
-                                   m_oKeywords->Engine() + QStringLiteral(" - ") + m_oKeywords->AccountName() +
-                                   QStringLiteral(" could not be saved; that account stays shown"));
+            throw notSaved(QStringLiteral("that account stays shown"));
         // Dropping is for edits that were saved or were meant to go; what the user could not save
         // stays, and the files are not read over it.
-        if (discard && m_bSaveFailed && (m_bKeywordsChanged || m_bSettingsChanged))
-            throw RuntimeError(75, kSource,
-                               QStringLiteral("Path/File access error: the pending keyword changes of ") +
-                                   m_oKeywords->Engine() + QStringLiteral(" - ") + m_oKeywords->AccountName() +
-                                   QStringLiteral(" could not be saved; they stay shown and the keyword files are "
-                                                  "not read again"));
+        if (discard && holdsUnsavedEdits())
+            throw notSaved(QStringLiteral("they stay shown and the keyword files are not read again"));
 
         // The new binding is made whole before it replaces the old one.
         if (m_connectorFactory)
@@ -339,8 +338,7 @@ void BidSession::followRename(QSharedPointer<clsAccount> renamed)
     // Edits that could not be saved belong to the account, not to its old name, whose folder is
     // gone: they follow it, so the binding below keeps them and the next save point writes them
     // where the account's files now are.
-    const bool unsaved = m_bSaveFailed && (m_bKeywordsChanged || m_bSettingsChanged);
-    if (unsaved && renamed && m_oKeywords &&
+    if (holdsUnsavedEdits() && renamed && m_oKeywords &&
         m_oKeywords->Engine().compare(renamed->Engine(), Qt::CaseInsensitive) == 0) {
         m_oKeywords->setAccountName(renamed->AccountName());
         m_oKeywordsAccount = renamed;

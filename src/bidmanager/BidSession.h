@@ -294,6 +294,8 @@ private:
     bool m_bSettingsChanged = false;
     // The last save of the pending edits failed: they are what the user could not save.
     bool m_bSaveFailed = false;
+    // Edits are pending whose last save failed.
+    bool holdsUnsavedEdits() const { return m_bSaveFailed && (m_bKeywordsChanged || m_bSettingsChanged); }
     QString m_sEngineMinBid;
     qint16 m_iLastPosition = 10;
     bool m_bShowAll = true;
