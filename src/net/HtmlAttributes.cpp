@@ -176,3 +176,169 @@ std::optional<QString> value(QStringView tag, QStringView name)
 }
 
 } // namespace htmlattributes
+
+// The attribute reading of the page scanner: where a tag's attributes begin and end.
+namespace htmlscan {
+
+namespace {
+
+// Reads a tag's attributes from `at` to its ">", handing each to `each`, which returns false to stop
+// the reading there. Returns the position past the ">", or -1 when the text ends or `each` stopped.
+template <typename Each> qsizetype readAttributesEach(QStringView text, qsizetype at, Each each)
+{
+    enum
+    {
+        BeforeName,
+        Name,
+        AfterName,
+        BeforeValue,
+        Quoted,
+        Unquoted,
+        AfterQuoted,
+        SelfClosing
+    } state = BeforeName;
+    AttributeSpan current;
+    QChar quote;
+    // Hands the attribute read over; false when the reading is to stop.
+    const auto finish = [&] {
+        const bool goOn = each(std::as_const(current));
+        current = AttributeSpan();
+        return goOn;
+    };
+    const auto startName = [&](qsizetype i) {
+        current.name = {i, i + 1};
+        current.value = {i + 1, i + 1};
+        state = Name;
+    };
+    for (qsizetype i = at; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool blank = htmlattributes::isBlank(c);
+        switch (state) {
+        case BeforeName:
+            if (c == u'>')
+                return i + 1;
+            if (c == u'/')
+                state = SelfClosing;
+            else if (!blank)
+                startName(i); // "=" too begins a name
+            break;
+        case Name:
+            if (blank) {
+                state = AfterName;
+            } else if (c == u'/' || c == u'>') {
+                if (!finish())
+                    return -1;
+                if (c == u'>')
+                    return i + 1;
+                state = SelfClosing;
+            } else if (c == u'=') {
+                state = BeforeValue;
+            } else {
+                // The rest of the name at once.
+                qsizetype j = i + 1;
+                while (j < text.size() && !htmlattributes::isBlank(text.at(j)) && text.at(j) != u'/' &&
+                       text.at(j) != u'>' && text.at(j) != u'=')
+                    ++j;
+                current.name.end = j;
+                current.value = {j, j};
+                i = j - 1;
+            }
+            break;
+        case AfterName:
+            if (c == u'=') {
+                state = BeforeValue;
+            } else if (!blank) {
+                if (!finish())
+                    return -1;
+                if (c == u'>')
+                    return i + 1;
+                if (c == u'/')
+                    state = SelfClosing;
+                else
+                    startName(i);
+            }
+            break;
+        case BeforeValue:
+            if (c == u'"' || c == u'\'') {
+                quote = c;
+                current.value = {i + 1, i + 1};
+                state = Quoted;
+            } else if (c == u'>') {
+                return finish() ? i + 1 : -1;
+            } else if (!blank) {
+                current.value = {i, i + 1};
+                state = Unquoted;
+            }
+            break;
+        case Quoted: {
+            // A quoted value runs to its closing quote, whatever it holds.
+            const qsizetype close = text.indexOf(quote, i);
+            current.value.end = close < 0 ? text.size() : close;
+            if (close < 0) {
+                i = text.size();
+                continue;
+            }
+            i = close;
+            if (!finish())
+                return -1;
+            state = AfterQuoted;
+            break;
+        }
+        case Unquoted:
+            if (blank || c == u'>') {
+                if (!finish())
+                    return -1;
+                if (c == u'>')
+                    return i + 1;
+                state = BeforeName;
+            } else {
+                qsizetype j = i + 1;
+                while (j < text.size() && !htmlattributes::isBlank(text.at(j)) && text.at(j) != u'>')
+                    ++j;
+                current.value.end = j;
+                i = j - 1;
+            }
+            break;
+        case AfterQuoted:
+        case SelfClosing:
+            if (c == u'>')
+                return i + 1;
+            if (c == u'/') {
+                state = SelfClosing;
+            } else if (!blank) {
+                startName(i); // the next attribute, even without a blank before it
+            } else {
+                state = BeforeName;
+            }
+            break;
+        }
+    }
+    // The text ends inside the tag: the attribute being read runs to its end.
+    if (state == Name || state == AfterName || state == BeforeValue || state == Quoted || state == Unquoted)
+        finish();
+    return -1;
+}
+
+} // namespace
+
+qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attributes)
+{
+    return readAttributesEach(text, at, [attributes](const AttributeSpan &attribute) {
+        if (attributes)
+            attributes->append(attribute);
+        return true;
+    });
+}
+
+std::optional<AttributeSpan> firstAttribute(QStringView text, qsizetype at, QStringView name)
+{
+    std::optional<AttributeSpan> found;
+    readAttributesEach(text, at, [&](const AttributeSpan &attribute) {
+        if (isName(text.sliced(attribute.name.begin, attribute.name.end - attribute.name.begin), name))
+            found = attribute;
+        return !found;
+    });
+    return found;
+}
+
+} // namespace htmlscan
