@@ -141,27 +141,26 @@ QString clsConnect::FindSection(QStringView page, qsizetype &offset, const QStri
     // The end marker is sought in the state the start marker leaves: a start marker that opens a
     // tag and the end marker ">" cut out that tag whole, whatever its quoted values hold.
     htmlscan::Search search(page, offset);
-    const qsizetype start = search.next(sSTART, offset);
-    if (start < 0)
+    const htmlscan::Match start = search.match(sSTART, offset);
+    if (!start)
         return {};
-    const qsizetype end = search.next(sEnd, start + sSTART.size());
-    if (end < 0)
+    const htmlscan::Match end = search.sectionEnd(sEnd, start.end);
+    if (!end)
         return {};
-    offset = end + sEnd.size();
-    return trimBlanks(page.sliced(start, end - start)).toString();
+    offset = end.end;
+    return trimBlanks(page.sliced(start.begin, end.begin - start.begin)).toString();
 }
 
 QString clsConnect::GetRankingElement(QStringView text, const QString &sSTART, const QString &sEnd) const
 {
     htmlscan::Search search(text, 0);
-    const qsizetype start = search.next(sSTART, 0);
-    if (start < 0)
+    const htmlscan::Match start = search.match(sSTART, 0);
+    if (!start)
         return {};
-    const qsizetype from = start + sSTART.size();
-    const qsizetype end = search.next(sEnd, from);
-    if (end < 0)
+    const htmlscan::Match end = search.sectionEnd(sEnd, start.end);
+    if (!end)
         return {};
-    return trimBlanks(text.sliced(from, end - from)).toString();
+    return trimBlanks(text.sliced(start.end, end.begin - start.end)).toString();
 }
 
 QString clsConnect::FormatURL(const QString &sURL, const QString &sHttpCtlURL) const
