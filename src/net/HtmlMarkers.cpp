@@ -124,9 +124,87 @@ Match Search::match(QStringView marker, qsizetype from)
     return {};
 }
 
+namespace {
+
+// The tags at which a browser ends an element whose end tag the page leaves out (HTML's optional
+// end tags, and the tree builder's insertion modes for tables and selects).
+struct ImpliedEnd
+{
+    QStringView element;
+    QList<QStringView> startTags;
+    QList<QStringView> endTags;
+    bool inTable; // tables nested inside the element are passed over whole, their own ends and all
+};
+
+const ImpliedEnd *impliedEndOf(QStringView element)
+{
+    static const ImpliedEnd ends[] = {
+        {u"td",
+         {u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot", u"caption", u"col", u"colgroup"},
+         {u"tr", u"tbody", u"thead", u"tfoot", u"table"},
+         true},
+        {u"th",
+         {u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot", u"caption", u"col", u"colgroup"},
+         {u"tr", u"tbody", u"thead", u"tfoot", u"table"},
+         true},
+        {u"tr",
+         {u"tr", u"tbody", u"thead", u"tfoot", u"caption", u"col", u"colgroup"},
+         {u"tbody", u"thead", u"tfoot", u"table"},
+         true},
+        // A select ends at the end of its form here too: what follows a form is never one of its
+        // options.
+        {u"option",
+         {u"option", u"optgroup", u"select", u"input", u"textarea", u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot",
+          u"caption", u"table"},
+         {u"select", u"datalist", u"optgroup", u"form", u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot", u"caption",
+          u"table"},
+         false},
+    };
+    for (const ImpliedEnd &end : ends) {
+        if (isName(element, end.element))
+            return &end;
+    }
+    return nullptr;
+}
+
+bool namedIn(QStringView name, const QList<QStringView> &names)
+{
+    return std::any_of(names.begin(), names.end(), [&](QStringView n) { return isName(name, n); });
+}
+
+} // namespace
+
 Match Search::sectionEnd(QStringView marker, qsizetype from)
 {
-    return match(marker, from);
+    const MarkerForm form = readMarker(marker);
+    const ImpliedEnd *implied = form.kind == MarkerForm::EndTag ? impliedEndOf(form.name) : nullptr;
+    if (!implied || from < 0 || from > m_text.size())
+        return match(marker, from);
+    qsizetype tables = 0; // tables opened inside the section and not yet closed
+    while (reachToken(from)) {
+        const Token token = m_token;
+        // The tag the section begins in ends before it is read as one that ends the section.
+        if (token.begin >= from && (token.kind == Token::StartTag || token.kind == Token::EndTag)) {
+            const bool start = token.kind == Token::StartTag;
+            if (implied->inTable && isName(token.name, u"table")) {
+                if (start && token.closed) {
+                    ++tables;
+                } else if (!start && tables > 0) {
+                    --tables;
+                    from = token.end;
+                    continue;
+                }
+            }
+            if (tables == 0 && !start && isName(token.name, form.name))
+                return {token.begin, token.end};
+            // A tag that never ends is read by no browser.
+            if (tables == 0 && token.closed && namedIn(token.name, start ? implied->startTags : implied->endTags))
+                return {token.begin, token.begin};
+        }
+        from = token.end;
+    }
+    // A browser ends every element at the end of the text.
+    return {m_text.size(), m_text.size()};
 }
 
 qsizetype Search::nextText(QStringView marker, qsizetype from)

@@ -160,6 +160,11 @@ void tst_marker_toolkit::findSection_data()
                                                  << "\""
                                                  << "page=2"
                                                  << ">2</a>";
+    QTest::addRow("an implied end keeps what ends the cell") << "<td>a <td>b"
+                                                            << "<td"
+                                                            << "</td>"
+                                                            << "<td>a"
+                                                            << "<td>b";
     QTest::addRow("a lone < is text") << "1 < 2 <b>x</b>"
                                       << "< 2"
                                       << "<b>"
@@ -300,6 +305,41 @@ void tst_marker_toolkit::engineMarkers_data()
             << QStringList{QStringLiteral("<table class=\"%1\"><tr><td>a</td></tr>").arg(QLatin1String(name)),
                            QStringLiteral("<TABLE border=0\nclass=%1><tr><td>b</td></tr>").arg(QLatin1String(name))};
     }
+    // Cells, rows and options whose end tags the page leaves out end where a browser ends them.
+    QTest::addRow("cells without end tags") << "<table><tr><td>1<td>red<TD>0.5</tr></table>" << "<td" << "</td>"
+                                            << QStringList{"<td>1", "<td>red", "<TD>0.5"};
+    QTest::addRow("a cell ends at the next row or th") << "<tr><td>a<tr><td>b<th>h</th><td>c</table>" << "<td"
+                                                       << "</td>" << QStringList{"<td>a", "<td>b", "<td>c"};
+    QTest::addRow("a cell ends at the end of its row group") << "<tbody><tr><td>a</tbody><tbody><tr><td>b</tr>"
+                                                             << "<td" << "</td>" << QStringList{"<td>a", "<td>b"};
+    QTest::addRow("the last cell ends at the end of the text") << "<td>a</td><td>b" << "<td" << "</td>"
+                                                               << QStringList{"<td>a", "<td>b"};
+    QTest::addRow("a table inside a cell is passed over")
+        << "<td>a<table><tr><td>x</table>b<td>c" << "<td" << "</td>"
+        << QStringList{"<td>a<table><tr><td>x</table>b", "<td>c"};
+    QTest::addRow("kw rows without end tags")
+        << "<table><tr class=\"kw\"><td>a</td><tr class=kw><td>b</td></table><tr class=kw>x" << kw << rowEnd
+        << QStringList{"<tr class=\"kw\"><td>a</td>", "<tr class=kw><td>b</td>", "<tr class=kw>x"};
+    QTest::addRow("a kw row ends at a row of another class")
+        << "<tr class=\"kw\"><td>a</td><tr class=\"head\"><td>h</td></tr>" << kw << rowEnd
+        << QStringList{"<tr class=\"kw\"><td>a</td>"};
+    QTest::addRow("a row ends at the end of its row group") << "<thead><tr><td>h</thead><tr><td>a</tbody>" << "<tr"
+                                                            << rowEnd << QStringList{"<tr><td>h", "<tr><td>a"};
+    QTest::addRow("rows with a table in a cell") << "<tr><td><table><tr><td>x</td></tr></table><tr><td>b</table>"
+                                                 << "<tr" << rowEnd
+                                                 << QStringList{"<tr><td><table><tr><td>x</td></tr></table>",
+                                                                "<tr><td>b"};
+    QTest::addRow("options without end tags")
+        << "<select><option value=1>1<option value=2 selected>2<OPTION value=3>3</select><option>x"
+        << "<option" << "</option>"
+        << QStringList{"<option value=1>1", "<option value=2 selected>2", "<OPTION value=3>3", "<option>x"};
+    QTest::addRow("options end at a group, a datalist's end and a form's end")
+        << "<optgroup><option>a<optgroup><option>b</optgroup><datalist><option>c</datalist><option>d</form>e"
+        << "<option" << "</option>" << QStringList{"<option>a", "<option>b", "<option>c", "<option>d"};
+    QTest::addRow("an option ends at the end of its cell") << "<td><select><option>1</td><td>2" << "<option"
+                                                           << "</option>" << QStringList{"<option>1"};
+    QTest::addRow("other end tags are not implied") << "<div class=\"pager\">Page 1 of 2<div>x" << "<div"
+                                                    << "</div>" << QStringList{};
     QTest::addRow("comment markers as text where a comment begins")
         << "<!-- paid listings --><div>a</div><!-- END PAID LISTINGS -->" << "<!-- paid listings -->"
         << "<!-- end paid listings -->" << QStringList{"<!-- paid listings --><div>a</div>"};
@@ -359,6 +399,8 @@ void tst_marker_toolkit::engineElements_data()
                                       << "x";
     QTest::addRow("after the beginning of a start tag: all its attributes")
         << "<form action=/x name=\"mb\">in</form>" << "<form name=\"mb\"" << "</form>" << "action=/x name=\"mb\">in";
+    QTest::addRow("a term cell without its end tag") << "<td class=\"term\">red shoes<td>1" << "<td class=\"term\">"
+                                                     << "</td>" << "red shoes";
     QTest::addRow("a tag that never ends is no whole tag") << "<b>x</b><b class=\"y" << "<b class=\"y\">" << "</b>"
                                                            << "";
     // clang-format on
