@@ -303,6 +303,10 @@ void Tokenizer::switchMode(const Token &tag)
     } else if (isName(name, u"style")) {
         m_mode = Mode::Hidden;
         m_rawElement = u"style";
+    } else if (isName(name, u"noscript")) {
+        // A browser with scripts on reads its contents as raw text and shows none of them.
+        m_mode = Mode::Hidden;
+        m_rawElement = u"noscript";
     } else if (isName(name, u"script")) {
         m_mode = Mode::Script;
         m_rawElement = u"script";

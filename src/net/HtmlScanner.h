@@ -12,7 +12,8 @@
 // that decides where a tag ends (at the first ">" outside a quoted attribute value), what a comment
 // is, and that the contents of <script> and <style> (and of <title>, <textarea> and the other
 // raw-text elements) are never taken for tags. The contents of a <template>, which a browser
-// neither shows nor submits, are hidden like a script's. Foreign content (<svg>, <math>) is not
+// neither shows nor submits, are hidden like a script's, and so are those of a <noscript>, which a
+// browser with scripts on reads as raw text and never shows. Foreign content (<svg>, <math>) is not
 // modelled.
 namespace htmlscan {
 
@@ -39,7 +40,7 @@ struct Token
         Text,       // text a browser shows, character references read
         RcDataText, // the text of <title> and <textarea>: references read, never tags
         RawText,    // the text of <xmp>, <iframe>, <noembed>, <noframes>, <plaintext>: never tags
-        HiddenText, // the contents of <script>, <style> and <template>: never shown, never tags
+        HiddenText, // the contents of <script>, <style>, <template> and <noscript>: never shown, never tags
         StartTag,
         EndTag,
         Comment, // a comment, or what HTML reads as one ("<!x>", "<?x>", "</ x>")
@@ -166,12 +167,11 @@ private:
 // The first place at or after `from` where the marker stands, as Search finds it.
 qsizetype find(QStringView text, QStringView marker, qsizetype from = 0, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
-// The page with its comments and the contents of its scripts and styles overwritten by blanks of
-// the same length, so that no marker search finds what a browser never shows while every position
-// keeps its meaning. A comment that begins with one of `keptComments` (markers the engine data
-// file names) stays. `whole` is false when a tag, a comment, a script or another element whose
-// contents are no tags runs unclosed to the end: what follows its start cannot be read.
-// A page with nothing to blank comes back shared, not copied.
+// The page with its comments and the contents of its scripts, styles, templates and noscripts
+// overwritten by blanks of the same length, so that no marker search finds what a browser never shows while every
+// position keeps its meaning. A comment that begins with one of `keptComments` (markers the engine data file names)
+// stays. `whole` is false when a tag, a comment, a script or another element whose contents are no tags runs unclosed
+// to the end: what follows its start cannot be read. A page with nothing to blank comes back shared, not copied.
 QString blankHidden(const QString &page, const QStringList &keptComments = {}, bool *whole = nullptr);
 
 } // namespace htmlscan

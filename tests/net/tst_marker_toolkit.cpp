@@ -349,6 +349,9 @@ void tst_marker_toolkit::engineMarkers_data()
     QTest::addRow("suggestion comments") << "<!-- suggestions --><table></table><!-- end suggestions -->"
                                          << "<!-- suggestions -->" << "<!-- end suggestions -->"
                                          << QStringList{"<!-- suggestions --><table></table>"};
+    QTest::addRow("no rows inside a noscript")
+        << "<tr class=kw><td>a</td></tr><noscript><tr class=kw><td>a</td></tr></noscript><tr class=kw><td>b</td></tr>"
+        << kw << rowEnd << QStringList{"<tr class=kw><td>a</td>", "<tr class=kw><td>b</td>"};
     QTest::addRow("pieces of a tag as text") << "<form method=post action=/b>" << "action=" << ">"
                                              << QStringList{"action=/b"};
     // clang-format on
