@@ -82,7 +82,8 @@ std::optional<TagAttribute> firstTagWith(QStringView text, QStringView name)
     return std::nullopt;
 }
 
-// An empty marker is found where the search begins.
+// A text searched for as text, inside a piece cut out of a tag. An empty one is found where the
+// search begins.
 qsizetype find(QStringView text, QStringView marker, qsizetype from)
 {
     if (from > text.size())
@@ -229,7 +230,7 @@ QString clsConnect::FindActionURL(QString &formText) const
         formText = formText.mid(found->tag.end);
         return htmlattributes::address(found->value);
     }
-    const qsizetype prefix = find(formText, m_actionStart, 0);
+    const qsizetype prefix = htmlscan::find(formText, m_actionStart);
     if (prefix < 0)
         return {};
     QStringView rest = skipBlanks(QStringView(formText).sliced(prefix + m_actionStart.size()));
@@ -298,7 +299,7 @@ QString clsConnect::FindhrefURL(QStringView text) const
 
 QString clsConnect::getNextURL(QStringView page, const QString &sNextPage1) const
 {
-    const qsizetype marker = find(page, sNextPage1, 0);
+    const qsizetype marker = htmlscan::find(page, sNextPage1);
     if (marker < 0)
         return {};
     const QStringView before = page.first(marker);
