@@ -602,6 +602,8 @@ void tst_marker_toolkit::getNextUrl_data()
                                    << "http://h.x/n.asp";
     QTest::addRow("marker case ignored") << R"(<a href="n.asp">NEXT)"
                                          << "n.asp";
+    QTest::addRow("the marker inside a value is none") << R"(<a href=p1 title="go >Next">1</a> <a href=p2>Next</a>)"
+                                                       << "p2";
     // clang-format on
 }
 
