@@ -69,6 +69,8 @@ MarkerForm readMarker(QStringView marker)
         return form;
     form = tag;
     form.kind = past < 0 ? MarkerForm::TagBeginning : MarkerForm::WholeTag;
+    if (spans.isEmpty())
+        return form; // most markers ("<td", "<b>") name no attribute: nothing to read
     const QList<htmlattributes::Attribute> read = htmlattributes::parse(marker);
     for (qsizetype a = 0; a < read.size() && a < spans.size(); ++a) {
         // A name written alone or with "=" and nothing after it has no value to compare.
