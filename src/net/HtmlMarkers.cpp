@@ -57,15 +57,16 @@ MarkerForm readMarker(QStringView marker)
     }
     AttributeSpans spans;
     const qsizetype past = readAttributes(marker, i, &spans);
-    // A value whose quote the marker leaves open is a piece of a value, and a marker that goes on
-    // after its tag's ">" is more than one tag: both are compared as text.
+    // A value whose quote the marker leaves open is a piece of a value, a marker that ends in "="
+    // asks for the value written after it, and a marker that goes on after its tag's ">" is more
+    // than one tag: all are compared as text.
     const bool openQuote =
         !spans.isEmpty() && spans.last().value.end == marker.size() &&
         spans.last().value.begin > spans.last().name.end &&
         (marker.at(spans.last().value.begin - 1) == u'"' || marker.at(spans.last().value.begin - 1) == u'\'');
     if (past >= 0 && past < marker.size())
         return form;
-    if (past < 0 && openQuote)
+    if (past < 0 && (openQuote || marker.trimmed().endsWith(u'=')))
         return form;
     form = tag;
     form.kind = past < 0 ? MarkerForm::TagBeginning : MarkerForm::WholeTag;
