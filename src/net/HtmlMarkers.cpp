@@ -186,7 +186,7 @@ Match Search::sectionEnd(QStringView marker, qsizetype from)
     qsizetype tables = 0; // tables opened inside the section and not yet closed
     while (reachToken(from)) {
         const Token token = m_token;
-        // The tag the section begins in ends before it is read as one that ends the section.
+        // The start tag the section begins with is passed over: it ends no section.
         if (token.begin >= from && (token.kind == Token::StartTag || token.kind == Token::EndTag)) {
             const bool start = token.kind == Token::StartTag;
             if (implied->inTable && isName(token.name, u"table")) {
