@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "data/clsPreference.h"
 #include "net/HtmlAttributes.h"
+#include "net/HtmlReferences.h"
 #include "net/clsConnect.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -164,7 +165,7 @@ QString lowerAscii(const QString &text)
 // A name or value as a browser reads it: a NUL in a tag as U+FFFD, a value's references decoded.
 QString asRead(const QString &text, bool value)
 {
-    QString out = value ? htmlattributes::decodeEntities(text) : text;
+    QString out = value ? htmlreferences::decode(text, htmlreferences::Context::AttributeValue) : text;
     out.replace(QChar(0), QChar(QChar::ReplacementCharacter));
     return out;
 }
@@ -221,10 +222,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK_ON(toolkit.FindName(tag) == valueOf(expected, QStringLiteral("name")), tag);
     FUZZ_CHECK_ON(toolkit.FindValue(tag) == valueOf(expected, QStringLiteral("value")), tag);
 
-    // A decoded text is never longer, and a text without "&" is its own decoding.
-    const QString decoded = htmlattributes::decodeEntities(tag);
-    FUZZ_CHECK_ON(decoded.size() <= tag.size(), tag);
-    FUZZ_CHECK_ON(tag.contains(u'&') || decoded == tag, tag);
+    // A decoded text is never longer, and a text without "&" is its own decoding, in either context.
+    for (const auto context : {htmlreferences::Context::Text, htmlreferences::Context::AttributeValue}) {
+        const QString decoded = htmlreferences::decode(tag, context);
+        FUZZ_CHECK_ON(decoded.size() <= tag.size(), tag);
+        FUZZ_CHECK_ON(tag.contains(u'&') || decoded == tag, tag);
+    }
 
     // The sign-in form: its inputs from the action on, up to the first one without a name; the
     // password reminder passed over. A tag ends at its first ">" outside a quoted value, so a quote

@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 #include "data/clsPreference.h"
 #include "net/HtmlAttributes.h"
+#include "net/HtmlReferences.h"
 #include "net/clsConnect.h"
 #include "net/modDeclaration.h"
 
@@ -105,9 +106,9 @@ void checkLoginForm(clsConnect &toolkit, const QString &page)
     if (!fields)
         return;
     checkAddress(action);
-    // Names and values are read with their character references decoded, a NUL as U+FFFD, as a
-    // browser posts them.
-    QString decoded = htmlattributes::decodeEntities(page);
+    // Names and values are read with their character references decoded as in attribute values, a
+    // NUL as U+FFFD, as a browser posts them.
+    QString decoded = htmlreferences::decode(page, htmlreferences::Context::AttributeValue);
     decoded.replace(QChar(0), QChar(QChar::ReplacementCharacter));
     for (const auto &entry : *fields) {
         FUZZ_CHECK(!entry.record->sFieldName.isEmpty());

@@ -7,9 +7,6 @@
 //
 // Every page is compared. The few constructs the flat reading is not meant to follow are set aside
 // where they stand, never the page (tests/support/BrowserReading.h, each with its reason):
-// - a character reference the program reads as it always has (a browser also decodes numbers
-//   without ";", the names HTML kept from before ";" was required, names outside the program's
-//   table, and takes the numbers 128 to 159 for Windows-1252 characters): its "&";
 // - foreign content (<svg>, <math>), framesets, <isindex>, a tag inside a <select> that the tree
 //   builder drops, the end of a heading that closes none, and a tag whose name only begins with
 //   "input" (which the marker "<input" finds): that tag's name;
@@ -18,8 +15,8 @@
 // - on the blanked page, a comment reads as a blank and parts the words around it.
 // A browser also reads CR LF and CR as LF, values are compared so; gumbo reads control characters
 // and noncharacters of the page as U+FFFD, and the program is given the page so. NUL characters,
-// templates and the raw text of <iframe>, <noembed>, <noframes> and <plaintext> are compared as
-// they are.
+// character references, templates and the raw text of <iframe>, <noembed>, <noframes> and
+// <plaintext> are compared as they are.
 //
 // Input: a first byte with its lowest bit set takes the rest as a page of Windows-1252 bytes (the
 // seed corpus holds such pages); otherwise the rest drives a generator of pages from the pieces
@@ -58,6 +55,14 @@ const QStringList &words()
         QStringLiteral("&lt;b&gt;"),
         QStringLiteral("&#233;"),
         QStringLiteral("&#x41;"),
+        QStringLiteral("caf&#233 cr&#232me"),
+        QStringLiteral("caf&#000000233;"),
+        QStringLiteral("joe&#146;s &#129;&#x9F;"),
+        QStringLiteral("&bdquo;billig&ldquo; &AMP; &amp chips &ampx"),
+        QStringLiteral("&notit; &notin; &hellip &copy2 &foo; &;"),
+        QStringLiteral("&NotEqualTilde; &Afr; &#x1F600; &#0; &#xD800; &#x110000; &#99999999999"),
+        QStringLiteral("&#"),
+        QStringLiteral("&"),
         QStringLiteral("&quot;"),
         QStringLiteral("caf\u00e9"),
         QStringLiteral("\u20ac5"),
@@ -144,6 +149,8 @@ const QStringList &attributeValues()
         QStringLiteral("</script>"),
         QStringLiteral("a\r\nb"),
         QStringLiteral("caf&#233;"),
+        QStringLiteral("?a=1&copy=2&amp=3&ampx&copy x&notit;&#233"),
+        QStringLiteral("&amp"),
         QStringLiteral("=x/y"),
         QStringLiteral("bid") + QChar(0) + QStringLiteral("_7"),
         QStringLiteral("0.1") + QChar(1),

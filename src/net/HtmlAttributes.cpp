@@ -2,118 +2,7 @@
 
 #include "HtmlScanner.h"
 
-#include <QHash>
-
 namespace htmlattributes {
-namespace {
-
-const QHash<QString, char16_t> &namedEntities()
-{
-    // The entities engine pages use, and the Latin-1 letters and signs.
-    static const QHash<QString, char16_t> table = [] {
-        QHash<QString, char16_t> t{
-            {QStringLiteral("amp"), u'&'},      {QStringLiteral("lt"), u'<'},      {QStringLiteral("gt"), u'>'},
-            {QStringLiteral("quot"), u'"'},     {QStringLiteral("apos"), u'\''},   {QStringLiteral("euro"), 0x20AC},
-            {QStringLiteral("ndash"), 0x2013},  {QStringLiteral("mdash"), 0x2014}, {QStringLiteral("lsquo"), 0x2018},
-            {QStringLiteral("rsquo"), 0x2019},  {QStringLiteral("ldquo"), 0x201C}, {QStringLiteral("rdquo"), 0x201D},
-            {QStringLiteral("hellip"), 0x2026}, {QStringLiteral("bull"), 0x2022},  {QStringLiteral("trade"), 0x2122},
-            {QStringLiteral("OElig"), 0x0152},  {QStringLiteral("oelig"), 0x0153}, {QStringLiteral("Scaron"), 0x0160},
-            {QStringLiteral("scaron"), 0x0161}, {QStringLiteral("Yuml"), 0x0178},  {QStringLiteral("thinsp"), 0x2009},
-        };
-        // U+00A0 to U+00FF in their order.
-        static const char *const latin1[] = {
-            "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",
-            "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",
-            "acute",  "micro",  "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12",
-            "frac34", "iquest", "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-            "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde",
-            "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",
-            "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",
-            "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
-            "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave",
-            "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
-        };
-        for (int i = 0; i < int(std::size(latin1)); ++i)
-            t.insert(QString::fromLatin1(latin1[i]), char16_t(0xA0 + i));
-        return t;
-    }();
-    return table;
-}
-
-bool isAsciiAlnum(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-}
-
-// The reference that starts at text[at] == '&': its text and length, or 0 when there is none.
-qsizetype readReference(QStringView text, qsizetype at, QString &decoded)
-{
-    qsizetype i = at + 1;
-    if (i < text.size() && text.at(i) == QLatin1Char('#')) {
-        ++i;
-        const bool hex = i < text.size() && (text.at(i) == QLatin1Char('x') || text.at(i) == QLatin1Char('X'));
-        if (hex)
-            ++i;
-        const qsizetype digitsStart = i;
-        char32_t code = 0;
-        while (i < text.size() && i - digitsStart < 8) {
-            const char16_t u = text.at(i).unicode();
-            int digit = -1;
-            if (u >= '0' && u <= '9')
-                digit = u - '0';
-            else if (hex && u >= 'a' && u <= 'f')
-                digit = u - 'a' + 10;
-            else if (hex && u >= 'A' && u <= 'F')
-                digit = u - 'A' + 10;
-            if (digit < 0)
-                break;
-            code = code * (hex ? 16 : 10) + char32_t(digit);
-            ++i;
-        }
-        if (i == digitsStart || i >= text.size() || text.at(i) != QLatin1Char(';'))
-            return 0;
-        // What a browser shows for a reference to no character.
-        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            code = 0xFFFD;
-        decoded = QString::fromUcs4(&code, 1);
-        return i + 1 - at;
-    }
-    const qsizetype nameStart = i;
-    while (i < text.size() && i - nameStart < 10 && isAsciiAlnum(text.at(i)))
-        ++i;
-    if (i == nameStart || i >= text.size() || text.at(i) != QLatin1Char(';'))
-        return 0;
-    const auto found = namedEntities().constFind(text.sliced(nameStart, i - nameStart).toString());
-    if (found == namedEntities().constEnd())
-        return 0;
-    decoded = QChar(*found);
-    return i + 1 - at;
-}
-
-} // namespace
-
-QString decodeEntities(QStringView text)
-{
-    if (!text.contains(QLatin1Char('&')))
-        return text.toString();
-    QString out;
-    out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text.at(i);
-        QString decoded;
-        const qsizetype length = c == QLatin1Char('&') ? readReference(text, i, decoded) : 0;
-        if (length > 0) {
-            out += decoded;
-            i += length;
-        } else {
-            out += c;
-            ++i;
-        }
-    }
-    return out;
-}
 
 QString address(QString value)
 {
@@ -148,7 +37,7 @@ qsizetype attributesStart(QStringView tag)
 QString tagText(QStringView tag, htmlscan::Range range, bool references)
 {
     const QStringView text = tag.sliced(range.begin, range.end - range.begin);
-    QString out = references ? decodeEntities(text) : text.toString();
+    QString out = references ? htmlreferences::decode(text, htmlreferences::Context::AttributeValue) : text.toString();
     out.replace(QChar(0), QChar(QChar::ReplacementCharacter));
     return out;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HtmlReferences.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -29,9 +31,12 @@ std::optional<QString> value(QStringView tag, QStringView name);
 // characters at either end dropped, and every tab and line break inside it.
 QString address(QString value);
 
-// The text with its character references ("&amp;", "&nbsp;", "&#233;", "&#xE9;") decoded; a "&"
-// that starts none stays as it is.
-QString decodeEntities(QStringView text);
+// A page's text with its character references read as a browser reads them in text
+// (htmlreferences::decode); attribute values are read by parse and value above.
+inline QString decodeEntities(QStringView text)
+{
+    return htmlreferences::decode(text, htmlreferences::Context::Text);
+}
 
 // Whether a character is one of HTML's blanks: space, tab, line feed, form feed, carriage return.
 inline bool isBlank(QChar c)

@@ -48,8 +48,8 @@ void tst_connector_text::visibleText_data()
                                       << "\"x\" <b> 'y' \u00a35 \u20ac";
     QTest::addRow("a decoded tag stays text") << "&lt;td&gt;a&lt;/td&gt;"
                                               << "<td>a</td>";
-    QTest::addRow("an ampersand that starts no entity") << "fish & chips &unknown; &amp"
-                                                        << "fish & chips &unknown; &amp";
+    QTest::addRow("ampersands that start no entity, a legacy name at the end") << "fish & chips &unknown; &amp"
+                                                                               << "fish & chips &unknown; &";
     QTest::addRow("only blanks") << " &nbsp; <br> "
                                  << "";
     QTest::addRow("a comment") << "<!-- <b>old</b> -->red shoes"

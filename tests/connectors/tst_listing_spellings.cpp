@@ -219,6 +219,8 @@ private slots:
     void anUpdateNeverPostsOnListsReadInPart();
     void aReadWhoseEveryRowIsRefusedIsPartial_data();
     void aReadWhoseEveryRowIsRefusedIsPartial();
+    void keywordsWrittenInReferencesKeepTheirSettings_data();
+    void keywordsWrittenInReferencesKeepTheirSettings();
 };
 
 void tst_listing_spellings::readUpdateReadBack_data()
@@ -498,6 +500,85 @@ void tst_listing_spellings::aReadWhoseEveryRowIsRefusedIsPartial()
                                                                   "rows); the read counts as partial")));
     // The keywords held are the ones held before: a read of none is no emptied account.
     QCOMPARE(keywordTexts(e->keywords()), (QStringList{QStringLiteral("red shoes"), QStringLiteral("blue shoes")}));
+}
+
+void tst_listing_spellings::keywordsWrittenInReferencesKeepTheirSettings_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("shown");      // the keyword as a browser shows it, and as the account stores it
+    QTest::addColumn<QByteArray>("written"); // the keyword as the page writes it
+
+    struct Row
+    {
+        const char *name;
+        QString shown;
+        QByteArray written;
+    };
+    const QList<Row> rows = {
+        {"numbers without ;", QStringLiteral("caf\u00e9 cr\u00e8me"), "caf&#233 cr&#232me"},
+        {"a number a browser takes for Windows-1252", QStringLiteral("joe\u2019s coffee"), "joe&#146;s coffee"},
+        {"names outside Latin-1", QStringLiteral("\u201ebillig\u201c flug"), "&bdquo;billig&ldquo; flug"},
+        {"a legacy name without ;", QStringLiteral("fish & chips"), "fish &amp chips"},
+        {"a number with leading zeros", QStringLiteral("caf\u00e9"), "caf&#000000233;"},
+        {"&AMP;", QStringLiteral("salt & pepper"), "salt &AMP; pepper"},
+        {"&permil;", QStringLiteral("100\u2030 wool"), "100&permil; wool"},
+        {"&dagger;", QStringLiteral("dagger \u2020 knife"), "dagger &dagger; knife"},
+        {"&rsaquo;", QStringLiteral("next \u203a page"), "next &rsaquo; page"},
+    };
+    for (const QString &engine : kEngines) {
+        for (const Row &row : rows)
+            QTest::addRow("%s, %s", qPrintable(engine), row.name) << engine << row.shown << row.written;
+    }
+}
+
+void tst_listing_spellings::keywordsWrittenInReferencesKeepTheirSettings()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, written);
+    const std::unique_ptr<Engine> e = makeEngine(engine);
+    QVERIFY(e->ok());
+    Spelling spelling;
+    spelling.browserReferences.insert(shown, written);
+    e->site().setSpelling(spelling);
+    QList<Keyword> onSite = plainKeywords().mid(0, 2);
+    onSite.insert(1, kw(shown, QStringLiteral("0.27"), QStringLiteral("4"), QStringLiteral("0.96")));
+    e->site().setKeywords(onSite);
+    e->prepare(false);
+    // The account's keywords as the bid window holds them, each with settings of its own.
+    QHash<QString, KeywordPtr> stored;
+    for (const Keyword &k : std::as_const(onSite)) {
+        auto record = KeywordPtr::create();
+        record->setKeyword(k.keyword);
+        record->setCurBid(QStringLiteral("0.40"));
+        record->setMaxBid(QStringLiteral("3.25"));
+        record->setMinBid(QStringLiteral("0.15"));
+        record->setSource(KeywordSource::Stored);
+        e->keywords().add(record, k.keyword);
+        stored.insert(k.keyword, record);
+    }
+
+    // The read finds each stored keyword on its row: none new, none dropped, each with its settings.
+    QVERIFY(e->run(QStringLiteral("GetBids")));
+    QCOMPARE(e->last().code, 0);
+    QVERIFY(!e->readPartly());
+    QCOMPARE(keywordTexts(e->keywords()), texts(onSite));
+    QCOMPARE(heldBids(e->keywords()), siteBids(onSite));
+    for (const Keyword &k : std::as_const(onSite)) {
+        const KeywordPtr held = e->keywords().item(k.keyword);
+        QCOMPARE(held, stored.value(k.keyword));
+        QCOMPARE(held->CurPos(), k.position);
+        QCOMPARE(held->MaxBid(), QStringLiteral("3.25"));
+        QCOMPARE(held->MinBid(), QStringLiteral("0.15"));
+    }
+
+    // A bid posted after the read reaches that keyword, and no other.
+    e->keywords().item(shown)->setNewBid(QStringLiteral("0.61"));
+    QVERIFY(e->run(QStringLiteral("Update")));
+    QCOMPARE(e->last().code, 0);
+    QList<Keyword> expected = onSite;
+    expected[1].bid = QStringLiteral("0.61");
+    QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
 }
 
 QTEST_GUILESS_MAIN(tst_listing_spellings)

@@ -233,7 +233,7 @@ void tst_login_form::attributes_data()
                                       << "v";
     QTest::addRow("entities decoded in values") << "<input name=\"kw\" value=\"b&amp;b &#233;&#x20AC; &nbsp\""
                                                 << "kw"
-                                                << "b&b \u00e9\u20ac &nbsp";
+                                                << "b&b \u00e9\u20ac \u00a0";
     QTest::addRow("an attribute without a value first") << "<input disabled name=n value=\"v\""
                                                         << "n"
                                                         << "v";

@@ -245,86 +245,35 @@ struct Tree
     }
 };
 
-bool isAsciiAlnum(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
-}
-
-// The character references that the program reads otherwise than a browser, their "&" read as "0"
-// by both: a browser also decodes a number without its ";" and the names HTML kept from before it
-// required one, knows more names, and takes the numbers 128 to 159 for Windows-1252 characters.
+// Gumbo adds up a numeric reference's digits in an int, and a number of 2^31 or more overflows it
+// (where a browser reads any number past Unicode as U+FFFD): each such number's digits respelled as
+// 0x110000 (or 1114112) with leading zeros, the same length and the same character for a browser.
 // Returns how many.
-int setReferencesAside(QString &page)
+int respellNumbersGumboOverflows(QString &page)
 {
-    // The names a browser decodes without a ";" after them.
-    static const QStringList legacy = {
-        QStringLiteral("AElig"),  QStringLiteral("AMP"),    QStringLiteral("Aacute"), QStringLiteral("Acirc"),
-        QStringLiteral("Agrave"), QStringLiteral("Aring"),  QStringLiteral("Atilde"), QStringLiteral("Auml"),
-        QStringLiteral("COPY"),   QStringLiteral("Ccedil"), QStringLiteral("ETH"),    QStringLiteral("Eacute"),
-        QStringLiteral("Ecirc"),  QStringLiteral("Egrave"), QStringLiteral("Euml"),   QStringLiteral("GT"),
-        QStringLiteral("Iacute"), QStringLiteral("Icirc"),  QStringLiteral("Igrave"), QStringLiteral("Iuml"),
-        QStringLiteral("LT"),     QStringLiteral("Ntilde"), QStringLiteral("Oacute"), QStringLiteral("Ocirc"),
-        QStringLiteral("Ograve"), QStringLiteral("Oslash"), QStringLiteral("Otilde"), QStringLiteral("Ouml"),
-        QStringLiteral("QUOT"),   QStringLiteral("REG"),    QStringLiteral("THORN"),  QStringLiteral("Uacute"),
-        QStringLiteral("Ucirc"),  QStringLiteral("Ugrave"), QStringLiteral("Uuml"),   QStringLiteral("Yacute"),
-        QStringLiteral("aacute"), QStringLiteral("acirc"),  QStringLiteral("acute"),  QStringLiteral("aelig"),
-        QStringLiteral("agrave"), QStringLiteral("amp"),    QStringLiteral("aring"),  QStringLiteral("atilde"),
-        QStringLiteral("auml"),   QStringLiteral("brvbar"), QStringLiteral("ccedil"), QStringLiteral("cedil"),
-        QStringLiteral("cent"),   QStringLiteral("copy"),   QStringLiteral("curren"), QStringLiteral("deg"),
-        QStringLiteral("divide"), QStringLiteral("eacute"), QStringLiteral("ecirc"),  QStringLiteral("egrave"),
-        QStringLiteral("eth"),    QStringLiteral("euml"),   QStringLiteral("frac12"), QStringLiteral("frac14"),
-        QStringLiteral("frac34"), QStringLiteral("gt"),     QStringLiteral("iacute"), QStringLiteral("icirc"),
-        QStringLiteral("iexcl"),  QStringLiteral("igrave"), QStringLiteral("iquest"), QStringLiteral("iuml"),
-        QStringLiteral("laquo"),  QStringLiteral("lt"),     QStringLiteral("macr"),   QStringLiteral("micro"),
-        QStringLiteral("middot"), QStringLiteral("nbsp"),   QStringLiteral("not"),    QStringLiteral("ntilde"),
-        QStringLiteral("oacute"), QStringLiteral("ocirc"),  QStringLiteral("ograve"), QStringLiteral("ordf"),
-        QStringLiteral("ordm"),   QStringLiteral("oslash"), QStringLiteral("otilde"), QStringLiteral("ouml"),
-        QStringLiteral("para"),   QStringLiteral("plusmn"), QStringLiteral("pound"),  QStringLiteral("quot"),
-        QStringLiteral("raquo"),  QStringLiteral("reg"),    QStringLiteral("sect"),   QStringLiteral("shy"),
-        QStringLiteral("sup1"),   QStringLiteral("sup2"),   QStringLiteral("sup3"),   QStringLiteral("szlig"),
-        QStringLiteral("thorn"),  QStringLiteral("times"),  QStringLiteral("uacute"), QStringLiteral("ucirc"),
-        QStringLiteral("ugrave"), QStringLiteral("uml"),    QStringLiteral("uuml"),   QStringLiteral("yacute"),
-        QStringLiteral("yen"),    QStringLiteral("yuml"),
-    };
     int count = 0;
-    const auto setAside = [&](qsizetype at) {
-        page[at] = QLatin1Char('0');
-        ++count;
-    };
-    for (qsizetype at = page.indexOf(QLatin1Char('&')); at >= 0; at = page.indexOf(QLatin1Char('&'), at + 1)) {
-        qsizetype i = at + 1;
-        const bool number = i < page.size() && page.at(i) == QLatin1Char('#');
-        if (number) {
+    for (qsizetype at = page.indexOf(QLatin1String("&#")); at >= 0; at = page.indexOf(QLatin1String("&#"), at + 2)) {
+        qsizetype i = at + 2;
+        const bool hex = i < page.size() && (page.at(i) == QLatin1Char('x') || page.at(i) == QLatin1Char('X'));
+        if (hex)
             ++i;
-            if (i < page.size() && (page.at(i) == QLatin1Char('x') || page.at(i) == QLatin1Char('X')))
-                ++i;
-        }
-        const qsizetype runStart = i;
-        while (i < page.size() && isAsciiAlnum(page.at(i)))
-            ++i;
-        if (i == runStart)
-            continue; // no reference at all, for either reader
-        const QStringView run = QStringView(page).sliced(runStart, i - runStart);
-        const bool semicolon = i < page.size() && page.at(i) == QLatin1Char(';');
-        if (semicolon) {
-            const QStringView reference = QStringView(page).sliced(at, i + 1 - at);
-            const QString decoded = htmlattributes::decodeEntities(reference);
-            // A name or number the program does not know, or one a browser maps to Windows-1252.
-            if (decoded == reference || (decoded.at(0).unicode() >= 0x80 && decoded.at(0).unicode() <= 0x9F))
-                setAside(at);
-            continue;
-        }
-        if (number && run.at(0).isDigit()) {
-            setAside(at);
-            continue;
-        }
-        for (const QString &name : legacy) {
-            if (run.startsWith(name)) {
-                setAside(at);
+        const qsizetype digits = i;
+        quint64 value = 0;
+        for (; i < page.size(); ++i) {
+            const char16_t c = page.at(i).unicode();
+            const char16_t lower = c | 0x20;
+            const int digit = c >= '0' && c <= '9'                  ? c - '0'
+                              : hex && lower >= 'a' && lower <= 'f' ? lower - 'a' + 10
+                                                                    : -1;
+            if (digit < 0)
                 break;
-            }
+            value = std::min<quint64>(value * (hex ? 16 : 10) + quint64(digit), quint64(1) << 32);
         }
+        if (value < (quint64(1) << 31))
+            continue;
+        const QString past = hex ? QStringLiteral("110000") : QStringLiteral("1114112");
+        page.replace(digits, i - digits, QString(i - digits - past.size(), QLatin1Char('0')) + past);
+        ++count;
     }
     return count;
 }
@@ -605,10 +554,10 @@ Comparison compare(const QString &given)
 {
     Comparison out;
     out.page = given;
-    if (const int references = setReferencesAside(out.page))
-        out.setAside.append(QString::number(references) +
-                            QStringLiteral(" character references the program reads as before, not as a browser "
-                                           "does"));
+    if (const int numbers = respellNumbersGumboOverflows(out.page))
+        out.setAside.append(QString::number(numbers) +
+                            QStringLiteral(" numeric references of 2^31 or more, which overflow gumbo's reading, "
+                                           "respelled as the first number past Unicode"));
     // Each round respells what the last reading found; a respelled tag may show others (the contents
     // of foreign content read as HTML), so the rounds go on until none is left.
     Parse parse = gumboParse(out.page);

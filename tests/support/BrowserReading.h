@@ -29,8 +29,6 @@ Reading programReading(const QString &page);
 // What a browser (gumbo) reads from a page, and what of it the flat reading is held to. The flat
 // reading is not meant to follow a browser on a few constructs; each is set aside where it stands,
 // and the rest of the page is compared:
-// - a character reference the program reads as it always has (no ";", a name outside its table, a
-//   number in the range a browser maps to Windows-1252): its "&" is read as "0" by both;
 // - foreign content (<svg>, <math>), a frameset and <isindex>, which a browser reads in modes of
 //   their own, a tag inside a <select> that the tree builder drops, the end of a heading that closes
 //   none (the flat reading follows no tree), and a tag whose name only begins with "input" (which

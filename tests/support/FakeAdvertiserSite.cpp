@@ -234,9 +234,12 @@ QByteArray AdvertiserSite::summaryRowLocked(const QByteArray &rowTag, int cells,
 namespace {
 
 // HTML-escaped, every character past ASCII as a numeric reference: the pages name no charset, and
-// a browser shows them so whatever it takes them for. Behind a byte-order mark, as UTF-8.
+// a browser shows them so whatever it takes them for. Behind a byte-order mark, as UTF-8. A text
+// the spelling writes in references of its own is written so.
 QByteArray escapedText(const QString &text, const Spelling &spelling = {})
 {
+    if (const auto written = spelling.browserReferences.constFind(text); written != spelling.browserReferences.cend())
+        return *written;
     if (spelling.byteOrderMark)
         return text.toHtmlEscaped().toUtf8();
     QByteArray out;

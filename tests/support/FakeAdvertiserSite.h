@@ -52,6 +52,9 @@ struct Spelling
     bool scriptedAddresses = false;       // handlers and data attributes naming other addresses before a link's
                                           // href and a form's action
     bool otherSelectedAttributes = false; // position options with a class "unselected" and a title "not selected"
+    // Texts written in character references of the page's own choosing (text -> its markup), each
+    // of which a browser shows as the text: "caf&#233 cr&#232me" for "café crème".
+    QHash<QString, QByteArray> browserReferences;
 };
 
 // Text as a page shows it: HTML-escaped, and in the spelling's inline tags and line breaks.
