@@ -1,6 +1,7 @@
 #include "KeywordSuggestions.h"
 
 #include "FormEncoding.h"
+#include "HtmlScanner.h"
 #include "clsSearchKeywordRules.h"
 #include "data/DataText.h"
 #include "data/modCommon.h"
@@ -15,32 +16,49 @@ namespace {
 const QString kFolder = QStringLiteral("KeywordBuilder/");
 using datatext::kCrLf;
 
-// Case-sensitive, as the services' pages are matched; an empty marker matches nothing.
-qsizetype findMarker(QStringView text, const QString &marker, qsizetype from)
+// The services' markers, found in a page as the scanner finds markup (never in a comment, a script
+// or a tag's quoted value) and with regard to case, as the services' pages are matched. One search
+// walks forward through the page, so a page is read once however many rows it has.
+class Markers
 {
-    if (marker.isEmpty())
-        return -1;
-    return text.indexOf(marker, from, Qt::CaseSensitive);
-}
+public:
+    Markers(QStringView page, qsizetype from) : m_search(page, from, Qt::CaseSensitive) {}
 
-// The text between `begin` and the next `end` after it, and where that end marker stops.
-bool cutBetween(QStringView text, const QString &begin, const QString &end, QStringView *inner, qsizetype *after)
-{
-    const qsizetype at = findMarker(text, begin, 0);
-    if (at < 0)
-        return false;
-    const qsizetype from = at + begin.size();
-    const qsizetype to = findMarker(text, end, from);
-    if (to < 0)
-        return false;
-    *inner = text.sliced(from, to - from);
-    *after = to + end.size();
-    return true;
-}
+    // Where the marker stands first at or after `from`, the search having passed no later place;
+    // an empty marker is never found.
+    qsizetype find(const QString &marker, qsizetype from)
+    {
+        if (marker.isEmpty())
+            return -1;
+        return m_search.next(marker, from);
+    }
 
+    // The text between `begin` and the next `end` after it, both found at or after `from` and
+    // before `limit`, and where that end marker stops.
+    bool cutBetween(QStringView page, const QString &begin, const QString &end, qsizetype from, qsizetype limit,
+                    QStringView *inner, qsizetype *after)
+    {
+        const qsizetype at = find(begin, from);
+        if (at < 0 || at + begin.size() > limit)
+            return false;
+        const qsizetype innerFrom = at + begin.size();
+        const qsizetype to = find(end, innerFrom);
+        if (to < 0 || to + end.size() > limit)
+            return false;
+        *inner = page.sliced(innerFrom, to - innerFrom);
+        *after = to + end.size();
+        return true;
+    }
+
+private:
+    htmlscan::Search m_search;
+};
+
+// A cut-out cell as the list shows it: its tags stripped, its characters read as a browser shows
+// them, then cleaned.
 QString plain(QStringView html)
 {
-    return CleanText(StripHTML(html.toString()));
+    return CleanText(ShownCharacters(StripHTML(html.toString())));
 }
 } // namespace
 
@@ -83,7 +101,8 @@ QString queryAddress(const ServiceKeys &keys, const QString &keyword)
 QString CleanText(const QString &text)
 {
     QString out = text;
-    out.remove(QStringLiteral("&nbsp;"));
+    // The services' lists join the words a non-breaking space stands between.
+    out.remove(QChar(0xA0));
     out.remove(QLatin1Char('\r'));
     out.remove(QLatin1Char('\n'));
     out.remove(QLatin1Char('\t'));
@@ -92,33 +111,41 @@ QString CleanText(const QString &text)
 
 QList<Suggestion> cutSuggestions(const QString &page, const ServiceKeys &k)
 {
-    QStringView region(page);
-    const qsizetype start = findMarker(region, k.SuggestStartString, 0);
-    if (start >= 0) {
-        const qsizetype end = findMarker(region, k.SuggestEndString, start);
-        if (end > start)
-            region = region.sliced(start, end - start);
+    // What a browser never shows is blanked first: a script in a cell adds nothing to its keyword.
+    const QString shown = BlankHiddenContents(page);
+    QStringView region(shown);
+    {
+        Markers markers(region, 0);
+        const qsizetype start = markers.find(k.SuggestStartString, 0);
+        if (start >= 0) {
+            const qsizetype end = markers.find(k.SuggestEndString, start);
+            if (end > start)
+                region = region.sliced(start, end - start);
+        }
     }
 
+    // One search for the sections and one for what they hold: each only moves forward.
+    Markers sections(region, 0);
+    Markers cells(region, 0);
     QList<Suggestion> rows;
     qsizetype pos = 0;
     for (;;) {
-        const qsizetype sectionStart = findMarker(region, k.SuggestSectionStart, pos);
+        const qsizetype sectionStart = sections.find(k.SuggestSectionStart, pos);
         if (sectionStart < 0)
             break;
-        const qsizetype sectionEnd = findMarker(region, k.SuggestSectionEnd, sectionStart);
+        const qsizetype sectionEnd = sections.find(k.SuggestSectionEnd, sectionStart);
         if (sectionEnd < 0)
             break;
-        const QStringView section = region.sliced(sectionStart, sectionEnd - sectionStart);
         pos = sectionEnd + k.SuggestSectionEnd.size();
 
         QStringView count;
         QStringView keyword;
         qsizetype afterCount = 0;
         qsizetype afterKeyword = 0;
-        if (!cutBetween(section, k.beginCountSection, k.endCountSection, &count, &afterCount) ||
-            !cutBetween(section.sliced(afterCount), k.begineKeywordSection, k.endKeywordSection, &keyword,
-                        &afterKeyword))
+        if (!cells.cutBetween(region, k.beginCountSection, k.endCountSection, sectionStart, sectionEnd, &count,
+                              &afterCount) ||
+            !cells.cutBetween(region, k.begineKeywordSection, k.endKeywordSection, afterCount, sectionEnd, &keyword,
+                              &afterKeyword))
             break;
         rows.append(Suggestion{plain(keyword), plain(count)});
     }

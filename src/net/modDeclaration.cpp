@@ -1,5 +1,6 @@
 #include "modDeclaration.h"
 
+#include "HtmlAttributes.h"
 #include "HtmlScanner.h"
 
 namespace {
@@ -73,6 +74,21 @@ QString StripHTML(const QString &html)
         --end;
     lines.truncate(end);
     return lines;
+}
+
+QString BlankHiddenContents(const QString &page)
+{
+    // Every comment begins with one of these: all are kept.
+    static const QStringList everyComment = {QStringLiteral("<!"), QStringLiteral("<?"), QStringLiteral("</")};
+    return htmlscan::blankHidden(page, everyComment);
+}
+
+QString ShownCharacters(const QString &stripped)
+{
+    // Read before the NULs go: a NUL parts a reference ("&am<NUL>p;" is none).
+    QString out = htmlattributes::decodeEntities(stripped);
+    out.remove(QChar(0));
+    return out;
 }
 
 QString ParseString(const QString &text, const QString &delimiter, int n)

@@ -11,6 +11,17 @@
 // each following line removed.
 QString StripHTML(const QString &html);
 
+// A page with the contents a browser never shows (those of scripts, styles, templates and the other
+// elements the page scanner hides) blanked as the connectors blank them (htmlscan::blankHidden), so
+// that no text cut out of it holds them. Its comments stay: StripHTML removes a comment whole,
+// where a blank in its place would part the word around it.
+QString BlankHiddenContents(const QString &page);
+
+// The characters a browser shows for a text whose tags StripHTML removed: its character references
+// read, once (nothing after this reads one again), and the NULs a browser drops from a page's text
+// dropped.
+QString ShownCharacters(const QString &stripped);
+
 // The n-th field (from 1) of the text split at the one-character delimiter, compared without
 // regard to case; "" when the text has fewer fields. n of 1 or less gives the first field.
 QString ParseString(const QString &text, const QString &delimiter, int n);
