@@ -17,8 +17,9 @@ const QString kFolder = QStringLiteral("KeywordBuilder/");
 using datatext::kCrLf;
 
 // The services' markers, found in a page as the scanner finds markup (never in a comment, a script
-// or a tag's quoted value) and with regard to case, as the services' pages are matched. One search
-// walks forward through the page, so a page is read once however many rows it has.
+// or a tag's quoted value, a tag in any spelling a browser reads alike) and with regard to case, as
+// the services' pages are matched. One search walks forward through the page, so a page is read
+// once however many rows it has.
 class Markers
 {
 public:
@@ -26,27 +27,34 @@ public:
 
     // Where the marker stands first at or after `from`, the search having passed no later place;
     // an empty marker is never found.
-    qsizetype find(const QString &marker, qsizetype from)
+    htmlscan::Match find(const QString &marker, qsizetype from)
     {
         if (marker.isEmpty())
-            return -1;
-        return m_search.next(marker, from);
+            return {};
+        return m_search.match(marker, from);
+    }
+    // Where a section begun before `from` ends at the end marker, or where a browser ends it when
+    // the page leaves that end tag out.
+    htmlscan::Match findEnd(const QString &marker, qsizetype from)
+    {
+        if (marker.isEmpty())
+            return {};
+        return m_search.sectionEnd(marker, from);
     }
 
-    // The text between `begin` and the next `end` after it, both found at or after `from` and
-    // before `limit`, and where that end marker stops.
+    // The text between `begin` and the end after it, both found at or after `from` and ending no
+    // later than `limit`, and where the text after that end begins.
     bool cutBetween(QStringView page, const QString &begin, const QString &end, qsizetype from, qsizetype limit,
                     QStringView *inner, qsizetype *after)
     {
-        const qsizetype at = find(begin, from);
-        if (at < 0 || at + begin.size() > limit)
+        const htmlscan::Match at = find(begin, from);
+        if (!at || at.end > limit)
             return false;
-        const qsizetype innerFrom = at + begin.size();
-        const qsizetype to = find(end, innerFrom);
-        if (to < 0 || to + end.size() > limit)
+        const htmlscan::Match to = findEnd(end, at.end);
+        if (!to || to.end > limit)
             return false;
-        *inner = page.sliced(innerFrom, to - innerFrom);
-        *after = to + end.size();
+        *inner = page.sliced(at.end, to.begin - at.end);
+        *after = to.end;
         return true;
     }
 
@@ -116,11 +124,11 @@ QList<Suggestion> cutSuggestions(const QString &page, const ServiceKeys &k)
     QStringView region(shown);
     {
         Markers markers(region, 0);
-        const qsizetype start = markers.find(k.SuggestStartString, 0);
-        if (start >= 0) {
-            const qsizetype end = markers.find(k.SuggestEndString, start);
-            if (end > start)
-                region = region.sliced(start, end - start);
+        const htmlscan::Match start = markers.find(k.SuggestStartString, 0);
+        if (start) {
+            const htmlscan::Match end = markers.find(k.SuggestEndString, start.begin);
+            if (end.begin > start.begin)
+                region = region.sliced(start.begin, end.begin - start.begin);
         }
     }
 
@@ -130,22 +138,23 @@ QList<Suggestion> cutSuggestions(const QString &page, const ServiceKeys &k)
     QList<Suggestion> rows;
     qsizetype pos = 0;
     for (;;) {
-        const qsizetype sectionStart = sections.find(k.SuggestSectionStart, pos);
-        if (sectionStart < 0)
+        const htmlscan::Match sectionStart = sections.find(k.SuggestSectionStart, pos);
+        if (!sectionStart)
             break;
-        const qsizetype sectionEnd = sections.find(k.SuggestSectionEnd, sectionStart);
-        if (sectionEnd < 0)
+        const htmlscan::Match sectionEnd = sections.findEnd(k.SuggestSectionEnd, sectionStart.end);
+        if (!sectionEnd)
             break;
-        pos = sectionEnd + k.SuggestSectionEnd.size();
+        // A section a browser ends where the next begins leaves nothing behind its end.
+        pos = qMax(sectionEnd.end, sectionStart.end);
 
         QStringView count;
         QStringView keyword;
         qsizetype afterCount = 0;
         qsizetype afterKeyword = 0;
-        if (!cells.cutBetween(region, k.beginCountSection, k.endCountSection, sectionStart, sectionEnd, &count,
-                              &afterCount) ||
-            !cells.cutBetween(region, k.begineKeywordSection, k.endKeywordSection, afterCount, sectionEnd, &keyword,
-                              &afterKeyword))
+        if (!cells.cutBetween(region, k.beginCountSection, k.endCountSection, sectionStart.begin, sectionEnd.begin,
+                              &count, &afterCount) ||
+            !cells.cutBetween(region, k.begineKeywordSection, k.endKeywordSection, afterCount, sectionEnd.begin,
+                              &keyword, &afterKeyword))
             break;
         rows.append(Suggestion{plain(keyword), plain(count)});
     }

@@ -213,14 +213,17 @@ void tst_lookup_driver::everySpellingFindsTheOwnListing_data()
          spelled([](Spelling &s) { s.hiddenCopy = Spelling::HiddenCopy::Script; })},
         {"a template in the first listing holds the own address",
          spelled([](Spelling &s) { s.hiddenCopy = Spelling::HiddenCopy::Template; })},
+        {"a noscript in the first listing holds the own address",
+         spelled([](Spelling &s) { s.hiddenCopy = Spelling::HiddenCopy::Noscript; })},
         {"a style sheet before every price", spelled([](Spelling &s) { s.styledPrices = true; })},
+        {"end tags with a blank before >", spelled([](Spelling &s) { s.blankEndTags = true; })},
         {"&#36; for the dollar sign", spelled([](Spelling &s) { s.referencePrices = true; })},
         {"&#46; for the dots of the addresses", spelled([](Spelling &s) { s.referenceAddresses = true; })},
         {"a NUL inside every address", spelled([](Spelling &s) { s.nulInAddresses = true; })},
         {"a NUL inside every price", spelled([](Spelling &s) { s.nulInPrices = true; })},
         {"all at once", spelled([](Spelling &s) {
              s.quotedGt = s.comments = s.styledPrices = s.referencePrices = s.referenceAddresses = true;
-             s.nulInAddresses = s.nulInPrices = true;
+             s.nulInAddresses = s.nulInPrices = s.blankEndTags = true;
              s.hiddenCopy = Spelling::HiddenCopy::Script;
          })},
     };

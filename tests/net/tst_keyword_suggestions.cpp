@@ -166,12 +166,15 @@ void tst_keyword_suggestions::cutsPages_data()
         << row("1", "<span title=\"a</td>b\">alpha</span>") << Rows{{"alpha", "1"}};
     QTest::addRow("a script in the keyword shows nothing")
         << row("1", "alpha<script>document.write('beta')</script>") << Rows{{"alpha", "1"}};
-    QTest::addRow("section without its end ends the walk")
-        << two + "<tr><td class=c>3</td><td class=k>open" << Rows{{"alpha", "10"}, {"beta", "20"}};
+    QTest::addRow("a row left open ends at the end of the page, as a browser ends it")
+        << two + "<tr><td class=c>3</td><td class=k>open" << Rows{{"alpha", "10"}, {"beta", "20"}, {"open", "3"}};
     QTest::addRow("count markers missing end the walk")
         << row("10", "alpha") + "<tr><td>5</td><td class=k>nocount</td></tr>" + row("20", "beta")
         << Rows{{"alpha", "10"}};
-    QTest::addRow("count end missing ends the walk") << "<tr><td class=c>5<td class=k>x</tr>" + two << Rows{};
+    QTest::addRow("cells and rows whose end tags are left out end where a browser ends them")
+        << "<tr><td class=c>5<td class=k>x</tr><tr><td class=c>6<td class=k>y<tr><td class=c>7<td class=k>z"
+        << Rows{{"x", "5"}, {"y", "6"}, {"z", "7"}};
+    QTest::addRow("end tags with blanks") << "<tr ><td class=c>5</td ><td class=k>x</td\n></tr >" << Rows{{"x", "5"}};
     QTest::addRow("keyword markers missing end the walk")
         << row("10", "alpha") + "<tr><td class=c>5</td><td>nokeyword</td></tr>" + row("20", "beta")
         << Rows{{"alpha", "10"}};

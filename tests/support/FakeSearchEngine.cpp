@@ -117,15 +117,23 @@ QByteArray FakeSearchEngine::page(const QList<FakeListing> &listings) const
             address += QStringLiteral("<script>document.write(\"www.own.example\")</script>");
         else if (first && spelling.hiddenCopy == Spelling::HiddenCopy::Template)
             address += QStringLiteral("<template>www.own.example</template>");
+        else if (first && spelling.hiddenCopy == Spelling::HiddenCopy::Noscript)
+            address += QStringLiteral("<noscript>www.own.example</noscript>");
         first = false;
+        // An end tag a browser reads alike with a blank before its ">".
+        const auto end = [&spelling](const QString &marker) {
+            if (!spelling.blankEndTags || !marker.startsWith(QLatin1String("</")) || !marker.endsWith(QLatin1Char('>')))
+                return marker;
+            return QString(marker).insert(marker.size() - 1, QLatin1Char(' '));
+        };
         html += e.SectionStart;
-        html += e.BeginTitle + title + e.EndTitle;
-        html += e.BeginURL + address + e.EndURL;
+        html += e.BeginTitle + title + end(e.EndTitle);
+        html += e.BeginURL + address + end(e.EndURL);
         if (!price.isEmpty())
-            html += e.BeginPrice + price + e.EndPrice;
+            html += e.BeginPrice + price + end(e.EndPrice);
         // Sprinks-style markers close a listing with the end of its price: keep one end marker.
-        if (!e.SectionEnd.isEmpty() && !html.endsWith(e.SectionEnd))
-            html += e.SectionEnd;
+        if (!e.SectionEnd.isEmpty() && !html.endsWith(end(e.SectionEnd)))
+            html += end(e.SectionEnd);
         html += QStringLiteral("\r\n");
     }
     html += e.ResultEndString + QStringLiteral("\r\n<p>Web results</p></body></html>\r\n");

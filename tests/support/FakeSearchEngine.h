@@ -34,6 +34,7 @@ public:
             None,
             Script,   // <script>document.write("www.own.example")</script> after the address
             Template, // <template>www.own.example</template> after the address
+            Noscript, // <noscript>www.own.example</noscript> after the address
         };
 
         bool quotedGt = false;      // titles in a link and addresses in a span whose titles hold ">"
@@ -45,6 +46,7 @@ public:
         bool referenceAddresses = false; // every "." of an address written "&#46;"
         bool nulInAddresses = false;     // a NUL in the middle of every address
         bool nulInPrices = false;        // a NUL in the middle of every price
+        bool blankEndTags = false;       // every end tag of a marker written with a blank before ">"
     };
 
     // Serves GET and POST on the path of the engine's search address.
