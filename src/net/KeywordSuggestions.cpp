@@ -119,8 +119,8 @@ QString CleanText(const QString &text)
 
 QList<Suggestion> cutSuggestions(const QString &page, const ServiceKeys &k)
 {
-    // What a browser never shows is blanked first: a script in a cell adds nothing to its keyword.
-    const QString shown = BlankHiddenContents(page);
+    // What a browser never shows goes first: a script in a cell adds nothing to its keyword.
+    const QString shown = WithoutHiddenContents(page);
     QStringView region(shown);
     {
         Markers markers(region, 0);

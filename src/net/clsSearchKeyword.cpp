@@ -110,9 +110,9 @@ Listing clsSearchKeyword::readListing(const QString &listing) const
 QList<Listing> clsSearchKeyword::cutListings(const QString &page, bool *regionFound) const
 {
     QList<Listing> listings;
-    // What a browser never shows is blanked before anything is cut: a script in a listing that
-    // writes another address must not give that listing the address.
-    const QString shown = BlankHiddenContents(page);
+    // What a browser never shows goes before anything is cut: a script in a listing that writes
+    // another address must not give that listing the address.
+    const QString shown = WithoutHiddenContents(page);
     QString region;
     if (!m_ResultStartString.isEmpty() && !m_ResultEndString.isEmpty()) {
         qsizetype from = 0;

@@ -49,7 +49,7 @@ QString shownText(const QString &stripped);
 QString formatPrice(const QString &shownPrice, const QString &engineName);
 
 // A listing's price as the result file holds it, from the markup between its price markers (the
-// page's hidden contents already blanked): its tags stripped, read as a browser shows it,
+// page's hidden contents already taken out): its tags stripped, read as a browser shows it,
 // flattened to one line and formatted.
 QString readPrice(const QString &markup, const QString &engineName);
 

@@ -76,11 +76,24 @@ QString StripHTML(const QString &html)
     return lines;
 }
 
-QString BlankHiddenContents(const QString &page)
+QString WithoutHiddenContents(const QString &page)
 {
-    // Every comment begins with one of these: all are kept.
-    static const QStringList everyComment = {QStringLiteral("<!"), QStringLiteral("<?"), QStringLiteral("</")};
-    return htmlscan::blankHidden(page, everyComment);
+    QString out;
+    qsizetype taken = 0; // the page before this is in `out`
+    htmlscan::Tokenizer tokenizer(page);
+    htmlscan::Token token;
+    while (tokenizer.next(token)) {
+        if (token.kind != htmlscan::Token::HiddenText || token.end == token.begin)
+            continue;
+        if (taken == 0)
+            out.reserve(page.size());
+        out += QStringView(page).sliced(taken, token.begin - taken);
+        taken = token.end;
+    }
+    if (taken == 0)
+        return page;
+    out += QStringView(page).sliced(taken);
+    return out;
 }
 
 QString ShownCharacters(const QString &stripped)

@@ -11,11 +11,12 @@
 // each following line removed.
 QString StripHTML(const QString &html);
 
-// A page with the contents a browser never shows (those of scripts, styles, templates and the other
-// elements the page scanner hides) blanked as the connectors blank them (htmlscan::blankHidden), so
-// that no text cut out of it holds them. Its comments stay: StripHTML removes a comment whole,
-// where a blank in its place would part the word around it.
-QString BlankHiddenContents(const QString &page);
+// A page without the contents a browser never shows: those of its scripts, styles, templates and
+// noscripts, as the page scanner's tokenizer finds them (the contents htmlscan::blankHidden blanks
+// for the connectors). They are taken out rather than blanked, so that a word a script stands in
+// reads whole, as a browser shows it; their tags and the page's comments stay for StripHTML to
+// remove whole. A page with nothing hidden comes back shared, not copied.
+QString WithoutHiddenContents(const QString &page);
 
 // The characters a browser shows for a text whose tags StripHTML removed: its character references
 // read, once (nothing after this reads one again), and the NULs a browser drops from a page's text

@@ -215,6 +215,7 @@ void tst_lookup_driver::everySpellingFindsTheOwnListing_data()
          spelled([](Spelling &s) { s.hiddenCopy = Spelling::HiddenCopy::Template; })},
         {"a noscript in the first listing holds the own address",
          spelled([](Spelling &s) { s.hiddenCopy = Spelling::HiddenCopy::Noscript; })},
+        {"a script inside every title", spelled([](Spelling &s) { s.scriptsInTitles = true; })},
         {"a style sheet before every price", spelled([](Spelling &s) { s.styledPrices = true; })},
         {"end tags with a blank before >", spelled([](Spelling &s) { s.blankEndTags = true; })},
         {"&#36; for the dollar sign", spelled([](Spelling &s) { s.referencePrices = true; })},
@@ -223,7 +224,7 @@ void tst_lookup_driver::everySpellingFindsTheOwnListing_data()
         {"a NUL inside every price", spelled([](Spelling &s) { s.nulInPrices = true; })},
         {"all at once", spelled([](Spelling &s) {
              s.quotedGt = s.comments = s.styledPrices = s.referencePrices = s.referenceAddresses = true;
-             s.nulInAddresses = s.nulInPrices = s.blankEndTags = true;
+             s.nulInAddresses = s.nulInPrices = s.blankEndTags = s.scriptsInTitles = true;
              s.hiddenCopy = Spelling::HiddenCopy::Script;
          })},
     };

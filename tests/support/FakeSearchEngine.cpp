@@ -95,6 +95,9 @@ QByteArray FakeSearchEngine::page(const QList<FakeListing> &listings) const
     bool first = true;
     for (const FakeListing &l : listings) {
         QString title = split(l.title);
+        if (spelling.scriptsInTitles)
+            title.insert(title.indexOf(QLatin1Char(' ')) < 0 ? 1 : title.indexOf(QLatin1Char(' ')) + 1,
+                         QStringLiteral("<script>document.write(\"www.own.example \")</script>"));
         QString address = l.address;
         if (spelling.referenceAddresses)
             address.replace(QLatin1Char('.'), QStringLiteral("&#46;"));

@@ -41,6 +41,7 @@ public:
         bool comments = false;      // a comment holding markup in the middle of every title and address
         bool byteOrderMark = false; // UTF-8 behind a byte-order mark, the reply still naming windows-1252
         HiddenCopy hiddenCopy = HiddenCopy::None;
+        bool scriptsInTitles = false;    // a <script> in the middle of every title
         bool styledPrices = false;       // a <style> sheet in front of every price
         bool referencePrices = false;    // every "$" of a price written "&#36;"
         bool referenceAddresses = false; // every "." of an address written "&#46;"
