@@ -1,6 +1,7 @@
 #include "KeywordSuggestions.h"
 
 #include "FormEncoding.h"
+#include "HtmlScanner.h"
 #include "clsSearchKeywordRules.h"
 #include "data/DataText.h"
 #include "data/modCommon.h"
@@ -15,32 +16,57 @@ namespace {
 const QString kFolder = QStringLiteral("KeywordBuilder/");
 using datatext::kCrLf;
 
-// Case-sensitive, as the services' pages are matched; an empty marker matches nothing.
-qsizetype findMarker(QStringView text, const QString &marker, qsizetype from)
+// The services' markers, found in a page as the scanner finds markup (never in a comment, a script
+// or a tag's quoted value, a tag in any spelling a browser reads alike) and with regard to case, as
+// the services' pages are matched. One search walks forward through the page, so a page is read
+// once however many rows it has.
+class Markers
 {
-    if (marker.isEmpty())
-        return -1;
-    return text.indexOf(marker, from, Qt::CaseSensitive);
-}
+public:
+    Markers(QStringView page, qsizetype from) : m_search(page, from, Qt::CaseSensitive) {}
 
-// The text between `begin` and the next `end` after it, and where that end marker stops.
-bool cutBetween(QStringView text, const QString &begin, const QString &end, QStringView *inner, qsizetype *after)
-{
-    const qsizetype at = findMarker(text, begin, 0);
-    if (at < 0)
-        return false;
-    const qsizetype from = at + begin.size();
-    const qsizetype to = findMarker(text, end, from);
-    if (to < 0)
-        return false;
-    *inner = text.sliced(from, to - from);
-    *after = to + end.size();
-    return true;
-}
+    // Where the marker stands first at or after `from`, the search having passed no later place;
+    // an empty marker is never found.
+    htmlscan::Match find(const QString &marker, qsizetype from)
+    {
+        if (marker.isEmpty())
+            return {};
+        return m_search.match(marker, from);
+    }
+    // Where a section begun before `from` ends at the end marker, or where a browser ends it when
+    // the page leaves that end tag out.
+    htmlscan::Match findEnd(const QString &marker, qsizetype from)
+    {
+        if (marker.isEmpty())
+            return {};
+        return m_search.sectionEnd(marker, from);
+    }
 
+    // The text between `begin` and the end after it, both found at or after `from` and ending no
+    // later than `limit`, and where the text after that end begins.
+    bool cutBetween(QStringView page, const QString &begin, const QString &end, qsizetype from, qsizetype limit,
+                    QStringView *inner, qsizetype *after)
+    {
+        const htmlscan::Match at = find(begin, from);
+        if (!at || at.end > limit)
+            return false;
+        const htmlscan::Match to = findEnd(end, at.end);
+        if (!to || to.end > limit)
+            return false;
+        *inner = page.sliced(at.end, to.begin - at.end);
+        *after = to.end;
+        return true;
+    }
+
+private:
+    htmlscan::Search m_search;
+};
+
+// A cut-out cell as the list shows it: its tags stripped, its characters read as a browser shows
+// them, then cleaned.
 QString plain(QStringView html)
 {
-    return CleanText(StripHTML(html.toString()));
+    return CleanText(ShownCharacters(StripHTML(html.toString())));
 }
 } // namespace
 
@@ -83,7 +109,8 @@ QString queryAddress(const ServiceKeys &keys, const QString &keyword)
 QString CleanText(const QString &text)
 {
     QString out = text;
-    out.remove(QStringLiteral("&nbsp;"));
+    // The services' lists join the words a non-breaking space stands between.
+    out.remove(QChar(0xA0));
     out.remove(QLatin1Char('\r'));
     out.remove(QLatin1Char('\n'));
     out.remove(QLatin1Char('\t'));
@@ -92,33 +119,42 @@ QString CleanText(const QString &text)
 
 QList<Suggestion> cutSuggestions(const QString &page, const ServiceKeys &k)
 {
-    QStringView region(page);
-    const qsizetype start = findMarker(region, k.SuggestStartString, 0);
-    if (start >= 0) {
-        const qsizetype end = findMarker(region, k.SuggestEndString, start);
-        if (end > start)
-            region = region.sliced(start, end - start);
+    // What a browser never shows goes first: a script in a cell adds nothing to its keyword.
+    const QString shown = WithoutHiddenContents(page);
+    QStringView region(shown);
+    {
+        Markers markers(region, 0);
+        const htmlscan::Match start = markers.find(k.SuggestStartString, 0);
+        if (start) {
+            const htmlscan::Match end = markers.find(k.SuggestEndString, start.begin);
+            if (end.begin > start.begin)
+                region = region.sliced(start.begin, end.begin - start.begin);
+        }
     }
 
+    // One search for the sections and one for what they hold: each only moves forward.
+    Markers sections(region, 0);
+    Markers cells(region, 0);
     QList<Suggestion> rows;
     qsizetype pos = 0;
     for (;;) {
-        const qsizetype sectionStart = findMarker(region, k.SuggestSectionStart, pos);
-        if (sectionStart < 0)
+        const htmlscan::Match sectionStart = sections.find(k.SuggestSectionStart, pos);
+        if (!sectionStart)
             break;
-        const qsizetype sectionEnd = findMarker(region, k.SuggestSectionEnd, sectionStart);
-        if (sectionEnd < 0)
+        const htmlscan::Match sectionEnd = sections.findEnd(k.SuggestSectionEnd, sectionStart.end);
+        if (!sectionEnd)
             break;
-        const QStringView section = region.sliced(sectionStart, sectionEnd - sectionStart);
-        pos = sectionEnd + k.SuggestSectionEnd.size();
+        // A section a browser ends where the next begins leaves nothing behind its end.
+        pos = qMax(sectionEnd.end, sectionStart.end);
 
         QStringView count;
         QStringView keyword;
         qsizetype afterCount = 0;
         qsizetype afterKeyword = 0;
-        if (!cutBetween(section, k.beginCountSection, k.endCountSection, &count, &afterCount) ||
-            !cutBetween(section.sliced(afterCount), k.begineKeywordSection, k.endKeywordSection, &keyword,
-                        &afterKeyword))
+        if (!cells.cutBetween(region, k.beginCountSection, k.endCountSection, sectionStart.begin, sectionEnd.begin,
+                              &count, &afterCount) ||
+            !cells.cutBetween(region, k.begineKeywordSection, k.endKeywordSection, afterCount, sectionEnd.begin,
+                              &keyword, &afterKeyword))
             break;
         rows.append(Suggestion{plain(keyword), plain(count)});
     }

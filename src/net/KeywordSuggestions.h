@@ -41,12 +41,14 @@ QStringList readServiceNames(const QString &engineDataPath);
 // QuerySuggest1, the keyword trimmed of blanks and query-encoded (a blank as "+"), QuerySuggest2.
 QString queryAddress(const ServiceKeys &keys, const QString &keyword);
 
-// A cut-out text made plain: "&nbsp;" removed (not made a blank), line breaks and tabs removed,
-// blanks trimmed at both ends. Run on the text after its tags are stripped.
+// A cut-out text made plain: a non-breaking space ("&nbsp;" once its references are read) removed,
+// not made a blank; line breaks and tabs removed, blanks trimmed at both ends. Run on the text after
+// its tags are stripped and its references read.
 QString CleanText(const QString &text);
 
-// The suggestions of a page in page order, repeats included, keyword and count made plain text.
-// The markers are matched with regard to case; an empty marker is never found. The part between
+// The suggestions of a page in page order, repeats included, keyword and count made plain text as a
+// browser shows it. The markers are found as the page scanner finds markup (never inside a comment,
+// a script or a quoted value), with regard to case; an empty marker is never found. The part between
 // SuggestStartString and SuggestEndString is used when both are there in that order, else the
 // whole page. The walk ends at the first section that lacks its end, its count markers or its
 // keyword markers.

@@ -20,6 +20,7 @@ using lookup::Listing;
 
 namespace {
 
+// Engine names are compared without regard to case.
 bool contains(QStringView text, const QString &what)
 {
     return text.contains(what, Qt::CaseInsensitive);
@@ -81,6 +82,7 @@ Listing clsSearchKeyword::readListing(const QString &listing) const
 
     if (holdsTag(title))
         title = StripHTML(title);
+    title = lookup::shownText(title);
     if (m_engineName.compare(QStringLiteral("Espotting"), Qt::CaseInsensitive) == 0) {
         // Espotting numbers its listings inside the title.
         qsizetype i = 0;
@@ -96,25 +98,27 @@ Listing clsSearchKeyword::readListing(const QString &listing) const
             address.prepend(QLatin1Char('<'));
         address = StripHTML(address);
     }
-    address = clean(address);
+    address = clean(lookup::shownText(address));
     if (contains(m_engineName, QStringLiteral("7SEARCH")))
         address = lookup::DecodeHTMLString(address);
     out.address = address;
 
-    // A price cell is flattened too: a line break in it would split the result file's line.
-    out.price = lookup::formatPrice(price.isEmpty() ? QString() : FlattenText(StripHTML(price)), m_engineName);
+    out.price = lookup::readPrice(price, m_engineName);
     return out;
 }
 
 QList<Listing> clsSearchKeyword::cutListings(const QString &page, bool *regionFound) const
 {
     QList<Listing> listings;
+    // What a browser never shows goes before anything is cut: a script in a listing that writes
+    // another address must not give that listing the address.
+    const QString shown = WithoutHiddenContents(page);
     QString region;
     if (!m_ResultStartString.isEmpty() && !m_ResultEndString.isEmpty()) {
         qsizetype from = 0;
-        region = toolkit().FindSection(page, from, m_ResultStartString, m_ResultEndString);
+        region = toolkit().FindSection(shown, from, m_ResultStartString, m_ResultEndString);
     } else {
-        region = page;
+        region = shown;
     }
     const bool found = !region.isEmpty() && !(m_SectionStart.isEmpty() && m_SectionEnd.isEmpty());
     if (regionFound)
@@ -126,9 +130,8 @@ QList<Listing> clsSearchKeyword::cutListings(const QString &page, bool *regionFo
     // The rest of the region is walked by offset: a long page is never copied per listing.
     qsizetype offset = 0;
     while (offset < region.size()) {
-        const QStringView rest = QStringView(region).sliced(offset);
-        if (!contains(rest, m_SectionStart) || !contains(rest, m_SectionEnd))
-            break;
+        // The markers are sought as the scanner finds them, never by a plain text search: a region
+        // whose listing markers are missing yields no listing here.
         QString listing = toolkit().FindSection(region, offset, m_SectionStart, m_SectionEnd);
         // Tested before the Sprinks end marker goes back on: otherwise a region whose end marker
         // only precedes its start marker would never end the loop.

@@ -1,5 +1,7 @@
 #include "clsSearchKeywordRules.h"
 
+#include "data/modCommon.h"
+#include "modDeclaration.h"
 #include "platform/Cp1252.h"
 #include "platform/SafeFileComponent.h"
 
@@ -142,19 +144,18 @@ QString zeroAmount(const QString &engineName)
     return QStringLiteral("$0.00");
 }
 
-QString replacePriceEntities(const QString &text)
+QString shownText(const QString &stripped)
 {
-    QString out = text;
-    out.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "), Qt::CaseInsensitive);
-    out.replace(QStringLiteral("&pound;"), QString(kPound), Qt::CaseInsensitive);
-    out.replace(QStringLiteral("&euro;"), QString(kEuro), Qt::CaseInsensitive);
+    QString out = ShownCharacters(stripped);
+    out.replace(QChar(0xA0), QLatin1Char(' '));
     return out;
 }
 
-QString formatPrice(const QString &strippedPrice, const QString &engineName)
+QString formatPrice(const QString &shownPrice, const QString &engineName)
 {
     // ";" goes before the price is read: it would break the lookup file, and "0.25;" is still 0.25.
-    const QString text = trimBlanks(replacePriceEntities(strippedPrice).remove(QLatin1Char(';')));
+    // The references are read by then: "&#36;" has kept its ";" until it was read.
+    const QString text = trimBlanks(QString(shownPrice).remove(QLatin1Char(';')));
     QString price;
     QString amount;
     if (text.isEmpty()) {
@@ -179,6 +180,12 @@ QString formatPrice(const QString &strippedPrice, const QString &engineName)
         }
     }
     return price;
+}
+
+QString readPrice(const QString &markup, const QString &engineName)
+{
+    // Flattened too: a line break in a price would split the result file's line.
+    return formatPrice(markup.isEmpty() ? QString() : FlattenText(shownText(StripHTML(markup))), engineName);
 }
 
 QString DecodeHTMLString(const QString &text)

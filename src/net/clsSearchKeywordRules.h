@@ -38,12 +38,20 @@ bool readStrictAmount(const QString &text, QString *amount);
 // The engine's zero amount: "£0.00", "€0.00" or "$0.00".
 QString zeroAmount(const QString &engineName);
 
-// A listing's price as the result file holds it, from the text between the price markers with its
-// HTML already removed. Never holds ";", which would break the lookup file.
-QString formatPrice(const QString &strippedPrice, const QString &engineName);
+// The text a browser shows for a piece of a result page whose tags are stripped: its character
+// references read, once, the NULs a browser drops dropped, and a non-breaking space the blank it
+// shows.
+QString shownText(const QString &stripped);
 
-// Character entities a price cell may carry, turned into the characters they stand for.
-QString replacePriceEntities(const QString &text);
+// A listing's price as the result file holds it, from the price as a browser shows it (shownText):
+// an amount in the engine's currency, or the text itself. Never holds ";", which would break the
+// lookup file.
+QString formatPrice(const QString &shownPrice, const QString &engineName);
+
+// A listing's price as the result file holds it, from the markup between its price markers (the
+// page's hidden contents already taken out): its tags stripped, read as a browser shows it,
+// flattened to one line and formatted.
+QString readPrice(const QString &markup, const QString &engineName);
 
 // Decodes the percent escapes of the punctuation an engine's tracking addresses carry; any other
 // escape, "%20" too, is dropped.

@@ -1,5 +1,6 @@
 #include "modDeclaration.h"
 
+#include "HtmlAttributes.h"
 #include "HtmlScanner.h"
 
 namespace {
@@ -73,6 +74,34 @@ QString StripHTML(const QString &html)
         --end;
     lines.truncate(end);
     return lines;
+}
+
+QString WithoutHiddenContents(const QString &page)
+{
+    QString out;
+    qsizetype taken = 0; // the page before this is in `out`
+    htmlscan::Tokenizer tokenizer(page);
+    htmlscan::Token token;
+    while (tokenizer.next(token)) {
+        if (token.kind != htmlscan::Token::HiddenText || token.end == token.begin)
+            continue;
+        if (taken == 0)
+            out.reserve(page.size());
+        out += QStringView(page).sliced(taken, token.begin - taken);
+        taken = token.end;
+    }
+    if (taken == 0)
+        return page;
+    out += QStringView(page).sliced(taken);
+    return out;
+}
+
+QString ShownCharacters(const QString &stripped)
+{
+    // Read before the NULs go: a NUL parts a reference ("&am<NUL>p;" is none).
+    QString out = htmlattributes::decodeEntities(stripped);
+    out.remove(QChar(0));
+    return out;
 }
 
 QString ParseString(const QString &text, const QString &delimiter, int n)

@@ -11,6 +11,18 @@
 // each following line removed.
 QString StripHTML(const QString &html);
 
+// A page without the contents a browser never shows: those of its scripts, styles, templates and
+// noscripts, as the page scanner's tokenizer finds them (the contents htmlscan::blankHidden blanks
+// for the connectors). They are taken out rather than blanked, so that a word a script stands in
+// reads whole, as a browser shows it; their tags and the page's comments stay for StripHTML to
+// remove whole. A page with nothing hidden comes back shared, not copied.
+QString WithoutHiddenContents(const QString &page);
+
+// The characters a browser shows for a text whose tags StripHTML removed: its character references
+// read, once (nothing after this reads one again), and the NULs a browser drops from a page's text
+// dropped.
+QString ShownCharacters(const QString &stripped);
+
 // The n-th field (from 1) of the text split at the one-character delimiter, compared without
 // regard to case; "" when the text has fewer fields. n of 1 or less gives the first field.
 QString ParseString(const QString &text, const QString &delimiter, int n);

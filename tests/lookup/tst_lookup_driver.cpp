@@ -1,5 +1,6 @@
 #include "net/clsRanking.h"
 
+#include "BrowserReading.h"
 #include "EngineDataFile.h"
 #include "FakeHttpServer.h"
 #include "FakeSearchEngine.h"
@@ -12,10 +13,13 @@
 #include "data/clsKeywords.h"
 #include "net/clsSearchKeyword.h"
 #include "net/frmRanking.h"
+#include "platform/Cp1252.h"
 #include "platform/RuntimeError.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+Q_DECLARE_METATYPE(FakeSearchEngine::Spelling)
 
 namespace {
 
@@ -191,47 +195,87 @@ void tst_lookup_driver::lookUp()
 
 void tst_lookup_driver::everySpellingFindsTheOwnListing_data()
 {
+    using Spelling = FakeSearchEngine::Spelling;
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<bool>("quotedGt");
-    QTest::addColumn<bool>("comments");
-    QTest::addColumn<bool>("byteOrderMark");
+    QTest::addColumn<Spelling>("spelling");
+    const auto spelled = [](auto set) {
+        Spelling s;
+        set(s);
+        return s;
+    };
+    const QList<std::pair<const char *, Spelling>> spellings = {
+        {"plain", Spelling{}},
+        {"> in quoted titles of links and spans", spelled([](Spelling &s) { s.quotedGt = true; })},
+        {"comments holding markup", spelled([](Spelling &s) { s.comments = true; })},
+        {"both", spelled([](Spelling &s) { s.quotedGt = s.comments = true; })},
+        {"UTF-8 behind a byte-order mark", spelled([](Spelling &s) { s.byteOrderMark = true; })},
+        {"a script in the first listing writes the own address",
+         spelled([](Spelling &s) { s.hiddenCopy = Spelling::HiddenCopy::Script; })},
+        {"a template in the first listing holds the own address",
+         spelled([](Spelling &s) { s.hiddenCopy = Spelling::HiddenCopy::Template; })},
+        {"a noscript in the first listing holds the own address",
+         spelled([](Spelling &s) { s.hiddenCopy = Spelling::HiddenCopy::Noscript; })},
+        {"a script inside every title", spelled([](Spelling &s) { s.scriptsInTitles = true; })},
+        {"a style sheet before every price", spelled([](Spelling &s) { s.styledPrices = true; })},
+        {"end tags with a blank before >", spelled([](Spelling &s) { s.blankEndTags = true; })},
+        {"&#36; for the dollar sign", spelled([](Spelling &s) { s.referencePrices = true; })},
+        {"&#46; for the dots of the addresses", spelled([](Spelling &s) { s.referenceAddresses = true; })},
+        {"a NUL inside every address", spelled([](Spelling &s) { s.nulInAddresses = true; })},
+        {"a NUL inside every price", spelled([](Spelling &s) { s.nulInPrices = true; })},
+        {"all at once", spelled([](Spelling &s) {
+             s.quotedGt = s.comments = s.styledPrices = s.referencePrices = s.referenceAddresses = true;
+             s.nulInAddresses = s.nulInPrices = s.blankEndTags = s.scriptsInTitles = true;
+             s.hiddenCopy = Spelling::HiddenCopy::Script;
+         })},
+    };
     for (const QString &engine : {engines::FindWhat, engines::Sprinks, engines::OvertureUK}) {
-        QTest::addRow("%s, plain", qPrintable(engine)) << engine << false << false << false;
-        QTest::addRow("%s, > in quoted titles of links and spans", qPrintable(engine))
-            << engine << true << false << false;
-        QTest::addRow("%s, comments holding markup", qPrintable(engine)) << engine << false << true << false;
-        QTest::addRow("%s, both", qPrintable(engine)) << engine << true << true << false;
-        QTest::addRow("%s, UTF-8 behind a byte-order mark", qPrintable(engine)) << engine << false << false << true;
+        for (const auto &[name, spelling] : spellings)
+            QTest::addRow("%s, %s", qPrintable(engine), name) << engine << spelling;
     }
 }
 
 void tst_lookup_driver::everySpellingFindsTheOwnListing()
 {
     QFETCH(QString, engine);
-    QFETCH(bool, quotedGt);
-    QFETCH(bool, comments);
-    QFETCH(bool, byteOrderMark);
+    QFETCH(FakeSearchEngine::Spelling, spelling);
     setUpEngines(engine);
-    m_engineSite->setSpelling({quotedGt, comments, byteOrderMark});
-    // Titles and addresses as a browser shows them; ";#" and entities as the result file keeps them.
-    m_engineSite->setDefaultListings({{QStringLiteral("www.first.example"), QStringLiteral("First"), "$0.61"},
-                                      {QStringLiteral("www.own.example"), QStringLiteral("Own &amp; co"), "$0.52"},
-                                      {QStringLiteral("www.third.example"), QStringLiteral("Third café"), "$0.43"}});
-    addKeyword(QStringLiteral("shoes"));
+    m_engineSite->setSpelling(spelling);
+    const QList<FakeListing> listings = {{QStringLiteral("www.first.example"), QStringLiteral("First"), "$0.61"},
+                                         {QStringLiteral("www.own.example"), QStringLiteral("Own &amp; co"), "$0.52"},
+                                         {QStringLiteral("www.third.example"), QStringLiteral("Third café"), "$0.43"}};
+    m_engineSite->setDefaultListings(listings);
+
+    // The spelling shows a browser what the plain page shows it.
+    const auto shown = [&](const FakeSearchEngine::Spelling &s) {
+        m_engineSite->setSpelling(s);
+        const QByteArray bytes = m_engineSite->page(listings);
+        const QString page = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes) : cp1252::decode(bytes);
+        return browserreading::compare(page).browser.text;
+    };
+    const QString plainText = shown({});
+    QVERIFY2(plainText.contains(QStringLiteral("Firstwww.first.example$0.61 Own & cowww.own.example$0.52")),
+             qPrintable(plainText));
+    QCOMPARE(shown(spelling), plainText);
+    m_engineSite->setSpelling(spelling);
+
+    // The own address as the engine shows it: a listing whose address merely holds it matches too.
+    addKeyword(QStringLiteral("shoes"))->setURL(QStringLiteral("www.own.example"));
     auto d = driver({QStringLiteral("shoes")});
     QSignalSpy completed(d.get(), &clsRanking::Completed);
     d->Connect();
     QVERIFY(completed.wait(10000));
 
+    // Titles, addresses and prices as a browser shows them.
     const bool pounds = engine == engines::OvertureUK;
     const QByteArray sign = pounds ? QByteArray("\xa3") : QByteArray("$");
-    const QByteArray expected = "www.first.example;#First;#" + sign + "0.61\r\nwww.own.example;#Own &amp; co;#" + sign +
+    const QByteArray expected = "www.first.example;#First;#" + sign + "0.61\r\nwww.own.example;#Own & co;#" + sign +
                                 "0.52\r\nwww.third.example;#Third caf\xe9;#" + sign + "0.43\r\n";
-    QCOMPARE(readFileBytes(resultFile(QStringLiteral("shoes"))), expected);
     const KeywordPtr record = m_keywords->Keywords()->item(QStringLiteral("shoes"));
     QCOMPARE(record->CurPos(), QStringLiteral("2"));
     QCOMPARE(record->CurBid(), QString::fromLatin1(sign) + QStringLiteral("0.52"));
     QCOMPARE(record->NextBid(), QString::fromLatin1(sign) + QStringLiteral("0.43"));
+    QCOMPARE(record->FirstBid(), QString::fromLatin1(sign) + QStringLiteral("0.61"));
+    QCOMPARE(readFileBytes(resultFile(QStringLiteral("shoes"))), expected);
 }
 
 void tst_lookup_driver::noKeyword()

@@ -332,13 +332,12 @@ void tst_lookup_parser::fileBytes()
         ->GetResult(page({{"Caf\u00e9 &amp; more", "www.a.example", "0,25 EUR"},
                           {"Zweite<br>Zeile", "www.b.example", "&euro;1.5"},
                           {"Dritte", "www.c.example", "$0.25;"}}));
-    QCOMPARE(readFileBytes(resultFile(QStringLiteral("caf\u00e9"))),
-             QByteArray("www.a.example;#Caf\xe9 &amp; more;#\x80"
-                        "0,25\r\n"
-                        "www.b.example;#Zweite Zeile;#\x80"
-                        "1.50\r\n"
-                        "www.c.example;#Dritte;#\x80"
-                        "0.25\r\n"));
+    QCOMPARE(readFileBytes(resultFile(QStringLiteral("caf\u00e9"))), QByteArray("www.a.example;#Caf\xe9 & more;#\x80"
+                                                                                "0,25\r\n"
+                                                                                "www.b.example;#Zweite Zeile;#\x80"
+                                                                                "1.50\r\n"
+                                                                                "www.c.example;#Dritte;#\x80"
+                                                                                "0.25\r\n"));
 }
 
 void tst_lookup_parser::separatorInsideAFieldKeepsPositions()

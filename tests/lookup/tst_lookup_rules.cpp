@@ -74,7 +74,7 @@ void tst_lookup_rules::strictAmount()
 void tst_lookup_rules::price_data()
 {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<QString>("stripped");
+    QTest::addColumn<QString>("cell"); // between the price markers
     QTest::addColumn<QString>("written");
 
     QTest::addRow("empty") << "FindWhat"
@@ -101,9 +101,25 @@ void tst_lookup_rules::price_data()
     QTest::addRow("semicolon dropped") << "FindWhat"
                                        << "0.25;#x"
                                        << "0.25#x";
-    QTest::addRow("entity semicolon gone") << "FindWhat"
-                                           << "&amp;5"
-                                           << "&amp5";
+    QTest::addRow("reference read before the semicolons go") << "FindWhat"
+                                                             << "&amp;5"
+                                                             << "&5";
+    QTest::addRow("numeric reference for the sign") << "FindWhat"
+                                                    << "&#36;0.52"
+                                                    << "$0.52";
+    QTest::addRow("hexadecimal reference for the point") << "FindWhat"
+                                                         << "$0&#x2E;52"
+                                                         << "$0.52";
+    QTest::addRow("semicolon by reference dropped") << "FindWhat"
+                                                    << "0.25&#59;"
+                                                    << "$0.25";
+    QTest::addRow("tags stripped") << "FindWhat"
+                                   << "<b>$0.52</b>"
+                                   << "$0.52";
+    QTest::addRow("NUL dropped") << "FindWhat" << QStringLiteral("$0.") + QChar(0) + QStringLiteral("52") << "$0.52";
+    QTest::addRow("line break flattened") << "FindWhat"
+                                          << "about\r\n$1"
+                                          << "about $1";
     QTest::addRow("uk dollar") << "Overture(UK)"
                                << "$0.25" << kPound + "0.25";
     QTest::addRow("uk pound entity") << "Overture(UK)"
@@ -140,9 +156,9 @@ void tst_lookup_rules::price_data()
 void tst_lookup_rules::price()
 {
     QFETCH(QString, engine);
-    QFETCH(QString, stripped);
+    QFETCH(QString, cell);
     QFETCH(QString, written);
-    QCOMPARE(formatPrice(stripped, engine), written);
+    QCOMPARE(readPrice(cell, engine), written);
 }
 
 void tst_lookup_rules::decode_data()

@@ -1,3 +1,4 @@
+#include "BrowserReading.h"
 #include "EngineDataFile.h"
 #include "FakeSuggestionService.h"
 #include "FakeUi.h"
@@ -5,6 +6,7 @@
 #include "net/FormKeywordBuilder.h"
 #include "net/KeywordSuggestions.h"
 #include "net/clsKeywordBuilder.h"
+#include "platform/Cp1252.h"
 
 #include <QSet>
 #include <QTest>
@@ -101,6 +103,8 @@ private slots:
     void queryReachesTheServiceAsTyped();
     void requestListsEachVariant_data();
     void requestListsEachVariant();
+    void requestListsWhatABrowserShows_data();
+    void requestListsWhatABrowserShows();
     void failedRepliesListNothing_data();
     void failedRepliesListNothing();
     void stoppedRequestEndsWithDisconnected();
@@ -152,14 +156,25 @@ void tst_keyword_suggestions::cutsPages_data()
         << row("1", "before") + "<!-- s -->" + two << Rows{{"before", "1"}, {"alpha", "10"}, {"beta", "20"}};
     QTest::addRow("end marker before the start: whole page") << "<!-- e -->" + row("1", "first") + "<!-- s -->" + two
                                                              << Rows{{"first", "1"}, {"alpha", "10"}, {"beta", "20"}};
-    QTest::addRow("markers match with regard to case")
-        << "<TR><td class=c>1</td><td class=k>upper</td></TR>" + two << Rows{{"alpha", "10"}, {"beta", "20"}};
-    QTest::addRow("section without its end ends the walk")
-        << two + "<tr><td class=c>3</td><td class=k>open" << Rows{{"alpha", "10"}, {"beta", "20"}};
+    QTest::addRow("attribute values match with regard to case")
+        << two + "<tr><td class=C>1</td><td class=k>upper</td></tr>" << Rows{{"alpha", "10"}, {"beta", "20"}};
+    QTest::addRow("a commented-out row is no row")
+        << "<!-- " + row("1", "old") + " -->" + two << Rows{{"alpha", "10"}, {"beta", "20"}};
+    QTest::addRow("a row a script writes is no row")
+        << "<script>document.write('" + row("1", "old") + "')</script>" + two << Rows{{"alpha", "10"}, {"beta", "20"}};
+    QTest::addRow("an end marker in a quoted value ends no keyword")
+        << row("1", "<span title=\"a</td>b\">alpha</span>") << Rows{{"alpha", "1"}};
+    QTest::addRow("a script in the keyword shows nothing")
+        << row("1", "alpha<script>document.write('beta')</script>") << Rows{{"alpha", "1"}};
+    QTest::addRow("a row left open ends at the end of the page, as a browser ends it")
+        << two + "<tr><td class=c>3</td><td class=k>open" << Rows{{"alpha", "10"}, {"beta", "20"}, {"open", "3"}};
     QTest::addRow("count markers missing end the walk")
         << row("10", "alpha") + "<tr><td>5</td><td class=k>nocount</td></tr>" + row("20", "beta")
         << Rows{{"alpha", "10"}};
-    QTest::addRow("count end missing ends the walk") << "<tr><td class=c>5<td class=k>x</tr>" + two << Rows{};
+    QTest::addRow("cells and rows whose end tags are left out end where a browser ends them")
+        << "<tr><td class=c>5<td class=k>x</tr><tr><td class=c>6<td class=k>y<tr><td class=c>7<td class=k>z"
+        << Rows{{"x", "5"}, {"y", "6"}, {"z", "7"}};
+    QTest::addRow("end tags with blanks") << "<tr ><td class=c>5</td ><td class=k>x</td\n></tr >" << Rows{{"x", "5"}};
     QTest::addRow("keyword markers missing end the walk")
         << row("10", "alpha") + "<tr><td class=c>5</td><td>nokeyword</td></tr>" + row("20", "beta")
         << Rows{{"alpha", "10"}};
@@ -191,8 +206,14 @@ void tst_keyword_suggestions::cleansText_data()
                                                   << "redshoesnowthen";
     QTest::addRow("blanks trimmed at both ends") << "   red shoes  "
                                                  << "red shoes";
-    QTest::addRow("entities other than the blank stay") << "AT&amp;T"
-                                                        << "AT&amp;T";
+    QTest::addRow("references read as a browser reads them") << "AT&amp;T caf&#233; &#x201C;x&#8221;"
+                                                             << "AT&T caf\u00e9 \u201Cx\u201D";
+    QTest::addRow("references read once") << "&amp;amp;"
+                                          << "&amp;";
+    QTest::addRow("a NUL dropped, as a browser drops it") << QString("re") + QChar(0) + "d"
+                                                          << "red";
+    QTest::addRow("a comment removed whole") << "red<!-- <b>x</b> -->dish"
+                                             << "reddish";
 }
 
 void tst_keyword_suggestions::cleansText()
@@ -290,6 +311,50 @@ void tst_keyword_suggestions::requestListsEachVariant()
     QCOMPARE(m_ui->messageBox.shown.first().title, QStringLiteral("Keyword Builder"));
     QCOMPARE(m_ui->messageBox.shown.first().icon, MsgIcon::Information);
     QCOMPARE(m_env->errorLog(), logged);
+}
+
+void tst_keyword_suggestions::requestListsWhatABrowserShows_data()
+{
+    QTest::addColumn<FakeRows>("page");
+    QTest::addColumn<Rows>("listed");
+
+    using Hidden = FakeSuggestion::Hidden;
+    QTest::addRow("a commented-out row") << FakeRows{{"red shoes", "120"},
+                                                     {"old shoes", "99", true, Hidden::InComment},
+                                                     {"blue shoes", "80"}}
+                                         << Rows{{"red shoes", "120"}, {"blue shoes", "80"}};
+    QTest::addRow("a row a script writes")
+        << FakeRows{{"red shoes", "120"}, {"old shoes", "99", true, Hidden::InScript}, {"blue shoes", "80"}}
+        << Rows{{"red shoes", "120"}, {"blue shoes", "80"}};
+    QTest::addRow("fish &amp; chips") << FakeRows{{"fish &amp; chips", "40"}} << Rows{{"fish & chips", "40"}};
+    QTest::addRow("caf&#233;") << FakeRows{{"caf&#233; au lait", "12"}} << Rows{{"caf\u00e9 au lait", "12"}};
+    QTest::addRow("a title holding </td>")
+        << FakeRows{{"<span title=\"x</td>\">fish</span> chips", "40"}, {"chips", "30"}}
+        << Rows{{"fish chips", "40"}, {"chips", "30"}};
+}
+
+void tst_keyword_suggestions::requestListsWhatABrowserShows()
+{
+    QFETCH(FakeRows, page);
+    QFETCH(Rows, listed);
+    startService();
+    m_service->setSuggestions("shoes", page);
+
+    // The rows listed are the rows a browser shows, in its words.
+    const QString shown = browserreading::compare(cp1252::decode(m_service->page(page))).browser.text;
+    for (const Suggestion &row : listed)
+        QVERIFY2(shown.contains(row.count + row.keyword), qPrintable(shown)); // cells join without a blank
+    for (const FakeSuggestion &row : page) {
+        if (row.hidden != FakeSuggestion::Hidden::No)
+            QVERIFY2(!shown.contains(row.keyword), qPrintable(shown));
+    }
+
+    clsKeywordBuilder request;
+    RecordingForm form;
+    run(request, form, "shoes");
+    QCOMPARE(form.rows, listed);
+    QCOMPARE(form.completed, QList<bool>{true});
+    QCOMPARE(m_env->errorLog(), QString());
 }
 
 void tst_keyword_suggestions::failedRepliesListNothing_data()

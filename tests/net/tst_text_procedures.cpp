@@ -13,6 +13,8 @@ private slots:
     void stripHtml();
     void stripHtmlPastOldPositionLimit();
     void stripHtmlLeavesInputAlone();
+    void hiddenContents_data();
+    void hiddenContents();
     void parseString_data();
     void parseString();
     void getUrlFolder_data();
@@ -102,6 +104,33 @@ void tst_text_procedures::stripHtmlLeavesInputAlone()
     const QString copy = html;
     StripHTML(html);
     QCOMPARE(html, copy);
+}
+
+void tst_text_procedures::hiddenContents_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("shown"); // as a browser shows it
+    QTest::addRow("a script inside a word")
+        << QStringLiteral("www.own<script>document.write('x')</script>.example") << QStringLiteral("www.own.example");
+    QTest::addRow("a script holding an end tag")
+        << QStringLiteral("a<script>x='</b>'</script>b") << QStringLiteral("ab");
+    QTest::addRow("a style sheet") << QStringLiteral("<style>.p{}</style>$0.52") << QStringLiteral("$0.52");
+    QTest::addRow("a template") << QStringLiteral("a<template><b>x</b></template>b") << QStringLiteral("ab");
+    QTest::addRow("a noscript") << QStringLiteral("a<noscript>x</noscript>b") << QStringLiteral("ab");
+    QTest::addRow("a comment inside a word") << QStringLiteral("a<!-- <script>x</script> -->b") << QStringLiteral("ab");
+    QTest::addRow("a script left open") << QStringLiteral("a<script>b") << QStringLiteral("a");
+    QTest::addRow("references read once")
+        << QStringLiteral("caf&#233; &amp;amp; &lt;b&gt;") << QStringLiteral("caf\u00e9 &amp; <b>");
+    QTest::addRow("a NUL dropped") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << QStringLiteral("ab");
+    QTest::addRow("a NUL parts a reference")
+        << QStringLiteral("&am") + QChar(0) + QStringLiteral("p;") << QStringLiteral("&amp;");
+}
+
+void tst_text_procedures::hiddenContents()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, shown);
+    QCOMPARE(ShownCharacters(StripHTML(WithoutHiddenContents(html))), shown);
 }
 
 void tst_text_procedures::parseString_data()

@@ -81,27 +81,62 @@ QByteArray FakeSearchEngine::page(const QList<FakeListing> &listings) const
     const auto split = [&spelling](const QString &text) -> QString {
         if (!spelling.comments || text.size() < 2)
             return text;
-        const qsizetype half = text.size() / 2;
+        qsizetype half = text.size() / 2;
+        // Never inside a character reference: a browser reads no reference across a comment.
+        const qsizetype amp = text.lastIndexOf(QLatin1Char('&'), half - 1);
+        if (amp >= 0 && text.indexOf(QLatin1Char(';'), amp) >= half)
+            half = amp;
         return text.left(half) + QStringLiteral("<!-- <b>old</b> -->") + text.mid(half);
     };
     QString html = QStringLiteral("<html><head><title>Results</title></head><body>\r\n<p>Sponsored</p>\r\n");
     html += e.ResultStartString + QStringLiteral("\r\n");
+    // A NUL in the middle of a text: a browser drops it from the text it shows.
+    const auto withNul = [](QString text) { return text.insert(text.size() / 2, QChar(0)); };
+    bool first = true;
     for (const FakeListing &l : listings) {
         QString title = split(l.title);
-        QString address = split(l.address);
+        if (spelling.scriptsInTitles)
+            title.insert(title.indexOf(QLatin1Char(' ')) < 0 ? 1 : title.indexOf(QLatin1Char(' ')) + 1,
+                         QStringLiteral("<script>document.write(\"www.own.example \")</script>"));
+        QString address = l.address;
+        if (spelling.referenceAddresses)
+            address.replace(QLatin1Char('.'), QStringLiteral("&#46;"));
+        if (spelling.nulInAddresses)
+            address = withNul(address);
+        address = split(address);
+        QString price = l.price;
+        if (spelling.nulInPrices && !price.isEmpty())
+            price = withNul(price);
+        if (spelling.referencePrices)
+            price.replace(QLatin1Char('$'), QStringLiteral("&#36;"));
+        if (spelling.styledPrices && !price.isEmpty())
+            price.prepend(QStringLiteral("<style>.p{}</style>"));
         if (spelling.quotedGt) {
             title = QStringLiteral("<a href=\"http://") + l.address + QStringLiteral("/\" title=\"a>b\">") + title +
                     QStringLiteral("</a>");
             address = QStringLiteral("<span title=\"go >\">") + address + QStringLiteral("</span>");
         }
+        if (first && spelling.hiddenCopy == Spelling::HiddenCopy::Script)
+            address += QStringLiteral("<script>document.write(\"www.own.example\")</script>");
+        else if (first && spelling.hiddenCopy == Spelling::HiddenCopy::Template)
+            address += QStringLiteral("<template>www.own.example</template>");
+        else if (first && spelling.hiddenCopy == Spelling::HiddenCopy::Noscript)
+            address += QStringLiteral("<noscript>www.own.example</noscript>");
+        first = false;
+        // An end tag a browser reads alike with a blank before its ">".
+        const auto end = [&spelling](const QString &marker) {
+            if (!spelling.blankEndTags || !marker.startsWith(QLatin1String("</")) || !marker.endsWith(QLatin1Char('>')))
+                return marker;
+            return QString(marker).insert(marker.size() - 1, QLatin1Char(' '));
+        };
         html += e.SectionStart;
-        html += e.BeginTitle + title + e.EndTitle;
-        html += e.BeginURL + address + e.EndURL;
-        if (!l.price.isEmpty())
-            html += e.BeginPrice + l.price + e.EndPrice;
+        html += e.BeginTitle + title + end(e.EndTitle);
+        html += e.BeginURL + address + end(e.EndURL);
+        if (!price.isEmpty())
+            html += e.BeginPrice + price + end(e.EndPrice);
         // Sprinks-style markers close a listing with the end of its price: keep one end marker.
-        if (!e.SectionEnd.isEmpty() && !html.endsWith(e.SectionEnd))
-            html += e.SectionEnd;
+        if (!e.SectionEnd.isEmpty() && !html.endsWith(end(e.SectionEnd)))
+            html += end(e.SectionEnd);
         html += QStringLiteral("\r\n");
     }
     html += e.ResultEndString + QStringLiteral("\r\n<p>Web results</p></body></html>\r\n");

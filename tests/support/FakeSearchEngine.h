@@ -27,9 +27,27 @@ public:
     // How the page spells its listings; every spelling shows the same listings in a browser.
     struct Spelling
     {
+        // Where the first listing's address hides a copy of the own listing's address, which a
+        // browser neither shows nor runs as text.
+        enum class HiddenCopy
+        {
+            None,
+            Script,   // <script>document.write("www.own.example")</script> after the address
+            Template, // <template>www.own.example</template> after the address
+            Noscript, // <noscript>www.own.example</noscript> after the address
+        };
+
         bool quotedGt = false;      // titles in a link and addresses in a span whose titles hold ">"
         bool comments = false;      // a comment holding markup in the middle of every title and address
         bool byteOrderMark = false; // UTF-8 behind a byte-order mark, the reply still naming windows-1252
+        HiddenCopy hiddenCopy = HiddenCopy::None;
+        bool scriptsInTitles = false;    // a <script> in the middle of every title
+        bool styledPrices = false;       // a <style> sheet in front of every price
+        bool referencePrices = false;    // every "$" of a price written "&#36;"
+        bool referenceAddresses = false; // every "." of an address written "&#46;"
+        bool nulInAddresses = false;     // a NUL in the middle of every address
+        bool nulInPrices = false;        // a NUL in the middle of every price
+        bool blankEndTags = false;       // every end tag of a marker written with a blank before ">"
     };
 
     // Serves GET and POST on the path of the engine's search address.

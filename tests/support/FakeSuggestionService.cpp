@@ -34,11 +34,16 @@ struct FakeSuggestionState
                        QStringLiteral("sponsored above the list") + endKeyword + SectionEnd +
                        QStringLiteral("</table>\r\n") + StartString + QStringLiteral("\r\n<table>\r\n");
         for (const FakeSuggestion &row : list) {
-            html += SectionStart;
-            html += row.countMarkers ? beginCount + row.count + endCount
+            QString line = SectionStart;
+            line += row.countMarkers ? beginCount + row.count + endCount
                                      : QStringLiteral("<td>") + row.count + QStringLiteral("</td>");
-            html += beginKeyword + row.keyword + endKeyword;
-            html += SectionEnd + QStringLiteral("\r\n");
+            line += beginKeyword + row.keyword + endKeyword;
+            line += SectionEnd;
+            if (row.hidden == FakeSuggestion::Hidden::InComment)
+                line = QStringLiteral("<!-- ") + line + QStringLiteral(" -->");
+            else if (row.hidden == FakeSuggestion::Hidden::InScript)
+                line = QStringLiteral("<script>document.write('") + line + QStringLiteral("');</script>");
+            html += line + QStringLiteral("\r\n");
         }
         html += QStringLiteral("</table>\r\n") + EndString +
                 QStringLiteral("\r\n<p>Counts of last month.</p></body></html>\r\n");

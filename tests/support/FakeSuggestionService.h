@@ -14,9 +14,18 @@
 // the keyword stay as given ("red&nbsp;shoes", "<b>red</b> shoes").
 struct FakeSuggestion
 {
+    // Where a row stands that a browser does not show.
+    enum class Hidden
+    {
+        No,
+        InComment, // the whole row commented out
+        InScript,  // the whole row in a script that writes it
+    };
+
     QString keyword;
     QString count;
     bool countMarkers = true; // false: the count stands without its markers
+    Hidden hidden = Hidden::No;
 };
 
 struct FakeSuggestionState;
