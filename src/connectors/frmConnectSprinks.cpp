@@ -5,7 +5,6 @@
 #include "PageText.h"
 #include "data/DataText.h"
 #include "data/modCommon.h"
-#include "net/FormEncoding.h"
 #include "net/HtmlScanner.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
@@ -265,7 +264,7 @@ bool frmConnectSprinks::SentBidsToServer()
             const QString body = QStringLiteral("overrideAction=Submit%20all%20bid%20changes&") +
                                  toolkit().CreatePostStringFromCollection(batch, m_listing.sPageFieldName,
                                                                           QStringLiteral("1"), QString(), QString()) +
-                                 QStringLiteral("&page=") + formencoding::formEncode(page) +
+                                 QStringLiteral("&page=") + toolkit().EncodeFormValue(page) +
                                  QStringLiteral("&page_max=50");
             const QString reply = PostToServer(address, body);
             if (reply.isEmpty() || !GetPageKeywordBids(reply, page))

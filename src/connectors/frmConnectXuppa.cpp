@@ -6,7 +6,6 @@
 #include "PageText.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
-#include "net/FormEncoding.h"
 #include "net/HtmlScanner.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
@@ -266,7 +265,7 @@ bool frmConnectXuppa::SentBidsToServer()
             const QString body = toolkit().CreatePostStringFromCollection(*fields, m_listing.sPageFieldName,
                                                                           QString::number(b), QString(), QString()) +
                                  QStringLiteral("&update_bid=Update%20Bids&owner=") +
-                                 formencoding::formEncode(account->UserName()) + QStringLiteral("&total_num=") +
+                                 toolkit().EncodeFormValue(account->UserName()) + QStringLiteral("&total_num=") +
                                  QString::number(batch.count() + 1);
             const QString reply = PostToServer(address, body);
             // Batches posted before stay posted.

@@ -4,6 +4,7 @@
 #include "AmountText.h"
 #include "EngineNames.h"
 #include "RegistryAPI.h"
+#include "WebAddress.h"
 #include "platform/AppPaths.h"
 #include "platform/DocumentOpener.h"
 #include "platform/ErrorLog.h"
@@ -210,10 +211,7 @@ QUrl webAddress(const QString &target)
     // Tolerant, as a browser is: advertisers' addresses often carry blanks or braces unencoded.
     // Only the scheme and the host decide what may be opened.
     const QUrl url(text, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
-        return url;
-    return {};
+    return webaddress::fetchable(url) ? url : QUrl();
 }
 
 // A file the program wrote (program and machine-wide folders) or installed.

@@ -1,6 +1,7 @@
 #include "EngineDataDownload.h"
 
 #include "data/RegistryAPI.h"
+#include "data/WebAddress.h"
 #include "data/modCommon.h"
 #include "platform/AppPaths.h"
 #include "platform/Cp1252.h"
@@ -30,11 +31,11 @@ QString downloadUrl(QString *error)
 {
     const QString value = server();
     const QUrl url(value, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
     QString why;
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    const webaddress::Check check = webaddress::check(url);
+    if (check == webaddress::Check::NotWeb)
         why = QStringLiteral("the engine data server is no http or https address");
-    else if (url.host().isEmpty())
+    else if (check == webaddress::Check::NoHost)
         why = QStringLiteral("the engine data server names no host");
     else if (!url.userInfo().isEmpty() || (!url.path().isEmpty() && url.path() != QLatin1String("/")) ||
              url.hasQuery() || url.hasFragment())
@@ -45,7 +46,7 @@ QString downloadUrl(QString *error)
         return QString();
     }
     QUrl file;
-    file.setScheme(scheme);
+    file.setScheme(url.scheme().toLower());
     file.setHost(url.host());
     file.setPort(url.port());
     file.setPath(kPath);

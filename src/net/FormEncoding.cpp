@@ -1,12 +1,12 @@
 #include "FormEncoding.h"
 
-#include "platform/Cp1252.h"
+#include "net/PageEncoding.h"
 
 namespace {
-QString encode(QStringView text, const char *blank)
+QString encode(QStringView text, const QByteArray &encoding, const char *blank)
 {
     static const char hex[] = "0123456789ABCDEF";
-    const QByteArray bytes = cp1252::encode(text);
+    const QByteArray bytes = pageencoding::encodeForForm(text, encoding);
     QString out;
     out.reserve(bytes.size() * 3);
     for (const char ch : bytes) {
@@ -27,13 +27,13 @@ QString encode(QStringView text, const char *blank)
 } // namespace
 
 namespace formencoding {
-QString formEncode(QStringView text)
+QString formEncode(QStringView text, const QByteArray &encoding)
 {
-    return encode(text, "%20");
+    return encode(text, encoding, "%20");
 }
 
-QString queryEncode(QStringView text)
+QString queryEncode(QStringView text, const QByteArray &encoding)
 {
-    return encode(text, "+");
+    return encode(text, encoding, "+");
 }
 } // namespace formencoding

@@ -1,17 +1,16 @@
 #include "HttpControl.h"
 
+#include "data/WebAddress.h"
 #include "data/modCommon.h"
 #include "net/BlockingDepth.h"
 #include "net/HttpConnection.h"
 #include "net/HttpWire.h"
-#include "platform/Cp1252.h"
+#include "net/PageEncoding.h"
 
 #include <QEventLoop>
 #include <QLocale>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <utility>
@@ -111,13 +110,6 @@ QString describe(QNetworkReply::NetworkError e)
     }
 }
 
-QString charsetOf(const QByteArray &contentType)
-{
-    static const QRegularExpression re(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(QString::fromLatin1(contentType));
-    return m.hasMatch() ? m.captured(1).toLower() : QString();
-}
 } // namespace
 
 HttpControl::HttpControl(QObject *parent)
@@ -161,7 +153,9 @@ bool HttpControl::get()
 
 bool HttpControl::post(const QString &postString)
 {
-    return start("POST", cp1252::encode(postString));
+    // The post string comes percent-encoded in its page's encoding (formencoding); a character
+    // left in it as it is goes in the encoding of the page last read, as that page's form would.
+    return start("POST", pageencoding::encodeForForm(postString, m_pageEncoding));
 }
 
 void HttpControl::abort()
@@ -204,6 +198,7 @@ bool HttpControl::start(const QByteArray &verb, const QByteArray &payload)
     m_body.clear();
     m_raw.clear();
     m_contentType.clear();
+    m_pageEncoding = pageencoding::kWindows1252;
     m_httpStatus = 0;
     m_error = QNetworkReply::NoError;
     m_errorText.clear();
@@ -214,8 +209,7 @@ bool HttpControl::start(const QByteArray &verb, const QByteArray &payload)
 
     const QUrl url(m_url.trimmed());
     m_requestHostPath = url.host() + url.path();
-    const QString scheme = url.scheme().toLower();
-    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+    if (!webaddress::fetchable(url))
         return refuse(QNetworkReply::ProtocolUnknownError, describe(QNetworkReply::ProtocolUnknownError));
 
     const QNetworkProxy previousProxy = m_transferProxy;
@@ -414,14 +408,12 @@ void HttpControl::nextStep(const httpwire::ResponseReader &reader)
         return;
     }
     const QUrl target = m_stepUrl.resolved(QUrl::fromEncoded(reader.header("Location")));
-    const QString scheme = target.scheme().toLower();
-    if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        target.host().isEmpty()) {
+    if (!webaddress::fetchable(target)) {
         failTransfer(QNetworkReply::ProtocolUnknownError, describe(QNetworkReply::ProtocolUnknownError));
         return;
     }
     if (m_stepUrl.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
-        scheme == QLatin1String("http")) {
+        target.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0) {
         failTransfer(QNetworkReply::InsecureRedirectError, describe(QNetworkReply::InsecureRedirectError));
         return;
     }
@@ -549,32 +541,29 @@ void HttpControl::setState(int state)
     emit stateChanged(state);
 }
 
-QString HttpControl::decodeBody() const
+// The encoding a browser would read the page in: its byte-order mark, else the charset the reply
+// names when that is a label browsers know, else the charset a <meta> among its first 1,024 bytes
+// declares, else Windows-1252. The one rule for every reader of a reply.
+QString HttpControl::decodeBody()
 {
-    // A byte-order mark decides the encoding, whatever charset the reply names, as browsers read
-    // a page.
     struct Mark
     {
         QByteArrayView bytes;
-        QStringConverter::Encoding encoding;
+        const QByteArray &encoding;
     };
-    static constexpr Mark marks[] = {{"\xEF\xBB\xBF", QStringConverter::Utf8},
-                                     {"\xFE\xFF", QStringConverter::Utf16BE},
-                                     {"\xFF\xFE", QStringConverter::Utf16LE}};
+    static const QByteArray utf16be = QByteArrayLiteral("UTF-16BE");
+    static const QByteArray utf16le = QByteArrayLiteral("UTF-16LE");
+    const Mark marks[] = {{"\xEF\xBB\xBF", pageencoding::kUtf8}, {"\xFE\xFF", utf16be}, {"\xFF\xFE", utf16le}};
     for (const Mark &mark : marks) {
         if (m_raw.startsWith(mark.bytes)) {
-            QStringDecoder decoder(mark.encoding);
-            return decoder.decode(QByteArrayView(m_raw).sliced(mark.bytes.size()));
+            m_pageEncoding = mark.encoding;
+            return pageencoding::decode(QByteArrayView(m_raw).sliced(mark.bytes.size()), m_pageEncoding);
         }
     }
-    const QString charset = charsetOf(m_contentType);
-    static const QStringList cp1252Names = {QStringLiteral("windows-1252"), QStringLiteral("cp1252"),
-                                            QStringLiteral("x-cp1252"),     QStringLiteral("iso-8859-1"),
-                                            QStringLiteral("latin1"),       QStringLiteral("us-ascii")};
-    if (!charset.isEmpty() && !cp1252Names.contains(charset)) {
-        QStringDecoder decoder(charset.toLatin1().constData());
-        if (decoder.isValid())
-            return decoder.decode(m_raw);
-    }
-    return cp1252::decode(m_raw);
+    m_pageEncoding = pageencoding::ofContentType(m_contentType);
+    if (m_pageEncoding.isEmpty())
+        m_pageEncoding = pageencoding::prescan(m_raw);
+    if (m_pageEncoding.isEmpty())
+        m_pageEncoding = pageencoding::kWindows1252;
+    return pageencoding::decode(m_raw, m_pageEncoding);
 }

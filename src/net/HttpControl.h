@@ -84,9 +84,13 @@ public:
 
     bool busy() const { return m_busy; }
     int state() const { return m_state; }
-    // The reply body of the last transfer, decoded by its byte-order mark, else by the charset the
-    // reply names, else as Windows-1252.
+    // The reply body of the last transfer, decoded as a browser decodes it: by its byte-order mark,
+    // else by the charset the reply names, else by the charset its <meta> declares, else as
+    // Windows-1252.
     QString body() const { return m_body; }
+    // The encoding body() was read in, by the Encoding standard's name ("UTF-8", "windows-1252"):
+    // a form of that page goes back in it (formencoding).
+    QByteArray pageEncoding() const { return m_pageEncoding; }
     // The HTTP status of the last reply; 0 when none came.
     int httpStatus() const { return m_httpStatus; }
     // The transport outcome of the last transfer: NoError when a reply came, whatever its status.
@@ -127,7 +131,7 @@ private:
     void finish(bool replied);
     void setState(int state);
     void fail(QNetworkReply::NetworkError error, const QString &description);
-    QString decodeBody() const;
+    QString decodeBody();
     QString where() const;
 
     QNetworkCookieJar *m_cookies = nullptr;
@@ -160,6 +164,7 @@ private:
     QString m_body;
     QByteArray m_raw;
     QByteArray m_contentType;
+    QByteArray m_pageEncoding = QByteArrayLiteral("windows-1252");
     int m_httpStatus = 0;
     QNetworkReply::NetworkError m_error = QNetworkReply::NoError;
     QString m_errorText;

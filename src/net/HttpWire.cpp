@@ -410,8 +410,10 @@ Decoding decodeContent(const QByteArray &contentEncoding, qint64 maxBody, QByteA
             windowBits = 15 + 16;
         else if (*it == "deflate")
             windowBits = zlibWrapped(*body) ? 15 : -15;
-        else
+        else if (*it == "br" || *it == "zstd" || *it == "compress" || *it == "x-compress")
             return Decoding::NotAskedFor;
+        else
+            continue; // a label browsers do not know ("none", "UTF-8") names no coding to them
         QByteArray decoded;
         const Decoding outcome = inflateAll(*body, windowBits, maxBody, &decoded);
         if (outcome != Decoding::Done)

@@ -112,12 +112,13 @@ enum class Decoding
     CutShort,    // the compressed stream stops before its end
     Damaged,     // the compressed stream does not decode
     TooLarge,    // it decodes past the limit
-    NotAskedFor, // a coding this reader does not know
+    NotAskedFor, // a compression this reader cannot undo: br, zstd, compress
 };
 
-// Decodes `body` in place by the Content-Encoding value (gzip, deflate in either form, identity;
-// several in the order applied). Each compressed stream must reach its own end. An empty body
-// stays empty.
+// Decodes `body` in place by the Content-Encoding value (gzip or x-gzip, deflate in either form,
+// identity; several in the order applied). Each compressed stream must reach its own end. A label
+// browsers do not know ("none", "UTF-8") counts as no coding, as they read it. An empty body stays
+// empty.
 Decoding decodeContent(const QByteArray &contentEncoding, qint64 maxBody, QByteArray *body);
 
 } // namespace httpwire

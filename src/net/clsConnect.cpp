@@ -1,6 +1,7 @@
 #include "clsConnect.h"
 
 #include "data/EngineNames.h"
+#include "data/WebAddress.h"
 #include "data/clsKeywords.h"
 #include "data/modCommon.h"
 #include "net/FormEncoding.h"
@@ -166,15 +167,9 @@ QString clsConnect::GetRankingElement(QStringView text, const QString &sSTART, c
 
 QString clsConnect::FormatURL(const QString &sURL, const QString &sHttpCtlURL) const
 {
-    if (sURL.isEmpty())
-        return {};
-    const qsizetype schemeEnd = sHttpCtlURL.indexOf(QStringLiteral("://"), 0, CI);
-    const QString scheme = schemeEnd < 0 ? QStringLiteral("https://") : sHttpCtlURL.left(schemeEnd + 3);
-    if (sURL.startsWith(QLatin1Char('/')))
-        return scheme + GetHostFromURL(sHttpCtlURL) + sURL;
-    if (sURL.startsWith(QStringLiteral("http"), CI))
-        return sURL;
-    return scheme + GetURLFolder(sHttpCtlURL) + QLatin1Char('/') + sURL;
+    // As a browser resolves it: a query-only link keeps the page's path, and a last segment without
+    // "." is the page's name, not a folder.
+    return webaddress::resolved(sURL, sHttpCtlURL);
 }
 
 FieldCollectionPtr clsConnect::GetLoginFormFields(const QString &sLoginContent, QString &sActionURL) const
@@ -344,13 +339,12 @@ QString clsConnect::CreatePostStringFromCollection(const FieldCollection &colFie
                                                    const QString &sFieldValue1, const QString &sFieldname2,
                                                    const QString &sFieldValue2) const
 {
-    using formencoding::formEncode;
     QString post;
-    const auto append = [&post](const QString &name, const QString &value) {
+    const auto append = [this, &post](const QString &name, const QString &value) {
         post += QLatin1Char('&');
-        post += formEncode(name);
+        post += EncodeFormValue(name);
         post += QLatin1Char('=');
-        post += formEncode(value);
+        post += EncodeFormValue(value);
     };
     for (const auto &entry : colField) {
         const clsField &f = *entry.record;
@@ -372,6 +366,11 @@ QString clsConnect::CreatePostStringFromCollection(const FieldCollection &colFie
     if (post.endsWith(QLatin1Char('&')))
         post.chop(1);
     return post;
+}
+
+QString clsConnect::EncodeFormValue(QStringView text) const
+{
+    return formencoding::formEncode(text, m_formEncoding);
 }
 
 void clsConnect::SetHttpProperties(HttpControl &HttpAutoBid, const QString &sURL) const

@@ -42,6 +42,12 @@ public:
     void setValueStart(const QString &v) { m_valueStart = v; }
     QString EngineName() const { return m_engineName; }
     void setEngineName(const QString &v) { m_engineName = v; }
+    // The encoding of the page whose forms are posted next (HttpControl::pageEncoding), in which
+    // every name and value of a form post goes; Windows-1252 until a page says otherwise.
+    void setFormEncoding(const QByteArray &encoding) { m_formEncoding = encoding; }
+    QByteArray formEncoding() const { return m_formEncoding; }
+    // A name or value of a form post, percent-encoded in the form encoding, a blank as "%20".
+    QString EncodeFormValue(QStringView text) const;
 
     // From the start marker (included) to the end marker (excluded), trimmed; sSection keeps
     // only what follows the end marker. Both markers must be found, else "" and sSection stays.
@@ -55,7 +61,8 @@ public:
     // The text strictly between the markers, trimmed. The text after a whole start tag begins past
     // its ">"; after the beginning of one (a marker without ">"), just after the tag's name.
     QString GetRankingElement(QStringView text, const QString &sSTART, const QString &sEnd) const;
-    // The link made absolute against the address of the page it came from.
+    // The link made absolute against the address of the page it came from, as a browser resolves it
+    // (webaddress::resolved); "" for an empty link.
     QString FormatURL(const QString &sURL, const QString &sHttpCtlURL) const;
     // The login form's input fields in page order, or null when the form is not on the page;
     // sActionURL receives the form's action address.
@@ -72,8 +79,8 @@ public:
     // The address of the link that ends at the next-page text, or "".
     QString getNextURL(QStringView page, const QString &sNextPage1) const;
     // The form post of the fields, with the user name and password put in place of the values of
-    // the two named inputs. Every name and value is encoded from Windows-1252 bytes, a blank as
-    // "%20", so any character arrives as typed.
+    // the two named inputs. Every name and value is encoded as EncodeFormValue encodes it, so any
+    // character arrives as a browser would send it from the page.
     QString CreatePostStringFromCollection(const FieldCollection &colField, const QString &sFieldName1,
                                            const QString &sFieldValue1, const QString &sFieldname2,
                                            const QString &sFieldValue2) const;
@@ -108,4 +115,5 @@ private:
     QString m_nameStart;
     QString m_valueStart;
     QString m_engineName;
+    QByteArray m_formEncoding = QByteArrayLiteral("windows-1252");
 };

@@ -1,5 +1,7 @@
 #include "AddressChecks.h"
 
+#include "data/WebAddress.h"
+
 #include <QUrl>
 
 namespace mainwindowstate {
@@ -12,9 +14,7 @@ bool engineAddressAccepted(const QString &address)
     if (dot < 9 || scheme < 4)
         return false;
     // The address comes from a downloaded file: only a web page is opened.
-    const QUrl url(address, QUrl::StrictMode);
-    const QString kind = url.scheme().toLower();
-    return url.isValid() && (kind == QLatin1String("http") || kind == QLatin1String("https")) && !url.host().isEmpty();
+    return webaddress::fetchable(QUrl(address, QUrl::StrictMode));
 }
 
 QString competitorSiteAddress(const QString &text)

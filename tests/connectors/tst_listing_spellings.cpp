@@ -221,6 +221,8 @@ private slots:
     void aReadWhoseEveryRowIsRefusedIsPartial();
     void keywordsWrittenInReferencesKeepTheirSettings_data();
     void keywordsWrittenInReferencesKeepTheirSettings();
+    void aUtf8PageNamedInMetaKeepsStoredKeywords_data();
+    void aUtf8PageNamedInMetaKeepsStoredKeywords();
 };
 
 void tst_listing_spellings::readUpdateReadBack_data()
@@ -279,6 +281,20 @@ void tst_listing_spellings::readUpdateReadBack_data()
         {"handlers and data attributes naming other addresses", with([](Spelling &s) { s.scriptedAddresses = true; }),
          plainKeywords(), false},
         {"keywords named like the heading's columns", Spelling(), headingWordKeywords() + plainKeywords(), false},
+        {"UTF-8 named by <meta charset> only",
+         with([](Spelling &s) { s.metaCharset = fakesite::MetaCharset::Charset; }), specialKeywords() + plainKeywords(),
+         false},
+        {"UTF-8 named by <meta http-equiv> only",
+         with([](Spelling &s) { s.metaCharset = fakesite::MetaCharset::HttpEquiv; }),
+         specialKeywords() + plainKeywords(), false},
+        {"pager links as their query alone",
+         with([](Spelling &s) { s.relativeLinks = fakesite::RelativeLinks::QueryOnly; }), plainKeywords(), false},
+        {"pager links as their last segment",
+         with([](Spelling &s) { s.relativeLinks = fakesite::RelativeLinks::SegmentOnly; }), plainKeywords(), false},
+        {"pager links up a folder and down again",
+         with([](Spelling &s) { s.relativeLinks = fakesite::RelativeLinks::DotDot; }), plainKeywords(), false},
+        {"pager links without a scheme",
+         with([](Spelling &s) { s.relativeLinks = fakesite::RelativeLinks::SchemeRelative; }), plainKeywords(), false},
         {"every spelling at once", all, specialKeywords() + headingWordKeywords() + plainKeywords(), false},
     };
     for (const QString &engine : kEngines) {
@@ -345,6 +361,60 @@ void tst_listing_spellings::readUpdateReadBack()
     // A totals row is passed over with its log line, never taken for a keyword.
     QCOMPARE(e->errorLog().contains(e->formName() + QStringLiteral("_RetrieveKeywordAndField: the row \"Totals\"")),
              spelling.summaryRow);
+}
+
+void tst_listing_spellings::aUtf8PageNamedInMetaKeepsStoredKeywords_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<Spelling>("spelling");
+    Spelling charset;
+    charset.metaCharset = fakesite::MetaCharset::Charset;
+    Spelling httpEquiv;
+    httpEquiv.metaCharset = fakesite::MetaCharset::HttpEquiv;
+    for (const QString &engine : kEngines) {
+        QTest::addRow("%s, meta charset", qPrintable(engine)) << engine << charset;
+        QTest::addRow("%s, meta http-equiv", qPrintable(engine)) << engine << httpEquiv;
+    }
+}
+
+// A page in UTF-8 that names its charset only in <meta> reads as a browser shows it: the stored
+// keyword is the one read and keeps the settings the user gave it, its bid reaches it, and the
+// forms' values go back as the page had them.
+void tst_listing_spellings::aUtf8PageNamedInMetaKeepsStoredKeywords()
+{
+    QFETCH(QString, engine);
+    QFETCH(Spelling, spelling);
+    const std::unique_ptr<Engine> e = makeEngine(engine);
+    QVERIFY(e->ok());
+    e->site().setSpelling(spelling);
+    const QString cafe = QStringLiteral("caf\u00e9 cr\u00e8me");
+    e->site().setKeywords(
+        {kw(cafe, QStringLiteral("0.25"), QStringLiteral("6"), QStringLiteral("0.94")),
+         kw(QStringLiteral("keyword 1"), QStringLiteral("0.11"), QStringLiteral("1"), QStringLiteral("1.11"))});
+    e->prepare(true);
+    auto stored = KeywordPtr::create();
+    stored->setKeyword(cafe);
+    stored->setMaxBid(QStringLiteral("2.50"));
+    stored->setBidTo(QStringLiteral("2"));
+    e->keywords().add(stored, cafe);
+
+    QVERIFY(e->run(QStringLiteral("GetBids")));
+    QCOMPARE(e->last().code, 0);
+    QCOMPARE(keywordTexts(e->keywords()), QStringList({cafe, QStringLiteral("keyword 1")}));
+    QCOMPARE(e->keywords().item(cafe), stored);
+    QCOMPARE(stored->MaxBid(), QStringLiteral("2.50"));
+    QCOMPARE(stored->BidTo(), QStringLiteral("2"));
+    QCOMPARE(stored->CurBid(), QStringLiteral("0.25"));
+
+    stored->setNewBid(QStringLiteral("0.35"));
+    QVERIFY(e->run(QStringLiteral("Update")));
+    QCOMPARE(e->last().code, 0);
+    QCOMPARE(e->site().bidOf(cafe), QStringLiteral("0.35"));
+    // The sign-in form's hidden "caf\u00e9" goes back in the page's UTF-8 bytes.
+    const QList<FakeHttpRequest> signIns = e->site().http().requestsTo("/login/submit");
+    QVERIFY(!signIns.isEmpty());
+    for (const FakeHttpRequest &request : signIns)
+        QVERIFY2(request.body.contains("note=caf%C3%A9"), request.body.constData());
 }
 
 void tst_listing_spellings::newBidThatIsNoAmountKeepsTheBidRead_data()

@@ -1,5 +1,6 @@
 #include "FakeHttpServer.h"
 #include "TestEnvironment.h"
+#include "net/FormEncoding.h"
 #include "net/HttpControl.h"
 
 #include <QSignalSpy>
@@ -31,6 +32,8 @@ private slots:
     void postSendsFormBody();
     void bodyCharset_data();
     void bodyCharset();
+    void formGoesBackInItsPageEncoding_data();
+    void formGoesBackInItsPageEncoding();
     void errorStatusKeepsBody_data();
     void errorStatusKeepsBody();
     void onlyHttpIsFetched_data();
@@ -136,26 +139,75 @@ void tst_http_transfer::bodyCharset_data()
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QByteArray>("encoding");
     const QString euroPound = QString(QChar(0x20AC)) + QChar(0xA3);
-    QTest::addRow("no charset is Windows-1252") << QByteArray("text/html") << QByteArray("\x80\xA3") << euroPound;
-    QTest::addRow("no content type") << QByteArray() << QByteArray("\x80\xA3") << euroPound;
+    const QByteArray cp1252 = "windows-1252";
+    const QByteArray utf8 = "UTF-8";
+    QTest::addRow("no charset is Windows-1252")
+        << QByteArray("text/html") << QByteArray("\x80\xA3") << euroPound << cp1252;
+    QTest::addRow("no content type") << QByteArray() << QByteArray("\x80\xA3") << euroPound << cp1252;
     QTest::addRow("iso-8859-1 read as Windows-1252")
-        << QByteArray("text/html; charset=ISO-8859-1") << QByteArray("\x80\xA3") << euroPound;
+        << QByteArray("text/html; charset=ISO-8859-1") << QByteArray("\x80\xA3") << euroPound << cp1252;
     QTest::addRow("utf-8") << QByteArray("text/html; charset=\"utf-8\"") << QByteArray("\xE2\x82\xAC\xC2\xA3")
-                           << euroPound;
+                           << euroPound << utf8;
     QTest::addRow("unknown charset falls back")
-        << QByteArray("text/html; charset=x-nothing") << QByteArray("\x80\xA3") << euroPound;
+        << QByteArray("text/html; charset=x-nothing") << QByteArray("\x80\xA3") << euroPound << cp1252;
     // A byte-order mark decides, whatever the reply names, and is no part of the text.
     QTest::addRow("utf-8 mark, no charset")
-        << QByteArray("text/html") << QByteArray("\xEF\xBB\xBF\xE2\x82\xAC\xC2\xA3") << euroPound;
+        << QByteArray("text/html") << QByteArray("\xEF\xBB\xBF\xE2\x82\xAC\xC2\xA3") << euroPound << utf8;
     QTest::addRow("utf-8 mark, Windows-1252 named")
-        << QByteArray("text/html; charset=windows-1252") << QByteArray("\xEF\xBB\xBF\xE2\x82\xAC\xC2\xA3") << euroPound;
-    QTest::addRow("utf-16le mark") << QByteArray("text/html") << QByteArray("\xFF\xFE\xAC\x20\xA3\x00", 6) << euroPound;
+        << QByteArray("text/html; charset=windows-1252") << QByteArray("\xEF\xBB\xBF\xE2\x82\xAC\xC2\xA3") << euroPound
+        << utf8;
+    QTest::addRow("utf-16le mark") << QByteArray("text/html") << QByteArray("\xFF\xFE\xAC\x20\xA3\x00", 6) << euroPound
+                                   << QByteArray("UTF-16LE");
     QTest::addRow("utf-16be mark, utf-8 named")
-        << QByteArray("text/html; charset=utf-8") << QByteArray("\xFE\xFF\x20\xAC\x00\xA3", 6) << euroPound;
+        << QByteArray("text/html; charset=utf-8") << QByteArray("\xFE\xFF\x20\xAC\x00\xA3", 6) << euroPound
+        << QByteArray("UTF-16BE");
     QTest::addRow("a mark's bytes later in the body are text")
         << QByteArray("text/html") << QByteArray("\x80\xEF\xBB\xBF")
-        << QString(QChar(0x20AC)) + QChar(0xEF) + QChar(0xBB) + QChar(0xBF);
+        << QString(QChar(0x20AC)) + QChar(0xEF) + QChar(0xBB) + QChar(0xBF) << cp1252;
+
+    // Without a mark or a charset named in the reply, a <meta> among the first 1,024 bytes decides,
+    // found as a browser's prescan finds it.
+    const QByteArray cafe = "caf\xC3\xA9 cr\xC3\xA8me";
+    const auto page = [&cafe](const QByteArray &head) -> QByteArray { return head + cafe; };
+    const auto shown = [](const QByteArray &head, const QString &text) -> QString {
+        return QString::fromLatin1(head) + text;
+    };
+    const QString read = QStringLiteral("caf\u00e9 cr\u00e8me");
+    const QString misread = QStringLiteral("caf\u00c3\u00a9 cr\u00c3\u00a8me");
+    const QList<std::pair<const char *, QByteArray>> utf8Heads = {
+        {"meta charset", "<html><head><meta charset=\"utf-8\"></head>"},
+        {"meta http-equiv", "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"},
+        {"meta content first, http-equiv after", "<meta content='text/html;charset=UTF-8' HTTP-EQUIV='content-type'>"},
+        {"meta spelled otherwise", "<META\r\n Charset = 'UTF-8' >"},
+        {"meta after a tag holding \">\" in a value", "<div title=\"a>b\"><meta charset=utf8>"},
+        {"meta after a comment", "<!-- <meta charset=\"windows-1251\"> --><meta charset=\"utf-8\">"},
+        {"meta names utf-16", "<meta charset=\"utf-16le\">"},
+    };
+    for (const auto &[name, head] : utf8Heads)
+        QTest::addRow("%s", name) << QByteArray("text/html") << page(head) << shown(head, read) << utf8;
+    QTest::addRow("unknown charset named, meta decides")
+        << QByteArray("text/html; charset=x-nothing") << page("<meta charset=\"utf-8\">")
+        << shown("<meta charset=\"utf-8\">", read) << utf8;
+    const QList<std::pair<const char *, QByteArray>> ignoredHeads = {
+        {"content without http-equiv", "<meta content=\"text/html; charset=utf-8\">"},
+        {"meta in a comment", "<!-- <meta charset=\"utf-8\"> -->"},
+        {"meta in another tag's value", "<div title='<meta charset=\"utf-8\">'>"},
+        {"meta past the first 1,024 bytes", QByteArray(1024, ' ') + "<meta charset=\"utf-8\">"},
+        {"meta cut off at 1,024 bytes", QByteArray(1000, ' ') + "<meta name=\"x\" charset=\"utf-8\">"},
+        {"meta names no known label", "<meta charset=\"utf-9\">"},
+    };
+    for (const auto &[name, head] : ignoredHeads)
+        QTest::addRow("%s", name) << QByteArray("text/html") << page(head) << shown(head, misread) << cp1252;
+    QTest::addRow("charset named beats meta")
+        << QByteArray("text/html; charset=windows-1252") << page("<meta charset=\"utf-8\">")
+        << shown("<meta charset=\"utf-8\">", misread) << cp1252;
+    QTest::addRow("mark beats meta") << QByteArray("text/html") << "\xEF\xBB\xBF" + page("<meta charset=\"koi8-r\">")
+                                     << shown("<meta charset=\"koi8-r\">", read) << utf8;
+    QTest::addRow("meta names windows-1251")
+        << QByteArray("text/html") << QByteArray("<meta charset=\"cp1251\">\xCF\xF0\xE8")
+        << QStringLiteral("<meta charset=\"cp1251\">\u041f\u0440\u0438") << QByteArray("windows-1251");
 }
 
 void tst_http_transfer::bodyCharset()
@@ -163,12 +215,46 @@ void tst_http_transfer::bodyCharset()
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
+    QFETCH(QByteArray, encoding);
     m_server->route("GET", "/page", FakeHttpResponse::ok(bytes, contentType));
     HttpControl http;
     http.setTimeOut(5000);
     http.setUrl(m_server->url(QStringLiteral("/page")));
     QVERIFY(http.get());
     QCOMPARE(http.body(), expected);
+    QCOMPARE(http.pageEncoding(), encoding);
+}
+
+void tst_http_transfer::formGoesBackInItsPageEncoding_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("posted");
+    // A hidden value "caf\u00e9" goes back as the page had it; a character the page's encoding
+    // cannot hold goes as a browser sends it, "&#20013;".
+    QTest::addRow("utf-8 named in meta only")
+        << QByteArray("<meta charset=\"utf-8\"><input value=\"caf\xC3\xA9\">") << QByteArray("v=caf%C3%A9&w=%E4%B8%AD");
+    QTest::addRow("windows-1252") << QByteArray("<input value=\"caf\xE9\">") << QByteArray("v=caf%E9&w=%26%2320013%3B");
+}
+
+void tst_http_transfer::formGoesBackInItsPageEncoding()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, posted);
+    m_server->route("GET", "/form", FakeHttpResponse::ok(page));
+    m_server->route("POST", "/form", FakeHttpResponse::ok("posted"));
+    HttpControl http;
+    http.setTimeOut(5000);
+    http.setUrl(m_server->url(QStringLiteral("/form")));
+    QVERIFY(http.get());
+    const QString value = http.body().section(QLatin1Char('"'), -2, -2);
+    QCOMPARE(value, QStringLiteral("caf\u00e9"));
+    const QString post = QStringLiteral("v=") + formencoding::formEncode(value, http.pageEncoding()) +
+                         QStringLiteral("&w=") +
+                         formencoding::formEncode(QStringLiteral("\u4e2d"), http.pageEncoding());
+    QVERIFY(http.post(post));
+    const auto request = m_server->lastRequest();
+    QVERIFY(request);
+    QCOMPARE(request->body, posted);
 }
 
 void tst_http_transfer::errorStatusKeepsBody_data()

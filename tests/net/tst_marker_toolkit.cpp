@@ -509,7 +509,7 @@ void tst_marker_toolkit::formatUrl_data()
     const QString base = QStringLiteral("http://host/a/b/page.asp?x=1");
     QTest::addRow("root-relative") << "/c.asp" << base << "http://host/c.asp";
     QTest::addRow("relative") << "c.asp" << base << "http://host/a/b/c.asp";
-    QTest::addRow("absolute capitals") << "HTTP://other/x" << base << "HTTP://other/x";
+    QTest::addRow("absolute capitals") << "HTTP://other/x" << base << "http://other/x";
     QTest::addRow("absolute https") << "https://other/x" << base << "https://other/x";
     QTest::addRow("base without scheme") << "/c.asp"
                                          << "host/a/p.asp"
@@ -517,7 +517,19 @@ void tst_marker_toolkit::formatUrl_data()
     QTest::addRow("base https") << "c.asp?y=2"
                                 << "https://h.x/dir/"
                                 << "https://h.x/dir/c.asp?y=2";
-    QTest::addRow("dots not resolved") << "../c.asp" << base << "http://host/a/b/../c.asp";
+    // As a browser resolves links against the page's own address.
+    QTest::addRow("dots resolved") << "../c.asp" << base << "http://host/a/c.asp";
+    QTest::addRow("query only") << "?start=4&num=4" << base << "http://host/a/b/page.asp?start=4&num=4";
+    QTest::addRow("last segment without a dot is a page") << "page2"
+                                                          << "http://host/acct/listing"
+                                                          << "http://host/acct/page2";
+    QTest::addRow("up from a page without a dot") << "../bids"
+                                                  << "http://host/acct/list/page"
+                                                  << "http://host/acct/bids";
+    QTest::addRow("scheme-relative") << "//other:81/path?q=1" << base << "http://other:81/path?q=1";
+    QTest::addRow("relative beginning with http") << "httpdocs/x.asp" << base << "http://host/a/b/httpdocs/x.asp";
+    QTest::addRow("blanks and line breaks") << " pa\r\nge2.asp\t" << base << "http://host/a/b/page2.asp";
+    QTest::addRow("backslashes") << "\\c\\d.asp?x=\\" << base << "http://host/c/d.asp?x=%5C";
     QTest::addRow("empty link") << "" << base << "";
     QTest::addRow("base with port") << "/c"
                                     << "http://127.0.0.1:8080/a/p"

@@ -26,6 +26,8 @@ private slots:
     void base64MatchesReferenceForLongTexts();
     void formAndQueryEncoding_data();
     void formAndQueryEncoding();
+    void formEncodingOfAPage_data();
+    void formEncodingOfAPage();
 };
 
 static const QString CRLF = QStringLiteral("\r\n");
@@ -250,8 +252,34 @@ void tst_text_procedures::formAndQueryEncoding_data()
                                      << QStringLiteral("aZ09-._~");
     QTest::addRow("euro and pound") << QStringLiteral("\u20ac\u00a3") << QStringLiteral("%80%A3")
                                     << QStringLiteral("%80%A3");
-    QTest::addRow("unmappable") << QStringLiteral("\u4e2d") << QStringLiteral("%3F") << QStringLiteral("%3F");
+    // A character Windows-1252 cannot hold goes as a browser sends it from such a page.
+    QTest::addRow("unmappable") << QStringLiteral("\u4e2d") << QStringLiteral("%26%2320013%3B")
+                                << QStringLiteral("%26%2320013%3B");
+    QTest::addRow("unmappable beyond the BMP")
+        << QStringLiteral("\U0001F600") << QStringLiteral("%26%23128512%3B") << QStringLiteral("%26%23128512%3B");
     QTest::addRow("empty") << QString() << QString() << QString();
+}
+
+void tst_text_procedures::formEncodingOfAPage_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("form");
+    QTest::addRow("utf-8") << QByteArray("UTF-8") << QStringLiteral("caf\u00e9 \u4e2d")
+                           << QStringLiteral("caf%C3%A9%20%E4%B8%AD");
+    QTest::addRow("utf-16 pages post utf-8")
+        << QByteArray("UTF-16LE") << QStringLiteral("\u00e9") << QStringLiteral("%C3%A9");
+    QTest::addRow("windows-1251") << QByteArray("windows-1251") << QStringLiteral("\u041f \u00e9")
+                                  << QStringLiteral("%CF%20%26%23233%3B");
+    QTest::addRow("lone surrogate") << QByteArray("UTF-8") << QString(QChar(0xD800)) << QStringLiteral("%EF%BF%BD");
+}
+
+void tst_text_procedures::formEncodingOfAPage()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, text);
+    QFETCH(QString, form);
+    QCOMPARE(formencoding::formEncode(text, encoding), form);
 }
 
 void tst_text_procedures::formAndQueryEncoding()

@@ -44,6 +44,8 @@ private slots:
     void throughTheEngineDataUpdate_data();
     void throughTheEngineDataUpdate();
     void everyRequestAsksForNoCompression();
+    void contentCodingLabels_data();
+    void contentCodingLabels();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -147,6 +149,37 @@ void tst_whole_replies::everyRequestAsksForNoCompression()
     QCOMPARE(requests.size(), 2);
     for (const FakeHttpRequest &request : requests)
         QCOMPARE(request.header("Accept-Encoding"), QByteArray("identity"));
+}
+
+void tst_whole_replies::contentCodingLabels_data()
+{
+    QTest::addColumn<QByteArray>("coding");
+    QTest::addColumn<bool>("read");
+    // Labels browsers do not know read as no coding, as Qt's client read them too.
+    QTest::addRow("none") << QByteArray("none") << true;
+    QTest::addRow("UTF-8") << QByteArray("UTF-8") << true;
+    QTest::addRow("br") << QByteArray("br") << false;
+    QTest::addRow("zstd") << QByteArray("zstd") << false;
+}
+
+void tst_whole_replies::contentCodingLabels()
+{
+    QFETCH(QByteArray, coding);
+    QFETCH(bool, read);
+    const QByteArray page = "<html><body>plain page</body></html>";
+    FakeHttpServer server;
+    QVERIFY(server.start(true));
+    server.route("GET", "/page",
+                 FakeHttpResponse::raw("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: " + coding +
+                                       "\r\nContent-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" + page));
+    HttpControl http;
+    http.setTimeOut(5000);
+    http.setUrl(server.url(QStringLiteral("/page")));
+    QCOMPARE(http.get() && http.succeeded(), read);
+    QCOMPARE(http.body(), read ? QString::fromLatin1(page) : QString());
+    if (!read)
+        QVERIFY2(http.errorText().contains(QStringLiteral("compressed in a way that was not asked for")),
+                 qPrintable(http.errorText()));
 }
 
 QTEST_GUILESS_MAIN(tst_whole_replies)

@@ -126,8 +126,12 @@ FakeHttpResponse AdvertiserSite::answer(int route, const FakeHttpRequest &reques
     FakeHttpResponse response = serve(route, request);
     // Only pages are spelled; XML and plain replies stay as they are.
     for (const auto &header : std::as_const(response.headers)) {
-        if (header.first.compare("Content-Type", Qt::CaseInsensitive) == 0 && header.second.contains("html"))
-            response.body = respell(response.body, spelling());
+        if (header.first.compare("Content-Type", Qt::CaseInsensitive) == 0 && header.second.contains("html")) {
+            const Spelling spelled = spelling();
+            response.body = respell(response.body, spelled);
+            response.body =
+                withRelativeLinks(response.body, spelled.relativeLinks, request.path, request.header("Host"));
+        }
     }
     return m_faults.apply(route, request, response);
 }
@@ -240,7 +244,7 @@ QByteArray escapedText(const QString &text, const Spelling &spelling = {})
 {
     if (const auto written = spelling.browserReferences.constFind(text); written != spelling.browserReferences.cend())
         return *written;
-    if (spelling.byteOrderMark)
+    if (spelling.byteOrderMark || spelling.metaCharset != MetaCharset::None)
         return text.toHtmlEscaped().toUtf8();
     QByteArray out;
     for (const QChar c : text.toHtmlEscaped()) {
@@ -415,10 +419,81 @@ QByteArray respell(const QByteArray &html, const Spelling &spelling, bool tagCas
 {
     QByteArray out = spelling.scriptedAddresses ? withFormHandlers(html) : html;
     out = respelledTags(out, spelling, tagCase);
+    if (spelling.metaCharset != MetaCharset::None)
+        out = withMetaCharset(out, spelling.metaCharset);
     // A browser reads the page as UTF-8 by its mark alone.
     if (spelling.byteOrderMark)
         out.prepend("\xEF\xBB\xBF");
     return out;
+}
+
+QByteArray withMetaCharset(QByteArray html, MetaCharset meta)
+{
+    // A hidden value past ASCII in every form, which a browser posts back as the page has it.
+    const QByteArray note = "<input type=\"hidden\" name=\"note\" value=\"caf\xC3\xA9\">";
+    for (qsizetype at = html.toLower().indexOf("<form"); at >= 0; at = html.toLower().indexOf("<form", at + 1)) {
+        const qsizetype end = tagEnd(html, at);
+        if (end < 0)
+            break;
+        html.insert(end + 1, note);
+    }
+    const QByteArray tag = meta == MetaCharset::Charset
+                               ? QByteArray("<meta charset=\"utf-8\">")
+                               : QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
+    const qsizetype head = html.toLower().indexOf("<head>");
+    if (head >= 0)
+        html.insert(head + 6, tag);
+    else
+        html.prepend(tag);
+    return html;
+}
+
+QByteArray withRelativeLinks(const QByteArray &html, RelativeLinks form, const QByteArray &pagePath,
+                             const QByteArray &host)
+{
+    if (form == RelativeLinks::None)
+        return html;
+    const qsizetype pageSlash = pagePath.lastIndexOf('/');
+    const QByteArray pageFolder = pagePath.left(pageSlash + 1);
+    const int depth = qMax(1, int(pageFolder.count('/')) - 1);
+    const auto relative = [&](const QByteArray &address) -> QByteArray {
+        const qsizetype queryAt = address.indexOf('?');
+        const QByteArray path = queryAt < 0 ? address : address.left(queryAt);
+        const QByteArray query = queryAt < 0 ? QByteArray() : address.mid(queryAt);
+        const qsizetype slash = path.lastIndexOf('/');
+        switch (form) {
+        case RelativeLinks::QueryOnly:
+            if (path == pagePath && !query.isEmpty())
+                return query;
+            [[fallthrough]];
+        case RelativeLinks::SegmentOnly:
+            return path.left(slash + 1) == pageFolder ? path.mid(slash + 1) + query : address;
+        case RelativeLinks::DotDot: {
+            QByteArray up;
+            for (int i = 0; i < depth; ++i)
+                up += "../";
+            return up + address.mid(1);
+        }
+        case RelativeLinks::SchemeRelative:
+            return "//" + host + address;
+        case RelativeLinks::None:
+            break;
+        }
+        return address;
+    };
+    QByteArray out;
+    out.reserve(html.size());
+    const QByteArray lower = html.toLower();
+    qsizetype pos = 0;
+    for (qsizetype at = lower.indexOf("href=\"/"); at >= 0; at = lower.indexOf("href=\"/", at + 1)) {
+        const qsizetype start = at + 6;
+        const qsizetype end = html.indexOf('"', start);
+        if (end < 0 || html.mid(start, 2) == "//")
+            continue;
+        out += html.mid(pos, start - pos) + relative(html.mid(start, end - start));
+        pos = end;
+    }
+    return out + html.mid(pos);
 }
 
 namespace {

@@ -28,6 +28,24 @@ struct Keyword
     QString id;          // given by the site when empty
 };
 
+// Where a page names the charset of its text when the reply names none.
+enum class MetaCharset
+{
+    None,      // nowhere: the text past ASCII as numeric references
+    Charset,   // UTF-8 text, named by <meta charset="utf-8"> only
+    HttpEquiv, // UTF-8 text, named by <meta http-equiv="Content-Type" content="...; charset=utf-8"> only
+};
+
+// How a page writes the links to the site's own pages.
+enum class RelativeLinks
+{
+    None,           // absolute paths ("/bids?page=2")
+    QueryOnly,      // a link to the page's own path as its query alone ("?page=2"), others as SegmentOnly
+    SegmentOnly,    // a link into the page's folder as its last segment ("bids?page=2")
+    DotDot,         // up from the page's folder and down again ("../bids?page=2")
+    SchemeRelative, // "//host:port/bids?page=2"
+};
+
 // How a site spells its pages. Every spelling shows the same page in a browser; a test picks one
 // per case, so a connector is tried against the page and not against its own expectations.
 struct Spelling
@@ -55,6 +73,8 @@ struct Spelling
     // Texts written in character references of the page's own choosing (text -> its markup), each
     // of which a browser shows as the text: "caf&#233 cr&#232me" for "café crème".
     QHash<QString, QByteArray> browserReferences;
+    MetaCharset metaCharset = MetaCharset::None; // with a UTF-8 page, a hidden "note" of "caf\u00e9" in every form
+    RelativeLinks relativeLinks = RelativeLinks::None;
 };
 
 // Text as a page shows it: HTML-escaped, and in the spelling's inline tags and line breaks.
@@ -77,6 +97,13 @@ QByteArray templateHolding(const QByteArray &markup, const Spelling &spelling);
 // mark. With `tagCase` false only inputs are upper-cased: for a site whose markers the engine data
 // file gives in their case.
 QByteArray respell(const QByteArray &html, const Spelling &spelling, bool tagCase = true);
+// The page's text named UTF-8 by a <meta> in its head, and a hidden "note" of "caf\u00e9" in UTF-8
+// put first into every form.
+QByteArray withMetaCharset(QByteArray html, MetaCharset meta);
+// Every link of the page to an absolute path ("/...") written in the relative form, as seen from
+// the page at `pagePath` on `host`.
+QByteArray withRelativeLinks(const QByteArray &html, RelativeLinks form, const QByteArray &pagePath,
+                             const QByteArray &host);
 
 // One accepted post of bids: the page or batch it named, the form as posted, and the bids of the
 // rows it applied (keyword, bid).
