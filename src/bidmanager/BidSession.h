@@ -101,8 +101,8 @@ public:
     // Clears the change flags: the account is being deleted, or its files replaced, and nothing
     // is saved into it.
     void dropPendingEdits();
-    // A save point (SavePending) that says why it failed.
-    bool saveEdits(QString *reason);
+    // A save point (SavePending) that says why it failed; `log` as BidWindow::saveEdits.
+    bool saveEdits(QString *reason, SaveFailureLog log = SaveFailureLog::Always);
     // The account shown was renamed and its files moved: see BidWindow::followRename.
     void followRename(QSharedPointer<clsAccount> renamed);
     // Stops the running connector action or look-up.
@@ -221,7 +221,7 @@ public:
     void grdBidsManage_AfterSelChange();
     // A double-click on a Keyword cell opens the strategy dialog of the selected rows.
     void grdBidsManage_DblClick(int row, int column);
-    // The Delete key deletes the selected local keywords (Keywords menu item 2).
+    // The Delete key deletes the selected local keywords (the Keywords menu's Delete).
     void grdBidsManage_KeyDown(int key);
     void HTMLReport();
     void TextReport();
