@@ -328,6 +328,7 @@ private slots:
             QVERIFY(d.waitIdle());
         }
         QVERIFY(chosen);
+        QVERIFY(!d.h.messageTexts().isEmpty());
         QCOMPARE(d.h.messageTexts().first(), kImportRefused);
         const FakeMessageBox::Shown &box = d.h.ui.messageBox.shown.first();
         QCOMPARE(box.title, QStringLiteral("Corvane"));
