@@ -38,8 +38,8 @@ class clsRanking;
 //
 // It binds the account and answers the host; the run (RunController, with the unattended run and
 // the progress protocol beside it) works through the narrow views the session implements, and
-// owns where the run stands. The keyword commands, the grid's editing and the reports are the
-// session's own members, in files of their own.
+// owns where the run stands. The binding and the saves of its edits, the keyword commands, the
+// grid's editing and the reports are the session's own members, in files of their own.
 //
 // Everything runs on the GUI thread. Completion events of the connector and of the look-up are
 // queued here and handled from the event loop, or first thing by Disconnect; nothing pumps

@@ -178,8 +178,12 @@ private slots:
         }
 
         QCOMPARE(d.h.messageTexts(), boxes);
-        for (const auto &box : d.h.ui.messageBox.shown)
+        for (const auto &box : d.h.ui.messageBox.shown) {
             QCOMPARE(box.title, QStringLiteral("Exit Tesmarin"));
+            // Losing the edit is never what a stray Enter chooses.
+            if (box.text.startsWith("The changes"))
+                QCOMPARE(box.defaultButton, MsgAnswer::No);
+        }
         QCOMPARE(d.h.quitCodes, ends ? QList<int>{0} : QList<int>{});
         QCOMPARE(d.w().isUnloading(), ends);
         // A session end the user declined is cancelled; the manager has its interaction back.
