@@ -38,8 +38,8 @@ class clsRanking;
 //
 // It binds the account and answers the host; the run (RunController, with the unattended run and
 // the progress protocol beside it) works through the narrow views the session implements, and
-// owns where the run stands. The keyword commands, the grid's editing and the reports are the
-// session's own members, in files of their own.
+// owns where the run stands. The binding and the saves of its edits, the keyword commands, the
+// grid's editing and the reports are the session's own members, in files of their own.
 //
 // Everything runs on the GUI thread. Completion events of the connector and of the look-up are
 // queued here and handled from the event loop, or first thing by Disconnect; nothing pumps
@@ -101,8 +101,8 @@ public:
     // Clears the change flags: the account is being deleted, or its files replaced, and nothing
     // is saved into it.
     void dropPendingEdits();
-    // A save point (SavePending) that says why it failed.
-    bool saveEdits(QString *reason);
+    // A save point (SavePending) that says why it failed; `log` as BidWindow::saveEdits.
+    bool saveEdits(QString *reason, SaveFailureLog log = SaveFailureLog::Always);
     // The account shown was renamed and its files moved: see BidWindow::followRename.
     void followRename(QSharedPointer<clsAccount> renamed);
     // Stops the running connector action or look-up.
@@ -221,7 +221,7 @@ public:
     void grdBidsManage_AfterSelChange();
     // A double-click on a Keyword cell opens the strategy dialog of the selected rows.
     void grdBidsManage_DblClick(int row, int column);
-    // The Delete key deletes the selected local keywords (Keywords menu item 2).
+    // The Delete key deletes the selected local keywords (the Keywords menu's Delete).
     void grdBidsManage_KeyDown(int key);
     void HTMLReport();
     void TextReport();

@@ -6,6 +6,7 @@
 #include "KeywordGridModel.h"
 
 #include "data/modCommon.h"
+#include "frame/MainMenus.h"
 #include "platform/RuntimeError.h"
 
 KeywordPtr BidSession::rowRecord(int row) const
@@ -70,5 +71,5 @@ void BidSession::grdBidsManage_KeyDown(int key)
 {
     // Like the menu item, deleting waits for the run to end.
     if (key == Qt::Key_Delete && !Online() && !keywordsLocked())
-        mnuKeywordsItemClick(2);
+        mnuKeywordsItemClick(menus::KeywordsDelete);
 }

@@ -117,9 +117,10 @@ void RunProgress::ShowBalance(const QString &balance)
     if (const QSharedPointer<clsAccount> account = m_window.Account()) {
         account->setBalance(text);
         // Only the balance: the record may be older than an account dialog save made meanwhile.
-        if (!account->SaveBalance())
+        if (QString why; !account->SaveBalance(&why))
             WriteLog(QStringLiteral("frmAutoBid_ShowBalance error: Path/File access error: the balance could not be "
-                                    "written"));
+                                    "written: ") +
+                     why);
     }
     m_mainWindow().setPanelText(QStringLiteral("Balance"), text);
 }

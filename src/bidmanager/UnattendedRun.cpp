@@ -189,9 +189,9 @@ void UnattendedRun::reportLookup()
     if (!account || !account->SentReport())
         return;
     account->setLastLookup(m_window.clock().now());
-    if (!account->SaveLastLookupTime())
+    if (QString why; !account->SaveLastLookupTime(&why))
         WriteLog(QStringLiteral("frmMain_LookUpComplete: the last look-up time of ") + m_window.EngineName() +
-                 QStringLiteral(" - ") + m_window.AccountName() + QStringLiteral(" could not be written"));
+                 QStringLiteral(" - ") + m_window.AccountName() + QStringLiteral(" could not be written: ") + why);
     try {
         m_mailer->MailReport(m_window.reportSession());
     } catch (const std::exception &e) {

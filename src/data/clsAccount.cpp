@@ -75,9 +75,21 @@ ini::Entry entry(AccountKey k, const QString &value)
     return {row(k).section, row(k).key.name, value};
 }
 
-bool writeKey(const QString &path, AccountKey k, const QString &value)
+bool writeKey(const QString &path, AccountKey k, const QString &value, QString *error)
 {
-    return ini::write(path, row(k).section, row(k).key.name, value, true);
+    return ini::write(path, row(k).section, row(k).key.name, value, true, error);
+}
+
+// Writes one key into the account file as it stands on disk; makes no folder and no file.
+bool writeStoredKey(const QString &path, AccountKey k, const QString &value, QString *error)
+{
+    // A file of one key would stand in for an account that was deleted or renamed meanwhile.
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        if (error)
+            *error = QStringLiteral("the account file is missing");
+        return false;
+    }
+    return writeKey(path, k, value, error);
 }
 
 // "True", "False" in any case, or a number; a missing, empty or unreadable value is false, so
@@ -175,9 +187,11 @@ void clsAccount::GetSettings()
 
 bool clsAccount::SaveSettings(QString *error) const
 {
-    auto fail = [error](const QString &why) {
+    auto fail = [this, error](const QString &why) {
         if (error)
             *error = why;
+        WriteLog(QStringLiteral("clsAccount_SaveSettings error: ") + why + QStringLiteral(" Engine: ") + m_sEngine +
+                 QStringLiteral(" - Account: ") + m_sAccountName);
         return false;
     };
     const QString path = accountFilePath();
@@ -219,21 +233,14 @@ bool clsAccount::SaveSettings(QString *error) const
            fail(QStringLiteral("Path/File access error: a key of the account file could not be written: ") + why);
 }
 
-bool clsAccount::SaveLastLookupTime() const
+bool clsAccount::SaveLastLookupTime(QString *error) const
 {
-    const QString path = accountFilePath();
-    // A file of one key would stand in for an account that was deleted or renamed meanwhile.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return false;
-    return writeKey(path, K::LastLookup, datatext::dateTimeText(m_dtLastLookup));
+    return writeStoredKey(accountFilePath(), K::LastLookup, datatext::dateTimeText(m_dtLastLookup), error);
 }
 
-bool clsAccount::SaveBalance() const
+bool clsAccount::SaveBalance(QString *error) const
 {
-    const QString path = accountFilePath();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return false;
-    return writeKey(path, K::Balance, m_sBalance);
+    return writeStoredKey(accountFilePath(), K::Balance, m_sBalance, error);
 }
 
 bool clsAccount::SaveDialogSettings(const QString &storedName, QString *error)

@@ -73,14 +73,14 @@ public:
     void GetSettings();
     // Makes the account folders and writes every key. False when a folder cannot be made, the
     // engine or account name cannot be a file name, or a key could not be written; *error says
-    // why.
+    // why, and so does the error log.
     bool SaveSettings(QString *error = nullptr) const;
     // Writes only "LastLookup" into the account file as it stands on disk; makes no folder and no
-    // file. False when it could not be written.
-    bool SaveLastLookupTime() const;
+    // file. False when it could not be written, with why in `error` (the caller logs it).
+    bool SaveLastLookupTime(QString *error = nullptr) const;
     // Writes only "Balance" in the same way: a run saves nothing else of a record that the user
     // may have changed meanwhile in the account dialog.
-    bool SaveBalance() const;
+    bool SaveBalance(QString *error = nullptr) const;
     // The account dialog's save: the record first takes the balance the account file of
     // `storedName` (the name before a rename) holds on disk now, so a balance a run wrote while the
     // dialog was open stays; then SaveSettings. An account without a file keeps its balance.

@@ -26,6 +26,15 @@ void setStatus(const QString &text)
     UiServices::current().mainWindow->setPanelText(kDescription, text);
 }
 
+// Writes a failed save's line unless `log` asks only for news and it repeats the last failure of
+// the same file; `last` keeps the reason for the next one.
+void logSaveFailure(const QString &line, const QString &reason, SaveFailureLog log, QString &last)
+{
+    if (log == SaveFailureLog::Always || reason != last)
+        WriteLog(line + reason);
+    last = reason;
+}
+
 // Makes Accounts/<engine>/<account>/ level by level. False with a description when a name is
 // refused as a file name or a level cannot be made.
 bool makeAccountFolder(const QString &folder, QString *error)
@@ -234,14 +243,14 @@ bool clsKeywords::takeKeptSettings(clsKeyword &record, bool fromEngine)
 }
 
 bool clsKeywords::SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, const QString &defaultURL,
-                                      QString *reason)
+                                      QString *reason, SaveFailureLog log)
 {
     BusyScope busy;
     setStatus(QStringLiteral("Please wait while saving keyword settings ..."));
-    auto fail = [reason](const QString &description) {
+    auto fail = [this, reason, log](const QString &description) {
         if (reason)
             *reason = description;
-        WriteLog(QStringLiteral("clsKeywords_SaveKeywordsSetting: ") + description);
+        logSaveFailure(QStringLiteral("clsKeywords_SaveKeywordsSetting: "), description, log, m_sSettingsFailure);
         setStatus(QStringLiteral("Error occur while saving keyword settings"));
         return false;
     };
@@ -337,6 +346,7 @@ bool clsKeywords::SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, 
             m_unlisted.insert(KeywordCollection::foldKey(kept.keyword), kept.record);
     }
     m_bSettingsUnreadable = false;
+    m_sSettingsFailure.clear();
     setStatus(QString());
     return true;
 }
@@ -426,13 +436,13 @@ void clsKeywords::keepLine(QStringView line, qsizetype number, qsizetype after)
     m_keptLines.append(kept);
 }
 
-bool clsKeywords::SaveKeywords(QString *reason)
+bool clsKeywords::SaveKeywords(QString *reason, SaveFailureLog log)
 {
     BusyScope busy;
-    auto fail = [reason](const QString &description) {
+    auto fail = [this, reason, log](const QString &description) {
         if (reason)
             *reason = description;
-        WriteLog(QStringLiteral("clsKeywords_SaveKeywords: ") + description);
+        logSaveFailure(QStringLiteral("clsKeywords_SaveKeywords: "), description, log, m_sLookupFailure);
         return false;
     };
     const QString accounts = AppPaths::current().programFolder() + QStringLiteral("Accounts/");
@@ -455,6 +465,7 @@ bool clsKeywords::SaveKeywords(QString *reason)
         keywordfiles::appendLookupLine(bytes, *entry.record);
     if (!writeBytesAtomic(lookupFilePath(), bytes, &error))
         return fail(error);
+    m_sLookupFailure.clear();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeywordCollection.h"
+#include "SaveFailureLog.h"
 #include "clsKeyword.h"
 
 #include <QByteArray>
@@ -37,12 +38,13 @@ public:
     static bool refusesKeyword(const QString &keyword);
 
     // Fills empty limits, URL, AutoBid and NewBid of the records from the defaults and writes
-    // the settings file whole. False on failure (logged, status text shown, old file kept), with
-    // why in `reason`.
+    // the settings file whole. False on failure (logged as `log` says, status text shown, old file
+    // kept), with why in `reason`.
     bool SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, const QString &defaultURL,
-                             QString *reason = nullptr);
-    // Writes the lookup file whole. False on failure (logged, old file kept), with why in `reason`.
-    bool SaveKeywords(QString *reason = nullptr);
+                             QString *reason = nullptr, SaveFailureLog log = SaveFailureLog::Always);
+    // Writes the lookup file whole. False on failure (logged as `log` says, old file kept), with why
+    // in `reason`.
+    bool SaveKeywords(QString *reason = nullptr, SaveFailureLog log = SaveFailureLog::Always);
     // Sets one look-up field by name ("Count", "CurBid", "NextBid", "1" to "5", "CurPos",
     // "Status", any case). False when the keyword is not in the collection.
     bool UpdateObject(const QString &keyword, const QString &fieldName, const QString &value);
@@ -100,6 +102,10 @@ private:
     QList<KeywordPtr> m_lineOrder;
     // The kept records of keywords the engine no longer lists, by folded keyword.
     QHash<QString, KeywordPtr> m_unlisted;
+    // The reason of each file's last failed save, "" once a save of it worked: a failure that only
+    // repeats it is news to nobody (SaveFailureLog::WhenNew).
+    QString m_sSettingsFailure;
+    QString m_sLookupFailure;
     // Set when an existing settings file could not be read: saving over it would lose it.
     bool m_bSettingsUnreadable = false;
     QString m_sEngine;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SaveFailureLog.h"
+
 #include <QObject>
 #include <QSharedPointer>
 #include <QStringList>
@@ -47,8 +49,8 @@ public:
     virtual void ResetForm(bool discard) = 0;
     // A save point: writes the edits the window holds into its account's keyword files. False when
     // they could not be written, with why in `reason`; they then stay in the window, and the next
-    // save point tries again.
-    virtual bool saveEdits(QString *reason) = 0;
+    // save point tries again. `log` says whether a failure that repeats the last one is logged.
+    virtual bool saveEdits(QString *reason, SaveFailureLog log = SaveFailureLog::Always) = 0;
     // The account shown is being deleted: edits not saved yet are dropped, so that nothing is
     // written into its files when the window goes.
     virtual void dropPendingEdits() = 0;

@@ -19,6 +19,19 @@ inline const QString ReportItems = QStringLiteral("mnuReportItems");
 inline const QString HelpItems = QStringLiteral("mnuHelpItems");
 inline const QString OpenPageItem = QStringLiteral("mnuOpenPageItem");
 
+// The Keywords menu's items by their index in KeywordsItem (3, 6 and 10 are separators).
+enum KeywordsMenuItem : int
+{
+    KeywordsAdd = 1,
+    KeywordsDelete = 2,
+    KeywordsCopy = 4,
+    KeywordsPaste = 5,
+    KeywordsBuild = 7,
+    KeywordsLoad = 8,
+    KeywordsProperty = 9,
+    KeywordsExport = 11,
+};
+
 struct MenuItemSpec
 {
     QString caption;  // "-" for a separator

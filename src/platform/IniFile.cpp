@@ -224,9 +224,10 @@ void putEntry(QByteArray &bytes, const QString &section, const QString &key, con
 }
 } // namespace
 
-bool write(const QString &path, const QString &section, const QString &key, const QString &value, bool privateFile)
+bool write(const QString &path, const QString &section, const QString &key, const QString &value, bool privateFile,
+           QString *error)
 {
-    return write(path, {{section, key, value}}, privateFile);
+    return write(path, {{section, key, value}}, privateFile, error);
 }
 
 bool write(const QString &path, const QList<Entry> &entries, bool privateFile, QString *error)

@@ -21,10 +21,11 @@ QList<std::pair<QString, QString>> readSection(const QString &path, const QStrin
 
 // Replaces the key's value where it stands, adds the key at the end of its section, or appends a
 // new section. CR and LF in the value become blanks, so a value can never add lines. Every other
-// byte of the file is kept. The file is replaced atomically. False when it cannot be written.
-// `privateFile` gives the file mode 0600 (files that hold a protected password).
+// byte of the file is kept. The file is replaced atomically. False when it cannot be written, with
+// the system's reason in `error`. `privateFile` gives the file mode 0600 (files that hold a
+// protected password).
 bool write(const QString &path, const QString &section, const QString &key, const QString &value,
-           bool privateFile = false);
+           bool privateFile = false, QString *error = nullptr);
 
 struct Entry
 {

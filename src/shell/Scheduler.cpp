@@ -20,6 +20,11 @@ QString accountKey(const clsAccount &account)
 {
     return account.Engine().toCaseFolded() + QLatin1Char('/') + account.AccountName().toCaseFolded();
 }
+
+QString lastRunNotWritten(const QString &why)
+{
+    return QStringLiteral("The last run time could not be written: ") + why;
+}
 } // namespace
 
 Scheduler::Scheduler(QObject *parent) : QObject(parent)
@@ -107,6 +112,7 @@ void Scheduler::tmrScheduler_Timer()
         m_tmrRetry.stop();
         m_stamps.clear();
         m_waitedOnce.clear();
+        m_saveFailedThisTick.clear();
         m_colSchedule = collectDueAccounts();
         // An account no longer due waits no more: a later wait is logged again.
         QSet<QString> due;
@@ -139,9 +145,8 @@ QList<QSharedPointer<clsAccount>> Scheduler::collectDueAccounts()
                 continue;
             account->setLastLookup(current);
             // An account whose run cannot be stamped would be taken up again at every tick.
-            if (!account->SaveLastLookupTime())
-                throw RuntimeError(75, QStringLiteral("clsAccount.SaveLastLookupTime"),
-                                   QStringLiteral("The last run time could not be written"));
+            if (QString why; !account->SaveLastLookupTime(&why))
+                throw RuntimeError(75, QStringLiteral("clsAccount.SaveLastLookupTime"), lastRunNotWritten(why));
             m_stamps.insert(account.data(), {before, current});
             due.append(account);
         } catch (const std::exception &e) {
@@ -196,6 +201,7 @@ void Scheduler::endPass()
     m_oScheduleAccount.reset();
     m_stamps.clear();
     m_waitedOnce.clear();
+    m_saveFailedThisTick.clear();
 }
 
 Scheduler::Hold::Hold(Scheduler &scheduler, const QString &engine, const QString &account, const QString &reason)
@@ -224,11 +230,19 @@ std::optional<QString> Scheduler::whyItWaits(const clsAccount &account)
         return std::nullopt;
     if (const BidWindow::Activity activity = interactive->activity(); activity != BidWindow::Activity::AtRest)
         return activityReason(activity);
+    // A save that failed is tried again at the next tick, not a second time in this one.
+    const QString key = accountKey(account);
+    if (const auto failed = m_saveFailedThisTick.constFind(key); failed != m_saveFailedThisTick.constEnd())
+        return saveFailedReason(*failed);
     // The run works from the account's files and the window is reloaded from them afterwards: an
-    // edit the window cannot save would be lost.
+    // edit the window cannot save would be lost. Its failure is logged once in a waiting spell, as
+    // the wait is, unless it changes.
     QString why;
-    if (!interactive->saveEdits(&why))
+    const SaveFailureLog log = m_waitLogged.contains(key) ? SaveFailureLog::WhenNew : SaveFailureLog::Always;
+    if (!interactive->saveEdits(&why, log)) {
+        m_saveFailedThisTick.insert(key, why);
         return saveFailedReason(why);
+    }
     return std::nullopt;
 }
 
@@ -291,10 +305,10 @@ void Scheduler::takeBackStamp(const QSharedPointer<clsAccount> &account)
     if (datatext::dateTimeText(stored.LastLookup()) != datatext::dateTimeText(stamp->stamped))
         return;
     stored.setLastLookup(stamp->before);
-    if (!stored.SaveLastLookupTime())
+    if (QString why; !stored.SaveLastLookupTime(&why))
         WriteLog(QStringLiteral("Scheduler_Error: the last run time of Engine: ") + account->Engine() +
-                 QStringLiteral(" - Account: ") + account->AccountName() +
-                 QStringLiteral(" could not be put back; it runs one period later"));
+                 QStringLiteral(" - Account: ") + account->AccountName() + QStringLiteral(" could not be put back (") +
+                 why + QStringLiteral("); it runs one period later"));
 }
 
 bool Scheduler::AutoBid(const QSharedPointer<clsAccount> &account)
@@ -399,7 +413,10 @@ void Scheduler::tmrNext_Timer()
         const QDateTime current = now();
         if (account) {
             account->setLastLookup(current);
-            account->SaveLastLookupTime();
+            if (QString why; !account->SaveLastLookupTime(&why))
+                WriteLog(QStringLiteral("frmMain_tmrNext_Timer error: ") + lastRunNotWritten(why) +
+                         QStringLiteral(" Engine: ") + account->Engine() + QStringLiteral(" - Account: ") +
+                         account->AccountName());
         }
         refreshInteractiveWindow();
         if (account && !panelIsSchedulerOff(autoRunPanel()))

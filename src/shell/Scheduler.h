@@ -173,6 +173,8 @@ private:
     QSet<const clsAccount *> m_waitedOnce;
     // The accounts whose wait is logged, until they are taken up with the window at rest.
     QSet<QString> m_waitLogged;
+    // The accounts whose bid window could not save its edits in this tick, with why.
+    QHash<QString, QString> m_saveFailedThisTick;
     // The commands' holds by number: the engine, the account ("" for every one) and why.
     struct Held
     {

@@ -440,7 +440,9 @@ private slots:
         s.w().menuItem("mnuFileItems", 6)->trigger();
 
         if (online || runWorking) {
-            QVERIFY(s.h.ui.messageBox.shown.isEmpty());
+            // Refused, and the user is told why.
+            QCOMPARE(s.h.messageTexts(),
+                     QStringList{"Import Keyword Settings is not possible while a bid run is online."});
             QVERIFY(s.h.env.errorLog().contains("frmMain_mnuFileItems_Clcik error: "));
             QVERIFY(b->calls.isEmpty());
             return;

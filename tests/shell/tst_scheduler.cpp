@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -245,8 +247,9 @@ private slots:
         }
 
         QCOMPARE(p.scheduler.queue().size(), 2);
-        QVERIFY(p.log().contains(
-            "tmrScheduler_Timer: The last run time could not be written Engine: FindWhat - Account: Big"));
+        // The line names the system's reason.
+        QVERIFY(p.log().contains("tmrScheduler_Timer: The last run time could not be written: " +
+                                 QString::fromLocal8Bit(std::strerror(EFBIG)) + " Engine: FindWhat - Account: Big"));
         QCOMPARE(Pass::lastRunOf("FindWhat", "Big"), at(9, 0));
         // The failed start is logged and the pass goes on with the next account.
         QVERIFY(p.log().contains("frmMain_AutoBid error:  Out of memory"));
@@ -341,11 +344,11 @@ private slots:
 
         p.scheduler.tmrScheduler_Timer();
         if (!waits.isEmpty()) {
-            // Nothing of the window is touched but its save, tried again at the pass's end; the
-            // account stays due.
+            // Nothing of the window is touched but its save, tried once in the tick (not again at
+            // the pass's end); the account stays due.
             QVERIFY(!p.current());
             QVERIFY(!p.scheduler.isBusy());
-            const QStringList saves = saveFails.isEmpty() ? QStringList{} : QStringList{"saveEdits", "saveEdits"};
+            const QStringList saves = saveFails.isEmpty() ? QStringList{} : QStringList{"saveEdits"};
             QCOMPARE(window.calls, saves);
             QCOMPARE(Pass::lastRunOf("FindWhat", "Shop"), at(9, 0));
             QCOMPARE(p.log().count("Scheduler waits: Engine: FindWhat - Account: Shop: " + waits +

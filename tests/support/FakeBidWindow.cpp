@@ -32,7 +32,7 @@ void FakeBidWindow::ResetForm(bool discard)
     calls << (discard ? QStringLiteral("ResetForm(true)") : QStringLiteral("ResetForm(false)"));
 }
 
-bool FakeBidWindow::saveEdits(QString *reason)
+bool FakeBidWindow::saveEdits(QString *reason, SaveFailureLog)
 {
     calls << QStringLiteral("saveEdits");
     if (saveFailure.isEmpty())

@@ -25,7 +25,7 @@ public:
     void setSchedle(bool value) override;
     void ResetForm(bool discard) override;
     // Records "saveEdits"; fails with `saveFailure` when a test set one.
-    bool saveEdits(QString *reason) override;
+    bool saveEdits(QString *reason, SaveFailureLog log = SaveFailureLog::Always) override;
     void dropPendingEdits() override { calls << QStringLiteral("dropPendingEdits"); }
     // Recorded as the binding it asks for: "setAccount(...)", "ResetForm(true)".
     void followRename(QSharedPointer<clsAccount> renamed) override

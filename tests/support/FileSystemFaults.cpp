@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <fcntl.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 FullDisk::FullDisk(qint64 room) : m_found(filesystemcalls::current()), m_room(room)
 {
@@ -40,12 +42,12 @@ NoNamelessFiles::~NoNamelessFiles()
     filesystemcalls::current() = m_found;
 }
 
-RefusedRename::RefusedRename(const QString &fileName) : m_found(filesystemcalls::current())
+RefusedRename::RefusedRename(const QString &fileName, int error) : m_found(filesystemcalls::current())
 {
     const QByteArray name = QFile::encodeName(QLatin1Char('/') + fileName);
-    filesystemcalls::current().rename = [rename = m_found.rename, name](const char *from, const char *to) {
+    filesystemcalls::current().rename = [rename = m_found.rename, name, error](const char *from, const char *to) {
         if (QByteArray(to).endsWith(name)) {
-            errno = EACCES;
+            errno = error;
             return -1;
         }
         return rename(from, to);
@@ -53,6 +55,28 @@ RefusedRename::RefusedRename(const QString &fileName) : m_found(filesystemcalls:
 }
 
 RefusedRename::~RefusedRename()
+{
+    filesystemcalls::current() = m_found;
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString &folder) : m_found(filesystemcalls::current())
+{
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    filesystemcalls::current().open = [open = m_found.open, path](const char *name, int flags, mode_t mode) {
+        // A nameless file is opened on its folder, a named one by its own path.
+        const bool makes = (flags & O_TMPFILE) == O_TMPFILE || (flags & O_CREAT) != 0;
+        const QByteArray target = (flags & O_TMPFILE) == O_TMPFILE
+                                      ? QByteArray(name)
+                                      : QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
+        if (makes && QFile::encodeName(QDir::cleanPath(QFile::decodeName(target))) == path) {
+            errno = EROFS;
+            return -1;
+        }
+        return open(name, flags, mode);
+    };
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
 {
     filesystemcalls::current() = m_found;
 }

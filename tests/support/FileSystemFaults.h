@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cerrno>
+
 // Stand-ins, for the atomic save's calls (FileSystemCalls.h), for what the test machine's file
 // system does not show. Each puts back the calls it found when it goes.
 
@@ -35,14 +37,29 @@ private:
 };
 
 // A file whose replacement the file system refuses (an immutable file, a lease held by another
-// program): renames onto a path ending in `fileName` fail with "Permission denied", so every save
-// of it fails and the old file stays. Lifted when this goes.
+// program; ENOSPC: a folder with no room for the new entry): renames onto a path ending in
+// `fileName` fail with `error`, "Permission denied" unless told, so every save of it fails and the
+// old file stays. Lifted when this goes.
 class RefusedRename final
 {
 public:
-    explicit RefusedRename(const QString &fileName);
+    explicit RefusedRename(const QString &fileName, int error = EACCES);
     ~RefusedRename();
     Q_DISABLE_COPY_MOVE(RefusedRename)
+
+private:
+    filesystemcalls::Calls m_found;
+};
+
+// A folder on a file system mounted read-only (a remount after disk errors, a snapshot): making a
+// file in it, named or nameless, fails with "Read-only file system", so every save into it fails
+// and its files stay. Lifted when this goes.
+class ReadOnlyFolder final
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder);
+    ~ReadOnlyFolder();
+    Q_DISABLE_COPY_MOVE(ReadOnlyFolder)
 
 private:
     filesystemcalls::Calls m_found;

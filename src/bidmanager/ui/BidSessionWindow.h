@@ -38,7 +38,10 @@ public:
     Activity activity() const override { return m_session->activity(); }
     void setSchedle(bool unattended) override { m_session->setSchedle(unattended); }
     void ResetForm(bool discard) override;
-    bool saveEdits(QString *reason) override { return m_session->saveEdits(reason); }
+    bool saveEdits(QString *reason, SaveFailureLog log = SaveFailureLog::Always) override
+    {
+        return m_session->saveEdits(reason, log);
+    }
     void dropPendingEdits() override { m_session->dropPendingEdits(); }
     void followRename(QSharedPointer<clsAccount> renamed) override { m_session->followRename(std::move(renamed)); }
     void Disconnect() override { m_session->Disconnect(); }

@@ -200,8 +200,10 @@ void MainWindowFileCommands::importKeywordSettings()
                                QStringLiteral("Import Keyword Settings is in progress"));
     const BidWindow *interactive = m_window.interactiveBidWindow();
     if ((interactive && interactive->Online()) || m_window.hiddenBidWindow()) {
-        WriteLog(QStringLiteral("frmMain_mnuFileItems_Clcik error: Import Keyword Settings is not possible while a "
-                                "bid run is online"));
+        // The user chose it: a refusal only in the log looks like a menu item that does nothing.
+        const QString refusal = QStringLiteral("Import Keyword Settings is not possible while a bid run is online");
+        WriteLog(QStringLiteral("frmMain_mnuFileItems_Clcik error: ") + refusal);
+        showMessage(AppTitle, refusal + QLatin1Char('.'), MsgIcon::Exclamation, MsgButtons::Ok);
         return;
     }
     static NoWaitBox noBox;

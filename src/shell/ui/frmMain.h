@@ -93,6 +93,15 @@ public:
     bool Form_Load();
     // Asks before leaving (only when the user may be asked); true when the closing goes on.
     bool QueryUnload(bool interactionAllowed);
+    // The desktop's session end, as its manager puts it: whether the user may be asked, and how
+    // to hand the interaction back and to cancel the end. Leaves as the close box does, or cancels.
+    struct SessionEnd
+    {
+        bool interaction = false;
+        std::function<void()> release;
+        std::function<void()> cancel;
+    };
+    void sessionEnd(const SessionEnd &end);
     // Saves the placement, releases everything and ends the program.
     void Unload();
     void SetWindowPos();
@@ -191,6 +200,9 @@ private:
 
     void closeSplash();
     void releaseBidWindow(QPointer<BidWindow> &window);
+    // The exit's save of the shown bid window's edits; when it fails, the user chooses between
+    // staying (false) and leaving without them (true).
+    bool editsSavedOrGivenUp();
     void loadFailed(const QString &description);
     void setArrowPicture();
     void setSchedulerRunning(bool on);

@@ -6,6 +6,7 @@
 #include "frmTrayIcon.h"
 
 #include "data/SettingKeys.h"
+#include "data/clsAccount.h"
 #include "data/clsEngine.h"
 #include "data/clsPreference.h"
 #include "data/modCommon.h"
@@ -228,14 +229,18 @@ void frmMain::closeEvent(QCloseEvent *event)
 
 void frmMain::onSessionEnd(QSessionManager &manager)
 {
+    sessionEnd({manager.allowsInteraction(), [&manager] { manager.release(); }, [&manager] { manager.cancel(); }});
+}
+
+void frmMain::sessionEnd(const SessionEnd &end)
+{
     try {
-        const bool interaction = manager.allowsInteraction();
-        const bool goOn = QueryUnload(interaction);
-        if (interaction)
-            manager.release();
+        const bool goOn = QueryUnload(end.interaction);
+        if (end.interaction && end.release)
+            end.release();
         if (!goOn) {
-            if (!m_bUnloading)
-                manager.cancel();
+            if (!m_bUnloading && end.cancel)
+                end.cancel();
             return;
         }
         Unload();
@@ -260,6 +265,10 @@ bool frmMain::QueryUnload(bool interactionAllowed)
         goOn = answer(QStringLiteral("Auto bidding is currently running, do you want to cancel the AutoBid and close "
                                      "the program?"),
                       MsgIcon::Information);
+    // The shown bid window's edits are saved while the user can still choose: nothing has been
+    // ended yet if they choose to stay.
+    if (goOn && interactionAllowed)
+        goOn = editsSavedOrGivenUp();
     m_bAsking = false;
     if (!goOn)
         return false;
@@ -271,6 +280,28 @@ bool frmMain::QueryUnload(bool interactionAllowed)
         if (BidWindow *running = m_scheduler.hiddenWindow())
             running->Disconnect();
     }
+    return true;
+}
+
+bool frmMain::editsSavedOrGivenUp()
+{
+    BidWindow *shown = m_frmBid.data();
+    QString why;
+    if (!shown || shown->saveEdits(&why))
+        return true;
+    const QSharedPointer<clsAccount> account = shown->Account();
+    const QString what = QStringLiteral("The changes to the keywords of ") +
+                         (account ? account->Engine() + QStringLiteral(" - ") + account->AccountName()
+                                  : QStringLiteral("the account shown"));
+    // An edit lost here is often a lowered limit, which scheduled runs would bid past after a
+    // restart: staying is the default.
+    if (showMessage(kExitTitle,
+                    what + QStringLiteral(" could not be saved: ") + why +
+                        QStringLiteral("\n\nDo you want to exit anyway and lose these changes?"),
+                    MsgIcon::Exclamation, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
+        return false;
+    WriteLog(QStringLiteral("frmMain_QueryUnload: ") + what + QStringLiteral(" could not be saved (") + why +
+             QStringLiteral(") and are lost at exit"));
     return true;
 }
 
