@@ -3,6 +3,7 @@
 #include "ConnectorErrorCode.h"
 #include "EngineConnector.h"
 #include "data/KeywordBids.h"
+#include "data/KeywordSource.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
 #include "net/HttpControl.h"
@@ -131,10 +132,50 @@ void EngineConnector::mergeKeywordRead(const QString &keyword, const QString &bi
     keepKeywordRead(record);
 }
 
+QString EngineConnector::keyRow(const FieldPtr &field, FieldCollection &rows, const QString &keyword)
+{
+    if (&rows != m_keyedRows || rows.isEmpty()) {
+        m_keyedRows = &rows;
+        m_countedReads.clear();
+    }
+    // A keyword added here and not yet on the engine is the user's own: no repeated spelling takes
+    // its text. A keyword the engine listed before may be the very row read again under its key;
+    // one listed now as it stands takes its text back from a counted key.
+    const KeywordCollectionPtr account = m_accountKeywords;
+    clsConnect::RowKeying keying;
+    keying.reserved = [account](const QString &key) {
+        const KeywordPtr stored = account ? account->item(key) : KeywordPtr();
+        return stored && stored->source() == KeywordSource::AddedLocally;
+    };
+    QString key = keyword;
+    clsConnect::AddToFieldCol(field, rows, key, keying);
+    if (!keying.movedFrom.isEmpty())
+        moveReadKeyword(keying.movedFrom, keying.movedTo);
+    m_lastCountedKey = rows.isCounted(key) ? key : QString();
+    return key;
+}
+
+void EngineConnector::moveReadKeyword(const QString &from, const QString &to)
+{
+    const KeywordPtr read = m_countedReads.take(KeywordCollection::foldKey(from));
+    if (!read || !m_keywords)
+        return;
+    // A record the read added under the key goes; one it merged into keeps the values until the
+    // row that is that keyword merges its own, right after.
+    if (m_keywords->item(from) == read)
+        m_keywords->remove(from);
+    read->setKeyword(to);
+    clsConnect::AddKeywordValues(read, *m_keywords, m_engineName);
+    m_countedReads.insert(KeywordCollection::foldKey(to), read);
+}
+
 void EngineConnector::keepKeywordRead(const KeywordPtr &record)
 {
     if (!m_keywords)
         return;
+    if (!m_lastCountedKey.isEmpty() && record->Keyword().compare(m_lastCountedKey, Qt::CaseInsensitive) == 0)
+        m_countedReads.insert(KeywordCollection::foldKey(m_lastCountedKey), record);
+    m_lastCountedKey.clear();
     ++m_rowsRead;
     if (!clsConnect::AddKeywordValues(record, *m_keywords, m_engineName))
         ++m_rowsRefused;

@@ -41,6 +41,14 @@ std::optional<double> amountOf(QString text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+// What goes in place of a bid above a limit: the largest whole cent not above the limit as written
+// ("0.555" gives 0.55, "12345.678" gives 12345.67). The limits of these cases are plain decimals.
+double capOf(const QString &limit)
+{
+    const qsizetype point = limit.indexOf(QLatin1Char('.'));
+    return (point < 0 ? limit : limit.left(point + 3)).toDouble();
+}
+
 struct Form
 {
     QString text;
@@ -70,6 +78,7 @@ struct Case
         return typed ? QStringLiteral("0.40") : bid;
     }
     double limitAmount() const { return *amountOf(limit); }
+    double cap() const { return capOf(limit); }
     double bidAmount() const { return *amountOf(bid); }
 };
 
@@ -99,8 +108,8 @@ QList<Case> crossProduct()
 
 // What the rule says of a keyword after the update, "" when it holds: a bid the site took is never
 // above the limit as written; a keyword kept back (its bid read is no amount) keeps the bid read; a
-// typed bid is taken as typed, or as the limit when above it; a computed one stays where it was or
-// is brought down to the limit exactly.
+// typed bid is taken as typed, or as the limit's cap when above it; a computed one stays where it
+// was or is brought down to the cap.
 QString brokenRule(const Case &c, const QString &after, const QList<QString> &taken)
 {
     const std::optional<double> amount = amountOf(after);
@@ -122,12 +131,12 @@ QString brokenRule(const Case &c, const QString &after, const QList<QString> &ta
     if (!c.readAmount)
         return {};
     if (c.typed) {
-        const double wanted = std::min(c.bidAmount(), c.limitAmount());
+        const double wanted = c.bidAmount() > c.limitAmount() ? c.cap() : c.bidAmount();
         if (!amount || *amount != wanted)
             return QStringLiteral("the site holds ") + after + QStringLiteral(" in place of ") +
                    QString::number(wanted, 'g', 12);
-    } else if (after != c.before() && *amount != c.limitAmount()) {
-        return QStringLiteral("the optimiser's bid became ") + after + QStringLiteral(", not the limit");
+    } else if (after != c.before() && *amount != c.cap()) {
+        return QStringLiteral("the optimiser's bid became ") + after + QStringLiteral(", not the limit's cap");
     }
     return {};
 }
@@ -381,6 +390,12 @@ struct Window : World
         QList<Listed> listed;
         for (const Stored &k : stored)
             listed.append({k.keyword, k.curBid});
+        return start(stored, listed, pageSize);
+    }
+
+    // The site lists what it lists; the account stores what it stores.
+    bool start(const QList<Stored> &stored, const QList<Listed> &listed, int pageSize = 0)
+    {
         if (!ok || !site->start(*this, listed, pageSize) || !data.write())
             return false;
         ini::clearCache();
@@ -550,7 +565,7 @@ private slots:
             break;
         case Edit::OtherCellOfTheSelectedRow:
             keyword = QStringLiteral("recompute");
-            limit = 12345.678;
+            limit = capOf(QStringLiteral("12345.678"));
             change = [&] { return w.type(keyword, BidGridColumn::LowerLimit, QStringLiteral("0.06")); };
             break;
         }
@@ -693,6 +708,155 @@ private slots:
                               reported.value(c.keyword);
         }
         QVERIFY2(noneBroken(broken), "the bid the site took is not what the window shows");
+    }
+
+    // A cap is the largest whole cent not above the limit as written, whether the optimiser brings
+    // its bid down or the user types a bid above the limit: engines take cents, and one that rounds
+    // would take more than the limit.
+    void aCapIsAWholeCent_data() { updateThroughEveryEngine_data(); }
+
+    void aCapIsAWholeCent()
+    {
+        QFETCH(QString, engine);
+        struct Capped
+        {
+            QString keyword;
+            QString limit;
+            double cap;
+        };
+        const QList<Capped> capped = {{"computed mil", "0.555", 0.55},
+                                      {"computed big", "12345.678", 12345.67},
+                                      {"computed hair", "0.2999999999", 0.29},
+                                      {"typed mil", "0.555", 0.55},
+                                      {"typed big", "12345.678", 12345.67},
+                                      {"typed hair", "0.2999999999", 0.29}};
+        Window w(engine);
+        QVERIFY(w.start(QList<Stored>{{.keyword = "computed mil", .curBid = "0.70", .maxBid = "0.555"},
+                                      {.keyword = "computed big", .curBid = "20000", .maxBid = "12345.678"},
+                                      {.keyword = "computed hair", .curBid = "0.50", .maxBid = "0.2999999999"},
+                                      {.keyword = "typed mil", .show = 0, .curBid = "0.40", .maxBid = "0.555"},
+                                      {.keyword = "typed big", .show = 0, .curBid = "0.40", .maxBid = "12345.678"},
+                                      {.keyword = "typed hair", .show = 0, .curBid = "0.20", .maxBid = "0.2999999999"}}));
+        QVERIFY(w.search);
+        // The own listings and their competitors as the look-up finds them.
+        const QString own = QStringLiteral("www.own.example");
+        w.search->setListings(QStringLiteral("computed mil"), {{QStringLiteral("www.top.example"), "Top", "$0.70"},
+                                                               {own, "Own", "$0.70"},
+                                                               {QStringLiteral("www.b.example"), "B", "$0.60"},
+                                                               {QStringLiteral("www.c.example"), "C", "$0.545"}});
+        w.search->setListings(QStringLiteral("computed big"), {{own, "Own", "$20000"}});
+        w.search->setListings(QStringLiteral("computed hair"), {{QStringLiteral("www.top.example"), "Top", "$0.90"},
+                                                                {own, "Own", "$0.50"},
+                                                                {QStringLiteral("www.b.example"), "B", "$0.40"}});
+        QVERIFY(w.manualBids(1, MsgAnswer::Yes));
+        for (const QString &keyword : {QStringLiteral("typed mil"), QStringLiteral("typed big"), QStringLiteral("typed hair")})
+            QVERIFY(w.type(keyword, BidGridColumn::NewBid, QStringLiteral("9")));
+        QVERIFY(w.manualBids(4));
+
+        QStringList broken;
+        const QHash<QString, QList<QString>> taken = w.site->taken();
+        for (const Capped &c : capped) {
+            const QString onSite = w.site->bidOf(c.keyword);
+            if (amountOf(onSite) != std::optional<double>(c.cap))
+                broken << c.keyword + QStringLiteral(": the site holds ") + onSite + QStringLiteral(", not ") +
+                              QString::number(c.cap, 'f', 2);
+            for (const QString &bid : taken.value(c.keyword)) {
+                const qsizetype point = bid.indexOf(QLatin1Char('.'));
+                if ((point >= 0 && bid.size() - point - 1 > 2) || !amountOf(bid) || *amountOf(bid) > c.limit.toDouble())
+                    broken << c.keyword + QStringLiteral(": ") + bid + QStringLiteral(" was posted");
+            }
+        }
+        QVERIFY2(noneBroken(broken), "a cap that is no whole cent, or not the largest below the limit");
+        QVERIFY2(w.env.errorLog().contains(updateStepLogName(engine) +
+                                           QStringLiteral("the new bid 9 of \"typed mil\" is above its upper limit; "
+                                                          "0.55 is sent instead")),
+                 qPrintable(w.env.errorLog()));
+    }
+
+    // The own listing, second at 0.61 behind 0.70 and before 0.60, with target 2: a read that
+    // refills from the stored values (Get Bids answered No) leaves no position read, and the
+    // optimiser finds the own listing in the stored search results. It never outbids it.
+    void neverBidsAgainstTheOwnListing_data() { updateThroughEveryEngine_data(); }
+
+    void neverBidsAgainstTheOwnListing()
+    {
+        QFETCH(QString, engine);
+        Window w(engine);
+        QVERIFY(w.start(QList<Stored>{{.keyword = "cheap flights", .curBid = "0.61", .maxBid = "5", .bidTo = "2"}}));
+        QVERIFY(w.search);
+        w.search->setDefaultListings({{QStringLiteral("www.top.example"), QStringLiteral("Top"), "$0.70"},
+                                      {QStringLiteral("www.own.example"), QStringLiteral("Own"), "$0.61"},
+                                      {QStringLiteral("www.next.example"), QStringLiteral("Next"), "$0.60"}});
+        QVERIFY(w.manualBids(1, MsgAnswer::Yes));
+        QVERIFY(w.manualBids(1, MsgAnswer::No));
+        QVERIFY(w.manualBids(1, MsgAnswer::No));
+        const int row = w.rowOf(QStringLiteral("cheap flights"));
+        QVERIFY(row >= 0);
+        QCOMPARE(amountOf(w.session.grid().cellText(row, BidGridColumn::NewBid)), std::optional<double>(0.61));
+        QVERIFY(w.manualBids(4));
+        QCOMPARE(w.site->bidOf(QStringLiteral("cheap flights")).isEmpty(), false);
+        QCOMPARE(amountOf(w.site->bidOf(QStringLiteral("cheap flights"))), std::optional<double>(0.61));
+        for (const QString &bid : w.site->taken().value(QStringLiteral("cheap flights")))
+            QCOMPARE(amountOf(bid), std::optional<double>(0.61));
+    }
+
+    // A repeated spelling gets a counted key that no other row of the listing and no keyword of
+    // the account has: the site's "shoes(1)" is the account's "shoes(1)", and SHOES, the second
+    // spelling of "shoes", keeps its own bid. Read one row to a page, "shoes(1)" comes on a page
+    // after SHOES.
+    void everyRowIsTheKeywordItNames_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("pageSize");
+        for (const QString &engine : kEngines) {
+            if (engine == engines::Espotting)
+                continue; // it posts by keyword text
+            QTest::addRow("%s, shoes(1) stored", qPrintable(engine)) << engine << true << 0;
+            QTest::addRow("%s, shoes(1) stored, a row a page", qPrintable(engine)) << engine << true << 1;
+            QTest::addRow("%s, shoes(1) new, a row a page", qPrintable(engine)) << engine << false << 1;
+        }
+    }
+
+    void everyRowIsTheKeywordItNames()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, stored);
+        QFETCH(int, pageSize);
+        QList<Stored> account{{.keyword = "shoes", .show = 0, .curBid = "0.10", .maxBid = "0.20"}};
+        if (stored)
+            account.append({.keyword = "shoes(1)", .show = 0, .curBid = "0.30", .maxBid = "5"});
+        const QList<Listed> listed{{"shoes", "0.10"}, {"SHOES", "0.15"}, {"shoes(1)", "0.30"}};
+        Window w(engine);
+        QVERIFY(w.start(account, listed, pageSize));
+        QVERIFY(w.manualBids(1));
+        QCOMPARE(w.session.grid().keywordRowCount(), 3);
+
+        // Each row shows its own values: "shoes" and "shoes(1)" as listed, SHOES under a key that
+        // no keyword of the account and no other row has.
+        QString suffixed;
+        for (int row = 0; row < 3; ++row) {
+            const QString text = w.session.grid().keywordText(row);
+            const QString bid = w.session.grid().cellText(row, BidGridColumn::CurBid);
+            if (text == QLatin1String("shoes"))
+                QCOMPARE(amountOf(bid), std::optional<double>(0.10));
+            else if (text == QLatin1String("shoes(1)"))
+                QCOMPARE(amountOf(bid), std::optional<double>(0.30));
+            else
+                suffixed = text, QCOMPARE(amountOf(bid), std::optional<double>(0.15));
+        }
+        QVERIFY2(suffixed.startsWith(QLatin1String("SHOES("), Qt::CaseInsensitive), qPrintable(suffixed));
+        QVERIFY(suffixed.compare(QLatin1String("shoes(1)"), Qt::CaseInsensitive) != 0);
+
+        QVERIFY(w.type(QStringLiteral("shoes(1)"), BidGridColumn::UpperLimit, QStringLiteral("5")));
+        QVERIFY(w.type(QStringLiteral("shoes(1)"), BidGridColumn::NewBid, QStringLiteral("4")));
+        QVERIFY(w.manualBids(4));
+        QCOMPARE(amountOf(w.site->bidOf(QStringLiteral("shoes(1)"))), std::optional<double>(4));
+        QCOMPARE(amountOf(w.site->bidOf(QStringLiteral("SHOES"))), std::optional<double>(0.15));
+        QCOMPARE(amountOf(w.site->bidOf(QStringLiteral("shoes"))), std::optional<double>(0.10));
+        const QHash<QString, QList<QString>> taken = w.site->taken();
+        for (const QString &bid : taken.value(QStringLiteral("SHOES")))
+            QCOMPARE(amountOf(bid), std::optional<double>(0.15));
     }
 };
 
