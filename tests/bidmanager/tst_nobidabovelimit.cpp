@@ -744,13 +744,17 @@ private slots:
                                                                {own, "Own", "$0.70"},
                                                                {QStringLiteral("www.b.example"), "B", "$0.60"},
                                                                {QStringLiteral("www.c.example"), "C", "$0.545"}});
-        w.search->setListings(QStringLiteral("computed big"), {{own, "Own", "$20000"}});
+        w.search->setListings(QStringLiteral("computed big"),
+                              {{own, "Own", "$20000"}, {QStringLiteral("www.b.example"), "B", "$19000"}});
         w.search->setListings(QStringLiteral("computed hair"), {{QStringLiteral("www.top.example"), "Top", "$0.90"},
                                                                 {own, "Own", "$0.50"},
                                                                 {QStringLiteral("www.b.example"), "B", "$0.40"}});
-        QVERIFY(w.manualBids(1, MsgAnswer::Yes));
-        for (const QString &keyword : {QStringLiteral("typed mil"), QStringLiteral("typed big"), QStringLiteral("typed hair")})
-            QVERIFY(w.type(keyword, BidGridColumn::NewBid, QStringLiteral("9")));
+        // Espotting looks its keywords up through its own feed, which lists no competitors here: its
+        // optimiser caps from the bids read alone.
+        QVERIFY(w.manualBids(1, engine == engines::Espotting ? MsgAnswer::No : MsgAnswer::Yes));
+        QVERIFY(w.type(QStringLiteral("typed mil"), BidGridColumn::NewBid, QStringLiteral("9")));
+        QVERIFY(w.type(QStringLiteral("typed big"), BidGridColumn::NewBid, QStringLiteral("20000")));
+        QVERIFY(w.type(QStringLiteral("typed hair"), BidGridColumn::NewBid, QStringLiteral("9")));
         QVERIFY(w.manualBids(4));
 
         QStringList broken;
@@ -766,10 +770,11 @@ private slots:
                     broken << c.keyword + QStringLiteral(": ") + bid + QStringLiteral(" was posted");
             }
         }
+        if (!broken.isEmpty())
+            qWarning("%s", qPrintable(w.env.errorLog()));
         QVERIFY2(noneBroken(broken), "a cap that is no whole cent, or not the largest below the limit");
-        QVERIFY2(w.env.errorLog().contains(updateStepLogName(engine) +
-                                           QStringLiteral("the new bid 9 of \"typed mil\" is above its upper limit; "
-                                                          "0.55 is sent instead")),
+        QVERIFY2(w.env.errorLog().contains(QStringLiteral("frmAutoBid_UpdateBids: the new bid 9 of \"typed mil\" is "
+                                                          "above its upper limit; 0.55 is sent instead")),
                  qPrintable(w.env.errorLog()));
     }
 
@@ -813,8 +818,8 @@ private slots:
             if (engine == engines::Espotting)
                 continue; // it posts by keyword text
             QTest::addRow("%s, shoes(1) stored", qPrintable(engine)) << engine << true << 0;
-            QTest::addRow("%s, shoes(1) stored, a row a page", qPrintable(engine)) << engine << true << 1;
-            QTest::addRow("%s, shoes(1) new, a row a page", qPrintable(engine)) << engine << false << 1;
+            QTest::addRow("%s, shoes(1) stored, on the next page", qPrintable(engine)) << engine << true << 3;
+            QTest::addRow("%s, shoes(1) new, on the next page", qPrintable(engine)) << engine << false << 3;
         }
     }
 
@@ -823,35 +828,43 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(bool, stored);
         QFETCH(int, pageSize);
-        QList<Stored> account{{.keyword = "shoes", .show = 0, .curBid = "0.10", .maxBid = "0.20"}};
+        // The anchor's change, typed last, starts the update.
+        QList<Stored> account{{.keyword = "anchor", .curBid = "0.40", .maxBid = "1"},
+                              {.keyword = "shoes", .show = 0, .curBid = "0.10", .maxBid = "0.20"}};
         if (stored)
             account.append({.keyword = "shoes(1)", .show = 0, .curBid = "0.30", .maxBid = "5"});
-        const QList<Listed> listed{{"shoes", "0.10"}, {"SHOES", "0.15"}, {"shoes(1)", "0.30"}};
+        const QList<Listed> listed{{"anchor", "0.40"}, {"shoes", "0.10"}, {"SHOES", "0.15"}, {"shoes(1)", "0.30"}};
         Window w(engine);
         QVERIFY(w.start(account, listed, pageSize));
         QVERIFY(w.manualBids(1));
-        QCOMPARE(w.session.grid().keywordRowCount(), 3);
+        QCOMPARE(w.session.grid().keywordRowCount(), 4);
 
         // Each row shows its own values: "shoes" and "shoes(1)" as listed, SHOES under a key that
         // no keyword of the account and no other row has.
         QString suffixed;
-        for (int row = 0; row < 3; ++row) {
+        for (int row = 0; row < 4; ++row) {
             const QString text = w.session.grid().keywordText(row);
             const QString bid = w.session.grid().cellText(row, BidGridColumn::CurBid);
-            if (text == QLatin1String("shoes"))
+            if (text == QLatin1String("anchor")) {
+                continue;
+            } else if (text == QLatin1String("shoes")) {
                 QCOMPARE(amountOf(bid), std::optional<double>(0.10));
-            else if (text == QLatin1String("shoes(1)"))
+            } else if (text == QLatin1String("shoes(1)")) {
                 QCOMPARE(amountOf(bid), std::optional<double>(0.30));
-            else
-                suffixed = text, QCOMPARE(amountOf(bid), std::optional<double>(0.15));
+            } else {
+                suffixed = text;
+                QCOMPARE(amountOf(bid), std::optional<double>(0.15));
+            }
         }
         QVERIFY2(suffixed.startsWith(QLatin1String("SHOES("), Qt::CaseInsensitive), qPrintable(suffixed));
         QVERIFY(suffixed.compare(QLatin1String("shoes(1)"), Qt::CaseInsensitive) != 0);
 
         QVERIFY(w.type(QStringLiteral("shoes(1)"), BidGridColumn::UpperLimit, QStringLiteral("5")));
         QVERIFY(w.type(QStringLiteral("shoes(1)"), BidGridColumn::NewBid, QStringLiteral("4")));
+        QVERIFY(w.type(QStringLiteral("anchor"), BidGridColumn::NewBid, QStringLiteral("0.45")));
         QVERIFY(w.manualBids(4));
-        QCOMPARE(amountOf(w.site->bidOf(QStringLiteral("shoes(1)"))), std::optional<double>(4));
+        QVERIFY2(amountOf(w.site->bidOf(QStringLiteral("shoes(1)"))) == std::optional<double>(4),
+                 qPrintable(w.site->bidOf(QStringLiteral("shoes(1)")) + QStringLiteral("\n") + w.env.errorLog()));
         QCOMPARE(amountOf(w.site->bidOf(QStringLiteral("SHOES"))), std::optional<double>(0.15));
         QCOMPARE(amountOf(w.site->bidOf(QStringLiteral("shoes"))), std::optional<double>(0.10));
         const QHash<QString, QList<QString>> taken = w.site->taken();
