@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -237,6 +238,9 @@ private:
     const FieldCollection *m_keyedRows = nullptr;
     QString m_lastCountedKey;
     QHash<QString, KeywordPtr> m_countedReads;
+    // The keys read as they stand (folded): of the rows keyed now, and of the rows keyed before.
+    QSet<QString> m_literals;
+    QSet<QString> m_previousLiterals;
     QSharedPointer<clsAccount> m_account;
     QString m_engineName;
     QString m_engineDataFile; // as Prepare found it

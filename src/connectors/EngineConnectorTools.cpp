@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <utility>
 
 QString EngineConnector::engineKey(const char *name) const
 {
@@ -137,13 +138,18 @@ QString EngineConnector::keyRow(const FieldPtr &field, FieldCollection &rows, co
     if (&rows != m_keyedRows || rows.isEmpty()) {
         m_keyedRows = &rows;
         m_countedReads.clear();
+        m_previousLiterals = std::exchange(m_literals, {});
     }
-    // A keyword added here and not yet on the engine is the user's own: no repeated spelling takes
-    // its text. A keyword the engine listed before may be the very row read again under its key;
-    // one listed now as it stands takes its text back from a counted key.
+    // A keyword added here and not yet on the engine is the user's own, and one the last read
+    // listed as it stands is a row of its own: no repeated spelling takes their texts. Any other
+    // keyword of the account may be the very row read again under its counted key; a row listed
+    // now as it stands takes its text back from a counted key.
     const KeywordCollectionPtr account = m_accountKeywords;
+    const QSet<QString> &listed = m_previousLiterals;
     clsConnect::RowKeying keying;
-    keying.reserved = [account](const QString &key) {
+    keying.reserved = [account, &listed](const QString &key) {
+        if (listed.contains(KeywordCollection::foldKey(key)))
+            return true;
         const KeywordPtr stored = account ? account->item(key) : KeywordPtr();
         return stored && stored->source() == KeywordSource::AddedLocally;
     };
@@ -151,7 +157,10 @@ QString EngineConnector::keyRow(const FieldPtr &field, FieldCollection &rows, co
     clsConnect::AddToFieldCol(field, rows, key, keying);
     if (!keying.movedFrom.isEmpty())
         moveReadKeyword(keying.movedFrom, keying.movedTo);
-    m_lastCountedKey = rows.isCounted(key) ? key : QString();
+    const bool counted = rows.isCounted(key);
+    m_lastCountedKey = counted ? key : QString();
+    if (!counted)
+        m_literals.insert(KeywordCollection::foldKey(key));
     return key;
 }
 

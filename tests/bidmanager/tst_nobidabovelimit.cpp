@@ -818,8 +818,8 @@ private slots:
             if (engine == engines::Espotting)
                 continue; // it posts by keyword text
             QTest::addRow("%s, shoes(1) stored", qPrintable(engine)) << engine << true << 0;
-            QTest::addRow("%s, shoes(1) stored, on the next page", qPrintable(engine)) << engine << true << 3;
-            QTest::addRow("%s, shoes(1) new, on the next page", qPrintable(engine)) << engine << false << 3;
+            QTest::addRow("%s, shoes(1) stored, on the next page", qPrintable(engine)) << engine << true << 2;
+            QTest::addRow("%s, shoes(1) new, on the next page", qPrintable(engine)) << engine << false << 2;
         }
     }
 
@@ -833,7 +833,7 @@ private slots:
                               {.keyword = "shoes", .show = 0, .curBid = "0.10", .maxBid = "0.20"}};
         if (stored)
             account.append({.keyword = "shoes(1)", .show = 0, .curBid = "0.30", .maxBid = "5"});
-        const QList<Listed> listed{{"anchor", "0.40"}, {"shoes", "0.10"}, {"SHOES", "0.15"}, {"shoes(1)", "0.30"}};
+        const QList<Listed> listed{{"shoes", "0.10"}, {"SHOES", "0.15"}, {"anchor", "0.40"}, {"shoes(1)", "0.30"}};
         Window w(engine);
         QVERIFY(w.start(account, listed, pageSize));
         QVERIFY(w.manualBids(1));
