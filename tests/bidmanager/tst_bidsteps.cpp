@@ -80,8 +80,7 @@ private slots:
             row("upper limit with more digits than a float holds", "walk",
                 "MaxBid=12345.678;CurBid=20000;CurPos=1;NextBid=", {}, "12345.67", "12345.67", "1", "blue", "black");
             row("upper limit a hair below its single value", "walk",
-                "MaxBid=0.2999999999;CurBid=0.50;CurPos=3;NextBid=0.40", {}, "0.29", "0.29", "3",
-                "blue", "red");
+                "MaxBid=0.2999999999;CurBid=0.50;CurPos=3;NextBid=0.40", {}, "0.29", "0.29", "3", "blue", "red");
             row("upper limit between cents, competitor a cent below", "walk",
                 "MaxBid=0.555;CurBid=0.70;CurPos=1;NextBid=0.60", {"0.70", "0.60", "0.545"}, "0.55", "0.55", "2",
                 "blue", "red");
@@ -139,8 +138,7 @@ private slots:
             row("MaxLimit, a limit with more digits than a float holds", "max 20000",
                 "MaxBid=12345.678;CurBid=0.50;CurPos=0", {}, "12345.67", "12345.67", "keep", "", "");
             row("MaxLimit, a limit a hair below its single value", "max 0.5",
-                "MaxBid=0.2999999999;CurBid=0.50;CurPos=0", {"0.60", "0.45"}, "0.29", "0.29", "keep",
-                "", "");
+                "MaxBid=0.2999999999;CurBid=0.50;CurPos=0", {"0.60", "0.45"}, "0.29", "0.29", "keep", "", "");
 
             // Target position.
             row("own at 4, target 2", "target", "BidTo=2;CurBid=0.50;CurPos=4", l4, "0.96", "0.96", "2", "", "",

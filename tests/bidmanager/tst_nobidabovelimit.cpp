@@ -724,19 +724,17 @@ private slots:
             QString limit;
             double cap;
         };
-        const QList<Capped> capped = {{"computed mil", "0.555", 0.55},
-                                      {"computed big", "12345.678", 12345.67},
-                                      {"computed hair", "0.2999999999", 0.29},
-                                      {"typed mil", "0.555", 0.55},
-                                      {"typed big", "12345.678", 12345.67},
-                                      {"typed hair", "0.2999999999", 0.29}};
+        const QList<Capped> capped = {{"computed mil", "0.555", 0.55},         {"computed big", "12345.678", 12345.67},
+                                      {"computed hair", "0.2999999999", 0.29}, {"typed mil", "0.555", 0.55},
+                                      {"typed big", "12345.678", 12345.67},    {"typed hair", "0.2999999999", 0.29}};
         Window w(engine);
-        QVERIFY(w.start(QList<Stored>{{.keyword = "computed mil", .curBid = "0.70", .maxBid = "0.555"},
-                                      {.keyword = "computed big", .curBid = "20000", .maxBid = "12345.678"},
-                                      {.keyword = "computed hair", .curBid = "0.50", .maxBid = "0.2999999999"},
-                                      {.keyword = "typed mil", .show = 0, .curBid = "0.40", .maxBid = "0.555"},
-                                      {.keyword = "typed big", .show = 0, .curBid = "0.40", .maxBid = "12345.678"},
-                                      {.keyword = "typed hair", .show = 0, .curBid = "0.20", .maxBid = "0.2999999999"}}));
+        QVERIFY(
+            w.start(QList<Stored>{{.keyword = "computed mil", .curBid = "0.70", .maxBid = "0.555"},
+                                  {.keyword = "computed big", .curBid = "20000", .maxBid = "12345.678"},
+                                  {.keyword = "computed hair", .curBid = "0.50", .maxBid = "0.2999999999"},
+                                  {.keyword = "typed mil", .show = 0, .curBid = "0.40", .maxBid = "0.555"},
+                                  {.keyword = "typed big", .show = 0, .curBid = "0.40", .maxBid = "12345.678"},
+                                  {.keyword = "typed hair", .show = 0, .curBid = "0.20", .maxBid = "0.2999999999"}}));
         QVERIFY(w.search);
         // The own listings and their competitors as the look-up finds them.
         const QString own = QStringLiteral("www.own.example");

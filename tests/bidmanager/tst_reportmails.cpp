@@ -65,7 +65,8 @@ void addMixedKeywords(ReportFixture &f)
     f.add("autobid off", "AutoBid=False;CurBid=0.20;NewBid=0.50;CurPos=3;NewPos=1;BidTo=1;MaxBid=5");
     f.add("outbid keyword", "AutoBid=True;CurBid=0.30;NewBid=0.30;CurPos=5;NewPos=5;BidTo=2;MaxBid=5");
     f.add("unknown position", "AutoBid=true;CurBid=$0.10;NewBid=0.15;CurPos=;NewPos=;MaxBid=5");
-    f.add("keyword of exactly forty-five characters, xyz", "AutoBid=True;CurBid=$1.00;NewBid=1.10;CurPos=1;NewPos=1;MaxBid=5");
+    f.add("keyword of exactly forty-five characters, xyz",
+          "AutoBid=True;CurBid=$1.00;NewBid=1.10;CurPos=1;NewPos=1;MaxBid=5");
     f.add("caf\u00e9 <b> & \"q\"", "AutoBid=-1;CurBid=0.40;NewBid=0.45;CurPos=1;NewPos=;MaxBid=5");
     f.add("empty new bid", "AutoBid=True;CurBid=0.33;NewBid=;CurPos=6;NewPos=6;MaxBid=5");
 }
@@ -166,13 +167,24 @@ void tst_ReportMails::rowsShowWhatIsPosted_data()
     QTest::addColumn<QString>("fields");
     QTest::addColumn<QString>("newBid");
     QTest::addColumn<QString>("change");
-    QTest::addRow("raised within the limit") << "CurBid=0.20;NewBid=0.25;MaxBid=5" << "$0.25" << "0.05";
-    QTest::addRow("capped between cents") << "CurBid=0.60;NewBid=0.90;MaxBid=0.555" << "$0.55" << "-0.05";
-    QTest::addRow("capped, many digits") << "CurBid=20000;NewBid=20000.5;MaxBid=12345.678" << "$12345.67"
+    QTest::addRow("raised within the limit") << "CurBid=0.20;NewBid=0.25;MaxBid=5"
+                                             << "$0.25"
+                                             << "0.05";
+    QTest::addRow("capped between cents") << "CurBid=0.60;NewBid=0.90;MaxBid=0.555"
+                                          << "$0.55"
+                                          << "-0.05";
+    QTest::addRow("capped, many digits") << "CurBid=20000;NewBid=20000.5;MaxBid=12345.678"
+                                         << "$12345.67"
                                          << "-7654.33";
-    QTest::addRow("typed finer than a cent") << "CurBid=0.60;NewBid=0.555;MaxBid=1" << "$0.555" << "-0.045";
-    QTest::addRow("kept back, bid read no amount") << "CurBid=n/a;NewBid=0.50;MaxBid=1" << "" << "";
-    QTest::addRow("limit is the bid read") << "CurBid=0.30;NewBid=0.31;MaxBid=0.2999999999" << "" << "";
+    QTest::addRow("typed finer than a cent") << "CurBid=0.60;NewBid=0.555;MaxBid=1"
+                                             << "$0.555"
+                                             << "-0.045";
+    QTest::addRow("kept back, bid read no amount") << "CurBid=n/a;NewBid=0.50;MaxBid=1"
+                                                   << ""
+                                                   << "";
+    QTest::addRow("limit is the bid read") << "CurBid=0.30;NewBid=0.31;MaxBid=0.2999999999"
+                                           << ""
+                                           << "";
 }
 
 void tst_ReportMails::rowsShowWhatIsPosted()
