@@ -163,6 +163,13 @@ public:
     virtual FakeHttpServer &http() = 0;
     // Whether a request is one of the update's posts: a page or batch of bids, or a change request.
     virtual bool isUpdatePost(const FakeHttpRequest &request) const = 0;
+    // The search results of a keyword, for an engine that looks its keywords up through a feed of
+    // its own; the others' look-ups go to the search engine.
+    virtual void setResults(const QString &keyword, const QList<FakeListing> &listings)
+    {
+        Q_UNUSED(keyword)
+        Q_UNUSED(listings)
+    }
 };
 
 // A site that records its updates, each with the bids it took.
@@ -276,6 +283,13 @@ public:
     bool isUpdatePost(const FakeHttpRequest &request) const override
     {
         return request.method == "GET" && request.path == "/addwords/change_bid.asp";
+    }
+    void setResults(const QString &keyword, const QList<FakeListing> &listings) override
+    {
+        QList<fakeespotting::FeedResult> results;
+        for (const FakeListing &l : listings)
+            results.append({QString::number(results.size() + 1), l.title, l.address, l.price.mid(1)});
+        m_site.setFeed(keyword, fakeespotting::feed(results));
     }
 
 private:
@@ -787,9 +801,11 @@ private slots:
         Window w(engine);
         QVERIFY(w.start(QList<Stored>{{.keyword = "cheap flights", .curBid = "0.61", .maxBid = "5", .bidTo = "2"}}));
         QVERIFY(w.search);
-        w.search->setDefaultListings({{QStringLiteral("www.top.example"), QStringLiteral("Top"), "$0.70"},
-                                      {QStringLiteral("www.own.example"), QStringLiteral("Own"), "$0.61"},
-                                      {QStringLiteral("www.next.example"), QStringLiteral("Next"), "$0.60"}});
+        const QList<FakeListing> results = {{QStringLiteral("www.top.example"), QStringLiteral("Top"), "$0.70"},
+                                            {QStringLiteral("www.own.example"), QStringLiteral("Own"), "$0.61"},
+                                            {QStringLiteral("www.next.example"), QStringLiteral("Next"), "$0.60"}};
+        w.search->setDefaultListings(results);
+        w.site->setResults(QStringLiteral("cheap flights"), results);
         QVERIFY(w.manualBids(1, MsgAnswer::Yes));
         QVERIFY(w.manualBids(1, MsgAnswer::No));
         QVERIFY(w.manualBids(1, MsgAnswer::No));
