@@ -21,10 +21,10 @@ QString limitErrorText(const QString &prefix, const RuntimeError &e, float bid, 
 void BidOptimiser::EliminateGap(clsKeyword &keyword, int row)
 {
     try {
-        if (!money::isMoneyText(keyword.CurBid()))
+        if (!IsCurrency(keyword.CurBid()))
             return;
-        const float cb = money::value(keyword.CurBid());
-        const float lo = money::value(keyword.MinBid());
+        const float cb = CsngX(keyword.CurBid());
+        const float lo = CsngX(keyword.MinBid());
         const float inc = incrementOf(keyword);
 
         keyword.setNewBid(money::plainText(cb));
@@ -33,11 +33,11 @@ void BidOptimiser::EliminateGap(clsKeyword &keyword, int row)
         m_grid.setCurBidColor(row, bidcolours::black());
 
         // A current bid below the engine's minimum is left alone: the engine decides about it.
-        if (money::value(m_settings.engineMinBid) > cb)
+        if (CsngX(m_settings.engineMinBid) > cb)
             return;
 
-        if (money::isMoneyText(keyword.NextBid())) {
-            const float nb = money::value(keyword.NextBid());
+        if (IsCurrency(keyword.NextBid())) {
+            const float nb = CsngX(keyword.NextBid());
             if (nb < lo) {
                 writeBid(keyword, row, lo);
                 if (money::roundToCents(cb - lo) > inc)
@@ -56,13 +56,13 @@ void BidOptimiser::EliminateGap(clsKeyword &keyword, int row)
 void BidOptimiser::CheckBidLimits(clsKeyword &keyword, int row)
 {
     // No handler of its own: a failure ends the caller's step.
-    if (!money::isMoneyText(keyword.NewBid()))
+    if (!IsCurrency(keyword.NewBid()))
         return;
-    const float bid = money::value(keyword.NewBid());
-    if (money::value(keyword.MinBid()) > bid)
+    const float bid = CsngX(keyword.NewBid());
+    if (CsngX(keyword.MinBid()) > bid)
         MinLimit(keyword, bid, row);
-    const float checked = money::value(keyword.NewBid());
-    if (money::value(keyword.MaxBid()) < checked)
+    const float checked = CsngX(keyword.NewBid());
+    if (CsngX(keyword.MaxBid()) < checked)
         MaxLimit(keyword, checked, row);
 }
 
@@ -71,7 +71,7 @@ void BidOptimiser::MinLimit(clsKeyword &keyword, float bid, int row)
     float lo = 0;
     float inc = 0;
     try {
-        lo = money::value(keyword.MinBid());
+        lo = CsngX(keyword.MinBid());
         inc = money::increment(keyword.PreserveBidValue()).value_or(0.0f);
         if (!(bid < lo))
             return;
@@ -104,14 +104,14 @@ void BidOptimiser::MaxLimit(clsKeyword &keyword, float bid, int row)
     float hi = 0;
     float inc = 0;
     try {
-        // The limit as written: a text computed in single values may read above it exactly
-        // ("12345.68" for "12345.678", "0.56" for "0.555"); the limit's own decimal goes instead.
+        // The limit read once: its decimal as written bounds what is written, its single value is
+        // what the arithmetic compares.
         const std::optional<amounttext::Amount> limit = amounttext::Amount::read(keyword.MaxBid());
-        hi = money::value(keyword.MaxBid());
+        hi = amounttext::valueOf(limit);
         inc = incrementOf(keyword);
         if (!(bid > hi))
             return;
-        keyword.setNewBid(keywordbids::notAboveLimit(money::plainText(hi), limit));
+        keyword.setNewBid(limit ? capText(*limit) : money::plainText(hi));
         if (const std::shared_ptr<const BidList> list = bidList(keyword)) {
             // The best-ranked listing below the limit: ours goes just above it.
             for (int i = 1; i <= list->size(); ++i) {

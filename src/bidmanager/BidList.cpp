@@ -1,6 +1,7 @@
 #include "BidList.h"
 
 #include "BidMoney.h"
+#include "data/modCommon.h"
 
 #include <cmath>
 #include <limits>
@@ -12,7 +13,7 @@ float BidList::value(int position) const
     float &cached = m_values[position - 1];
     // A money value is never NaN, so NaN marks an entry not read yet.
     if (std::isnan(cached))
-        cached = money::value(m_texts.at(position - 1));
+        cached = CsngX(m_texts.at(position - 1));
     return cached;
 }
 

@@ -13,16 +13,6 @@
 
 namespace money {
 
-float value(const QString &text)
-{
-    return CsngX(text);
-}
-
-bool isMoneyText(const QString &text)
-{
-    return IsCurrency(text);
-}
-
 float roundToCents(float value)
 {
     // A float times 100 is exact in a double (24 + 7 significant bits), so the tie test sees
@@ -141,7 +131,7 @@ QString twoDecimalText(const QString &numberText)
     if (const std::optional<std::string> text =
             twoDecimals(std::string_view(latin1.constData(), size_t(latin1.size()))))
         return fromLatin1(*text);
-    return twoDecimalText(value(numberText));
+    return twoDecimalText(CsngX(numberText));
 }
 
 std::optional<double> plainNumber(QStringView text)

@@ -11,15 +11,8 @@
 // or computed. All bid arithmetic is single precision: sums and comparisons are done on `float`
 // values, never widened to `double` in between, so two bids are equal exactly when their
 // single-precision values are. Texts this module writes always use "." as the decimal point;
-// the money value reads "." and "," (data/AmountText.h).
+// the money value (CsngX) and the money-text test (IsCurrency) read "." and "," (data/AmountText.h).
 namespace money {
-
-// The money value of a text (CsngX): the amount read by amounttext::read, 0 when the text is no
-// amount.
-float value(const QString &text);
-
-// Whether the text is a money text (IsCurrency): an amount by amounttext::isAmount.
-bool isMoneyText(const QString &text);
 
 // Rounded to cents: two decimals, a value exactly halfway going to the even cent, decided on
 // the float's exact binary value (0.125f gives 0.12, 0.375f gives 0.38, 0.285f, which lies just

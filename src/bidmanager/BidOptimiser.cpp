@@ -143,7 +143,7 @@ void BidOptimiser::applyStrategy(clsKeyword &keyword, int row)
         FixedBidToBest(keyword, row, *a, *b);
         return;
     }
-    if (bidTo.compare(keyword.CurPos(), Qt::CaseInsensitive) == 0)
+    if (bidTo.compare(placement(keyword).position, Qt::CaseInsensitive) == 0)
         return; // already in the target position: staying there was the first step's job
     const std::optional<qint16> target = money::wholeNumber(bidTo);
     if (!target)
@@ -161,9 +161,19 @@ void BidOptimiser::keepBelowUpperLimit(clsKeyword &keyword, int row)
     const std::optional<amounttext::Amount> limit = amounttext::Amount::read(keyword.MaxBid());
     if (!bid || !limit || !keywordbids::aboveLimit(*bid, limit))
         return;
-    const QString capped = keywordbids::notAboveLimit(money::plainText(limit->value()), limit);
+    const QString capped = capText(*limit);
     keyword.setNewBid(capped);
     m_grid.setNewBidText(row, newBidCellText(capped, limit));
+}
+
+QString BidOptimiser::capText(const amounttext::Amount &limit)
+{
+    // The plain text of the cap's single value, as the optimiser writes its amounts, unless that
+    // text reads above the cap (a float has seven digits: "123456789.12" would go up).
+    const amounttext::Amount cap = keywordbids::cap(limit);
+    const QString plain = money::plainText(cap.value());
+    const std::optional<amounttext::Amount> written = amounttext::Amount::read(plain);
+    return written && !(*written > cap) ? plain : cap.plainText();
 }
 
 QString BidOptimiser::newBidCellText(const QString &newBid, const std::optional<amounttext::Amount> &limit)
@@ -189,7 +199,7 @@ bool BidOptimiser::AllowChangeBid(clsKeyword &keyword) const
     QString trace =
         QStringLiteral("m_bIsSchedler=") + (m_settings.unattended ? QStringLiteral("True") : QStringLiteral("False"));
     try {
-        if (!money::isMoneyText(keyword.MinBid()) || !money::isMoneyText(keyword.MaxBid()) || keyword.Show() == 0)
+        if (!IsCurrency(keyword.MinBid()) || !IsCurrency(keyword.MaxBid()) || keyword.Show() == 0)
             return false;
         if (!m_settings.unattended)
             return true;

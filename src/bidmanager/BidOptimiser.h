@@ -22,8 +22,9 @@ class clsKeyword;
 // then the strategy of `BidTo`: a target position (`FixedBidToTarget`, falling back to the
 // best-value range of `Range` when the target bid would pass the upper limit) or a best-value
 // range (`FixedBidToBest`). Last, a `NewBid` above the upper limit as written is brought down to
-// it, so no allowed keyword ever leaves above `MaxBid`. The arithmetic is in single values; only
-// where a result, as written, would exceed the limit exactly is the limit's own decimal written.
+// it, so no allowed keyword ever leaves above `MaxBid`. The arithmetic is in single values; where
+// the limit itself is written, or a result as written would exceed the limit exactly, the cap
+// goes instead: the largest whole cent not above the limit.
 //
 // The competitors' bids by position (the `BidList`) come from the record's five look-up bids
 // and the keyword's stored search result file. During a walk the list is built once per keyword
@@ -88,19 +89,41 @@ public:
     // True). Raises RuntimeError for any other text.
     static bool autoBidValue(const QString &autoBid);
 
+    // Where the own listing stands, as the strategies read it: `CurPos` and `CurBid` as read from
+    // the engine; where `CurPos` is empty, the first listing of the keyword's result file whose
+    // address is the keyword's `URL` (the row the ranking list shows red), its position counted as
+    // GetBidsCol counts the file's lines, and its price in place of a `CurBid` that is no money
+    // text. Nothing is written back. Not placed when neither shows the listing, or `CurPos` is "0".
+    struct Placement
+    {
+        QString position; // CurPos, or the position found in the file
+        QString bid;      // CurBid, or the price found in the file
+        bool placed = false;
+    };
+    Placement placement(const clsKeyword &keyword) const;
+
 private:
+    struct OwnListing
+    {
+        int position = 0; // 0: not in the file
+        QString price;
+    };
     struct WalkList
     {
         const clsKeyword *record = nullptr;
         bool built = false;
         std::shared_ptr<const BidList> list;
+        bool ownRead = false;
+        OwnListing own;
     };
 
     bool optimiseRow(int row);
     void highLight(int row, const clsKeyword &keyword);
     void applyStrategy(clsKeyword &keyword, int row);
-    // Last, a NewBid above the upper limit as written is brought down to it.
+    // Last, a NewBid above the upper limit as written is brought down to its cap.
     void keepBelowUpperLimit(clsKeyword &keyword, int row);
+    // The text the optimiser writes for a cap (keywordbids::cap) of the limit.
+    static QString capText(const amounttext::Amount &limit);
     // The NewBid cell's text: the new bid's two-decimal text, or the bid as it stands where that
     // would show more than the upper limit as written ("0.555" is not shown as "0.56").
     static QString newBidCellText(const QString &newBid, const std::optional<amounttext::Amount> &limit);
@@ -108,6 +131,9 @@ private:
     // null for no list.
     std::shared_ptr<const BidList> bidList(const clsKeyword &keyword) const;
     std::shared_ptr<const BidList> readBidList(const clsKeyword &keyword) const;
+    // The own listing in the keyword's result file: during a walk read once for the keyword.
+    OwnListing ownListing(const clsKeyword &keyword) const;
+    OwnListing readOwnListing(const clsKeyword &keyword) const;
     // The keyword's increment; raises RuntimeError when PreserveBidValue is not a number.
     static float incrementOf(const clsKeyword &keyword);
     // Writes a bid into the NewBid cell (two-decimal text) and NewBid (plain text).

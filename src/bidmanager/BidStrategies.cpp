@@ -5,21 +5,17 @@
 #include "BidMoney.h"
 #include "BidOptimiser.h"
 #include "BidWindowLog.h"
+#include "RankingResults.h"
 #include "data/clsKeyword.h"
 #include "data/modCommon.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextFile.h"
 
+#include <QFileInfo>
+
 namespace {
 
 using bidwindowlog::kSource;
-
-// The listing is placed when its position is known and it has a current bid.
-bool isPlaced(const clsKeyword &keyword)
-{
-    return keyword.CurPos() != QLatin1String("0") && money::plainNumber(keyword.CurPos()) &&
-           money::isMoneyText(keyword.CurBid());
-}
 
 // The listings of a result file from its sixth non-empty line on append their price field;
 // the first five are the record's own look-up bids.
@@ -82,6 +78,60 @@ std::shared_ptr<const BidList> BidOptimiser::readBidList(const clsKeyword &keywo
     return std::make_shared<const BidList>(list);
 }
 
+BidOptimiser::OwnListing BidOptimiser::ownListing(const clsKeyword &keyword) const
+{
+    if (m_walk.record != &keyword)
+        return readOwnListing(keyword);
+    if (!m_walk.ownRead) {
+        m_walk.own = readOwnListing(keyword);
+        m_walk.ownRead = true;
+    }
+    return m_walk.own;
+}
+
+BidOptimiser::OwnListing BidOptimiser::readOwnListing(const clsKeyword &keyword) const
+{
+    OwnListing own;
+    if (keyword.URL().trimmed().isEmpty())
+        return own;
+    const QString path = clsKeyword::resultFilePath(m_settings.engineName, keyword.Keyword());
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return own;
+    const TextReadResult file = readTextFile(path);
+    if (!file.ok)
+        return own;
+    const QStringView separator = u";#";
+    int counted = 0;
+    forEachLine(QStringView(file.text), [&](QStringView line, qsizetype) {
+        if (line.isEmpty() || own.position > 0)
+            return;
+        ++counted; // as GetBidsCol counts the lines: every non-empty one is a position
+        const qsizetype first = line.indexOf(separator);
+        const qsizetype second = first < 0 ? -1 : line.indexOf(separator, first + 2);
+        if (second < 0 || line.indexOf(separator, second + 2) >= 0)
+            return; // not exactly three fields: no row of the ranking list
+        if (!ranking::isOwnListing(line.left(first).toString(), keyword.URL()))
+            return;
+        own.position = counted;
+        own.price = line.mid(second + 2).toString();
+    });
+    return own;
+}
+
+BidOptimiser::Placement BidOptimiser::placement(const clsKeyword &keyword) const
+{
+    Placement p{keyword.CurPos(), keyword.CurBid(), false};
+    if (p.position.isEmpty()) {
+        if (const OwnListing own = ownListing(keyword); own.position > 0) {
+            p.position = QString::number(own.position);
+            if (!IsCurrency(p.bid))
+                p.bid = own.price;
+        }
+    }
+    p.placed = p.position != QLatin1String("0") && money::plainNumber(p.position) && IsCurrency(p.bid);
+    return p;
+}
+
 bool BidOptimiser::FixedBidToTarget(clsKeyword &keyword, int row)
 {
     try {
@@ -93,8 +143,8 @@ bool BidOptimiser::FixedBidToTarget(clsKeyword &keyword, int row)
             throw RuntimeError(6, kSource, QStringLiteral("Overflow: target position ") + keyword.BidTo());
         const int t = *target;
         const int n = list->size();
-        const float lo = money::value(keyword.MinBid());
-        const float hi = money::value(keyword.MaxBid());
+        const float lo = CsngX(keyword.MinBid());
+        const float hi = CsngX(keyword.MaxBid());
         const float inc = incrementOf(keyword);
 
         if (t > n) {
@@ -113,12 +163,13 @@ bool BidOptimiser::FixedBidToTarget(clsKeyword &keyword, int row)
                                QStringLiteral("Subscript out of range: target position ") + QString::number(t));
 
         float bt = list->value(t);
-        if (isPlaced(keyword) && *money::plainNumber(keyword.CurPos()) <= t) {
+        const Placement own = placement(keyword);
+        if (own.placed && *money::plainNumber(own.position) <= t) {
             // Placed at or above the target: when the listing leaves its place above the
             // target, the one now below the target moves up to it, and the bid goes just above
             // that one. Otherwise the bid matches the target listing's.
-            const float cb = money::value(keyword.CurBid());
-            if (cb > bt && t < n && money::isMoneyText(list->text(t + 1)))
+            const float cb = CsngX(own.bid);
+            if (cb > bt && t < n && IsCurrency(list->text(t + 1)))
                 bt = list->value(t + 1) + inc;
             if (bt < lo) {
                 MinLimit(keyword, bt, row);
@@ -177,15 +228,16 @@ void BidOptimiser::FixedBidToBest(clsKeyword &keyword, int row, qint16 rangeFrom
         b = qMin(b, n);
         if (a > b || a < 1)
             return;
-        const float lo = money::value(keyword.MinBid());
-        const float hi = money::value(keyword.MaxBid());
+        const float lo = CsngX(keyword.MinBid());
+        const float hi = CsngX(keyword.MaxBid());
         const float inc = incrementOf(keyword);
         auto entry = [&](int i) { return list.value(i); };
 
         // The own listing takes one place of the range, so the range reaches one entry further.
-        const QString curPos = keyword.CurPos();
-        if (curPos != QLatin1String("0") && money::isMoneyText(curPos)) {
-            const float position = money::value(curPos);
+        const Placement own = placement(keyword);
+        const QString curPos = own.position;
+        if (curPos != QLatin1String("0") && IsCurrency(curPos)) {
+            const float position = CsngX(curPos);
             if (float(a) <= position && position <= float(b) && b != n)
                 ++b;
         }
@@ -228,8 +280,8 @@ void BidOptimiser::FixedBidToBest(clsKeyword &keyword, int row, qint16 rangeFrom
             }
         }
         const float v = entry(pos);
-        const float cb = money::value(keyword.CurBid());
-        const bool placed = isPlaced(keyword);
+        const float cb = CsngX(own.bid);
+        const bool placed = own.placed;
         const double current = placed ? *money::plainNumber(curPos) : 0;
         float bid = 0;
         if (placed && pos == current) {

@@ -25,7 +25,7 @@ QString &cell(GridCellTexts &cells, BidGridColumn key)
 QString nextBidCellText(const QString &nextBid)
 {
     try {
-        return money::value(nextBid) != 0.0f ? nextBid : QString();
+        return CsngX(nextBid) != 0.0f ? nextBid : QString();
     } catch (const RuntimeError &e) {
         WriteLog(QStringLiteral("frmAutoBid_AddNewRow error: ") + e.description);
         return nextBid;

@@ -32,6 +32,11 @@ bool urlsMatch(const QString &rowUrl, const QString &url)
 
 } // namespace
 
+bool isOwnListing(const QString &rowUrl, const QString &url)
+{
+    return urlsMatch(rowUrl, url);
+}
+
 QList<Row> rowsFromText(const QString &text)
 {
     QList<Row> rows;
@@ -54,7 +59,7 @@ void HightLightResult(QList<Row> &rows)
 {
     for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
         try {
-            const float gap = money::roundToCents(money::value(rows[i].bid) - money::value(rows[i + 1].bid));
+            const float gap = money::roundToCents(CsngX(rows[i].bid) - CsngX(rows[i + 1].bid));
             // Against the double 0.01: a gap of exactly one cent (0.01f lies below it) is not
             // more than a cent, two cents are.
             if (double(gap) > 0.01)
@@ -76,7 +81,7 @@ void HightLightMatchURL(QList<Row> &rows, const QString &url)
         return;
     bool matched = false;
     for (Row &row : rows) {
-        if (!matched && urlsMatch(row.url, url)) {
+        if (!matched && isOwnListing(row.url, url)) {
             colourRow(row, Colour::Red);
             matched = true;
         } else if (row.rowColour == Colour::Red) {

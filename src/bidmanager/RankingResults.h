@@ -41,6 +41,11 @@ QList<Row> rowsFromText(const QString &text);
 // Colours a bid cell blue when its bid is more than 0.01 above the next row's, the gap rounded
 // to cents first; the last row is never coloured. A bid that cannot be read stops it (logged).
 void HightLightResult(QList<Row> &rows);
+// Whether a listing's URL is the keyword's own address: either text, trimmed, contains the other,
+// without regard to case; an empty text matches nothing. The optimiser finds the own listing in the
+// result file by the same rule, so its own listing is the row the user sees in red.
+bool isOwnListing(const QString &rowUrl, const QString &url);
+
 // Colours red the first row whose trimmed URL contains the trimmed url or is contained in it
 // (any case); other red rows return to the default. An empty url changes nothing.
 void HightLightMatchURL(QList<Row> &rows, const QString &url);

@@ -6,6 +6,7 @@
 
 #include "data/KeywordBids.h"
 #include "data/KeywordCollection.h"
+#include "data/modCommon.h"
 
 namespace reportmail {
 namespace {
@@ -20,6 +21,44 @@ const std::array<QLatin1String, 6> kHeadings = {QLatin1String("CurBid"), QLatin1
 QString dollars(float value)
 {
     return QLatin1Char('$') + money::twoDecimalText(value);
+}
+
+// The decimals of a plain decimal text ("0.555" has three).
+qsizetype decimalsOf(const QString &plain)
+{
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : plain.size() - point - 1;
+}
+
+// A row's NewBid and Change as the update will post: the amount the posting rule sends, in cents
+// where it is whole cents and as sent where it has more decimals; a bid the rule does not send shows
+// no new bid and no change.
+void fillNewBid(ListedKeyword &row, const clsKeyword &k, float current)
+{
+    const keywordbids::Post post = keywordbids::toPost(k);
+    if (post.kind != keywordbids::Post::Kind::Posted) {
+        const bool unchanged = !keywordbids::changed(k);
+        row.newBid = unchanged ? dollars(current) : QString();
+        row.change = 0;
+        row.changeText = unchanged ? money::twoDecimalText(0.0f) : QString();
+        return;
+    }
+    const float sent = CsngX(post.text);
+    row.change = money::roundToCents(sent - current);
+    const qsizetype decimals = decimalsOf(post.text);
+    if (decimals <= 2) {
+        row.newBid = QLatin1Char('$') + money::twoDecimalText(post.text);
+        row.changeText = money::twoDecimalText(row.change);
+        return;
+    }
+    // Finer than a cent: the amount as sent, and the change to as many places.
+    row.newBid = QLatin1Char('$') + post.text;
+    const std::optional<amounttext::Amount> read = amounttext::Amount::read(k.CurBid());
+    const QString readText = read ? read->plainText() : QStringLiteral("0");
+    const qsizetype places = qMax(decimals, decimalsOf(readText));
+    row.changeText = QString::number(post.text.toDouble() - readText.toDouble(), 'f', int(places));
+    if (row.changeText.startsWith(QLatin1Char('-')) && row.changeText.toDouble() == 0)
+        row.changeText.remove(0, 1); // no "-0.000"
 }
 
 std::optional<QString> positionChange(const QString &curPos, const QString &newPos)
@@ -65,17 +104,14 @@ qsizetype forEachListed(const KeywordCollection &keywords, const std::function<v
         // An empty AutoBid counts as on, as the optimiser reads it.
         if (!k.AutoBid().isEmpty() && !BidOptimiser::autoBidValue(k.AutoBid()))
             continue;
-        const float current = money::value(k.CurBid());
-        const float next = money::value(k.NewBid());
+        const float current = CsngX(k.CurBid());
         const bool outbid = !k.BidTo().isEmpty() && !BidOptimiser::InPositionRange(k.NewPos(), k.BidTo());
         if (!keywordbids::changed(k) && !outbid)
             continue;
         row.position = position;
         row.keyword = k.Keyword();
         row.curBid = dollars(current);
-        row.newBid = dollars(next);
-        row.change = money::roundToCents(next - current);
-        row.changeText = money::twoDecimalText(row.change);
+        fillNewBid(row, k, current);
         row.curPos = k.CurPos();
         row.newPos = k.NewPos();
         row.outbid = outbid;

@@ -18,9 +18,11 @@ struct ListedKeyword
     qsizetype position = 0; // in the whole collection, from 1: odd rows are grey, even ones white
     QString keyword;
     QString curBid; // "$" and the two-decimal text of the money value
+    // What the posting rule sends (keywordbids::toPost): "$" and its two-decimal text, or the amount
+    // as sent where it has more decimals; "" for a new bid the rule does not send.
     QString newBid;
-    float change = 0;   // new minus current bid, rounded to cents
-    QString changeText; // its two-decimal text, without a "+"
+    float change = 0;   // the bid sent minus the current bid, rounded to cents; 0 when none is sent
+    QString changeText; // its two-decimal text (as many places as the bid sent), without a "+"; "" as newBid
     QString curPos;     // the record's texts as they stand
     QString newPos;
     bool outbid = false;

@@ -144,7 +144,7 @@ void UnattendedRun::LimitKeywordUpdated()
             const QString now = datatext::dateTimeText(m_window.clock().now());
             const KeywordGridModel &grid = m_rows.grid();
             for (int row = 0; row < grid.keywordRowCount(); ++row) {
-                if (!money::isMoneyText(grid.cellText(row, BidGridColumn::NewBid)))
+                if (!IsCurrency(grid.cellText(row, BidGridColumn::NewBid)))
                     continue;
                 const QString keyword = grid.keywordText(row);
                 const KeywordPtr k = keywords->item(keyword);

@@ -237,6 +237,9 @@ void EngineConnector::Connect()
         return;
     m_running = true;
     m_runningId = m_actionId;
+    // The reads fill collections of their own; the keys of repeated spellings are decided against
+    // the account's records.
+    m_accountKeywords = m_keywords;
     try {
         if (read)
             connectGetBids();

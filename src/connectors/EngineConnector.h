@@ -3,7 +3,9 @@
 #include "data/KeywordCollection.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,8 @@ class Clock;
 class HttpControl;
 class QTimer;
 class FieldCollection;
+class clsField;
+using FieldPtr = QSharedPointer<clsField>;
 class clsAccount;
 class clsConnect;
 
@@ -167,6 +171,12 @@ protected:
     // At the start of an update: every keyword whose bid would change but that has no row is on no
     // page read, and the toolkit notes it; nothing of it is posted.
     void noteKeywordsWithoutRow(const FieldCollection &rows) const;
+    // Files a listing row under the keyword it was read as (clsConnect::AddToFieldCol) and gives
+    // the key to read it as: its own text, or for a repeated spelling a counted key that no other
+    // row of the listing and no keyword of the account added but not yet on the engine has. A row
+    // that is literally an earlier row's counted key takes it, and the earlier row's record moves
+    // on with its key, so no row's values or bid ever go to another keyword.
+    QString keyRow(const FieldPtr &field, FieldCollection &rows, const QString &keyword);
     // Merges a keyword row just read into KeywordsCollection: the bid read is its current and its
     // new bid; positionBids are the bids of positions 1 to 5 shown, as many as the engine shows.
     void mergeKeywordRead(const QString &keyword, const QString &bid, const QString &position,
@@ -218,7 +228,19 @@ private:
     bool transferFailed() const;
     QString transferError() const;
 
+    // A counted key's record read, moved on with its key when a later row takes the key.
+    void moveReadKeyword(const QString &from, const QString &to);
+
     KeywordCollectionPtr m_keywords;
+    // The account's records as the action found them: the keywords a counted key must not take.
+    KeywordCollectionPtr m_accountKeywords;
+    // The rows keyed by keyRow last, and the records read under their counted keys (folded).
+    const FieldCollection *m_keyedRows = nullptr;
+    QString m_lastCountedKey;
+    QHash<QString, KeywordPtr> m_countedReads;
+    // The keys read as they stand (folded): of the rows keyed now, and of the rows keyed before.
+    QSet<QString> m_literals;
+    QSet<QString> m_previousLiterals;
     QSharedPointer<clsAccount> m_account;
     QString m_engineName;
     QString m_engineDataFile; // as Prepare found it

@@ -3,6 +3,7 @@
 #include "ConnectorErrorCode.h"
 #include "EngineConnector.h"
 #include "data/KeywordBids.h"
+#include "data/KeywordSource.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
 #include "net/HttpControl.h"
@@ -12,6 +13,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <utility>
 
 QString EngineConnector::engineKey(const char *name) const
 {
@@ -131,10 +133,58 @@ void EngineConnector::mergeKeywordRead(const QString &keyword, const QString &bi
     keepKeywordRead(record);
 }
 
+QString EngineConnector::keyRow(const FieldPtr &field, FieldCollection &rows, const QString &keyword)
+{
+    if (&rows != m_keyedRows || rows.isEmpty()) {
+        m_keyedRows = &rows;
+        m_countedReads.clear();
+        m_previousLiterals = std::exchange(m_literals, {});
+    }
+    // A keyword added here and not yet on the engine is the user's own, and one the last read
+    // listed as it stands is a row of its own: no repeated spelling takes their texts. Any other
+    // keyword of the account may be the very row read again under its counted key; a row listed
+    // now as it stands takes its text back from a counted key.
+    const KeywordCollectionPtr account = m_accountKeywords;
+    const QSet<QString> &listed = m_previousLiterals;
+    clsConnect::RowKeying keying;
+    keying.reserved = [account, &listed](const QString &key) {
+        if (listed.contains(KeywordCollection::foldKey(key)))
+            return true;
+        const KeywordPtr stored = account ? account->item(key) : KeywordPtr();
+        return stored && stored->source() == KeywordSource::AddedLocally;
+    };
+    QString key = keyword;
+    clsConnect::AddToFieldCol(field, rows, key, keying);
+    if (!keying.movedFrom.isEmpty())
+        moveReadKeyword(keying.movedFrom, keying.movedTo);
+    const bool counted = rows.isCounted(key);
+    m_lastCountedKey = counted ? key : QString();
+    if (!counted)
+        m_literals.insert(KeywordCollection::foldKey(key));
+    return key;
+}
+
+void EngineConnector::moveReadKeyword(const QString &from, const QString &to)
+{
+    const KeywordPtr read = m_countedReads.take(KeywordCollection::foldKey(from));
+    if (!read || !m_keywords)
+        return;
+    // A record the read added under the key goes; one it merged into keeps the values until the
+    // row that is that keyword merges its own, right after.
+    if (m_keywords->item(from) == read)
+        m_keywords->remove(from);
+    read->setKeyword(to);
+    clsConnect::AddKeywordValues(read, *m_keywords, m_engineName);
+    m_countedReads.insert(KeywordCollection::foldKey(to), read);
+}
+
 void EngineConnector::keepKeywordRead(const KeywordPtr &record)
 {
     if (!m_keywords)
         return;
+    if (!m_lastCountedKey.isEmpty() && record->Keyword().compare(m_lastCountedKey, Qt::CaseInsensitive) == 0)
+        m_countedReads.insert(KeywordCollection::foldKey(m_lastCountedKey), record);
+    m_lastCountedKey.clear();
     ++m_rowsRead;
     if (!clsConnect::AddKeywordValues(record, *m_keywords, m_engineName))
         ++m_rowsRefused;

@@ -184,7 +184,7 @@ void frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
         for (QString &bid : bids)
             bid = visibleText(toolkit().FindSection(rest, m_sColumStart, m_sColumEnd));
 
-        clsConnect::AddToFieldCol(input, *m_colFields, keyword);
+        keyword = keyRow(input, *m_colFields, keyword);
         page.addRow(input);
 
         mergeKeywordRead(keyword, input->sBidValue, position, {bids[0], bids[1], bids[2], bids[3], bids[4]});

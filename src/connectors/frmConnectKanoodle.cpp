@@ -260,7 +260,7 @@ void frmConnectKanoodle::RetrieveKeywordAndField(QString row)
             const QString text = visibleText(nextCell());
             bids.append(isBlankCell(text) ? QString() : text);
         }
-        clsConnect::AddToFieldCol(field, *m_colFields, keyword);
+        keyword = keyRow(field, *m_colFields, keyword);
         mergeKeywordRead(keyword, field->sBidValue, position, bids);
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectKanoodle_RetrieveKeywordAndField error: ") + errorDescription(e));

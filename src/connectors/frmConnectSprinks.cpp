@@ -222,7 +222,7 @@ bool frmConnectSprinks::RetrieveKeywordAndField(QString row, const QString &page
         field->sFieldName5 = QStringLiteral("Page");
         field->sFieldValue5 = pageNumber;
 
-        clsConnect::AddToFieldCol(field, *m_colFields, keyword);
+        keyword = keyRow(field, *m_colFields, keyword);
         mergeKeywordRead(keyword, field->sBidValue, position, {firstBid});
         return true;
     } catch (const std::exception &e) {

@@ -226,7 +226,7 @@ void frmConnectXuppa::RetrieveKeywordAndField(QString row)
             field->sFieldValue = bidCell.others.first().second;
         }
 
-        clsConnect::AddToFieldCol(field, *m_colFields, keyword);
+        keyword = keyRow(field, *m_colFields, keyword);
         mergeKeywordRead(keyword, field->sBidValue, position, {topBid});
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectXuppa_RetrieveKeywordAndField error: ") + errorDescription(e));

@@ -234,6 +234,38 @@ QString Amount::plainText() const
     return text;
 }
 
+Amount Amount::wholeCentsAtMost() const
+{
+    if (m_fraction.size() <= 2)
+        return *this;
+    Amount cents = *this;
+    cents.m_fraction.truncate(2);
+    // Below zero, cutting the digits off moves up: a negative amount goes one cent further down.
+    bool dropped = false;
+    for (qsizetype i = 2; i < m_fraction.size(); ++i)
+        dropped = dropped || m_fraction.at(i) != QLatin1Char('0');
+    if (m_negative && dropped) {
+        QString digits = cents.m_whole + cents.m_fraction;
+        qsizetype k = digits.size();
+        while (k > 0 && digits.at(k - 1) == QLatin1Char('9'))
+            digits[--k] = QLatin1Char('0');
+        if (k == 0)
+            digits.prepend(QLatin1Char('1'));
+        else
+            digits[k - 1] = QChar(digits.at(k - 1).unicode() + 1);
+        cents.m_whole = digits.left(digits.size() - 2);
+        cents.m_fraction = digits.right(2);
+    }
+    // The single value of the decimal written, as any amount read.
+    cents.m_value = Amount::read(cents.plainText())->value();
+    return cents;
+}
+
+float valueOf(const std::optional<Amount> &amount)
+{
+    return amount ? amount->value() : 0.0f;
+}
+
 std::strong_ordering operator<=>(const Amount &a, const Amount &b)
 {
     const QStringView wholeA = significantWhole(a.m_whole);

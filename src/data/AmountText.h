@@ -49,6 +49,10 @@ public:
     // The decimal as written, with "." as the point, a "0" before a leading point and no point at
     // the end: "1,50" gives "1.50", "$.5" gives "0.5", "EUR 2" gives "2", "-$0.50" gives "-0.50".
     QString plainText() const;
+    // The largest whole cent not above the amount, as a decimal of at most two places: "0.555" gives
+    // "0.55", "12345.678" gives "12345.67", "0.2999999999" gives "0.29", "-0.555" gives "-0.56"; an
+    // amount of whole cents is itself ("0.50" stays "0.50", "1" stays "1").
+    Amount wholeCentsAtMost() const;
 
     friend std::strong_ordering operator<=>(const Amount &a, const Amount &b);
     friend bool operator==(const Amount &a, const Amount &b) { return (a <=> b) == 0; }
@@ -59,6 +63,9 @@ private:
     QString m_whole;    // the digits before the point as written, at least one
     QString m_fraction; // the digits after it as written, maybe none
 };
+
+// The money value of an amount read once (CsngX): its single value, 0 when it is no amount.
+float valueOf(const std::optional<Amount> &amount);
 
 } // namespace amounttext
 

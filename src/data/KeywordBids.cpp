@@ -35,14 +35,9 @@ Bids read(const clsKeyword &keyword)
             amounttext::Amount::read(keyword.MaxBid()), amounttext::Amount::read(keyword.MinBid())};
 }
 
-float moneyValue(const std::optional<amounttext::Amount> &bid)
-{
-    return bid ? bid->value() : 0.0f;
-}
-
 bool changed(const Bids &bids)
 {
-    return moneyValue(bids.curBid) != moneyValue(bids.newBid);
+    return amounttext::valueOf(bids.curBid) != amounttext::valueOf(bids.newBid);
 }
 
 bool changed(const clsKeyword &keyword)
@@ -62,10 +57,15 @@ bool aboveLimit(const amounttext::Amount &bid, const std::optional<amounttext::A
     return limit && bid > *limit;
 }
 
+amounttext::Amount cap(const amounttext::Amount &limit)
+{
+    return limit.wholeCentsAtMost();
+}
+
 QString notAboveLimit(const QString &bidText, const std::optional<amounttext::Amount> &limit)
 {
     const std::optional<amounttext::Amount> bid = amounttext::Amount::read(bidText);
-    return bid && aboveLimit(*bid, limit) ? limit->plainText() : bidText;
+    return bid && aboveLimit(*bid, limit) ? cap(*limit).plainText() : bidText;
 }
 
 QString unreadable(const clsKeyword &keyword, const Bids &bids, Purpose purpose)
@@ -101,11 +101,16 @@ Post toPost(const clsKeyword &keyword)
     const amounttext::Amount &limit = bids.maxBid.value();
     if (!(newBid > limit))
         return {Kind::Posted, newBid.plainText(), false, {}};
-    // Above the limit as written, its own amount goes in its place; whether that still changes the
-    // bid is decided as for any new bid.
-    Bids capped = bids;
-    capped.newBid = limit;
-    return {changed(capped) ? Kind::Posted : Kind::LimitIsBidRead, limit.plainText(), true, {}};
+    // Above the limit as written, its cap goes in its place. A limit that reads as the bid read
+    // changes nothing, whatever its cap; nor does a cap that is the bid read.
+    Bids atLimit = bids;
+    atLimit.newBid = limit;
+    const amounttext::Amount capped = cap(limit);
+    Bids atCap = bids;
+    atCap.newBid = capped;
+    if (!changed(atLimit) || !changed(atCap))
+        return {Kind::LimitIsBidRead, limit.plainText(), true, {}};
+    return {Kind::Posted, capped.plainText(), true, {}};
 }
 
 QString logText(const clsKeyword &keyword, const Post &post)

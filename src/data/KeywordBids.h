@@ -26,9 +26,6 @@ struct Bids
 };
 Bids read(const clsKeyword &keyword);
 
-// The money value of a bid (CsngX): its single value, 0 when it is no amount.
-float moneyValue(const std::optional<amounttext::Amount> &bid);
-
 // Whether the bid changed: the money values of the current and the new bid differ, as single
 // values, so "$0.50" and "0.5" are no change, and neither are two texts that are no amount.
 bool changed(const Bids &bids);
@@ -38,8 +35,11 @@ bool changed(const clsKeyword &keyword);
 // Whether a bid lies above the upper limit as written, compared as decimals, never as floats:
 // "0.500000001" is above "0.50", "12345.68" above "12345.678". No limit bounds nothing.
 bool aboveLimit(const amounttext::Amount &bid, const std::optional<amounttext::Amount> &limit);
-// The text where it is not above the limit; otherwise the limit's plain decimal, which is what an
-// update posts in its place. A text that is no amount stays as it is.
+// What goes in place of a bid above the upper limit: the largest whole cent not above the limit as
+// written, since engines take bids in cents and one that rounds would take more than the limit.
+amounttext::Amount cap(const amounttext::Amount &limit);
+// The text where it is not above the limit; otherwise the cap's decimal, which is what an update
+// posts in its place. A text that is no amount stays as it is.
 QString notAboveLimit(const QString &bidText, const std::optional<amounttext::Amount> &limit);
 
 // What kind of value a keyword's bids must hold for a purpose.
@@ -61,8 +61,8 @@ struct Post
         // Nothing: its bid read, its new bid or a limit is no amount (`why` says which); the engine
         // keeps the bid read.
         KeptBack,
-        // Nothing: the new bid is above the upper limit, and the limit is no change from the bid
-        // read; the engine keeps the bid read.
+        // Nothing: the new bid is above the upper limit, and the limit (or its cap) is no change
+        // from the bid read; the engine keeps the bid read. `text` is the limit as written.
         LimitIsBidRead,
         // `text` goes out.
         Posted,
@@ -71,7 +71,7 @@ struct Post
     // Posted: the plain decimal sent ("$0.75" and "0,75" go out as "0.75", "0.500000001" as it
     // stands), so the engine gets exactly the amount checked.
     QString text;
-    // The new bid was above the upper limit: `text` is the limit's plain decimal in its place.
+    // The new bid was above the upper limit: `text` is the cap in its place.
     bool capped = false;
     // KeptBack: which bid is no amount.
     QString why;

@@ -413,28 +413,69 @@ void clsConnect::EditKeywordFields(const KeywordCollection &colKeyword, const Fi
 
 void clsConnect::AddToFieldCol(const FieldPtr &oField, FieldCollection &colField, QString &key)
 {
-    if (!oField || colField.add(oField, key))
-        return;
-    // Rows of a bid page may repeat a keyword in other spellings; none of them may be lost. The
-    // search for a free counter goes on where the last one of the same sequence ended, so a
-    // keyword on thousands of rows costs no more per row than on two.
+    RowKeying keying;
+    AddToFieldCol(oField, colField, key, keying);
+}
+
+namespace {
+
+// The first free counted key after `key`: neither in the collection nor reserved; the caller puts
+// a record under it. The search goes on where the last one of the same sequence ended, so a keyword
+// on thousands of rows costs no more per row than on two.
+QString freeCountedKey(FieldCollection &colField, const QString &key,
+                       const std::function<bool(const QString &)> &reserved)
+{
+    const auto taken = [&](const QString &candidate) {
+        return colField.contains(candidate) || (reserved && reserved(candidate));
+    };
     CountedKey candidate = nextKey(key);
     const QString sequence = candidate.name().toCaseFolded();
     candidate.number = qMax(candidate.number, colField.counterHint(sequence));
-    while (!colField.add(oField, candidate.name())) {
+    while (taken(candidate.name())) {
         if (candidate.number == std::numeric_limits<qlonglong>::max()) {
             // The counter cannot go on: the next key counts from "(1)" after it.
             candidate = nextKey(candidate.name());
-            while (!colField.add(oField, candidate.name()))
+            while (taken(candidate.name()))
                 candidate = nextKey(candidate.name());
-            key = candidate.name();
-            return;
+            return candidate.name();
         }
         ++candidate.number;
     }
-    key = candidate.name();
     if (candidate.number < std::numeric_limits<qlonglong>::max())
         colField.setCounterHint(sequence, candidate.number + 1);
+    return candidate.name();
+}
+
+} // namespace
+
+void clsConnect::AddToFieldCol(const FieldPtr &oField, FieldCollection &colField, QString &key, RowKeying &keying)
+{
+    keying.movedFrom.clear();
+    keying.movedTo.clear();
+    if (!oField || colField.add(oField, key))
+        return;
+    // Rows of a bid page may repeat a keyword in other spellings; none of them may be lost. A row
+    // that is literally the text an earlier repeat was counted to keeps its own text: the earlier
+    // row moves on to the next free key, keeping its place.
+    if (colField.isCounted(key)) {
+        // The next key counts on from the earlier row's key as it is spelled.
+        QString earlier = key;
+        for (const auto &entry : colField) {
+            if (entry.key.compare(key, Qt::CaseInsensitive) == 0) {
+                earlier = entry.key;
+                break;
+            }
+        }
+        const QString moved = freeCountedKey(colField, earlier, keying.reserved);
+        if (colField.rekey(key, moved) && colField.add(oField, key)) {
+            keying.movedFrom = earlier;
+            keying.movedTo = moved;
+            return;
+        }
+    }
+    key = freeCountedKey(colField, key, keying.reserved);
+    colField.add(oField, key);
+    colField.markCounted(key);
 }
 
 bool clsConnect::AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection &m_colKeywords,

@@ -116,6 +116,7 @@ private:
             {"NewBid", &clsKeyword::setNewBid},     {"NewPos", &clsKeyword::setNewPos},
             {"URL", &clsKeyword::setURL},           {"AutoBid", &clsKeyword::setAutoBid},
             {"BidTo", &clsKeyword::setBidTo},       {"Range", &clsKeyword::setRange},
+            {"MaxBid", &clsKeyword::setMaxBid},
         };
         if (name == "Show")
             r.setShow(qint16(value.toInt()));

@@ -1,6 +1,7 @@
 #include "LocaleRuns.h"
 #include "OptimiserFixture.h"
 #include "bidmanager/BidMoney.h"
+#include "data/modCommon.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -410,8 +411,8 @@ private slots:
         for (int row = 0; row < kKeywords; ++row) {
             const clsKeyword &k = *f.record(f.grid.keywordText(row));
             const QString what = k.Keyword() + ": NewBid " + k.NewBid() + ", MaxBid " + k.MaxBid();
-            QVERIFY2(money::isMoneyText(k.NewBid()), qPrintable(what));
-            QVERIFY2(money::value(k.NewBid()) <= money::value(k.MaxBid()), qPrintable(what));
+            QVERIFY2(IsCurrency(k.NewBid()), qPrintable(what));
+            QVERIFY2(CsngX(k.NewBid()) <= CsngX(k.MaxBid()), qPrintable(what));
             if (k.PreserveBidValue() != "abc")
                 QVERIFY2(f.grid.newBidText(row) == money::twoDecimalText(k.NewBid()),
                          qPrintable(what + ", cell " + f.grid.newBidText(row)));

@@ -78,12 +78,11 @@ private slots:
             // Limits whose single value reads above them as written: the NewBid written, and the
             // cell, are never above the limit exactly.
             row("upper limit with more digits than a float holds", "walk",
-                "MaxBid=12345.678;CurBid=20000;CurPos=1;NextBid=", {}, "12345.678", "12345.678", "1", "blue", "black");
+                "MaxBid=12345.678;CurBid=20000;CurPos=1;NextBid=", {}, "12345.67", "12345.67", "1", "blue", "black");
             row("upper limit a hair below its single value", "walk",
-                "MaxBid=0.2999999999;CurBid=0.50;CurPos=3;NextBid=0.40", {}, "0.2999999999", "0.2999999999", "3",
-                "blue", "red");
+                "MaxBid=0.2999999999;CurBid=0.50;CurPos=3;NextBid=0.40", {}, "0.29", "0.29", "3", "blue", "red");
             row("upper limit between cents, competitor a cent below", "walk",
-                "MaxBid=0.555;CurBid=0.70;CurPos=1;NextBid=0.60", {"0.70", "0.60", "0.545"}, "0.555", "0.555", "2",
+                "MaxBid=0.555;CurBid=0.70;CurPos=1;NextBid=0.60", {"0.70", "0.60", "0.545"}, "0.55", "0.55", "2",
                 "blue", "red");
 
             // Stay in position and the limits.
@@ -135,12 +134,11 @@ private slots:
             // In single values 0.545 + 0.01 is 0.555, which passes the "at most the limit" test; its
             // cents would be 0.56.
             row("MaxLimit, a competitor a cent below a limit between cents", "max 0.7",
-                "MaxBid=0.555;CurBid=0.70;CurPos=0", {"0.60", "0.545"}, "0.555", "0.555", "1", "", "");
+                "MaxBid=0.555;CurBid=0.70;CurPos=0", {"0.60", "0.545"}, "0.55", "0.55", "1", "", "");
             row("MaxLimit, a limit with more digits than a float holds", "max 20000",
-                "MaxBid=12345.678;CurBid=0.50;CurPos=0", {}, "12345.678", "12345.678", "keep", "", "");
+                "MaxBid=12345.678;CurBid=0.50;CurPos=0", {}, "12345.67", "12345.67", "keep", "", "");
             row("MaxLimit, a limit a hair below its single value", "max 0.5",
-                "MaxBid=0.2999999999;CurBid=0.50;CurPos=0", {"0.60", "0.45"}, "0.2999999999", "0.2999999999", "keep",
-                "", "");
+                "MaxBid=0.2999999999;CurBid=0.50;CurPos=0", {"0.60", "0.45"}, "0.29", "0.29", "keep", "", "");
 
             // Target position.
             row("own at 4, target 2", "target", "BidTo=2;CurBid=0.50;CurPos=4", l4, "0.96", "0.96", "2", "", "",

@@ -41,6 +41,14 @@ std::optional<double> amountOf(QString text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+// What goes in place of a bid above a limit: the largest whole cent not above the limit as written
+// ("0.555" gives 0.55, "12345.678" gives 12345.67). The limits of these cases are plain decimals.
+double capOf(const QString &limit)
+{
+    const qsizetype point = limit.indexOf(QLatin1Char('.'));
+    return (point < 0 ? limit : limit.left(point + 3)).toDouble();
+}
+
 struct Form
 {
     QString text;
@@ -70,6 +78,7 @@ struct Case
         return typed ? QStringLiteral("0.40") : bid;
     }
     double limitAmount() const { return *amountOf(limit); }
+    double cap() const { return capOf(limit); }
     double bidAmount() const { return *amountOf(bid); }
 };
 
@@ -99,8 +108,8 @@ QList<Case> crossProduct()
 
 // What the rule says of a keyword after the update, "" when it holds: a bid the site took is never
 // above the limit as written; a keyword kept back (its bid read is no amount) keeps the bid read; a
-// typed bid is taken as typed, or as the limit when above it; a computed one stays where it was or
-// is brought down to the limit exactly.
+// typed bid is taken as typed, or as the limit's cap when above it; a computed one stays where it
+// was or is brought down to the cap.
 QString brokenRule(const Case &c, const QString &after, const QList<QString> &taken)
 {
     const std::optional<double> amount = amountOf(after);
@@ -122,12 +131,12 @@ QString brokenRule(const Case &c, const QString &after, const QList<QString> &ta
     if (!c.readAmount)
         return {};
     if (c.typed) {
-        const double wanted = std::min(c.bidAmount(), c.limitAmount());
+        const double wanted = c.bidAmount() > c.limitAmount() ? c.cap() : c.bidAmount();
         if (!amount || *amount != wanted)
             return QStringLiteral("the site holds ") + after + QStringLiteral(" in place of ") +
                    QString::number(wanted, 'g', 12);
-    } else if (after != c.before() && *amount != c.limitAmount()) {
-        return QStringLiteral("the optimiser's bid became ") + after + QStringLiteral(", not the limit");
+    } else if (after != c.before() && *amount != c.cap()) {
+        return QStringLiteral("the optimiser's bid became ") + after + QStringLiteral(", not the limit's cap");
     }
     return {};
 }
@@ -154,6 +163,13 @@ public:
     virtual FakeHttpServer &http() = 0;
     // Whether a request is one of the update's posts: a page or batch of bids, or a change request.
     virtual bool isUpdatePost(const FakeHttpRequest &request) const = 0;
+    // The search results of a keyword, for an engine that looks its keywords up through a feed of
+    // its own; the others' look-ups go to the search engine.
+    virtual void setResults(const QString &keyword, const QList<FakeListing> &listings)
+    {
+        Q_UNUSED(keyword)
+        Q_UNUSED(listings)
+    }
 };
 
 // A site that records its updates, each with the bids it took.
@@ -268,6 +284,13 @@ public:
     {
         return request.method == "GET" && request.path == "/addwords/change_bid.asp";
     }
+    void setResults(const QString &keyword, const QList<FakeListing> &listings) override
+    {
+        QList<fakeespotting::FeedResult> results;
+        for (const FakeListing &l : listings)
+            results.append({QString::number(results.size() + 1), l.title, l.address, l.price.mid(1)});
+        m_site.setFeed(keyword, fakeespotting::feed(results));
+    }
 
 private:
     fakeespotting::Server m_site;
@@ -381,6 +404,12 @@ struct Window : World
         QList<Listed> listed;
         for (const Stored &k : stored)
             listed.append({k.keyword, k.curBid});
+        return start(stored, listed, pageSize);
+    }
+
+    // The site lists what it lists; the account stores what it stores.
+    bool start(const QList<Stored> &stored, const QList<Listed> &listed, int pageSize = 0)
+    {
         if (!ok || !site->start(*this, listed, pageSize) || !data.write())
             return false;
         ini::clearCache();
@@ -550,7 +579,7 @@ private slots:
             break;
         case Edit::OtherCellOfTheSelectedRow:
             keyword = QStringLiteral("recompute");
-            limit = 12345.678;
+            limit = capOf(QStringLiteral("12345.678"));
             change = [&] { return w.type(keyword, BidGridColumn::LowerLimit, QStringLiteral("0.06")); };
             break;
         }
@@ -693,6 +722,168 @@ private slots:
                               reported.value(c.keyword);
         }
         QVERIFY2(noneBroken(broken), "the bid the site took is not what the window shows");
+    }
+
+    // A cap is the largest whole cent not above the limit as written, whether the optimiser brings
+    // its bid down or the user types a bid above the limit: engines take cents, and one that rounds
+    // would take more than the limit.
+    void aCapIsAWholeCent_data() { updateThroughEveryEngine_data(); }
+
+    void aCapIsAWholeCent()
+    {
+        QFETCH(QString, engine);
+        struct Capped
+        {
+            QString keyword;
+            QString limit;
+            double cap;
+        };
+        const QList<Capped> capped = {{"computed mil", "0.555", 0.55},         {"computed big", "12345.678", 12345.67},
+                                      {"computed hair", "0.2999999999", 0.29}, {"typed mil", "0.555", 0.55},
+                                      {"typed big", "12345.678", 12345.67},    {"typed hair", "0.2999999999", 0.29}};
+        Window w(engine);
+        QVERIFY(
+            w.start(QList<Stored>{{.keyword = "computed mil", .curBid = "0.70", .maxBid = "0.555"},
+                                  {.keyword = "computed big", .curBid = "20000", .maxBid = "12345.678"},
+                                  {.keyword = "computed hair", .curBid = "0.50", .maxBid = "0.2999999999"},
+                                  {.keyword = "typed mil", .show = 0, .curBid = "0.40", .maxBid = "0.555"},
+                                  {.keyword = "typed big", .show = 0, .curBid = "0.40", .maxBid = "12345.678"},
+                                  {.keyword = "typed hair", .show = 0, .curBid = "0.20", .maxBid = "0.2999999999"}}));
+        QVERIFY(w.search);
+        // The own listings and their competitors as the look-up finds them.
+        const QString own = QStringLiteral("www.own.example");
+        w.search->setListings(QStringLiteral("computed mil"), {{QStringLiteral("www.top.example"), "Top", "$0.70"},
+                                                               {own, "Own", "$0.70"},
+                                                               {QStringLiteral("www.b.example"), "B", "$0.60"},
+                                                               {QStringLiteral("www.c.example"), "C", "$0.545"}});
+        w.search->setListings(QStringLiteral("computed big"),
+                              {{own, "Own", "$20000"}, {QStringLiteral("www.b.example"), "B", "$19000"}});
+        w.search->setListings(QStringLiteral("computed hair"), {{QStringLiteral("www.top.example"), "Top", "$0.90"},
+                                                                {own, "Own", "$0.50"},
+                                                                {QStringLiteral("www.b.example"), "B", "$0.40"}});
+        // Espotting looks its keywords up through its own feed, which lists no competitors here: its
+        // optimiser caps from the bids read alone.
+        QVERIFY(w.manualBids(1, engine == engines::Espotting ? MsgAnswer::No : MsgAnswer::Yes));
+        QVERIFY(w.type(QStringLiteral("typed mil"), BidGridColumn::NewBid, QStringLiteral("9")));
+        QVERIFY(w.type(QStringLiteral("typed big"), BidGridColumn::NewBid, QStringLiteral("20000")));
+        QVERIFY(w.type(QStringLiteral("typed hair"), BidGridColumn::NewBid, QStringLiteral("9")));
+        QVERIFY(w.manualBids(4));
+
+        QStringList broken;
+        const QHash<QString, QList<QString>> taken = w.site->taken();
+        for (const Capped &c : capped) {
+            const QString onSite = w.site->bidOf(c.keyword);
+            if (amountOf(onSite) != std::optional<double>(c.cap))
+                broken << c.keyword + QStringLiteral(": the site holds ") + onSite + QStringLiteral(", not ") +
+                              QString::number(c.cap, 'f', 2);
+            for (const QString &bid : taken.value(c.keyword)) {
+                const qsizetype point = bid.indexOf(QLatin1Char('.'));
+                if ((point >= 0 && bid.size() - point - 1 > 2) || !amountOf(bid) || *amountOf(bid) > c.limit.toDouble())
+                    broken << c.keyword + QStringLiteral(": ") + bid + QStringLiteral(" was posted");
+            }
+        }
+        if (!broken.isEmpty())
+            qWarning("%s", qPrintable(w.env.errorLog()));
+        QVERIFY2(noneBroken(broken), "a cap that is no whole cent, or not the largest below the limit");
+        QVERIFY2(w.env.errorLog().contains(QStringLiteral("frmAutoBid_UpdateBids: the new bid 9 of \"typed mil\" is "
+                                                          "above its upper limit; 0.55 is sent instead")),
+                 qPrintable(w.env.errorLog()));
+    }
+
+    // The own listing, second at 0.61 behind 0.70 and before 0.60, with target 2: a read that
+    // refills from the stored values (Get Bids answered No) leaves no position read, and the
+    // optimiser finds the own listing in the stored search results. It never outbids it.
+    void neverBidsAgainstTheOwnListing_data() { updateThroughEveryEngine_data(); }
+
+    void neverBidsAgainstTheOwnListing()
+    {
+        QFETCH(QString, engine);
+        Window w(engine);
+        QVERIFY(w.start(QList<Stored>{{.keyword = "cheap flights", .curBid = "0.61", .maxBid = "5", .bidTo = "2"}}));
+        QVERIFY(w.search);
+        const QList<FakeListing> results = {{QStringLiteral("www.top.example"), QStringLiteral("Top"), "$0.70"},
+                                            {QStringLiteral("www.own.example"), QStringLiteral("Own"), "$0.61"},
+                                            {QStringLiteral("www.next.example"), QStringLiteral("Next"), "$0.60"}};
+        w.search->setDefaultListings(results);
+        w.site->setResults(QStringLiteral("cheap flights"), results);
+        QVERIFY(w.manualBids(1, MsgAnswer::Yes));
+        QVERIFY(w.manualBids(1, MsgAnswer::No));
+        QVERIFY(w.manualBids(1, MsgAnswer::No));
+        const int row = w.rowOf(QStringLiteral("cheap flights"));
+        QVERIFY(row >= 0);
+        QCOMPARE(amountOf(w.session.grid().cellText(row, BidGridColumn::NewBid)), std::optional<double>(0.61));
+        QVERIFY(w.manualBids(4));
+        QCOMPARE(w.site->bidOf(QStringLiteral("cheap flights")).isEmpty(), false);
+        QCOMPARE(amountOf(w.site->bidOf(QStringLiteral("cheap flights"))), std::optional<double>(0.61));
+        for (const QString &bid : w.site->taken().value(QStringLiteral("cheap flights")))
+            QCOMPARE(amountOf(bid), std::optional<double>(0.61));
+    }
+
+    // A repeated spelling gets a counted key that no other row of the listing and no keyword of
+    // the account has: the site's "shoes(1)" is the account's "shoes(1)", and SHOES, the second
+    // spelling of "shoes", keeps its own bid. Read one row to a page, "shoes(1)" comes on a page
+    // after SHOES.
+    void everyRowIsTheKeywordItNames_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("pageSize");
+        for (const QString &engine : kEngines) {
+            if (engine == engines::Espotting)
+                continue; // it posts by keyword text
+            QTest::addRow("%s, shoes(1) stored", qPrintable(engine)) << engine << true << 0;
+            QTest::addRow("%s, shoes(1) stored, on the next page", qPrintable(engine)) << engine << true << 2;
+            QTest::addRow("%s, shoes(1) new, on the next page", qPrintable(engine)) << engine << false << 2;
+        }
+    }
+
+    void everyRowIsTheKeywordItNames()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, stored);
+        QFETCH(int, pageSize);
+        // The anchor's change, typed last, starts the update.
+        QList<Stored> account{{.keyword = "anchor", .curBid = "0.40", .maxBid = "1"},
+                              {.keyword = "shoes", .show = 0, .curBid = "0.10", .maxBid = "0.20"}};
+        if (stored)
+            account.append({.keyword = "shoes(1)", .show = 0, .curBid = "0.30", .maxBid = "5"});
+        const QList<Listed> listed{{"shoes", "0.10"}, {"SHOES", "0.15"}, {"anchor", "0.40"}, {"shoes(1)", "0.30"}};
+        Window w(engine);
+        QVERIFY(w.start(account, listed, pageSize));
+        QVERIFY(w.manualBids(1));
+        QCOMPARE(w.session.grid().keywordRowCount(), 4);
+
+        // Each row shows its own values: "shoes" and "shoes(1)" as listed, SHOES under a key that
+        // no keyword of the account and no other row has.
+        QString suffixed;
+        for (int row = 0; row < 4; ++row) {
+            const QString text = w.session.grid().keywordText(row);
+            const QString bid = w.session.grid().cellText(row, BidGridColumn::CurBid);
+            if (text == QLatin1String("anchor")) {
+                continue;
+            } else if (text == QLatin1String("shoes")) {
+                QCOMPARE(amountOf(bid), std::optional<double>(0.10));
+            } else if (text == QLatin1String("shoes(1)")) {
+                QCOMPARE(amountOf(bid), std::optional<double>(0.30));
+            } else {
+                suffixed = text;
+                QCOMPARE(amountOf(bid), std::optional<double>(0.15));
+            }
+        }
+        QVERIFY2(suffixed.startsWith(QLatin1String("SHOES("), Qt::CaseInsensitive), qPrintable(suffixed));
+        QVERIFY(suffixed.compare(QLatin1String("shoes(1)"), Qt::CaseInsensitive) != 0);
+
+        QVERIFY(w.type(QStringLiteral("shoes(1)"), BidGridColumn::UpperLimit, QStringLiteral("5")));
+        QVERIFY(w.type(QStringLiteral("shoes(1)"), BidGridColumn::NewBid, QStringLiteral("4")));
+        QVERIFY(w.type(QStringLiteral("anchor"), BidGridColumn::NewBid, QStringLiteral("0.45")));
+        QVERIFY(w.manualBids(4));
+        QVERIFY2(amountOf(w.site->bidOf(QStringLiteral("shoes(1)"))) == std::optional<double>(4),
+                 qPrintable(w.site->bidOf(QStringLiteral("shoes(1)")) + QStringLiteral("\n") + w.env.errorLog()));
+        QCOMPARE(amountOf(w.site->bidOf(QStringLiteral("SHOES"))), std::optional<double>(0.15));
+        QCOMPARE(amountOf(w.site->bidOf(QStringLiteral("shoes"))), std::optional<double>(0.10));
+        const QHash<QString, QList<QString>> taken = w.site->taken();
+        for (const QString &bid : taken.value(QStringLiteral("SHOES")))
+            QCOMPARE(amountOf(bid), std::optional<double>(0.15));
     }
 };
 

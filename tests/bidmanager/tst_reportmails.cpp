@@ -5,6 +5,7 @@
 #include "FakeSmtpServer.h"
 #include "ReportFixture.h"
 #include "bidmanager/KeywordReportMailer.h"
+#include "bidmanager/ReportMailBodies.h"
 #include "bidmanager/ReportMailer.h"
 #include "data/clsKeywords.h"
 
@@ -55,17 +56,19 @@ ReportMailSenderFactory recording(SenderLog &log)
 
 // Raised, lowered, not on AutoBid, outbid without a change, positions that are no numbers, a
 // keyword longer than the text table's column, markup and a character outside ASCII, and one
-// whose empty NewBid becomes its current bid (so it is not listed).
+// whose empty NewBid becomes its current bid (so it is not listed). Each has an upper limit above
+// its new bid, so the update posts what the mail lists.
 void addMixedKeywords(ReportFixture &f)
 {
-    f.add("raised bid", "AutoBid=True;CurBid=0.20;NewBid=0.25;CurPos=3;NewPos=2");
-    f.add("lowered bid", "AutoBid=True;CurBid=0.25;NewBid=0.20;CurPos=2;NewPos=4");
-    f.add("autobid off", "AutoBid=False;CurBid=0.20;NewBid=0.50;CurPos=3;NewPos=1;BidTo=1");
-    f.add("outbid keyword", "AutoBid=True;CurBid=0.30;NewBid=0.30;CurPos=5;NewPos=5;BidTo=2");
-    f.add("unknown position", "AutoBid=true;CurBid=$0.10;NewBid=0.15;CurPos=;NewPos=");
-    f.add("keyword of exactly forty-five characters, xyz", "AutoBid=True;CurBid=$1.00;NewBid=1.10;CurPos=1;NewPos=1");
-    f.add("caf\u00e9 <b> & \"q\"", "AutoBid=-1;CurBid=0.40;NewBid=0.45;CurPos=1;NewPos=");
-    f.add("empty new bid", "AutoBid=True;CurBid=0.33;NewBid=;CurPos=6;NewPos=6");
+    f.add("raised bid", "AutoBid=True;CurBid=0.20;NewBid=0.25;CurPos=3;NewPos=2;MaxBid=5");
+    f.add("lowered bid", "AutoBid=True;CurBid=0.25;NewBid=0.20;CurPos=2;NewPos=4;MaxBid=5");
+    f.add("autobid off", "AutoBid=False;CurBid=0.20;NewBid=0.50;CurPos=3;NewPos=1;BidTo=1;MaxBid=5");
+    f.add("outbid keyword", "AutoBid=True;CurBid=0.30;NewBid=0.30;CurPos=5;NewPos=5;BidTo=2;MaxBid=5");
+    f.add("unknown position", "AutoBid=true;CurBid=$0.10;NewBid=0.15;CurPos=;NewPos=;MaxBid=5");
+    f.add("keyword of exactly forty-five characters, xyz",
+          "AutoBid=True;CurBid=$1.00;NewBid=1.10;CurPos=1;NewPos=1;MaxBid=5");
+    f.add("caf\u00e9 <b> & \"q\"", "AutoBid=-1;CurBid=0.40;NewBid=0.45;CurPos=1;NewPos=;MaxBid=5");
+    f.add("empty new bid", "AutoBid=True;CurBid=0.33;NewBid=;CurPos=6;NewPos=6;MaxBid=5");
 }
 
 void addNothingToList(ReportFixture &f)
@@ -89,6 +92,8 @@ private slots:
     void bodies_data();
     void bodies();
     void rowColoursFollowTheCollection();
+    void rowsShowWhatIsPosted_data();
+    void rowsShowWhatIsPosted();
     void recordsKeepTheirWorkingValues_data();
     void recordsKeepTheirWorkingValues();
     void otherReportFormatSendsEmptyBody();
@@ -152,6 +157,48 @@ void tst_ReportMails::rowColoursFollowTheCollection()
     QCOMPARE(body.count("<tr bgcolor=#FFFFFF valign=top><td><font face=arial size=2>"), 2);
     QCOMPARE(body.count("<tr bgcolor=#E8E8E8 valign=top>"), 0);
     QVERIFY(body.indexOf(">second<") < body.indexOf(">fourth<"));
+}
+
+// A row's NewBid and Change are what the update sends for the keyword: the cap of a bid above its
+// limit, a bid finer than a cent as it goes out, and no new bid and no change for a keyword whose
+// bid the update does not send.
+void tst_ReportMails::rowsShowWhatIsPosted_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("newBid");
+    QTest::addColumn<QString>("change");
+    QTest::addRow("raised within the limit") << "CurBid=0.20;NewBid=0.25;MaxBid=5"
+                                             << "$0.25"
+                                             << "0.05";
+    QTest::addRow("capped between cents") << "CurBid=0.60;NewBid=0.90;MaxBid=0.555"
+                                          << "$0.55"
+                                          << "-0.05";
+    QTest::addRow("capped, many digits") << "CurBid=20000;NewBid=20000.5;MaxBid=12345.678"
+                                         << "$12345.67"
+                                         << "-7654.33";
+    QTest::addRow("typed finer than a cent") << "CurBid=0.60;NewBid=0.555;MaxBid=1"
+                                             << "$0.555"
+                                             << "-0.045";
+    QTest::addRow("kept back, bid read no amount") << "CurBid=n/a;NewBid=0.50;MaxBid=1"
+                                                   << ""
+                                                   << "";
+    QTest::addRow("limit is the bid read") << "CurBid=0.30;NewBid=0.31;MaxBid=0.2999999999"
+                                           << ""
+                                           << "";
+}
+
+void tst_ReportMails::rowsShowWhatIsPosted()
+{
+    QFETCH(QString, fields);
+    QFETCH(QString, newBid);
+    QFETCH(QString, change);
+    ReportFixture f;
+    f.add("the keyword", "AutoBid=True;CurPos=3;NewPos=3;" + fields);
+    QList<reportmail::ListedKeyword> rows;
+    reportmail::forEachListed(*f.keywords, [&rows](const reportmail::ListedKeyword &row) { rows.append(row); });
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().newBid, newBid);
+    QCOMPARE(rows.first().changeText, change);
 }
 
 void tst_ReportMails::recordsKeepTheirWorkingValues_data()

@@ -105,7 +105,8 @@ void tst_field_merge::addToFieldColThreeSpellings()
 void tst_field_merge::addToFieldColCountsOnWhereItLeftOff()
 {
     // Repeats mixed with counted keys from the page: each takes the first free counter of its
-    // own sequence, however far an earlier search went.
+    // own sequence, however far an earlier search went. A row that is literally a key counted
+    // earlier keeps its own text; the earlier repeat moves on to the next free counter.
     FieldCollection col;
     const QStringList given{"k", "K", "k(5)", "k", "k", "k", "k", "k(5)", "k", "k(6)"};
     QStringList keys;
@@ -114,8 +115,10 @@ void tst_field_merge::addToFieldColCountsOnWhereItLeftOff()
         clsConnect::AddToFieldCol(row(g), col, key);
         keys << key;
     }
-    QCOMPARE(keys, (QStringList{"k", "K(1)", "k(5)", "k(2)", "k(3)", "k(4)", "k(6)", "k(7)", "k(8)", "k(9)"}));
+    QCOMPARE(keys, (QStringList{"k", "K(1)", "k(5)", "k(2)", "k(3)", "k(4)", "k(6)", "k(7)", "k(8)", "k(6)"}));
     QCOMPARE(col.count(), given.size());
+    QCOMPARE(col.keyAt(6), QStringLiteral("k(9)"));
+    QCOMPARE(col.item(QStringLiteral("k(6)")), col.at(9));
 }
 
 static KeywordPtr readKeyword(const QString &text)
