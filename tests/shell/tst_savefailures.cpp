@@ -161,6 +161,7 @@ private slots:
 
         // beta's run, asked to end inside its get-bids: whether it was online then, and its window.
         bool wasOnline = false;
+        bool onlineAfter = false; // still online once the exit was answered
         QPointer<BidWindow> run;
         if (runOnline) {
             d.script->during = [&, fired = false](const QString &action) mutable {
@@ -169,6 +170,7 @@ private slots:
                 run = d.w().hiddenBidWindow();
                 wasOnline = run && run->Online() && run->Account()->AccountName() == QStringLiteral("beta");
                 askToEnd();
+                onlineAfter = run && run->Online();
             };
             // acme waits for its edit; beta runs.
             QVERIFY(d.tick());
@@ -198,8 +200,9 @@ private slots:
             QCOMPARE(d.storedLimitOfA(), QStringLiteral("3"));
             QVERIFY(!d.w().scheduler().isShutDown());
             if (runOnline) {
-                // The run goes on, connected, past its look-up to the new bids.
-                QVERIFY(run);
+                // The run goes on, connected, past its look-up to the new bids. It may have ended by now:
+                // what counts is that the answer left it online.
+                QVERIFY(onlineAfter);
                 QVERIFY(d.finishPass());
                 QCOMPARE(d.logLines("LimitKeywordUpdated").size(), 1);
             } else {
