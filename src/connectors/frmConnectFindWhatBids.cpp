@@ -167,10 +167,8 @@ void frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
 
         cell = toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
         QString position;
-        while (cell.contains(m_sOptionTagStart, Qt::CaseSensitive)) {
-            const QString option = toolkit().FindSection(cell, m_sOptionTagStart, m_sOptionTagEnd);
-            if (option.isEmpty())
-                break;
+        // Options are found as a browser finds them, by their tags in any case.
+        for (QString option; !(option = toolkit().FindSection(cell, m_sOptionTagStart, m_sOptionTagEnd)).isEmpty();) {
             // The option a browser shows chosen: its tag holds the attribute "selected", whatever
             // other attributes (a class "unselected", a title) say.
             if (htmlattributes::value(option, u"selected")) {
@@ -250,7 +248,7 @@ bool frmConnectFindWhat::SentBidsToServer()
             const QString body =
                 toolkit().CreatePostStringFromCollection(post, QString(), QString(), QString(), QString());
             const QString reply = PostToServer(page->PostURL(), body);
-            if (!reply.contains(kConfirmation, Qt::CaseInsensitive))
+            if (!connectortext::shows(reply, kConfirmation))
                 return false;
         }
         emit State(QStringLiteral("Keyword bids have been successfully updated"), kNotChange, kNotChange);
