@@ -10,10 +10,10 @@ bool isBidBox(QStringView input)
 {
     // A browser matches the type without case and without trimming it; a value it does not know
     // (a misspelling, "text " with a blank) is the text state.
-    static constexpr QStringView otherTypes[] = {
-        u"hidden", u"search", u"tel",   u"url",    u"email", u"password", u"date",   u"month",
-        u"week",   u"time",   u"datetime-local",   u"range", u"color",    u"checkbox", u"radio",
-        u"file",   u"submit", u"image", u"reset",  u"button"};
+    static constexpr QStringView otherTypes[] = {u"hidden",         u"search", u"tel",   u"url",      u"email",
+                                                 u"password",       u"date",   u"month", u"week",     u"time",
+                                                 u"datetime-local", u"range",  u"color", u"checkbox", u"radio",
+                                                 u"file",           u"submit", u"image", u"reset",    u"button"};
     const std::optional<QString> type = htmlattributes::value(input, u"type");
     if (!type)
         return true;
