@@ -7,12 +7,6 @@
 namespace htmlscan {
 namespace {
 
-bool isAsciiLetter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-}
-
 // "</name" followed by a blank, "/" or ">" at `at`: the end tag that closes raw text.
 bool endTagOf(QStringView text, qsizetype at, QStringView element)
 {
@@ -309,6 +303,10 @@ void Tokenizer::switchMode(const Token &tag)
     } else if (isName(name, u"style")) {
         m_mode = Mode::Hidden;
         m_rawElement = u"style";
+    } else if (isName(name, u"noscript")) {
+        // A browser with scripts on reads its contents as raw text and shows none of them.
+        m_mode = Mode::Hidden;
+        m_rawElement = u"noscript";
     } else if (isName(name, u"script")) {
         m_mode = Mode::Script;
         m_rawElement = u"script";
@@ -394,65 +392,6 @@ qsizetype markupEnd(QStringView text, qsizetype lt)
     while (i < text.size() && !htmlattributes::isBlank(text.at(i)) && text.at(i) != u'/' && text.at(i) != u'>')
         ++i;
     return readAttributes(text, i, nullptr);
-}
-
-Search::Search(QStringView text, qsizetype from, Qt::CaseSensitivity cs)
-    : m_text(text), m_cs(cs), m_tokenizer(text, from)
-{}
-
-qsizetype Search::next(QStringView marker, qsizetype from)
-{
-    if (from > m_text.size() || from < 0)
-        return -1;
-    if (marker.isEmpty())
-        return from;
-    for (qsizetype at = m_text.indexOf(marker, from, m_cs); at >= 0; at = m_text.indexOf(marker, at + 1, m_cs)) {
-        if (standsAt(marker, at))
-            return at;
-    }
-    return -1;
-}
-
-bool Search::standsAt(QStringView marker, qsizetype at)
-{
-    while (!m_haveToken || m_token.end <= at) {
-        if (!m_tokenizer.next(m_token))
-            return false;
-        m_haveToken = true;
-    }
-    if (at < m_token.begin)
-        return false; // before where the search began
-    const QChar first = marker.at(0);
-    switch (m_token.kind) {
-    case Token::Text:
-        return true;
-    case Token::RcDataText:
-    case Token::RawText:
-        return first != u'<';
-    case Token::HiddenText:
-        return false;
-    case Token::Comment:
-    case Token::Doctype:
-    case Token::Nothing:
-        return at == m_token.begin;
-    case Token::StartTag:
-    case Token::EndTag:
-        break;
-    }
-    if (at == m_token.begin)
-        return true;
-    if (first == u'<')
-        return false;
-    if (first != u'>')
-        return true;
-    // A tag ends at its first ">" outside a quoted value: every other ">" in it stands in a value.
-    return m_token.closed && at == m_token.end - 1;
-}
-
-qsizetype find(QStringView text, QStringView marker, qsizetype from, Qt::CaseSensitivity cs)
-{
-    Search search(text, from, cs);
-    return search.next(marker, from);
 }
 
 QString blankHidden(const QString &page, const QStringList &keptComments, bool *whole)

@@ -82,7 +82,8 @@ std::optional<TagAttribute> firstTagWith(QStringView text, QStringView name)
     return std::nullopt;
 }
 
-// An empty marker is found where the search begins.
+// A text searched for as text, inside a piece cut out of a tag. An empty one is found where the
+// search begins.
 qsizetype find(QStringView text, QStringView marker, qsizetype from)
 {
     if (from > text.size())
@@ -141,27 +142,26 @@ QString clsConnect::FindSection(QStringView page, qsizetype &offset, const QStri
     // The end marker is sought in the state the start marker leaves: a start marker that opens a
     // tag and the end marker ">" cut out that tag whole, whatever its quoted values hold.
     htmlscan::Search search(page, offset);
-    const qsizetype start = search.next(sSTART, offset);
-    if (start < 0)
+    const htmlscan::Match start = search.match(sSTART, offset);
+    if (!start)
         return {};
-    const qsizetype end = search.next(sEnd, start + sSTART.size());
-    if (end < 0)
+    const htmlscan::Match end = search.sectionEnd(sEnd, start.end);
+    if (!end)
         return {};
-    offset = end + sEnd.size();
-    return trimBlanks(page.sliced(start, end - start)).toString();
+    offset = end.end;
+    return trimBlanks(page.sliced(start.begin, end.begin - start.begin)).toString();
 }
 
 QString clsConnect::GetRankingElement(QStringView text, const QString &sSTART, const QString &sEnd) const
 {
     htmlscan::Search search(text, 0);
-    const qsizetype start = search.next(sSTART, 0);
-    if (start < 0)
+    const htmlscan::Match start = search.match(sSTART, 0);
+    if (!start)
         return {};
-    const qsizetype from = start + sSTART.size();
-    const qsizetype end = search.next(sEnd, from);
-    if (end < 0)
+    const htmlscan::Match end = search.sectionEnd(sEnd, start.end);
+    if (!end)
         return {};
-    return trimBlanks(text.sliced(from, end - from)).toString();
+    return trimBlanks(text.sliced(start.end, end.begin - start.end)).toString();
 }
 
 QString clsConnect::FormatURL(const QString &sURL, const QString &sHttpCtlURL) const
@@ -230,7 +230,7 @@ QString clsConnect::FindActionURL(QString &formText) const
         formText = formText.mid(found->tag.end);
         return htmlattributes::address(found->value);
     }
-    const qsizetype prefix = find(formText, m_actionStart, 0);
+    const qsizetype prefix = htmlscan::find(formText, m_actionStart);
     if (prefix < 0)
         return {};
     QStringView rest = skipBlanks(QStringView(formText).sliced(prefix + m_actionStart.size()));
@@ -299,7 +299,7 @@ QString clsConnect::FindhrefURL(QStringView text) const
 
 QString clsConnect::getNextURL(QStringView page, const QString &sNextPage1) const
 {
-    const qsizetype marker = find(page, sNextPage1, 0);
+    const qsizetype marker = htmlscan::find(page, sNextPage1);
     if (marker < 0)
         return {};
     const QStringView before = page.first(marker);

@@ -13,8 +13,9 @@ class HttpControl;
 // flat texts cut by pairs of text markers taken from the engine data file; every marker search
 // ignores case and finds a marker only where a browser's reading of the page allows it
 // (net/HtmlScanner.h: a tag ends at its first ">" outside a quoted value, nothing is found in a
-// comment or a script), "trim" removes the space character only, and a missing marker gives ""
-// rather than a failure. On top of that: login forms read into fields, form posts built, links made
+// comment or a script, a marker that is a tag stands at that tag in any spelling a browser reads
+// alike), "trim" removes the space character only, and a missing marker gives "" rather than a
+// failure. On top of that: login forms read into fields, form posts built, links made
 // absolute, the HTTP control prepared, new bids written into a keyword row's inputs, and
 // keywords read from an engine merged into the account's records.
 class clsConnect final
@@ -44,11 +45,15 @@ public:
 
     // From the start marker (included) to the end marker (excluded), trimmed; sSection keeps
     // only what follows the end marker. Both markers must be found, else "" and sSection stays.
+    // An end marker that is the end tag of a cell, row or option is also found where a browser
+    // ends that element when the page leaves the end tag out (htmlscan::Search::sectionEnd);
+    // sSection then keeps what ends it.
     QString FindSection(QString &sSection, const QString &sSTART, const QString &sEnd) const;
     // The same over a page and a position in it: the search begins at `offset`, which moves past
     // the end marker on success. Lets a caller walk the rows of a long page without copying it.
     QString FindSection(QStringView page, qsizetype &offset, const QString &sSTART, const QString &sEnd) const;
-    // The text strictly between the markers, trimmed.
+    // The text strictly between the markers, trimmed. The text after a whole start tag begins past
+    // its ">"; after the beginning of one (a marker without ">"), just after the tag's name.
     QString GetRankingElement(QStringView text, const QString &sSTART, const QString &sEnd) const;
     // The link made absolute against the address of the page it came from.
     QString FormatURL(const QString &sURL, const QString &sHttpCtlURL) const;

@@ -103,7 +103,13 @@ void tst_browser_reading::readAsABrowserReads_data()
                                << false;
     QTest::addRow("raw text of iframe, noembed, noframes and plaintext")
         << "<iframe><a href=/i>i</a></iframe><noembed><input name=e></noembed ><NOFRAMES>&amp;</NOFRAMES>"
-           "<noscript><a href=/s>s</a></noscript><plaintext><a href=/p>p</a></plaintext>"
+           "<plaintext><a href=/p>p</a></plaintext>"
+        << false;
+    // A browser with scripts on reads a noscript's contents as raw text and shows none of them.
+    QTest::addRow("noscript contents hidden")
+        << "<head><noscript><link rel=x></noscript></head><table><tr><td>a</td></tr><noscript><tr><td>a"
+           "<input name=n value=1></td></tr></noscript></table><NOSCRIPT><a href=/s>s</a><!-- </noscript> -->"
+           "<a href=/t>t</a>"
         << false;
     // The parts a flat reading is not meant to follow are set aside where they stand; the rest of the
     // page is compared.

@@ -1,5 +1,5 @@
 // What a page holds that no browser shows, blanked before the connectors search it: comments and
-// the contents of scripts, styles and templates, with every position kept.
+// the contents of scripts, styles, templates and noscripts, with every position kept.
 #include "net/HtmlScanner.h"
 
 #include <QTest>
@@ -54,6 +54,13 @@ void tst_html_scanner::blankHidden_data()
         << none << QStringList{R"(b<template>c</template>d<!-- </template> --><script>"</template>"</script>e)"}
         << true;
     QTest::addRow("an empty template") << "<template></template>x</template>y" << none << none << true;
+    QTest::addRow("a noscript's rows") << "<tr><td>b</td></tr><noscript><tr><td>a</td></tr></noscript><tr>" << none
+                                       << QStringList{"<tr><td>a</td></tr>"} << true;
+    QTest::addRow("an upper-case noscript, its end with a blank")
+        << "<NOSCRIPT><a href=/n>Next</a></NoScript >b" << none << QStringList{"<a href=/n>Next</a>"} << true;
+    QTest::addRow("a noscript ends at its first end tag, in a comment too")
+        << "<noscript><!-- </noscript> --></noscript>" << none << QStringList{"<!-- "} << true;
+    QTest::addRow("a noscript left open") << "a<noscript><tr>" << none << QStringList{"<tr>"} << false;
     QTest::addRow("a template left open") << "a<template><tr>" << none << QStringList{"<tr>"} << false;
 }
 

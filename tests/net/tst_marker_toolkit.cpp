@@ -17,6 +17,11 @@ private slots:
     void findSection();
     void findSectionWalksRows();
     void findSectionCursorOverLongPage();
+    void engineMarkers_data();
+    void engineMarkers();
+    void engineElements_data();
+    void engineElements();
+    void loginFormSpellings();
     void getRankingElement_data();
     void getRankingElement();
     void formatUrl_data();
@@ -155,6 +160,11 @@ void tst_marker_toolkit::findSection_data()
                                                  << "\""
                                                  << "page=2"
                                                  << ">2</a>";
+    QTest::addRow("an implied end keeps what ends the cell") << "<td>a <td>b"
+                                                            << "<td"
+                                                            << "</td>"
+                                                            << "<td>a"
+                                                            << "<td>b";
     QTest::addRow("a lone < is text") << "1 < 2 <b>x</b>"
                                       << "< 2"
                                       << "<b>"
@@ -218,6 +228,220 @@ void tst_marker_toolkit::findSectionCursorOverLongPage()
     }
     QCOMPARE(rows, 500);
     QCOMPARE(last, QStringLiteral("kw499"));
+}
+
+// Every marker the simulated engines' data files name, over the spellings a browser reads alike:
+// the rows a walk with FindSection cuts from the page, each from where the marker stands to where a
+// browser ends the element.
+void tst_marker_toolkit::engineMarkers_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QStringList>("sections");
+    const QString kw = QStringLiteral("<tr class=\"kw\"");
+    const QString rowEnd = QStringLiteral("</tr>");
+    QTest::addRow("kw row as written") << "<table><tr class=\"kw\"><td>a</td></tr></table>" << kw << rowEnd
+                                       << QStringList{"<tr class=\"kw\"><td>a</td>"};
+    QTest::addRow("kw row, a line break before class") << "<tr\n class=\"kw\"><td>a</td></tr>x" << kw << rowEnd
+                                                       << QStringList{"<tr\n class=\"kw\"><td>a</td>"};
+    QTest::addRow("kw row, class unquoted") << "<tr class=kw><td>a</td></tr>x" << kw << rowEnd
+                                            << QStringList{"<tr class=kw><td>a</td>"};
+    QTest::addRow("kw row, class in single quotes") << "<tr class='kw'><td>a</td></tr>x" << kw << rowEnd
+                                                    << QStringList{"<tr class='kw'><td>a</td>"};
+    QTest::addRow("kw row, upper-case names") << "<TR CLASS=\"kw\"><TD>a</TD></TR>x" << kw << rowEnd
+                                              << QStringList{"<TR CLASS=\"kw\"><TD>a</TD>"};
+    QTest::addRow("kw row, class among other attributes") << "<tr id=r1 class = \"kw\" valign=top><td>a</td></tr>"
+                                                          << kw << rowEnd
+                                                          << QStringList{"<tr id=r1 class = \"kw\" valign=top><td>a</td>"};
+    QTest::addRow("kw row, class written with a reference") << "<tr class=\"k&#119;\"><td>a</td></tr>" << kw << rowEnd
+                                                            << QStringList{"<tr class=\"k&#119;\"><td>a</td>"};
+    QTest::addRow("kw row, value case as the search's") << "<tr class=\"KW\"><td>a</td></tr>" << kw << rowEnd
+                                                        << QStringList{"<tr class=\"KW\"><td>a</td>"};
+    QTest::addRow("kw row, end tag with a blank") << "<tr class=\"kw\"><td>a</td></tr >x<tr class=kw><td>b</td></tr\t>"
+                                                  << kw << rowEnd
+                                                  << QStringList{"<tr class=\"kw\"><td>a</td>", "<tr class=kw><td>b</td>"};
+    QTest::addRow("rows of other classes are no kw rows")
+        << "<tr class=\"head\"><td>h</td></tr><tr class=\"kwx\"><td>x</td></tr><tr><td>y</td></tr>"
+           "<tr data-class=kw><td>z</td></tr><tr class=\"kw\"><td>a</td></tr>"
+        << kw << rowEnd << QStringList{"<tr class=\"kw\"><td>a</td>"};
+    const QString row = QStringLiteral("<tr class=\"row\"");
+    QTest::addRow("row as written") << "<tr class=\"row\"><td>a</td></tr>" << row << rowEnd
+                                    << QStringList{"<tr class=\"row\"><td>a</td>"};
+    QTest::addRow("row, each spelling") << "<tr\r\nclass=row><td>a</td></tr><TR Class='row'><td>b</td></TR >"
+                                        << row << rowEnd
+                                        << QStringList{"<tr\r\nclass=row><td>a</td>", "<TR Class='row'><td>b</td>"};
+    QTest::addRow("plain rows, not at track") << "<video><track src=a.vtt></video><Tr><td>a</td></tR><tr\n><td>b</td></tr>"
+                                              << "<tr" << rowEnd << QStringList{"<Tr><td>a</td>", "<tr\n><td>b</td>"};
+    QTest::addRow("cells") << "<td>1</td><TD class=x>a</td ><td\nalign=right>b</TD>" << "<td" << "</td>"
+                           << QStringList{"<td>1", "<TD class=x>a", "<td\nalign=right>b"};
+    QTest::addRow("cells are not th nor tdx") << "<th>h</th><tdx>y</tdx><td>a</td>" << "<td" << "</td>"
+                                              << QStringList{"<td>a"};
+    QTest::addRow("options") << "<option value=1>1</option><OPTION value=2 selected>2</OPTION ><optgroup>"
+                             << "<option" << "</option>"
+                             << QStringList{"<option value=1>1", "<OPTION value=2 selected>2"};
+    QTest::addRow("inputs") << "<INPUT\ntype=text name=bid value=0.5><inputx name=x><input name=y/>" << "<input" << ">"
+                            << QStringList{"<INPUT\ntype=text name=bid value=0.5", "<input name=y/"};
+    for (const char *name : {"mb", "signin", "login", "bids", "bidform"}) {
+        const QString marker = QStringLiteral("<form name=\"%1\"").arg(QLatin1String(name));
+        QTest::addRow("form %s as written", name)
+            << QStringLiteral("<form name=\"%1\"><input name=a></form>").arg(QLatin1String(name)) << marker << "</form>"
+            << QStringList{QStringLiteral("<form name=\"%1\"><input name=a>").arg(QLatin1String(name))};
+        QTest::addRow("form %s, single quotes, action before the name", name)
+            << QStringLiteral("<form name=\"%1x\"></form><FORM action=\"/b\"\r\nmethod=post NAME='%1'><input name=a></form >")
+                   .arg(QLatin1String(name))
+            << marker << "</form>"
+            << QStringList{QStringLiteral("<FORM action=\"/b\"\r\nmethod=post NAME='%1'><input name=a>")
+                               .arg(QLatin1String(name))};
+    }
+    for (const char *name : {"tabs", "sites", "pages", "bidtable", "addkw", "listing"}) {
+        const QString marker = QStringLiteral("<table class=\"%1\"").arg(QLatin1String(name));
+        QTest::addRow("table %s", name)
+            << QStringLiteral("<table class=\"%1\"><tr><td>a</td></tr></table>"
+                              "<TABLE border=0\nclass=%1><tr><td>b</td></tr></table >")
+                   .arg(QLatin1String(name))
+            << marker << "</table>"
+            << QStringList{QStringLiteral("<table class=\"%1\"><tr><td>a</td></tr>").arg(QLatin1String(name)),
+                           QStringLiteral("<TABLE border=0\nclass=%1><tr><td>b</td></tr>").arg(QLatin1String(name))};
+    }
+    // Cells, rows and options whose end tags the page leaves out end where a browser ends them.
+    QTest::addRow("cells without end tags") << "<table><tr><td>1<td>red<TD>0.5</tr></table>" << "<td" << "</td>"
+                                            << QStringList{"<td>1", "<td>red", "<TD>0.5"};
+    QTest::addRow("a cell ends at the next row or th") << "<tr><td>a<tr><td>b<th>h</th><td>c</table>" << "<td"
+                                                       << "</td>" << QStringList{"<td>a", "<td>b", "<td>c"};
+    QTest::addRow("a cell ends at the end of its row group") << "<tbody><tr><td>a</tbody><tbody><tr><td>b</tr>"
+                                                             << "<td" << "</td>" << QStringList{"<td>a", "<td>b"};
+    QTest::addRow("the last cell ends at the end of the text") << "<td>a</td><td>b" << "<td" << "</td>"
+                                                               << QStringList{"<td>a", "<td>b"};
+    QTest::addRow("a table inside a cell is passed over")
+        << "<td>a<table><tr><td>x</table>b<td>c" << "<td" << "</td>"
+        << QStringList{"<td>a<table><tr><td>x</table>b", "<td>c"};
+    QTest::addRow("kw rows without end tags")
+        << "<table><tr class=\"kw\"><td>a</td><tr class=kw><td>b</td></table><tr class=kw>x" << kw << rowEnd
+        << QStringList{"<tr class=\"kw\"><td>a</td>", "<tr class=kw><td>b</td>", "<tr class=kw>x"};
+    QTest::addRow("a kw row ends at a row of another class")
+        << "<tr class=\"kw\"><td>a</td><tr class=\"head\"><td>h</td></tr>" << kw << rowEnd
+        << QStringList{"<tr class=\"kw\"><td>a</td>"};
+    QTest::addRow("a row ends at the end of its row group") << "<thead><tr><td>h</thead><tr><td>a</tbody>" << "<tr"
+                                                            << rowEnd << QStringList{"<tr><td>h", "<tr><td>a"};
+    QTest::addRow("rows with a table in a cell") << "<tr><td><table><tr><td>x</td></tr></table><tr><td>b</table>"
+                                                 << "<tr" << rowEnd
+                                                 << QStringList{"<tr><td><table><tr><td>x</td></tr></table>",
+                                                                "<tr><td>b"};
+    QTest::addRow("options without end tags")
+        << "<select><option value=1>1<option value=2 selected>2<OPTION value=3>3</select><option>x"
+        << "<option" << "</option>"
+        << QStringList{"<option value=1>1", "<option value=2 selected>2", "<OPTION value=3>3", "<option>x"};
+    QTest::addRow("options end at a group, a datalist's end and a form's end")
+        << "<optgroup><option>a<optgroup><option>b</optgroup><datalist><option>c</datalist><option>d</form>e"
+        << "<option" << "</option>" << QStringList{"<option>a", "<option>b", "<option>c", "<option>d"};
+    QTest::addRow("an option ends at the end of its cell") << "<td><select><option>1</td><td>2" << "<option"
+                                                           << "</option>" << QStringList{"<option>1"};
+    QTest::addRow("other end tags are not implied") << "<div class=\"pager\">Page 1 of 2<div>x" << "<div"
+                                                    << "</div>" << QStringList{};
+    QTest::addRow("comment markers as text where a comment begins")
+        << "<!-- paid listings --><div>a</div><!-- END PAID LISTINGS -->" << "<!-- paid listings -->"
+        << "<!-- end paid listings -->" << QStringList{"<!-- paid listings --><div>a</div>"};
+    QTest::addRow("the row end comment") << "<tr><td>a</td></tr><!--/kwrow--><tr><td>b</td></tr>\n<!--/kwrow-->"
+                                         << "<tr" << "<!--/kwrow-->"
+                                         << QStringList{"<tr><td>a</td></tr>", "<tr><td>b</td></tr>\n"};
+    QTest::addRow("suggestion comments") << "<!-- suggestions --><table></table><!-- end suggestions -->"
+                                         << "<!-- suggestions -->" << "<!-- end suggestions -->"
+                                         << QStringList{"<!-- suggestions --><table></table>"};
+    QTest::addRow("no rows inside a noscript")
+        << "<tr class=kw><td>a</td></tr><noscript><tr class=kw><td>a</td></tr></noscript><tr class=kw><td>b</td></tr>"
+        << kw << rowEnd << QStringList{"<tr class=kw><td>a</td>", "<tr class=kw><td>b</td>"};
+    QTest::addRow("pieces of a tag as text") << "<form method=post action=/b>" << "action=" << ">"
+                                             << QStringList{"action=/b"};
+    // clang-format on
+}
+
+void tst_marker_toolkit::engineMarkers()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QStringList, sections);
+    const clsConnect toolkit{clsPreference()};
+    QStringList found;
+    qsizetype offset = 0;
+    for (QString section; !(section = toolkit.FindSection(page, offset, start, end)).isEmpty();)
+        found << section;
+    QCOMPARE(found, sections);
+}
+
+// Elements cut out as the look-up and the listings read them: the text after a whole start tag
+// begins past its ">", the text after the beginning of one just after its name.
+void tst_marker_toolkit::engineElements_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("listing") << "<div id=l1 class='listing'>one</div >" << "<div class=\"listing\">" << "</div>"
+                             << "one";
+    QTest::addRow("listing among other divs") << "<div class=\"listings\">x</div><DIV CLASS=listing\n>one</DIV>"
+                                              << "<div class=\"listing\">" << "</div>" << "one";
+    QTest::addRow("term") << "<TD CLASS=term>red shoes</TD>" << "<td class=\"term\">" << "</td>" << "red shoes";
+    QTest::addRow("term, blank before >") << "<td class=\"term\" >red shoes</td >" << "<td class=\"term\">" << "</td>"
+                                          << "red shoes";
+    QTest::addRow("count") << "<td\nclass=\"count\">12</td>" << "<td class=\"count\">" << "</td>" << "12";
+    QTest::addRow("bid") << "<EM class=bid>$0.52</em >" << "<em class=\"bid\">" << "</em>" << "$0.52";
+    QTest::addRow("title") << "<br><B class=t>Title</B>" << "<b>" << "</b>" << "Title";
+    QTest::addRow("cite") << "<cite>www.own.example</cite >" << "<cite>" << "</cite>" << "www.own.example";
+    QTest::addRow("url span") << "<span class='url' title=u>www.own.example</span>" << "<span class=\"url\">"
+                              << "</span>" << "www.own.example";
+    QTest::addRow("plain row") << "<TR class=x><td>1</td></TR>" << "<tr>" << "</tr>" << "<td>1</td>";
+    QTest::addRow("a quoted > inside the tag") << "<td class=\"term\" title=\"a>b\">red</td>" << "<td class=\"term\">"
+                                               << "</td>" << "red";
+    for (const char *name : {"pager", "perpage", "closing", "addkw", "pages"})
+        QTest::addRow("div %s", name) << QStringLiteral("<div\tclass=%1>x</div>").arg(QLatin1String(name))
+                                      << QStringLiteral("<div class=\"%1\">").arg(QLatin1String(name)) << "</div>"
+                                      << "x";
+    QTest::addRow("after the beginning of a start tag: all its attributes")
+        << "<form action=/x name=\"mb\">in</form>" << "<form name=\"mb\"" << "</form>" << "action=/x name=\"mb\">in";
+    QTest::addRow("a term cell without its end tag") << "<td class=\"term\">red shoes<td>1" << "<td class=\"term\">"
+                                                     << "</td>" << "red shoes";
+    QTest::addRow("a tag that never ends is no whole tag") << "<b>x</b><b class=\"y" << "<b class=\"y\">" << "</b>"
+                                                           << "";
+    // clang-format on
+}
+
+void tst_marker_toolkit::engineElements()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, expected);
+    const clsConnect toolkit{clsPreference()};
+    QCOMPARE(toolkit.GetRankingElement(text, start, end), expected);
+}
+
+// The sign-in form found by its name in any spelling; its action read wherever it stands in the tag.
+void tst_marker_toolkit::loginFormSpellings()
+{
+    clsConnect toolkit{clsPreference()};
+    toolkit.setLoginFormStart(QStringLiteral("<form name=\"signin\""));
+    toolkit.setLoginFormEnd(QStringLiteral("</form>"));
+    toolkit.setActionStart(QStringLiteral("action="));
+    toolkit.setActionEnd(QStringLiteral(">"));
+    toolkit.setFieldStart(QStringLiteral("<input"));
+    toolkit.setFieldEnd(QStringLiteral(">"));
+    toolkit.setNameStart(QStringLiteral("name="));
+    toolkit.setValueStart(QStringLiteral("value="));
+    const QString page = QStringLiteral("<form name=\"search\" action=\"/find\"><input name=q></form>"
+                                        "<FORM action=\"/login/submit\" method=post\r\nname='signin'>"
+                                        "<INPUT type=hidden name=src value=adv><input name=login value=\"\"></form >");
+    QString action;
+    const FieldCollectionPtr fields = toolkit.GetLoginFormFields(page, action);
+    QVERIFY(fields);
+    QCOMPARE(action, QStringLiteral("/login/submit"));
+    QStringList read;
+    for (const auto &entry : *fields)
+        read << entry.record->sFieldName + QLatin1Char('=') + entry.record->sFieldValue;
+    QCOMPARE(read, (QStringList{"src=adv", "login="}));
 }
 
 void tst_marker_toolkit::getRankingElement_data()
@@ -378,6 +602,8 @@ void tst_marker_toolkit::getNextUrl_data()
                                    << "http://h.x/n.asp";
     QTest::addRow("marker case ignored") << R"(<a href="n.asp">NEXT)"
                                          << "n.asp";
+    QTest::addRow("the marker inside a value is none") << R"(<a href=p1 title="go >Next">1</a> <a href=p2>Next</a>)"
+                                                       << "p2";
     // clang-format on
 }
 

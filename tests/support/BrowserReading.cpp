@@ -123,6 +123,7 @@ struct Tree
     QSet<unsigned> endTags;   // offsets of the end tags that closed an element
     QList<std::pair<unsigned, unsigned>> selects;
     QList<std::pair<unsigned, unsigned>> templates;
+    QSet<unsigned> noscripts; // start tags (byte offsets) of the noscripts gumbo was given as noframes
     // Start tags (byte offsets) a browser reads in a mode of its own, with the reason.
     QList<std::pair<unsigned, QString>> respelled;
     bool blanked = false;
@@ -209,6 +210,9 @@ struct Tree
             }
             same->end = std::max(same->end, end);
         }
+        // A browser with scripts on shows nothing of a noscript's contents.
+        if (e.tag == GUMBO_TAG_NOFRAMES && noscripts.contains(start))
+            return;
         for (unsigned i = 0; i < e.children.length; ++i)
             walk(static_cast<const GumboNode *>(e.children.data[i]));
     }
@@ -399,7 +403,25 @@ struct Parse
 Parse gumboParse(const QString &page)
 {
     Parse out;
-    const QByteArray utf8 = page.toUtf8();
+    // Gumbo reads a noscript as a browser with scripts off does, as markup. A browser with scripts
+    // on reads its contents as raw text up to its end tag, as gumbo reads a noframes: gumbo is given
+    // each noscript the flat reading finds, and its end tag, spelled so (the same length), and shows
+    // none of its contents.
+    QString gumboPage = page;
+    QList<qsizetype> noscriptStarts;
+    {
+        htmlscan::Tokenizer tokenizer(page);
+        htmlscan::Token token;
+        while (tokenizer.next(token)) {
+            if ((token.kind == htmlscan::Token::StartTag || token.kind == htmlscan::Token::EndTag) &&
+                htmlscan::isName(token.name, u"noscript")) {
+                gumboPage.replace(token.name.data() - page.constData(), token.name.size(), QStringLiteral("noframes"));
+                if (token.kind == htmlscan::Token::StartTag)
+                    noscriptStarts.append(token.begin);
+            }
+        }
+    }
+    const QByteArray utf8 = gumboPage.toUtf8();
 
     // The byte offset of every position of the page.
     QList<unsigned> byteAt(page.size() + 1);
@@ -423,6 +445,8 @@ Parse gumboParse(const QString &page)
         gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), size_t(utf8.size())),
         [](GumboOutput *o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
     Tree tree;
+    for (const qsizetype at : std::as_const(noscriptStarts))
+        tree.noscripts.insert(byteAt[at]);
     tree.walk(output->document);
     for (const auto &[offset, reason] : std::as_const(tree.respelled))
         out.respellings.append({positionOf(offset) + 1, QLatin1Char('x'), reason});
@@ -451,9 +475,9 @@ Parse gumboParse(const QString &page)
         return std::any_of(tree.selects.begin(), tree.selects.end(),
                            [&](const auto &s) { return offset > s.first && offset < s.second; });
     };
-    static constexpr QStringView watched[] = {u"a",   u"input",   u"p",        u"br",       u"hr",       u"dl",
-                                              u"pre", u"listing", u"textarea", u"title",    u"style",    u"script",
-                                              u"xmp", u"iframe",  u"noembed",  u"noframes", u"plaintext"};
+    static constexpr QStringView watched[] = {u"a",   u"input",   u"p",        u"br",       u"hr",        u"dl",
+                                              u"pre", u"listing", u"textarea", u"title",    u"style",     u"script",
+                                              u"xmp", u"iframe",  u"noembed",  u"noframes", u"plaintext", u"noscript"};
     std::optional<unsigned> openLink;
     htmlscan::Tokenizer tokenizer(page);
     htmlscan::Token token;
@@ -530,6 +554,7 @@ Parse gumboParse(const QString &page)
     // The same tree with each comment read as a blank.
     Tree blankedTree;
     blankedTree.blanked = true;
+    blankedTree.noscripts = tree.noscripts;
     blankedTree.walk(output->document);
     std::sort(blankedTree.pieces.begin(), blankedTree.pieces.end(),
               [](const Piece &a, const Piece &b) { return a.offset < b.offset; });

@@ -1,0 +1,268 @@
+// The marker searches of the page scanner (HtmlScanner.h: Search): where the engine data file's
+// markers stand in a page as a browser reads it.
+#include "HtmlAttributes.h"
+#include "HtmlScanner.h"
+
+#include <algorithm>
+
+namespace htmlscan {
+namespace {
+
+// What a marker is, read once per search.
+struct MarkerForm
+{
+    enum Kind
+    {
+        Text,         // compared as text: comments, pieces of tags, anything else
+        TagBeginning, // "<tr", "<form name=\"mb\"": a start tag's name and some of its attributes
+        WholeTag,     // "<b>", "<td class=\"term\">": a start tag up to its ">"
+        EndTag,       // "</td>", "</td"
+    };
+    struct Attribute
+    {
+        QString name;
+        QString value;
+        bool hasValue = false; // "selected" asks only that the tag holds the attribute
+    };
+    Kind kind = Text;
+    QStringView name;
+    qsizetype prefixLength = 0; // "<name" or "</name": the text every tag it stands at begins with
+    QList<Attribute> attributes;
+};
+
+MarkerForm readMarker(QStringView marker)
+{
+    MarkerForm form;
+    if (marker.size() < 2 || marker.at(0) != u'<')
+        return form;
+    const bool end = marker.at(1) == u'/';
+    const qsizetype nameAt = end ? 2 : 1;
+    if (nameAt >= marker.size() || !isAsciiLetter(marker.at(nameAt)))
+        return form;
+    qsizetype i = nameAt;
+    while (i < marker.size() && !htmlattributes::isBlank(marker.at(i)) && marker.at(i) != u'/' && marker.at(i) != u'>')
+        ++i;
+    const MarkerForm tag{MarkerForm::Text, marker.sliced(nameAt, i - nameAt), i, {}};
+    if (end) {
+        while (i < marker.size() && htmlattributes::isBlank(marker.at(i)))
+            ++i;
+        if (i < marker.size() && marker.at(i) == u'>')
+            ++i;
+        // An end tag with attributes, or with text after it, is compared as text.
+        if (i == marker.size()) {
+            form = tag;
+            form.kind = MarkerForm::EndTag;
+        }
+        return form;
+    }
+    AttributeSpans spans;
+    const qsizetype past = readAttributes(marker, i, &spans);
+    // A value whose quote the marker leaves open is a piece of a value, and a marker that goes on
+    // after its tag's ">" is more than one tag: both are compared as text.
+    const bool openQuote =
+        !spans.isEmpty() && spans.last().value.end == marker.size() &&
+        spans.last().value.begin > spans.last().name.end &&
+        (marker.at(spans.last().value.begin - 1) == u'"' || marker.at(spans.last().value.begin - 1) == u'\'');
+    if (past >= 0 && past < marker.size())
+        return form;
+    if (past < 0 && openQuote)
+        return form;
+    form = tag;
+    form.kind = past < 0 ? MarkerForm::TagBeginning : MarkerForm::WholeTag;
+    const QList<htmlattributes::Attribute> read = htmlattributes::parse(marker);
+    for (qsizetype a = 0; a < read.size() && a < spans.size(); ++a) {
+        // A name written alone or with "=" and nothing after it has no value to compare.
+        const bool hasValue = spans.at(a).value.begin > spans.at(a).name.end;
+        form.attributes.append({read.at(a).name, read.at(a).value, hasValue});
+    }
+    return form;
+}
+
+} // namespace
+
+Search::Search(QStringView text, qsizetype from, Qt::CaseSensitivity cs)
+    : m_text(text), m_cs(cs), m_tokenizer(text, from)
+{}
+
+Match Search::match(QStringView marker, qsizetype from)
+{
+    if (from > m_text.size() || from < 0)
+        return {};
+    if (marker.isEmpty())
+        return {from, from};
+    const MarkerForm form = readMarker(marker);
+    if (form.kind == MarkerForm::Text) {
+        const qsizetype at = nextText(marker, from);
+        return at < 0 ? Match{} : Match{at, at + marker.size()};
+    }
+    // Every tag the marker may stand at begins with its "<" and name, in any case: only those
+    // places are read as tags.
+    const QStringView prefix = marker.first(form.prefixLength);
+    for (qsizetype at = m_text.indexOf(prefix, from, Qt::CaseInsensitive); at >= 0;
+         at = m_text.indexOf(prefix, at + 1, Qt::CaseInsensitive)) {
+        if (!reachToken(at))
+            return {};
+        if (m_token.begin != at || !isName(m_token.name, form.name))
+            continue;
+        if (form.kind == MarkerForm::EndTag) {
+            if (m_token.kind == Token::EndTag)
+                return {at, m_token.end};
+            continue;
+        }
+        if (m_token.kind != Token::StartTag || (form.kind == MarkerForm::WholeTag && !m_token.closed))
+            continue;
+        const QStringView tag = m_text.sliced(at, m_token.end - at);
+        const bool holdsAll =
+            std::all_of(form.attributes.begin(), form.attributes.end(), [&](const MarkerForm::Attribute &wanted) {
+                const std::optional<QString> value = htmlattributes::value(tag, wanted.name);
+                return value && (!wanted.hasValue || value->compare(wanted.value, m_cs) == 0);
+            });
+        if (!holdsAll)
+            continue;
+        return {at, form.kind == MarkerForm::WholeTag ? m_token.end : at + 1 + m_token.name.size()};
+    }
+    return {};
+}
+
+namespace {
+
+// The tags at which a browser ends an element whose end tag the page leaves out (HTML's optional
+// end tags, and the tree builder's insertion modes for tables and selects).
+struct ImpliedEnd
+{
+    QStringView element;
+    QList<QStringView> startTags;
+    QList<QStringView> endTags;
+    bool inTable; // tables nested inside the element are passed over whole, their own ends and all
+};
+
+const ImpliedEnd *impliedEndOf(QStringView element)
+{
+    static const ImpliedEnd ends[] = {
+        {u"td",
+         {u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot", u"caption", u"col", u"colgroup"},
+         {u"tr", u"tbody", u"thead", u"tfoot", u"table"},
+         true},
+        {u"th",
+         {u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot", u"caption", u"col", u"colgroup"},
+         {u"tr", u"tbody", u"thead", u"tfoot", u"table"},
+         true},
+        {u"tr",
+         {u"tr", u"tbody", u"thead", u"tfoot", u"caption", u"col", u"colgroup"},
+         {u"tbody", u"thead", u"tfoot", u"table"},
+         true},
+        // A select ends at the end of its form here too: what follows a form is never one of its
+        // options.
+        {u"option",
+         {u"option", u"optgroup", u"select", u"input", u"textarea", u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot",
+          u"caption", u"table"},
+         {u"select", u"datalist", u"optgroup", u"form", u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot", u"caption",
+          u"table"},
+         false},
+    };
+    for (const ImpliedEnd &end : ends) {
+        if (isName(element, end.element))
+            return &end;
+    }
+    return nullptr;
+}
+
+bool namedIn(QStringView name, const QList<QStringView> &names)
+{
+    return std::any_of(names.begin(), names.end(), [&](QStringView n) { return isName(name, n); });
+}
+
+} // namespace
+
+Match Search::sectionEnd(QStringView marker, qsizetype from)
+{
+    const MarkerForm form = readMarker(marker);
+    const ImpliedEnd *implied = form.kind == MarkerForm::EndTag ? impliedEndOf(form.name) : nullptr;
+    if (!implied || from < 0 || from > m_text.size())
+        return match(marker, from);
+    qsizetype tables = 0; // tables opened inside the section and not yet closed
+    while (reachToken(from)) {
+        const Token token = m_token;
+        // The tag the section begins in ends before it is read as one that ends the section.
+        if (token.begin >= from && (token.kind == Token::StartTag || token.kind == Token::EndTag)) {
+            const bool start = token.kind == Token::StartTag;
+            if (implied->inTable && isName(token.name, u"table")) {
+                if (start && token.closed) {
+                    ++tables;
+                } else if (!start && tables > 0) {
+                    --tables;
+                    from = token.end;
+                    continue;
+                }
+            }
+            if (tables == 0 && !start && isName(token.name, form.name))
+                return {token.begin, token.end};
+            // A tag that never ends is read by no browser.
+            if (tables == 0 && token.closed && namedIn(token.name, start ? implied->startTags : implied->endTags))
+                return {token.begin, token.begin};
+        }
+        from = token.end;
+    }
+    // A browser ends every element at the end of the text.
+    return {m_text.size(), m_text.size()};
+}
+
+qsizetype Search::nextText(QStringView marker, qsizetype from)
+{
+    for (qsizetype at = m_text.indexOf(marker, from, m_cs); at >= 0; at = m_text.indexOf(marker, at + 1, m_cs)) {
+        if (standsAt(marker, at))
+            return at;
+    }
+    return -1;
+}
+
+bool Search::reachToken(qsizetype at)
+{
+    while (!m_haveToken || m_token.end <= at) {
+        if (!m_tokenizer.next(m_token))
+            return false;
+        m_haveToken = true;
+    }
+    return true;
+}
+
+bool Search::standsAt(QStringView marker, qsizetype at)
+{
+    if (!reachToken(at))
+        return false;
+    if (at < m_token.begin)
+        return false; // before where the search began
+    const QChar first = marker.at(0);
+    switch (m_token.kind) {
+    case Token::Text:
+        return true;
+    case Token::RcDataText:
+    case Token::RawText:
+        return first != u'<';
+    case Token::HiddenText:
+        return false;
+    case Token::Comment:
+    case Token::Doctype:
+    case Token::Nothing:
+        return at == m_token.begin;
+    case Token::StartTag:
+    case Token::EndTag:
+        break;
+    }
+    if (at == m_token.begin)
+        return true;
+    if (first == u'<')
+        return false;
+    if (first != u'>')
+        return true;
+    // A tag ends at its first ">" outside a quoted value: every other ">" in it stands in a value.
+    return m_token.closed && at == m_token.end - 1;
+}
+
+qsizetype find(QStringView text, QStringView marker, qsizetype from, Qt::CaseSensitivity cs)
+{
+    Search search(text, from, cs);
+    return search.next(marker, from);
+}
+
+} // namespace htmlscan
