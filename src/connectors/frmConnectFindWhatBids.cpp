@@ -38,8 +38,9 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
 {
     try {
         htmlscan::Search search(page, 0, Qt::CaseSensitive);
-        const qsizetype start = search.next(m_sKeywordFormStart, 0);
-        const qsizetype end = start < 0 ? -1 : search.next(m_sKeywordFormEnd, start + m_sKeywordFormStart.size());
+        const htmlscan::Match formStart = search.match(m_sKeywordFormStart, 0);
+        const qsizetype start = formStart.begin;
+        const qsizetype end = start < 0 ? -1 : search.next(m_sKeywordFormEnd, formStart.end);
         if (start < 0 || end < 0) {
             WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: m_sKeywordFormStart or "
                                     "m_sKeywordFormEnd."));
