@@ -245,6 +245,14 @@ void tst_listing_spellings::readUpdateReadBack_data()
     all.disabledNext = all.summaryRow = all.hiddenInputFirst = true;
     all.quotedGtInInputs = all.quotedGtInLinks = all.hiddenCellText = all.commentedOut = all.scripts = true;
     all.nulInCells = all.templates = all.byteOrderMark = all.scriptedAddresses = true;
+    all.omittedEnds = all.upperCaseEveryTag = all.numberBidInputs = all.noscriptCopies = true;
+    all.referencedPagerClass = all.signInTextsInAttributes = true;
+    all.tagAttributes = Spelling::TagAttributes::Unquoted;
+    const auto attributes = [](Spelling::TagAttributes how) {
+        Spelling s;
+        s.tagAttributes = how;
+        return s;
+    };
     const QList<Row> rows = {
         {"many pages", Spelling(), plainKeywords(), false},
         {"one page", Spelling(), plainKeywords(), true},
@@ -277,6 +285,20 @@ void tst_listing_spellings::readUpdateReadBack_data()
         {"handlers and data attributes naming other addresses", with([](Spelling &s) { s.scriptedAddresses = true; }),
          plainKeywords(), false},
         {"keywords named like the heading's columns", Spelling(), headingWordKeywords() + plainKeywords(), false},
+        {"omitted </td>, </tr> and </option>", with([](Spelling &s) { s.omittedEnds = true; }), plainKeywords(), false},
+        {"omitted ends on one page", with([](Spelling &s) { s.omittedEnds = true; }), plainKeywords(), true},
+        {"</td >, </tr > and </option >", with([](Spelling &s) { s.blanksInEndTags = true; }), plainKeywords(), false},
+        {"tag attributes after a line break", attributes(Spelling::TagAttributes::AfterLineBreak), plainKeywords(),
+         false},
+        {"tag attributes unquoted", attributes(Spelling::TagAttributes::Unquoted), plainKeywords(), false},
+        {"tag attributes in single quotes", attributes(Spelling::TagAttributes::SingleQuoted), plainKeywords(), false},
+        {"every tag in upper case", with([](Spelling &s) { s.upperCaseEveryTag = true; }), plainKeywords(), false},
+        {"bid inputs of the type number", with([](Spelling &s) { s.numberBidInputs = true; }), plainKeywords(), false},
+        {"noscript copies of rows", with([](Spelling &s) { s.noscriptCopies = true; }), plainKeywords(), false},
+        {"a reference in the pager's class", with([](Spelling &s) { s.referencedPagerClass = true; }), plainKeywords(),
+         false},
+        {"sign-in and error texts in attribute values", with([](Spelling &s) { s.signInTextsInAttributes = true; }),
+         plainKeywords(), false},
         {"every spelling at once", all, specialKeywords() + headingWordKeywords() + plainKeywords(), false},
     };
     for (const QString &engine : kEngines) {
