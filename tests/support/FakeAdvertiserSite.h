@@ -52,19 +52,19 @@ struct Spelling
         SingleQuoted,   // values in single quotes
     };
     TagAttributes tagAttributes = TagAttributes::AsWritten; // of every tag but inputs (those follow attributeQuotes)
-    bool omittedEnds = false;          // no "</td>", "</tr>" or "</option>": a browser ends them at the next one
-    bool blanksInEndTags = false;      // "</td >", "</tr >", "</option >"
-    bool upperCaseEveryTag = false;    // every tag and attribute name in upper case, on every site
-    bool numberBidInputs = false;      // bid inputs of the type "number", which a browser shows as an edit box
-    bool noscriptCopies = false;       // a <noscript> copy of a keyword row, which a browser with scripts on hides
-    bool referencedPagerClass = false; // the pager's class with a reference in it: "p&#97;ger"
+    bool omittedEnds = false;             // no "</td>", "</tr>" or "</option>": a browser ends them at the next one
+    bool blanksInEndTags = false;         // "</td >", "</tr >", "</option >"
+    bool upperCaseEveryTag = false;       // every tag and attribute name in upper case, on every site
+    bool numberBidInputs = false;         // bid inputs of the type "number", which a browser shows as an edit box
+    bool noscriptCopies = false;          // a <noscript> copy of a keyword row, which a browser with scripts on hides
+    bool referencedPagerClass = false;    // the pager's class with a reference in it: "p&#97;ger"
     bool signInTextsInAttributes = false; // the sites' sign-in and error texts in attribute values, never shown
-    bool hiddenCellText = false;   // cell texts after a comment holding markup, in a span whose title holds ">"
-    bool commentedOut = false;     // a commented-out keyword row, and a commented-out pager link or count line
-    bool scripts = false;          // a script holding a pager, an input, a row and a count line; a style holding markup
-    bool nulInCells = false;       // a NUL character at the end of every cell text, which a browser drops
-    bool templates = false;        // a <template> holding a keyword row, which a browser neither shows nor submits
-    bool byteOrderMark = false;    // UTF-8 text behind a byte-order mark, the reply naming no charset
+    bool hiddenCellText = false;          // cell texts after a comment holding markup, in a span whose title holds ">"
+    bool commentedOut = false;            // a commented-out keyword row, and a commented-out pager link or count line
+    bool scripts = false;       // a script holding a pager, an input, a row and a count line; a style holding markup
+    bool nulInCells = false;    // a NUL character at the end of every cell text, which a browser drops
+    bool templates = false;     // a <template> holding a keyword row, which a browser neither shows nor submits
+    bool byteOrderMark = false; // UTF-8 text behind a byte-order mark, the reply naming no charset
     bool scriptedAddresses = false;       // handlers and data attributes naming other addresses before a link's
                                           // href and a form's action
     bool otherSelectedAttributes = false; // position options with a class "unselected" and a title "not selected"

@@ -66,12 +66,12 @@ QByteArray keywordRow(const Keyword &k, int index, const fakesite::Spelling &spe
     const auto input = [&spelling](const char *type, const QString &name, const QString &value) {
         return fakesite::inputTag({{"type", QString::fromLatin1(type)}, {"name", name}, {"value", value}}, spelling);
     };
-    QByteArray bidCell = fakesite::inputTag({{"type", spelling.numberBidInputs ? QStringLiteral("number")
-                                                                            : QStringLiteral("text")},
-                                             {"name", QStringLiteral("bid_") + i},
-                                             {"value", k.bid},
-                                             {"size", QStringLiteral("6")}},
-                                            spelling);
+    QByteArray bidCell =
+        fakesite::inputTag({{"type", spelling.numberBidInputs ? QStringLiteral("number") : QStringLiteral("text")},
+                            {"name", QStringLiteral("bid_") + i},
+                            {"value", k.bid},
+                            {"size", QStringLiteral("6")}},
+                           spelling);
     // The engine's minimum bid may stand hidden before the bid box.
     if (spelling.hiddenInputFirst)
         bidCell = input("hidden", QStringLiteral("min_") + i, QStringLiteral("0.01")) + bidCell;

@@ -169,7 +169,8 @@ FakeHttpResponse Server::serve(int routeNumber, const FakeHttpRequest &request)
         const QString newSession = signInLocked(request, QStringLiteral("login"), QStringLiteral("passwd"));
         if (newSession.isEmpty())
             return FakeHttpResponse::ok("<html><body>The user name or password is not valid.</body></html>");
-        QByteArray html = "<html><body><p>Welcome to Sprinks.</p>" + fakesite::textInAttribute(kZeroBalanceText, m_spelling);
+        QByteArray html =
+            "<html><body><p>Welcome to Sprinks.</p>" + fakesite::textInAttribute(kZeroBalanceText, m_spelling);
         if (m_zeroBalance == ZeroBalance::OnLoginReply)
             html += "<p>" + kZeroBalanceText + "</p>";
         return FakeHttpResponse::ok(html + "</body></html>\r\n").withCookie(sessionCookieHeader(newSession));

@@ -100,11 +100,11 @@ QByteArray Server::bidPageLocked(int start, int pageSize, const QString &session
                         "</td>") +
                 "\r\n";
         if (i == start)
-            html += fakesite::noscriptHolding(
-                row(k.id, cellText(k.keyword),
-                    "<td>Active</td><td>" + cellText(k.position) + "</td><td>" + cellText(k.topBids.value(0)) +
-                        "</td><td>3</td><td>" + bidInputLocked(k.id, k.bid) + "</td>"),
-                m_spelling);
+            html += fakesite::noscriptHolding(row(k.id, cellText(k.keyword),
+                                                  "<td>Active</td><td>" + cellText(k.position) + "</td><td>" +
+                                                      cellText(k.topBids.value(0)) + "</td><td>3</td><td>" +
+                                                      bidInputLocked(k.id, k.bid) + "</td>"),
+                                              m_spelling);
     }
     html += summaryRowLocked("<tr class=\"row\">", 7, 1);
     html += "</table>\r\n<input type=\"submit\" name=\"update_bid\" value=\"Update Bids\">\r\n</form>\r\n";
