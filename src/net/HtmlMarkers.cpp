@@ -57,18 +57,21 @@ MarkerForm readMarker(QStringView marker)
     }
     AttributeSpans spans;
     const qsizetype past = readAttributes(marker, i, &spans);
-    // A value whose quote the marker leaves open is a piece of a value, and a marker that goes on
-    // after its tag's ">" is more than one tag: both are compared as text.
+    // A value whose quote the marker leaves open is a piece of a value, a marker that ends in "="
+    // asks for the value written after it, and a marker that goes on after its tag's ">" is more
+    // than one tag: all are compared as text.
     const bool openQuote =
         !spans.isEmpty() && spans.last().value.end == marker.size() &&
         spans.last().value.begin > spans.last().name.end &&
         (marker.at(spans.last().value.begin - 1) == u'"' || marker.at(spans.last().value.begin - 1) == u'\'');
     if (past >= 0 && past < marker.size())
         return form;
-    if (past < 0 && openQuote)
+    if (past < 0 && (openQuote || marker.trimmed().endsWith(u'=')))
         return form;
     form = tag;
     form.kind = past < 0 ? MarkerForm::TagBeginning : MarkerForm::WholeTag;
+    if (spans.isEmpty())
+        return form; // most markers ("<td", "<b>") name no attribute: nothing to read
     const QList<htmlattributes::Attribute> read = htmlattributes::parse(marker);
     for (qsizetype a = 0; a < read.size() && a < spans.size(); ++a) {
         // A name written alone or with "=" and nothing after it has no value to compare.
@@ -183,7 +186,7 @@ Match Search::sectionEnd(QStringView marker, qsizetype from)
     qsizetype tables = 0; // tables opened inside the section and not yet closed
     while (reachToken(from)) {
         const Token token = m_token;
-        // The tag the section begins in ends before it is read as one that ends the section.
+        // The start tag the section begins with is passed over: it ends no section.
         if (token.begin >= from && (token.kind == Token::StartTag || token.kind == Token::EndTag)) {
             const bool start = token.kind == Token::StartTag;
             if (implied->inTable && isName(token.name, u"table")) {

@@ -133,7 +133,8 @@ void tst_browser_reading::readAsABrowserReads_data()
     QTest::addRow("noscript contents hidden")
         << "<head><noscript><link rel=x></noscript></head><table><tr><td>a</td></tr><noscript><tr><td>a"
            "<input name=n value=1></td></tr></noscript></table><NOSCRIPT><a href=/s>s</a><!-- </noscript> -->"
-           "<a href=/t>t</a>"
+           "<a href=/t>t</a><noscript></noframes><a href=/u>u</a></noscript>v"
+           "<template><noscript></template><input name=h></noscript></template><input name=w>"
         << false;
     // The parts a flat reading is not meant to follow are set aside where they stand; the rest of the
     // page is compared.

@@ -404,6 +404,12 @@ void tst_marker_toolkit::engineElements_data()
         << "<form action=/x name=\"mb\">in</form>" << "<form name=\"mb\"" << "</form>" << "action=/x name=\"mb\">in";
     QTest::addRow("a term cell without its end tag") << "<td class=\"term\">red shoes<td>1" << "<td class=\"term\">"
                                                      << "</td>" << "red shoes";
+    // A marker that ends in "=" or inside a quoted value is a piece of a tag: the text after it is
+    // what is written after it.
+    QTest::addRow("a marker ending in =") << "<input type=hidden name=sid value=42>"
+                                          << "<input type=hidden name=" << " " << "sid";
+    QTest::addRow("a marker ending inside a value") << "<a href=\"/bids?id=7&amp;p=2\">" << "<a href=\"/bids?id="
+                                                    << "&" << "7";
     QTest::addRow("a tag that never ends is no whole tag") << "<b>x</b><b class=\"y" << "<b class=\"y\">" << "</b>"
                                                            << "";
     // clang-format on

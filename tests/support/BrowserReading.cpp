@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -404,31 +405,44 @@ Parse gumboParse(const QString &page)
 {
     Parse out;
     // Gumbo reads a noscript as a browser with scripts off does, as markup. A browser with scripts
-    // on reads its contents as raw text up to its end tag, as gumbo reads a noframes: gumbo is given
-    // each noscript the flat reading finds, and its end tag, spelled so (the same length), and shows
-    // none of its contents.
+    // on reads its contents as raw text up to its end tag and shows none of them: gumbo is given each
+    // noscript the flat reading finds, and its end tag, spelled as a noframes (the same length),
+    // which it reads as raw text, with the contents, which no one shows, as blanks (so they hold no
+    // end of a noframes either).
     QString gumboPage = page;
     QList<qsizetype> noscriptStarts;
-    {
-        htmlscan::Tokenizer tokenizer(page);
+    // A template's contents are read as one hidden token: the noscripts in them are read with the
+    // tokens of those contents.
+    const std::function<void(qsizetype, qsizetype)> respellNoscripts = [&](qsizetype from, qsizetype to) {
+        htmlscan::Tokenizer tokenizer(QStringView(page).first(to), from);
         htmlscan::Token token;
+        bool inNoscript = false;
+        bool inTemplate = false;
         while (tokenizer.next(token)) {
-            if ((token.kind == htmlscan::Token::StartTag || token.kind == htmlscan::Token::EndTag) &&
-                htmlscan::isName(token.name, u"noscript")) {
+            if (inNoscript && token.kind == htmlscan::Token::HiddenText)
+                gumboPage.replace(token.begin, token.end - token.begin, QString(token.end - token.begin, u' '));
+            else if (inTemplate && token.kind == htmlscan::Token::HiddenText)
+                respellNoscripts(token.begin, token.end);
+            const bool tag = token.kind == htmlscan::Token::StartTag || token.kind == htmlscan::Token::EndTag;
+            const bool start = token.kind == htmlscan::Token::StartTag && token.closed;
+            inNoscript = start && htmlscan::isName(token.name, u"noscript");
+            inTemplate = start && htmlscan::isName(token.name, u"template");
+            if (tag && htmlscan::isName(token.name, u"noscript")) {
                 gumboPage.replace(token.name.data() - page.constData(), token.name.size(), QStringLiteral("noframes"));
                 if (token.kind == htmlscan::Token::StartTag)
                     noscriptStarts.append(token.begin);
             }
         }
-    }
+    };
+    respellNoscripts(0, page.size());
     const QByteArray utf8 = gumboPage.toUtf8();
 
-    // The byte offset of every position of the page.
+    // The byte offset of every position of the page (the same in the page gumbo is given).
     QList<unsigned> byteAt(page.size() + 1);
     unsigned bytes = 0;
     for (qsizetype i = 0; i < page.size(); ++i) {
         byteAt[i] = bytes;
-        const char16_t u = page.at(i).unicode();
+        const char16_t u = gumboPage.at(i).unicode();
         if (QChar::isHighSurrogate(u))
             bytes += 2; // with its low half, four
         else if (QChar::isLowSurrogate(u))
