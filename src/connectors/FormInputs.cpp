@@ -2,13 +2,14 @@
 
 #include "net/FieldCollection.h"
 #include "net/HtmlAttributes.h"
+#include "net/HtmlScanner.h"
 #include "net/clsConnect.h"
 
 namespace connectortext {
 
 bool isBidBox(QStringView input)
 {
-    // A browser matches the type without case and without trimming it; a value it does not know
+    // A browser matches the type without ASCII case and without trimming it; a value it does not know
     // (a misspelling, "text " with a blank) is the text state.
     static constexpr QStringView otherTypes[] = {u"hidden",         u"search", u"tel",   u"url",      u"email",
                                                  u"password",       u"date",   u"month", u"week",     u"time",
@@ -18,7 +19,7 @@ bool isBidBox(QStringView input)
     if (!type)
         return true;
     for (QStringView other : otherTypes) {
-        if (type->compare(other, Qt::CaseInsensitive) == 0)
+        if (htmlscan::isName(*type, other))
             return false;
     }
     return true;
