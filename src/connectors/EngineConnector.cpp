@@ -293,7 +293,7 @@ void EngineConnector::connectUpdate()
     }
     // Posting against the lists of a failed or partial read would leave the bids of its unread
     // pages unposted and still report success; such an update signs in and reads again first.
-    if (loginIsRecent() && !m_previousCancel && m_listsComplete) {
+    if (loginIsRecent() && !m_previousCancel && m_readOutcome == ReadOutcome::Whole) {
         // The update posts against the pages and inputs of the last read.
         UpdateBids();
         return;
@@ -305,7 +305,7 @@ void EngineConnector::connectUpdate()
         CollectionSwap swap(m_keywords, KeywordCollectionPtr::create());
         ok = readLists();
     }
-    if (ok && !m_listsComplete) {
+    if (ok && m_readOutcome != ReadOutcome::Whole) {
         // Lists read only in part would post some bids and report them all: nothing is posted.
         m_previousCancel = false;
         WriteLog(formName() + QStringLiteral("_UpdateBids error:  the keyword listing could not be read whole; no "
@@ -326,19 +326,28 @@ void EngineConnector::connectUpdate()
 
 bool EngineConnector::readLists()
 {
-    m_readPartly = false;
+    m_readOutcome = ReadOutcome::Whole;
     m_rowsRead = 0;
     m_rowsRefused = 0;
     const bool ok = GetBids();
+    if (!ok) {
+        m_readOutcome = ReadOutcome::Failed;
+        return false;
+    }
     // Rows read of which none could be kept are no listing without keywords: the stored keywords
     // must not be taken for gone from the engine.
-    if (ok && m_rowsRead > 0 && m_rowsRefused == m_rowsRead) {
+    if (m_rowsRead > 0 && m_rowsRefused == m_rowsRead) {
         WriteLog(formName() + QStringLiteral("_GetBids: every keyword row read was refused (") +
                  QString::number(m_rowsRead) + QStringLiteral(" rows); the read counts as partial"));
         markReadPartly();
     }
-    m_listsComplete = ok && !m_readPartly;
-    return ok;
+    return true;
+}
+
+void EngineConnector::markReadPartly()
+{
+    if (m_readOutcome == ReadOutcome::Whole)
+        m_readOutcome = ReadOutcome::Partial;
 }
 
 void EngineConnector::finishUpdate(bool ok, qint32 defaultCode, const QString &defaultText)
@@ -391,10 +400,10 @@ void EngineConnector::completeUpdate(qint32 code, const QString &text)
     if (m_completedId == m_runningId)
         return;
     m_completedId = m_runningId;
-    // A failed update may have replaced the lists in part (a read-back cut short), and so may a
-    // reply or read-back that could not be read whole.
-    if (code != ConnectorErrorCode::Success || m_readPartly)
-        m_listsComplete = false;
+    // A failed update may have replaced the lists in part (a read-back cut short); a reply or
+    // read-back that could not be read whole has marked them partial already.
+    if (code != ConnectorErrorCode::Success)
+        m_readOutcome = ReadOutcome::Failed;
     emit UpdateBidsCompleted(code, text);
 }
 

@@ -9,6 +9,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 #include <memory>
@@ -67,9 +68,17 @@ public:
     void setClock(const Clock *clock) { m_clock = clock; }
     bool isArmed() const;
     bool isRunning() const { return m_running; }
-    // The last read succeeded but passed over listing pages it could not reach, or kept none of
-    // the rows it read: keywords it did not list may still be on the engine.
-    bool readPartly() const { return m_readPartly; }
+    // How the engine's working lists were last read, by a read or by an update's read-back: whole;
+    // partial (the read succeeded but passed over listing pages it could not reach, or kept none of
+    // the rows it found: keywords it did not list may still be on the engine); or failed.
+    enum class ReadOutcome
+    {
+        Whole,
+        Partial,
+        Failed,
+    };
+    ReadOutcome readOutcome() const { return m_readOutcome; }
+    bool readPartly() const { return m_readOutcome == ReadOutcome::Partial; }
     HttpControl *httpControl() const { return m_http; }
 
 protected:
@@ -136,7 +145,7 @@ protected:
     void finishUpdate(bool ok, qint32 defaultCode, const QString &defaultText);
     void recordLogin();
     // The read goes on without a listing page it cannot reach; said by the engine's read.
-    void markReadPartly() { m_readPartly = true; }
+    void markReadPartly();
     // Runs an action that the caller waits for (a look-up) as the running action: no other one is
     // prepared meanwhile, and a release asked for during it waits until it has ended. False, with
     // a log line, when another action is running.
@@ -184,6 +193,9 @@ protected:
     // Merges a keyword record just read into KeywordsCollection, counting it among the read's rows
     // and, when the keyword files refuse it, among the rows refused.
     void keepKeywordRead(const KeywordPtr &record);
+    // A keyword row found by its markers that yields no keyword: counted among the read's rows as
+    // one refused, so that a listing whose every row yields nothing is no listing without keywords.
+    void refuseRowRead();
     // The update step of the engines that post every row read: the start State, the keywords on no
     // row noted, the engine's posts (each writing its rows' new bids by EditNewBids), the closing
     // State and the completion event. The login time counts from its end, whatever the outcome.
@@ -201,6 +213,11 @@ protected:
         QString sPageFieldName;
     };
     ListingMarkers readListingMarkers() const;
+    // Hands each keyword row of a listing (RowStart to RowEnd), from `at` on, to `take`; `at` moves
+    // past the rows. A row start whose row cannot be cut out ends the walk and makes the read
+    // partial: the page shows rows the read could not take.
+    void forEachRow(QStringView text, qsizetype &at, const ListingMarkers &markers,
+                    const std::function<void(const QString &)> &take);
     // The bid form of a listing page; "" with the log line when the page holds none.
     QString findBidForm(const QString &page, const ListingMarkers &markers) const;
     // The read after the sign-in of a listing engine: the bid management page, then every page
@@ -250,10 +267,8 @@ private:
     bool m_cancelled = false;
     bool m_previousCancel = false;
     QDateTime m_lastLogin; // invalid before the first sign-in: never recent
-    // The engine's working lists hold every page of the account: the last read succeeded, or the
-    // last update read every page back. Only then may an update post against them.
-    bool m_listsComplete = false;
-    bool m_readPartly = false;
+    // Only lists read whole may be posted against by an update.
+    ReadOutcome m_readOutcome = ReadOutcome::Failed;
     // The keyword rows the running read merged, and those of them the keyword files refuse.
     qsizetype m_rowsRead = 0;
     qsizetype m_rowsRefused = 0;

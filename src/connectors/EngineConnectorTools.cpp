@@ -6,6 +6,7 @@
 #include "data/KeywordSource.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
+#include "net/HtmlScanner.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
@@ -190,6 +191,12 @@ void EngineConnector::keepKeywordRead(const KeywordPtr &record)
         ++m_rowsRefused;
 }
 
+void EngineConnector::refuseRowRead()
+{
+    ++m_rowsRead;
+    ++m_rowsRefused;
+}
+
 void EngineConnector::runUpdateStep(const QString &sProgress, const QString &sMax, const FieldCollection &rows,
                                     const std::function<bool()> &post)
 {
@@ -213,6 +220,24 @@ EngineConnector::ListingMarkers EngineConnector::readListingMarkers() const
 {
     return {engineKey("MbFormStart"), engineKey("MbFormEnd"), engineKey("RowStart"),     engineKey("RowEnd"),
             engineKey("ColumStart"),  engineKey("ColumEnd"),  engineKey("PageFieldName")};
+}
+
+void EngineConnector::forEachRow(QStringView text, qsizetype &at, const ListingMarkers &markers,
+                                 const std::function<void(const QString &)> &take)
+{
+    for (;;) {
+        const QString row = m_toolkit->FindSection(text, at, markers.sRowStart, markers.sRowEnd);
+        if (!row.isEmpty()) {
+            take(row);
+            continue;
+        }
+        if (htmlscan::find(text, markers.sRowStart, at) >= 0) {
+            WriteLog(formName() + QStringLiteral("_GetPageKeywordBids: a keyword row has no end; the rows from it on "
+                                                 "are not read"));
+            markReadPartly();
+        }
+        return;
+    }
 }
 
 QString EngineConnector::findBidForm(const QString &page, const ListingMarkers &markers) const

@@ -2,9 +2,28 @@
 
 #include "net/FieldCollection.h"
 #include "net/HtmlAttributes.h"
+#include "net/HtmlScanner.h"
 #include "net/clsConnect.h"
 
 namespace connectortext {
+
+bool isBidBox(QStringView input)
+{
+    // A browser matches the type without ASCII case and without trimming it; a value it does not know
+    // (a misspelling, "text " with a blank) is the text state.
+    static constexpr QStringView otherTypes[] = {u"hidden",         u"search", u"tel",   u"url",      u"email",
+                                                 u"password",       u"date",   u"month", u"week",     u"time",
+                                                 u"datetime-local", u"range",  u"color", u"checkbox", u"radio",
+                                                 u"file",           u"submit", u"image", u"reset",    u"button"};
+    const std::optional<QString> type = htmlattributes::value(input, u"type");
+    if (!type)
+        return true;
+    for (QStringView other : otherTypes) {
+        if (htmlscan::isName(*type, other))
+            return false;
+    }
+    return true;
+}
 
 BidCell readBidCell(const clsConnect &toolkit, QString cell)
 {
@@ -15,9 +34,7 @@ BidCell readBidCell(const clsConnect &toolkit, QString cell)
         const QString input = toolkit.FindSection(cell, fieldStart, fieldEnd);
         if (input.isEmpty())
             break;
-        const QString type = htmlattributes::value(input, u"type").value_or(QString()).trimmed().toLower();
-        // An input without a type is a text box, as in a browser.
-        if (!out.found && (type.isEmpty() || type == QLatin1String("text"))) {
+        if (!out.found && isBidBox(input)) {
             out.found = true;
             out.bidName = toolkit.FindName(input);
             out.bidValue = toolkit.FindValue(input);

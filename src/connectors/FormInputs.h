@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringView>
 
 class FieldCollection;
 class clsConnect;
@@ -10,8 +11,12 @@ class clsConnect;
 // The inputs of a piece of an engine's form, as the connectors post them back.
 namespace connectortext {
 
+// Whether an input tag (from its "<input" on) is one a browser shows as an edit box for a bid: one
+// without a type, of the type "text" or "number", or of a type HTML does not know.
+bool isBidBox(QStringView input);
+
 // The inputs of a keyword row's bid cell (each from the toolkit's FieldStart to FieldEnd): the bid is
-// the cell's first text input; the others (hidden ones before or after it) in page order.
+// the cell's first bid box (isBidBox); the others (hidden ones before or after it) in page order.
 struct BidCell
 {
     bool found = false;

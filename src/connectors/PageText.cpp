@@ -115,6 +115,11 @@ QString visibleText(const QString &markup)
     return shown.result();
 }
 
+bool shows(const QString &page, QStringView text)
+{
+    return visibleText(page).contains(text, Qt::CaseInsensitive);
+}
+
 QList<Link> links(QStringView markup)
 {
     QList<Link> out;

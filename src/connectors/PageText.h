@@ -14,6 +14,10 @@ namespace connectortext {
 // heading, part words as a blank does.
 QString visibleText(const QString &markup);
 
+// Whether a page shows the text, compared without case, in what a browser shows of it (visibleText):
+// a text that stands only in an attribute value, a comment or a script is not shown.
+bool shows(const QString &page, QStringView text);
+
 // The text with every run of blanks, line breaks and non-breaking spaces one blank, and none at
 // either end: how a browser shows the blanks of a text.
 QString collapsedBlanks(QStringView text);

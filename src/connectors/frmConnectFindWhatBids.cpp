@@ -38,8 +38,9 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
 {
     try {
         htmlscan::Search search(page, 0, Qt::CaseSensitive);
-        const qsizetype start = search.next(m_sKeywordFormStart, 0);
-        const qsizetype end = start < 0 ? -1 : search.next(m_sKeywordFormEnd, start + m_sKeywordFormStart.size());
+        const htmlscan::Match formStart = search.match(m_sKeywordFormStart, 0);
+        const qsizetype start = formStart.begin;
+        const qsizetype end = start < 0 ? -1 : search.next(m_sKeywordFormEnd, formStart.end);
         if (start < 0 || end < 0) {
             WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: m_sKeywordFormStart or "
                                     "m_sKeywordFormEnd."));
@@ -167,10 +168,8 @@ void frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
 
         cell = toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
         QString position;
-        while (cell.contains(m_sOptionTagStart, Qt::CaseSensitive)) {
-            const QString option = toolkit().FindSection(cell, m_sOptionTagStart, m_sOptionTagEnd);
-            if (option.isEmpty())
-                break;
+        // Options are found as a browser finds them, by their tags in any case.
+        for (QString option; !(option = toolkit().FindSection(cell, m_sOptionTagStart, m_sOptionTagEnd)).isEmpty();) {
             // The option a browser shows chosen: its tag holds the attribute "selected", whatever
             // other attributes (a class "unselected", a title) say.
             if (htmlattributes::value(option, u"selected")) {
@@ -250,7 +249,7 @@ bool frmConnectFindWhat::SentBidsToServer()
             const QString body =
                 toolkit().CreatePostStringFromCollection(post, QString(), QString(), QString(), QString());
             const QString reply = PostToServer(page->PostURL(), body);
-            if (!reply.contains(kConfirmation, Qt::CaseInsensitive))
+            if (!connectortext::shows(reply, kConfirmation))
                 return false;
         }
         emit State(QStringLiteral("Keyword bids have been successfully updated"), kNotChange, kNotChange);

@@ -51,7 +51,7 @@ bool frmConnectKanoodle::GetBids()
         return false;
 
     // A page with both texts is a login page: the engine asks for the login again.
-    if (page.contains(QLatin1String("Log Me In!"), Qt::CaseInsensitive)) {
+    if (connectortext::shows(page, u"Log Me In!")) {
         emit State(QStringLiteral("Connect to Kanodle successfully..."), kNotChange, kNotChange);
         QString actionURL;
         const FieldCollectionPtr loginFields = toolkit().GetLoginFormFields(page, actionURL);
@@ -67,7 +67,7 @@ bool frmConnectKanoodle::GetBids()
             return false;
         }
         // The engine's own spelling.
-        if (reply.contains(QLatin1String("Login incurrect"), Qt::CaseInsensitive)) {
+        if (connectortext::shows(reply, u"Login incurrect")) {
             setFailure(LoginRefused,
                        QStringLiteral("Unable to login, please check you user name and password then try again."));
             return false;
@@ -212,9 +212,7 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
         }
         // Rows are walked by position, so a long page is never copied once per row.
         qsizetype at = firstRow < 0 ? form.size() : firstRow;
-        // No further row start, or one without its end, ends the rows.
-        for (QString row; !(row = toolkit().FindSection(form, at, m_listing.sRowStart, m_listing.sRowEnd)).isEmpty();)
-            RetrieveKeywordAndField(row);
+        forEachRow(form, at, m_listing, [this](const QString &row) { RetrieveKeywordAndField(row); });
         if (firstPage) {
             // The inputs after the rows, up to the form's add-keyword part, are posted too.
             const QString trailing = form.mid(at);
@@ -236,8 +234,10 @@ void frmConnectKanoodle::RetrieveKeywordAndField(QString row)
         nextCell();
         nextCell();
         QString keyword = visibleText(nextCell() + m_listing.sColumEnd);
-        if (keyword.isEmpty())
+        if (keyword.isEmpty()) {
+            refuseRowRead();
             return;
+        }
         const QString position = visibleText(nextCell());
 
         // The bid is the cell's first text input; a hidden one may come before it.
@@ -245,6 +245,7 @@ void frmConnectKanoodle::RetrieveKeywordAndField(QString row)
         if (!bidCell.found) {
             WriteLog(QStringLiteral("frmConnectKanoodle_RetrieveKeywordAndField: the row \"") + keyword +
                      QStringLiteral("\" has no bid input and is passed over"));
+            refuseRowRead();
             return;
         }
         auto field = FieldPtr::create();

@@ -10,6 +10,9 @@
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
 
+#include <QUrl>
+#include <QUrlQuery>
+
 #include <exception>
 
 using connectortext::visibleText;
@@ -53,12 +56,12 @@ bool frmConnectSprinks::GetBids()
             return false;
         }
         emit State(QStringLiteral("Connect to Sprink successfully..."), kNotChange, kNotChange);
-        if (page.contains(kZeroBalance, Qt::CaseInsensitive)) {
+        if (connectortext::shows(page, kZeroBalance)) {
             setFailure(ZeroBalance, kZeroBalance);
             return false;
         }
         // A page that offers the account's information: the engine still holds the login.
-        if (!page.contains(QLatin1String("View Sprinks Account Information"), Qt::CaseInsensitive) && !signIn(page))
+        if (!connectortext::shows(page, u"View Sprinks Account Information") && !signIn(page))
             return false;
         recordLogin();
         m_colFields = FieldCollectionPtr::create();
@@ -83,7 +86,7 @@ bool frmConnectSprinks::signIn(const QString &loginPage)
     const QString reply = PostSignIn(*loginFields, actionURL, m_sLoginUserNameField, m_sLoginPasswordField);
     if (reply.isEmpty())
         return false;
-    if (reply.contains(kZeroBalance, Qt::CaseInsensitive)) {
+    if (connectortext::shows(reply, kZeroBalance)) {
         setFailure(LoginRefused, kZeroBalance + QStringLiteral(". Please add money to your account."));
         return false;
     }
@@ -98,6 +101,13 @@ bool frmConnectSprinks::GetAllPageKeywordBids(const QString &page)
             return false;
         int n = 1;
         const std::optional<QString> last = GetNumberOfPages(page);
+        // A page without a pager is the whole listing only when it links no further page of it.
+        if (const int linked = last ? 0 : furthestPageLinked(page); linked > 1) {
+            WriteLog(QStringLiteral("frmConnectSprinks_GetAllPageKeywordBids: the pager cannot be read while the page "
+                                    "links page ") +
+                     QString::number(linked) + QStringLiteral("; the read counts as partial"));
+            markReadPartly();
+        }
         // A pager whose last link is no page number would leave pages unread.
         if (last && !last->isEmpty() && !datatext::leadingInt16(*last, n))
             throw RuntimeError(13, formName(),
@@ -157,6 +167,19 @@ std::optional<QString> frmConnectSprinks::GetNumberOfPages(const QString &page) 
     }
 }
 
+int frmConnectSprinks::furthestPageLinked(const QString &page)
+{
+    int furthest = 0;
+    for (const connectortext::Link &link : connectortext::links(page)) {
+        // The walk asks for the pages by this parameter.
+        const QString number = QUrlQuery(QUrl(link.address).query()).queryItemValue(QStringLiteral("page"));
+        int p = 0;
+        if (datatext::leadingInt16(number, p))
+            furthest = qMax(furthest, p);
+    }
+    return furthest;
+}
+
 bool frmConnectSprinks::GetPageKeywordBids(const QString &page, const QString &pageNumber)
 {
     try {
@@ -172,12 +195,10 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString &page, const QString &p
         }
         qsizetype at = 0;
         toolkit().FindSection(rows, at, m_listing.sRowStart, m_listing.sRowEnd); // the heading
-        // No further row start, or one without its end, ends the rows.
-        for (QString row; !(row = toolkit().FindSection(rows, at, m_listing.sRowStart, m_listing.sRowEnd)).isEmpty();) {
-            if (isHeadingRow(row))
-                continue;
-            RetrieveKeywordAndField(row, pageNumber);
-        }
+        forEachRow(rows, at, m_listing, [&](const QString &row) {
+            if (!isHeadingRow(row))
+                RetrieveKeywordAndField(row, pageNumber);
+        });
         return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectSprinks_GetPageKeywordBids: error") + errorDescription(e));
@@ -201,8 +222,10 @@ bool frmConnectSprinks::RetrieveKeywordAndField(QString row, const QString &page
         nextCell();
         nextCell();
         QString keyword = visibleText(nextCell());
-        if (keyword.isEmpty())
+        if (keyword.isEmpty()) {
+            refuseRowRead();
             return false;
+        }
         const QString firstBid = visibleText(nextCell());
         auto field = FieldPtr::create();
         const connectortext::BidCell bidCell = connectortext::readBidCell(toolkit(), nextCell());
@@ -210,6 +233,7 @@ bool frmConnectSprinks::RetrieveKeywordAndField(QString row, const QString &page
         if (!bidCell.found) {
             WriteLog(QStringLiteral("frmConnectSprinks_RetrieveKeywordAndField: the row \"") + keyword +
                      QStringLiteral("\" has no bid input and is passed over"));
+            refuseRowRead();
             return false;
         }
         field->sBidName = bidCell.bidName;

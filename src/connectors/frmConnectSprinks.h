@@ -49,6 +49,8 @@ private:
     bool GetAllPageKeywordBids(const QString &page);
     // The text of the pager's last link; nothing when the page has no pager.
     std::optional<QString> GetNumberOfPages(const QString &page) const;
+    // The highest listing page above 1 that a page links by its page number, 0 when it links none.
+    static int furthestPageLinked(const QString &page);
     bool GetPageKeywordBids(const QString &page, const QString &pageNumber);
     // A heading row after the first: its column names, no bid input.
     bool isHeadingRow(const QString &row) const;

@@ -62,7 +62,7 @@ bool frmConnectXuppa::GetBids()
         setFailure(NoLoginPage, kNoXuppaConnection);
         return false;
     }
-    if (page.contains(QLatin1String("System Temporarily Unavailable"), Qt::CaseInsensitive)) {
+    if (connectortext::shows(page, u"System Temporarily Unavailable")) {
         setFailure(LoginPageUnavailable, kNoXuppaConnection);
         return false;
     }
@@ -81,7 +81,7 @@ bool frmConnectXuppa::GetBids()
                    QStringLiteral("Unable to login, please check you user name and password then try again."));
         return false;
     }
-    if (reply.contains(QLatin1String("Invalid Password"), Qt::CaseInsensitive)) {
+    if (connectortext::shows(reply, u"Invalid Password")) {
         setFailure(LoginRefused, QStringLiteral("login failed"));
         return false;
     }
@@ -181,9 +181,7 @@ bool frmConnectXuppa::GetPageKeywordBids(const QString &page, bool firstPage)
             connectortext::appendInputs(toolkit(), form.left(firstRow).trimmed(), *m_colHiddenFields, true);
         // Rows are walked by position, so a long page is never copied once per row.
         qsizetype at = firstRow;
-        // No further row start, or one without its end, ends the rows.
-        for (QString row; !(row = toolkit().FindSection(form, at, m_listing.sRowStart, m_listing.sRowEnd)).isEmpty();)
-            RetrieveKeywordAndField(row);
+        forEachRow(form, at, m_listing, [this](const QString &row) { RetrieveKeywordAndField(row); });
         return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectXuppa_GetPageKeywordBids: error") + errorDescription(e));
@@ -206,8 +204,10 @@ void frmConnectXuppa::RetrieveKeywordAndField(QString row)
             field->sFieldValue2 = toolkit().FindValue(input);
         }
         QString keyword = visibleText(nextCell());
-        if (keyword.isEmpty())
+        if (keyword.isEmpty()) {
+            refuseRowRead();
             return;
+        }
         nextCell();
         const QString position = visibleText(nextCell());
         const QString topBid = visibleText(nextCell());
@@ -217,6 +217,7 @@ void frmConnectXuppa::RetrieveKeywordAndField(QString row)
         if (!bidCell.found) {
             WriteLog(QStringLiteral("frmConnectXuppa_RetrieveKeywordAndField: the row \"") + keyword +
                      QStringLiteral("\" has no bid input and is passed over"));
+            refuseRowRead();
             return;
         }
         field->sBidName = bidCell.bidName;

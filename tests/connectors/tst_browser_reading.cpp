@@ -89,6 +89,30 @@ void tst_browser_reading::readAsABrowserReads_data()
         << false;
     QTest::addRow("the FindWhat Account Manager")
         << QString::fromUtf8(fakesite::respell(fakefindwhat::accountManagerPage({site}, 1, 2, 3, all), all)) << false;
+    // The same pages in the spellings a browser reads alike that a marker compared as text would miss.
+    using Attributes = fakesite::Spelling::TagAttributes;
+    for (const Attributes how : {Attributes::AfterLineBreak, Attributes::Unquoted, Attributes::SingleQuoted}) {
+        for (const bool omitted : {false, true}) {
+            fakesite::Spelling markup;
+            markup.tagAttributes = how;
+            markup.omittedEnds = omitted;
+            markup.blanksInEndTags = !omitted;
+            markup.upperCaseEveryTag = markup.numberBidInputs = markup.noscriptCopies = true;
+            const QByteArray kind = how == Attributes::AfterLineBreak ? "after line breaks"
+                                    : how == Attributes::Unquoted     ? "unquoted"
+                                                                      : "in single quotes";
+            const QByteArray ends = omitted ? "omitted" : "with blanks";
+            QTest::addRow("a FindWhat keyword page, attributes %s, end tags %s", kind.constData(), ends.constData())
+                << QString::fromUtf8(fakesite::respell(
+                       fakefindwhat::keywordPage(site, 2, 2, QStringLiteral("t"), true, markup), markup, false))
+                << false;
+            QTest::addRow("the FindWhat Account Manager, attributes %s, end tags %s", kind.constData(),
+                          ends.constData())
+                << QString::fromUtf8(
+                       fakesite::respell(fakefindwhat::accountManagerPage({site}, 1, 2, 3, markup), markup))
+                << false;
+        }
+    }
 
     // What a browser drops or hides: a NUL in text (and as U+FFFD in values and raw text), and the
     // contents of templates, which hold rows, links and inputs a browser neither shows nor submits.

@@ -137,6 +137,25 @@ void tst_connector_text::bidCell_data()
         << R"x($<input onkeyup="if(this.value>100)alert('high')" type="text" name="bid_7000" value="0.11">)x"
            R"(<input type="hidden" onchange="x>1" name="old_7000" value="0.11">)"
         << true << "bid_7000=0.11" << QStringList{"old_7000=0.11"};
+    // What a browser shows as an edit box: no type, "text", "number", or a type HTML does not know.
+    QTest::addRow("number input") << R"(<input type="hidden" name="old_1" value="0.11"><input type="number" )"
+                                     R"(name="bid_1" value="0.11" step="0.01">)"
+                                  << true << "bid_1=0.11" << QStringList{"old_1=0.11"};
+    QTest::addRow("NUMBER in upper case")
+        << R"(<INPUT TYPE=NUMBER NAME=bid_1 VALUE=0.11>)" << true << "bid_1=0.11" << QStringList{};
+    QTest::addRow("a type HTML does not know")
+        << R"(<input type="hidden" name="a" value="1"><input type="money" name="bid_1" value="0.11">)" << true
+        << "bid_1=0.11" << QStringList{"a=1"};
+    QTest::addRow("a type with a blank is none HTML knows")
+        << R"(<input type="hidden " name="bid_1" value="0.11">)" << true << "bid_1=0.11" << QStringList{};
+    QTest::addRow("an empty type") << R"(<input type="" name="bid_1" value="0.11">)" << true << "bid_1=0.11"
+                                   << QStringList{};
+    QTest::addRow("a type given by a reference")
+        << R"(<input type="hidd&#101;n" name="t" value="1">)" << false << "=" << QStringList{"t=1"};
+    QTest::addRow("checkbox, password and submit are no bid boxes")
+        << R"(<input type="checkbox" name="c" value="1"><input type="password" name="p" value="2">)"
+           R"(<input type="submit" name="s" value="3"><input type="text" name="bid_1" value="0.11">)"
+        << true << "bid_1=0.11" << QStringList{"c=1", "p=2", "s=3"};
     QTest::addRow("> in a title after the name")
         << R"(<input type="hidden" name="old_1" value="0.11" title="a > b"><input name="bid_1" value="0.11" title='more > less'>)"
         << true << "bid_1=0.11" << QStringList{"old_1=0.11"};

@@ -242,6 +242,13 @@ void tst_findwhat_connector::everySpellingReadsUpdatesAndReadsBack_data()
     all.disabledNext = all.summaryRow = all.hiddenInputFirst = true;
     all.quotedGtInInputs = all.quotedGtInLinks = all.hiddenCellText = all.commentedOut = all.scripts = true;
     all.nulInCells = all.templates = all.byteOrderMark = all.scriptedAddresses = all.otherSelectedAttributes = true;
+    all.omittedEnds = all.upperCaseEveryTag = all.numberBidInputs = all.noscriptCopies = true;
+    all.tagAttributes = fakesite::Spelling::TagAttributes::SingleQuoted;
+    const auto attributes = [](fakesite::Spelling::TagAttributes how) {
+        fakesite::Spelling s;
+        s.tagAttributes = how;
+        return s;
+    };
     QTest::addRow("many pages") << fakesite::Spelling() << false << 2;
     QTest::addRow("one Account Manager page") << fakesite::Spelling() << false << 10;
     QTest::addRow("line breaks and blanks") << with([](auto &s) { s.lineBreaks = true; }) << false << 2;
@@ -269,6 +276,17 @@ void tst_findwhat_connector::everySpellingReadsUpdatesAndReadsBack_data()
         << with([](auto &s) { s.otherSelectedAttributes = true; }) << false << 2;
     QTest::addRow("handlers and data attributes naming other addresses")
         << with([](auto &s) { s.scriptedAddresses = true; }) << false << 2;
+    QTest::addRow("omitted </td>, </tr> and </option>") << with([](auto &s) { s.omittedEnds = true; }) << false << 2;
+    QTest::addRow("</td >, </tr > and </option >") << with([](auto &s) { s.blanksInEndTags = true; }) << false << 2;
+    QTest::addRow("tag attributes after a line break")
+        << attributes(fakesite::Spelling::TagAttributes::AfterLineBreak) << false << 2;
+    QTest::addRow("tag attributes unquoted") << attributes(fakesite::Spelling::TagAttributes::Unquoted) << false << 2;
+    QTest::addRow("tag attributes in single quotes, <form name='bidform'>")
+        << attributes(fakesite::Spelling::TagAttributes::SingleQuoted) << false << 2;
+    QTest::addRow("<TR, <OPTION and every other tag in upper case")
+        << with([](auto &s) { s.upperCaseEveryTag = true; }) << false << 2;
+    QTest::addRow("bid inputs of the type number") << with([](auto &s) { s.numberBidInputs = true; }) << false << 2;
+    QTest::addRow("a noscript copy of a keyword row") << with([](auto &s) { s.noscriptCopies = true; }) << false << 2;
     QTest::addRow("every spelling at once") << all << true << 2;
 }
 

@@ -43,6 +43,8 @@ public:
     virtual void faultOnSecondPage(const fakesite::Fault &fault) = 0;
     // The last sign-in this many minutes older.
     virtual void ageLogin(int minutes) = 0;
+    // A key of the engine's section of the data file given another value.
+    virtual void setEngineKey(const QString &key, const QString &value) = 0;
 };
 
 template <typename Connector, typename Site> class EngineOf final : public Engine
@@ -50,7 +52,7 @@ template <typename Connector, typename Site> class EngineOf final : public Engin
 public:
     EngineOf(const QString &engine, QString formName, std::function<void(EngineOf &, bool)> pageSize,
              std::function<void(EngineOf &, fakesite::Fault)> secondPageFault)
-        : f(engine), m_formName(std::move(formName)), m_pageSize(std::move(pageSize)),
+        : f(engine), m_engine(engine), m_formName(std::move(formName)), m_pageSize(std::move(pageSize)),
           m_secondPageFault(std::move(secondPageFault))
     {}
     bool ok() const override { return f.ok; }
@@ -69,10 +71,16 @@ public:
     QString formName() const override { return m_formName; }
     void faultOnSecondPage(const fakesite::Fault &fault) override { m_secondPageFault(*this, fault); }
     void ageLogin(int minutes) override { f.clock.advanceSecs(minutes * 60); }
+    void setEngineKey(const QString &key, const QString &value) override
+    {
+        f.dataFile.set(m_engine, key, value);
+        f.rewriteDataFile();
+    }
 
     ConnectorFixture<Connector, Site> f;
 
 private:
+    QString m_engine;
     QString m_formName;
     std::function<void(EngineOf &, bool)> m_pageSize;
     std::function<void(EngineOf &, fakesite::Fault)> m_secondPageFault;
@@ -211,6 +219,8 @@ class tst_listing_spellings : public QObject
 private slots:
     void readUpdateReadBack_data();
     void readUpdateReadBack();
+    void rowsThatYieldNoKeywordMakeTheReadPartial_data();
+    void rowsThatYieldNoKeywordMakeTheReadPartial();
     void newBidThatIsNoAmountKeepsTheBidRead_data();
     void newBidThatIsNoAmountKeepsTheBidRead();
     void aPageThatCannotBeReadWholeMakesTheReadPartly_data();
@@ -249,6 +259,14 @@ void tst_listing_spellings::readUpdateReadBack_data()
     all.disabledNext = all.summaryRow = all.hiddenInputFirst = true;
     all.quotedGtInInputs = all.quotedGtInLinks = all.hiddenCellText = all.commentedOut = all.scripts = true;
     all.nulInCells = all.templates = all.byteOrderMark = all.scriptedAddresses = true;
+    all.omittedEnds = all.upperCaseEveryTag = all.numberBidInputs = all.noscriptCopies = true;
+    all.referencedPagerClass = all.signInTextsInAttributes = true;
+    all.tagAttributes = Spelling::TagAttributes::Unquoted;
+    const auto attributes = [](Spelling::TagAttributes how) {
+        Spelling s;
+        s.tagAttributes = how;
+        return s;
+    };
     const QList<Row> rows = {
         {"many pages", Spelling(), plainKeywords(), false},
         {"one page", Spelling(), plainKeywords(), true},
@@ -295,6 +313,20 @@ void tst_listing_spellings::readUpdateReadBack_data()
          with([](Spelling &s) { s.relativeLinks = fakesite::RelativeLinks::DotDot; }), plainKeywords(), false},
         {"pager links without a scheme",
          with([](Spelling &s) { s.relativeLinks = fakesite::RelativeLinks::SchemeRelative; }), plainKeywords(), false},
+        {"omitted </td>, </tr> and </option>", with([](Spelling &s) { s.omittedEnds = true; }), plainKeywords(), false},
+        {"omitted ends on one page", with([](Spelling &s) { s.omittedEnds = true; }), plainKeywords(), true},
+        {"</td >, </tr > and </option >", with([](Spelling &s) { s.blanksInEndTags = true; }), plainKeywords(), false},
+        {"tag attributes after a line break", attributes(Spelling::TagAttributes::AfterLineBreak), plainKeywords(),
+         false},
+        {"tag attributes unquoted", attributes(Spelling::TagAttributes::Unquoted), plainKeywords(), false},
+        {"tag attributes in single quotes", attributes(Spelling::TagAttributes::SingleQuoted), plainKeywords(), false},
+        {"every tag in upper case", with([](Spelling &s) { s.upperCaseEveryTag = true; }), plainKeywords(), false},
+        {"bid inputs of the type number", with([](Spelling &s) { s.numberBidInputs = true; }), plainKeywords(), false},
+        {"noscript copies of rows", with([](Spelling &s) { s.noscriptCopies = true; }), plainKeywords(), false},
+        {"a reference in the pager's class", with([](Spelling &s) { s.referencedPagerClass = true; }), plainKeywords(),
+         false},
+        {"sign-in and error texts in attribute values", with([](Spelling &s) { s.signInTextsInAttributes = true; }),
+         plainKeywords(), false},
         {"every spelling at once", all, specialKeywords() + headingWordKeywords() + plainKeywords(), false},
     };
     for (const QString &engine : kEngines) {
@@ -415,6 +447,59 @@ void tst_listing_spellings::aUtf8PageNamedInMetaKeepsStoredKeywords()
     QVERIFY(!signIns.isEmpty());
     for (const FakeHttpRequest &request : signIns)
         QVERIFY2(request.body.contains("note=caf%C3%A9"), request.body.constData());
+}
+
+void tst_listing_spellings::rowsThatYieldNoKeywordMakeTheReadPartial_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("blankKeywords"); // else rows whose end the page never shows
+    QTest::addColumn<QString>("logLine");
+    for (const QString &engine : kEngines) {
+        QTest::addRow("%s, blank keyword cells", qPrintable(engine))
+            << engine << true << QStringLiteral("_GetBids: every keyword row read was refused (3 rows)");
+        QTest::addRow("%s, rows without their end", qPrintable(engine))
+            << engine << false
+            << QStringLiteral("_GetPageKeywordBids: a keyword row has no end; the rows from it on are not read");
+    }
+}
+
+void tst_listing_spellings::rowsThatYieldNoKeywordMakeTheReadPartial()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, blankKeywords);
+    QFETCH(QString, logLine);
+    const std::unique_ptr<Engine> e = makeEngine(engine);
+    QVERIFY(e->ok());
+    QList<Keyword> onSite = plainKeywords().mid(0, 3);
+    if (blankKeywords) {
+        for (Keyword &k : onSite)
+            k.keyword = QStringLiteral("  ");
+    }
+    e->site().setKeywords(onSite);
+    e->prepare(true);
+    // The engine data file names a row end the pages never show.
+    if (!blankKeywords)
+        e->setEngineKey(QStringLiteral("RowEnd"), QStringLiteral("</tr><!-- row end -->"));
+    for (const QString &text : {QStringLiteral("red shoes"), QStringLiteral("blue shoes")}) {
+        auto stored = KeywordPtr::create();
+        stored->setKeyword(text);
+        stored->setCurBid(QStringLiteral("0.40"));
+        stored->setNewBid(QStringLiteral("0.45"));
+        stored->setSource(KeywordSource::Stored);
+        e->keywords().add(stored, text);
+    }
+
+    // Rows the page shows and the read could not take: no listing without keywords.
+    QVERIFY(e->run(QStringLiteral("GetBids")));
+    QCOMPARE(e->last().code, 0);
+    QVERIFY(e->readPartly());
+    QVERIFY2(e->errorLog().contains(e->formName() + logLine), qPrintable(e->errorLog()));
+    QCOMPARE(keywordTexts(e->keywords()), (QStringList{QStringLiteral("red shoes"), QStringLiteral("blue shoes")}));
+
+    // Nothing is posted against such lists.
+    QVERIFY(e->run(QStringLiteral("Update")));
+    QCOMPARE(e->last().code, 200300);
+    QVERIFY(e->site().updates().isEmpty());
 }
 
 void tst_listing_spellings::newBidThatIsNoAmountKeepsTheBidRead_data()

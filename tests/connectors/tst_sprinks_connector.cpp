@@ -60,6 +60,7 @@ private slots:
     void readsEveryListingPage();
     void readReportsItsStepsInOrder();
     void listingWithoutPagerIsOnePage();
+    void pagerThatCannotBeReadWhileFurtherPagesAreLinkedIsPartial();
     void heldSessionPostsNothing();
     void updatePostsOncePerPage();
     void updateReusesTheLoginOrReadsFirst_data();
@@ -141,6 +142,32 @@ void tst_sprinks_connector::listingWithoutPagerIsOnePage()
                          [](const auto &s) { return s.sMax.startsWith(QLatin1Char('+')); }));
     QVERIFY(f.env.errorLog().contains(
         QStringLiteral("frmConnectSprinks_GetNumberOfPages error: m_sPageNumInforStart not find.")));
+    QVERIFY(!f.connector->readPartly());
+}
+
+void tst_sprinks_connector::pagerThatCannotBeReadWhileFurtherPagesAreLinkedIsPartial()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    // The pager's marker is gone; its links to pages 2 and 3 still show.
+    Fault fault;
+    fault.removeText = "<div class=\"pages\">";
+    f.site.setFault(Route::Listing, fault);
+    addStoredKeywords(*f.keywords, QStringLiteral("hotel 4"));
+    QVERIFY(f.run(QStringLiteral("GetBids")));
+    QCOMPARE(f.last().code, 0);
+    QVERIFY(f.connector->readPartly());
+    QVERIFY(f.env.errorLog().contains(QStringLiteral("frmConnectSprinks_GetAllPageKeywordBids: the pager cannot be "
+                                                     "read while the page links page 3; the read counts as partial")));
+    QCOMPARE(f.listingQueries(), QStringList{QString()});
+    // Page 1 is read; the keyword of page 3 is kept.
+    QVERIFY(f.keywords->contains(QStringLiteral("cheap flights")));
+    QVERIFY(f.keywords->contains(QStringLiteral("hotel 4")));
+
+    f.keyword(QStringLiteral("cheap flights"))->setNewBid(QStringLiteral("0.55"));
+    QVERIFY(f.run(QStringLiteral("Update")));
+    QCOMPARE(f.last().code, 200300);
+    QVERIFY(f.site.updates().isEmpty());
 }
 
 void tst_sprinks_connector::heldSessionPostsNothing()

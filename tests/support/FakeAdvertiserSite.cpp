@@ -204,7 +204,9 @@ Spelling AdvertiserSite::spelling() const
 QByteArray AdvertiserSite::bidInputLocked(const QString &id, const QString &bid, const QByteArray &size) const
 {
     QList<QPair<QByteArray, QString>> attributes = {
-        {"type", QStringLiteral("text")}, {"name", QStringLiteral("bid_") + id}, {"value", bid}};
+        {"type", m_spelling.numberBidInputs ? QStringLiteral("number") : QStringLiteral("text")},
+        {"name", QStringLiteral("bid_") + id},
+        {"value", bid}};
     if (!size.isEmpty())
         attributes.append({"size", QString::fromLatin1(size)});
     QByteArray out = inputTag(attributes, m_spelling);
@@ -396,6 +398,26 @@ QByteArray templateHolding(const QByteArray &markup, const Spelling &spelling)
     return spelling.templates ? "<template>" + markup + "</template>" : QByteArray();
 }
 
+QByteArray noscriptHolding(const QByteArray &markup, const Spelling &spelling)
+{
+    return spelling.noscriptCopies ? "<noscript>" + markup + "</noscript>" : QByteArray();
+}
+
+QByteArray classValue(const QByteArray &value, const Spelling &spelling)
+{
+    QByteArray out = value;
+    if (const qsizetype a = out.indexOf('a'); spelling.referencedPagerClass && a >= 0)
+        out.replace(a, 1, "&#97;");
+    return out;
+}
+
+QByteArray textInAttribute(const QByteArray &text, const Spelling &spelling)
+{
+    if (!spelling.signInTextsInAttributes)
+        return {};
+    return "<span title=\"" + text + "\" data-note=\"" + text + "\"></span>";
+}
+
 namespace {
 
 // Every form's start tag with a handler that names another address before its action.
@@ -412,6 +434,69 @@ QByteArray withFormHandlers(QByteArray html)
 }
 
 QByteArray respelledTags(const QByteArray &html, const Spelling &spelling, bool tagCase);
+
+bool isBlankByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A tag's attributes (from `from` on, as the sites write them: blanks between, values quoted) in
+// the spelling's way; a value that cannot be written so keeps its quotes.
+QByteArray respelledAttributes(const QByteArray &tag, qsizetype from, Spelling::TagAttributes how)
+{
+    QByteArray out = tag.left(from);
+    qsizetype i = from;
+    while (i < tag.size()) {
+        while (i < tag.size() && isBlankByte(tag.at(i)))
+            ++i;
+        if (i >= tag.size())
+            break;
+        const qsizetype nameStart = i;
+        while (i < tag.size() && !isBlankByte(tag.at(i)) && tag.at(i) != '=')
+            ++i;
+        const QByteArray name = tag.mid(nameStart, i - nameStart);
+        QByteArray written; // the value as the site wrote it, quotes and all
+        QByteArray value;
+        if (i < tag.size() && tag.at(i) == '=') {
+            ++i;
+            const char quote = i < tag.size() ? tag.at(i) : 0;
+            if (quote == '"' || quote == '\'') {
+                const qsizetype close = tag.indexOf(quote, i + 1);
+                const qsizetype stop = close < 0 ? tag.size() : close + 1;
+                written = tag.mid(i, stop - i);
+                value = tag.mid(i + 1, stop - i - 2);
+                i = stop;
+            } else {
+                const qsizetype valueStart = i;
+                while (i < tag.size() && !isBlankByte(tag.at(i)))
+                    ++i;
+                written = value = tag.mid(valueStart, i - valueStart);
+            }
+        }
+        if (written.isEmpty()) {
+            out += (how == Spelling::TagAttributes::AfterLineBreak ? "\r\n  " : " ") + name;
+            continue;
+        }
+        bool plain = !value.isEmpty();
+        for (char c : value)
+            plain = plain && !isBlankByte(c) && !QByteArrayView("\"'=<>`").contains(c);
+        switch (how) {
+        case Spelling::TagAttributes::AfterLineBreak:
+            out += "\r\n  " + name + '=' + written;
+            break;
+        case Spelling::TagAttributes::Unquoted:
+            out += ' ' + name + '=' + (plain ? value : written);
+            break;
+        case Spelling::TagAttributes::SingleQuoted:
+            out += ' ' + name + '=' + (value.contains('\'') ? written : "'" + value + "'");
+            break;
+        case Spelling::TagAttributes::AsWritten:
+            out += ' ' + name + '=' + written;
+            break;
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -500,7 +585,8 @@ namespace {
 
 QByteArray respelledTags(const QByteArray &html, const Spelling &spelling, bool tagCase)
 {
-    if (!spelling.upperCase && !spelling.lineBreaks)
+    if (!spelling.upperCase && !spelling.lineBreaks && !spelling.upperCaseEveryTag && !spelling.omittedEnds &&
+        !spelling.blanksInEndTags && spelling.tagAttributes == Spelling::TagAttributes::AsWritten)
         return html;
     static const QList<QByteArray> blockTags = {"tr",   "/tr",   "td",  "/td",  "th", "/th", "table",  "/table",
                                                 "form", "/form", "div", "/div", "p",  "/p",  "select", "/select"};
@@ -529,10 +615,22 @@ QByteArray respelledTags(const QByteArray &html, const Spelling &spelling, bool 
         while (nameEnd < tag.size() && !QByteArrayView(" \t\r\n").contains(tag.at(nameEnd)))
             ++nameEnd;
         const QByteArray name = tag.left(nameEnd).toLower();
+        // The end tags HTML lets a page leave out.
+        if (name == "/td" || name == "/tr" || name == "/option") {
+            if (spelling.omittedEnds) {
+                pos = gt + 1;
+                continue;
+            }
+            if (spelling.blanksInEndTags)
+                tag += ' ';
+        }
         if (spelling.lineBreaks && blockTags.contains(name))
             out += "\r\n  ";
         const bool isInput = name == "input";
-        if (spelling.upperCase && (tagCase || isInput)) {
+        if (spelling.tagAttributes != Spelling::TagAttributes::AsWritten && !isInput && !name.startsWith('/') &&
+            !name.startsWith('!'))
+            tag = respelledAttributes(tag, nameEnd, spelling.tagAttributes);
+        if ((spelling.upperCase && (tagCase || isInput)) || spelling.upperCaseEveryTag) {
             // Tag and attribute names in upper case; values as they are.
             QByteArray spelled = tag.left(nameEnd).toUpper();
             enum

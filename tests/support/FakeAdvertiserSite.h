@@ -61,12 +61,28 @@ struct Spelling
     bool hiddenInputFirst = false; // a hidden input before the bid's text input in its cell
     bool quotedGtInInputs = false; // bid and hidden inputs with a handler holding ">" before the name, a title after
     bool quotedGtInLinks = false;  // links with a title holding ">" before the address, a handler after it
-    bool hiddenCellText = false;   // cell texts after a comment holding markup, in a span whose title holds ">"
-    bool commentedOut = false;     // a commented-out keyword row, and a commented-out pager link or count line
-    bool scripts = false;          // a script holding a pager, an input, a row and a count line; a style holding markup
-    bool nulInCells = false;       // a NUL character at the end of every cell text, which a browser drops
-    bool templates = false;        // a <template> holding a keyword row, which a browser neither shows nor submits
-    bool byteOrderMark = false;    // UTF-8 text behind a byte-order mark, the reply naming no charset
+    // Markup that a browser reads alike, where a marker compared as text would miss it:
+    enum class TagAttributes
+    {
+        AsWritten,
+        AfterLineBreak, // each attribute of a tag after a line break
+        Unquoted,       // values without quotes where HTML allows it
+        SingleQuoted,   // values in single quotes
+    };
+    TagAttributes tagAttributes = TagAttributes::AsWritten; // of every tag but inputs (those follow attributeQuotes)
+    bool omittedEnds = false;             // no "</td>", "</tr>" or "</option>": a browser ends them at the next one
+    bool blanksInEndTags = false;         // "</td >", "</tr >", "</option >"
+    bool upperCaseEveryTag = false;       // every tag and attribute name in upper case, on every site
+    bool numberBidInputs = false;         // bid inputs of the type "number", which a browser shows as an edit box
+    bool noscriptCopies = false;          // a <noscript> copy of a keyword row, which a browser with scripts on hides
+    bool referencedPagerClass = false;    // the pager's class with a reference in it: "p&#97;ger"
+    bool signInTextsInAttributes = false; // the sites' sign-in and error texts in attribute values, never shown
+    bool hiddenCellText = false;          // cell texts after a comment holding markup, in a span whose title holds ">"
+    bool commentedOut = false;            // a commented-out keyword row, and a commented-out pager link or count line
+    bool scripts = false;       // a script holding a pager, an input, a row and a count line; a style holding markup
+    bool nulInCells = false;    // a NUL character at the end of every cell text, which a browser drops
+    bool templates = false;     // a <template> holding a keyword row, which a browser neither shows nor submits
+    bool byteOrderMark = false; // UTF-8 text behind a byte-order mark, the reply naming no charset
     bool scriptedAddresses = false;       // handlers and data attributes naming other addresses before a link's
                                           // href and a form's action
     bool otherSelectedAttributes = false; // position options with a class "unselected" and a title "not selected"
@@ -93,6 +109,13 @@ QByteArray scriptsHolding(const QByteArray &markup, const Spelling &spelling);
 QByteArray commentedOut(const QByteArray &markup, const Spelling &spelling);
 // The markup inside a <template> when the spelling has templates; "" otherwise.
 QByteArray templateHolding(const QByteArray &markup, const Spelling &spelling);
+// The markup inside a <noscript> when the spelling has such copies; "" otherwise.
+QByteArray noscriptHolding(const QByteArray &markup, const Spelling &spelling);
+// A class value with its first "a" written as a reference when the spelling says so.
+QByteArray classValue(const QByteArray &value, const Spelling &spelling);
+// A start tag's attribute holding the text where a browser never shows it, when the spelling has
+// sign-in texts in attributes; "" otherwise.
+QByteArray textInAttribute(const QByteArray &text, const Spelling &spelling);
 // The whole page in the spelling's tag case and line breaks, its forms' handlers and its byte-order
 // mark. With `tagCase` false only inputs are upper-cased: for a site whose markers the engine data
 // file gives in their case.

@@ -66,11 +66,12 @@ QByteArray keywordRow(const Keyword &k, int index, const fakesite::Spelling &spe
     const auto input = [&spelling](const char *type, const QString &name, const QString &value) {
         return fakesite::inputTag({{"type", QString::fromLatin1(type)}, {"name", name}, {"value", value}}, spelling);
     };
-    QByteArray bidCell = fakesite::inputTag({{"type", QStringLiteral("text")},
-                                             {"name", QStringLiteral("bid_") + i},
-                                             {"value", k.bid},
-                                             {"size", QStringLiteral("6")}},
-                                            spelling);
+    QByteArray bidCell =
+        fakesite::inputTag({{"type", spelling.numberBidInputs ? QStringLiteral("number") : QStringLiteral("text")},
+                            {"name", QStringLiteral("bid_") + i},
+                            {"value", k.bid},
+                            {"size", QStringLiteral("6")}},
+                           spelling);
     // The engine's minimum bid may stand hidden before the bid box.
     if (spelling.hiddenInputFirst)
         bidCell = input("hidden", QStringLiteral("min_") + i, QStringLiteral("0.01")) + bidCell;
@@ -245,6 +246,8 @@ QByteArray keywordPage(const Site &site, int perPage, int page, const QString &t
         const int to = qMin(from + perPage, total);
         for (int i = from; i < to; ++i)
             html += keywordRow(site.keywords.at(i), i - from + 1, spelling);
+        if (from < to)
+            html += fakesite::noscriptHolding(keywordRow(site.keywords.at(from), 1, spelling), spelling);
         // The totals row is no keyword row: it carries no row end mark.
         if (spelling.summaryRow)
             html += "<tr class=\"total\"><td><b>Totals</b></td><td>1.23</td><td>&nbsp;</td></tr>\r\n";

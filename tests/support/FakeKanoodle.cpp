@@ -29,10 +29,12 @@ QByteArray loginPage(bool withManageBidsLink)
     return html;
 }
 
-QByteArray signedInPage()
+QByteArray signedInPage(const fakesite::Spelling &spelling)
 {
     return "<html><head><title>Kanoodle Advertiser Center</title></head><body>\r\n"
-           "<p>Welcome back. <a href=\"/managebids.cool\">Manage your bids</a></p>\r\n</body></html>\r\n";
+           "<p>Welcome back. <a href=\"/managebids.cool\">Manage your bids</a></p>\r\n" +
+           fakesite::textInAttribute("Log Me In!", spelling) + fakesite::textInAttribute("Login incurrect", spelling) +
+           "</body></html>\r\n";
 }
 
 } // namespace
@@ -148,7 +150,7 @@ QByteArray Server::listingPageLocked(int page, int pageSize) const
         html += "<option value=\"" + QByteArray::number(size) + "\"" + (size == pageSize ? " selected" : "") + ">" +
                 QByteArray::number(size) + "</option>";
     html +=
-        "</select> keywords a page\r\n<div class=\"pager\">" +
+        "</select> keywords a page\r\n<div class=\"" + fakesite::classValue("pager", m_spelling) + "\">" +
         fakesite::pagerWords("Page " + QByteArray::number(page) + " of " + QByteArray::number(pageCount), m_spelling) +
         (m_spelling.disabledNext && page == pageCount ? QByteArray(" <span class=\"off\">Next</span>") : QByteArray()) +
         "</div>\r\n<table class=\"bids\">\r\n<tr class=\"head\"><th>Select</th><th>Status</th><th>Keyword</th>"
@@ -163,6 +165,8 @@ QByteArray Server::listingPageLocked(int page, int pageSize) const
     const int from = (page - 1) * pageSize;
     for (int i = from; i < qMin(from + pageSize, total); ++i)
         html += keywordRowLocked(m_keywords.at(i));
+    if (from < total)
+        html += fakesite::noscriptHolding(keywordRowLocked(m_keywords.at(from)), m_spelling);
     html += summaryRowLocked("<tr class=\"kw\">", 11, 2);
     html += "</table>\r\n" + hiddenInputLocked(QStringLiteral("sort"), QStringLiteral("keyword")) +
             "\r\n<input type=\"submit\" name=\"save\" value=\"Update Bids\">\r\n"
@@ -181,7 +185,7 @@ FakeHttpResponse Server::serve(int routeNumber, const FakeHttpRequest &request)
     switch (route) {
     case Route::Login:
         if (!session.isEmpty() && !m_loginShowsBoth)
-            return FakeHttpResponse::ok(signedInPage());
+            return FakeHttpResponse::ok(signedInPage(m_spelling));
         return FakeHttpResponse::ok(loginPage(m_loginShowsBoth));
     case Route::LoginPost: {
         const QString newSession = signInLocked(request, QStringLiteral("username"), QStringLiteral("password"));
@@ -189,7 +193,7 @@ FakeHttpResponse Server::serve(int routeNumber, const FakeHttpRequest &request)
             return FakeHttpResponse::ok("<html><body><p>Login incurrect. Please try again.</p></body></html>");
         m_lastSession = newSession;
         m_sessionPageSize.insert(newSession, m_defaultPageSize);
-        return FakeHttpResponse::ok(signedInPage()).withCookie(sessionCookieHeader(newSession));
+        return FakeHttpResponse::ok(signedInPage(m_spelling)).withCookie(sessionCookieHeader(newSession));
     }
     case Route::ManageBids:
         if (session.isEmpty())

@@ -87,7 +87,7 @@ QByteArray Server::listingPageLocked(int page) const
     html += fakesite::scriptsHolding(
         "<div class=\"pages\">Pages: " + fakesite::linkTag(pageLink + "9", m_spelling) + "9</a></div>", m_spelling);
     if (pageCount > 1) {
-        html += "<div class=\"pages\">Pages: ";
+        html += "<div class=\"" + fakesite::classValue("pages", m_spelling) + "\">Pages: ";
         for (int p = 1; p <= pageCount; ++p) {
             const QByteArray n = QByteArray::number(p);
             QByteArray shown = "&nbsp;" + n + "&nbsp;";
@@ -128,6 +128,9 @@ QByteArray Server::listingPageLocked(int page) const
     for (int i = from; i < to; ++i) {
         const Keyword &k = m_keywords.at(i);
         html += row(k.id, cellText(k.keyword), cellText(k.topBids.value(0)), k.bid, cellText(k.position)) + "\r\n";
+        if (i == from)
+            html += fakesite::noscriptHolding(
+                row(k.id, cellText(k.keyword), cellText(k.topBids.value(0)), k.bid, cellText(k.position)), m_spelling);
         // The heading is repeated after every fourth row.
         if ((i - from) % 4 == 3 && i + 1 < to)
             html += "<tr class=\"rh\"><td>&nbsp;</td><td>&nbsp;</td><td>Keyword</td><td>Top bid</td><td>Bid</td>"
@@ -148,7 +151,9 @@ FakeHttpResponse Server::serve(int routeNumber, const FakeHttpRequest &request)
     const QString session = sessionLocked(request);
     switch (route) {
     case Route::Login: {
-        QByteArray html = "<html><head><title>Sprinks</title></head><body>\r\n";
+        QByteArray html = "<html><head><title>Sprinks</title></head><body>\r\n" +
+                          fakesite::textInAttribute(kZeroBalanceText, m_spelling) +
+                          fakesite::textInAttribute("View Sprinks Account Information", m_spelling);
         if (m_zeroBalance == ZeroBalance::OnLoginPage)
             html += "<p class=\"alert\">" + kZeroBalanceText + ". Please add money to your account.</p>\r\n";
         if (!session.isEmpty())
@@ -164,7 +169,8 @@ FakeHttpResponse Server::serve(int routeNumber, const FakeHttpRequest &request)
         const QString newSession = signInLocked(request, QStringLiteral("login"), QStringLiteral("passwd"));
         if (newSession.isEmpty())
             return FakeHttpResponse::ok("<html><body>The user name or password is not valid.</body></html>");
-        QByteArray html = "<html><body><p>Welcome to Sprinks.</p>";
+        QByteArray html =
+            "<html><body><p>Welcome to Sprinks.</p>" + fakesite::textInAttribute(kZeroBalanceText, m_spelling);
         if (m_zeroBalance == ZeroBalance::OnLoginReply)
             html += "<p>" + kZeroBalanceText + "</p>";
         return FakeHttpResponse::ok(html + "</body></html>\r\n").withCookie(sessionCookieHeader(newSession));

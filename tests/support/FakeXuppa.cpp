@@ -99,6 +99,12 @@ QByteArray Server::bidPageLocked(int start, int pageSize, const QString &session
                                                      : hiddenInputLocked(QStringLiteral("old_") + k.id, k.bid)) +
                         "</td>") +
                 "\r\n";
+        if (i == start)
+            html += fakesite::noscriptHolding(row(k.id, cellText(k.keyword),
+                                                  "<td>Active</td><td>" + cellText(k.position) + "</td><td>" +
+                                                      cellText(k.topBids.value(0)) + "</td><td>3</td><td>" +
+                                                      bidInputLocked(k.id, k.bid) + "</td>"),
+                                              m_spelling);
     }
     html += summaryRowLocked("<tr class=\"row\">", 7, 1);
     html += "</table>\r\n<input type=\"submit\" name=\"update_bid\" value=\"Update Bids\">\r\n</form>\r\n";
@@ -132,7 +138,8 @@ FakeHttpResponse Server::serve(int routeNumber, const FakeHttpRequest &request)
     case Route::Login:
         if (m_unavailable)
             return FakeHttpResponse::ok("<html><body><h1>System temporarily unavailable</h1></body></html>");
-        return FakeHttpResponse::ok("<html><head><title>Xuppa Advertisers</title></head><body>\r\n"
+        return FakeHttpResponse::ok("<html><head><title>Xuppa Advertisers</title></head><body>\r\n" +
+                                    fakesite::textInAttribute("System Temporarily Unavailable", m_spelling) +
                                     "<form name=\"login\" method=\"post\" action=\"/login/submit\">\r\n"
                                     "<input type=\"text\" name=\"user\" value=\"\">\r\n"
                                     "<input type=\"password\" name=\"pass\" value=\"\">\r\n"
@@ -141,7 +148,8 @@ FakeHttpResponse Server::serve(int routeNumber, const FakeHttpRequest &request)
         const QString newSession = signInLocked(request, QStringLiteral("user"), QStringLiteral("pass"));
         if (newSession.isEmpty())
             return FakeHttpResponse::ok("<html><body><p>Invalid Password. Please try again.</p></body></html>");
-        return FakeHttpResponse::ok("<html><body><p>Welcome to Xuppa.</p></body></html>")
+        return FakeHttpResponse::ok("<html><body><p>Welcome to Xuppa.</p>" +
+                                    fakesite::textInAttribute("Invalid Password", m_spelling) + "</body></html>")
             .withCookie(sessionCookieHeader(newSession));
     }
     case Route::BidPage: {
