@@ -961,7 +961,7 @@ private slots:
             QCOMPARE(amountOf(bid), std::optional<double>(0.15));
     }
 
-    // The report mail of an unattended run goes out before the update posts, and each of its rows
+    // The report mail of an unattended run is built before the update posts, and each of its rows
     // shows what the update then sends: a raised bid as the site receives it, a bid above its limit
     // as the cap the site receives ("0.555" gives 0.55), and a keyword the update keeps back
     // without a new bid or a change, the site receiving nothing new for it.
@@ -980,7 +980,7 @@ private slots:
         {
             QString keyword;
             Expect expect;
-            double read;
+            QString read; // the bid the site shows
             QString limit;
             QString bidTo;
             QList<FakeListing> results; // the own listing at the bid read, and its competitors
@@ -993,15 +993,14 @@ private slots:
         // The optimiser raises the first bid to the top within its limit, keeps the second a cent
         // above a competitor, which is above its limit "0.555" (capped), and brings the third down
         // to its limit, which has a minus sign (kept back).
-        const QList<Row> rows = {{"raised", Expect::Raised, 0.40, "1", "1", page("$0.70", "$0.40", "$0.30")},
-                                 {"capped", Expect::Capped, 0.60, "0.555", "", page("$0.70", "$0.60", "$0.59")},
-                                 {"minus limit", Expect::KeptBack, 0.60, "-1", "", page("$0.90", "$0.60", "$0.40")}};
+        const QList<Row> rows = {{"raised", Expect::Raised, "0.40", "1", "1", page("$0.70", "$0.40", "$0.30")},
+                                 {"capped", Expect::Capped, "0.60", "0.555", "", page("$0.70", "$0.60", "$0.59")},
+                                 {"minus limit", Expect::KeptBack, "0.60", "-1", "", page("$0.90", "$0.60", "$0.40")}};
         Hidden h(engine);
         QVERIFY(h.search);
         QList<Stored> stored;
         for (const Row &r : rows) {
-            stored.append(
-                {.keyword = r.keyword, .curBid = QString::number(r.read, 'f', 2), .maxBid = r.limit, .bidTo = r.bidTo});
+            stored.append({.keyword = r.keyword, .curBid = r.read, .maxBid = r.limit, .bidTo = r.bidTo});
             h.search->setListings(r.keyword, r.results);
             h.site->setResults(r.keyword, r.results);
         }
@@ -1019,35 +1018,36 @@ private slots:
                                   QStringLiteral(", the mail shows ") + row.curBid + QStringLiteral(" -> ") +
                                   row.newBid + QStringLiteral(" (") + row.change + QStringLiteral(")");
             if (r.expect == Expect::KeptBack) {
-                if (received != std::optional<double>(r.read))
+                if (onSite != r.read)
                     broken << shown + QStringLiteral(": kept back, but the site's bid changed");
                 for (const QString &bid : taken.value(r.keyword)) {
-                    if (amountOf(bid) != std::optional<double>(r.read))
+                    if (bid != r.read)
                         broken << shown + QStringLiteral(": kept back, but ") + bid + QStringLiteral(" was posted");
                 }
                 if (!row.newBid.isEmpty() || !row.change.isEmpty())
                     broken << shown + QStringLiteral(": kept back, but the mail shows a new bid");
                 continue;
             }
-            if (!received || *received == r.read) {
+            const double read = *amountOf(r.read);
+            if (!received || *received == read) {
                 broken << shown + QStringLiteral(": the site received no new bid");
                 continue;
             }
             if (r.expect == Expect::Capped && *received != 0.55)
                 broken << shown + QStringLiteral(": not the cap 0.55");
-            if (r.expect == Expect::Raised && (*received <= r.read || *received > r.limit.toDouble()))
+            if (r.expect == Expect::Raised && (*received <= read || *received > r.limit.toDouble()))
                 broken << shown + QStringLiteral(": not raised within its limit");
             if (!mail.contains(r.keyword)) {
                 broken << shown + QStringLiteral(": the mail does not list it");
                 continue;
             }
-            if (amountOf(row.curBid) != std::optional<double>(r.read))
+            if (amountOf(row.curBid) != std::optional<double>(read))
                 broken << shown + QStringLiteral(": the mail's bid read is wrong");
             if (amountOf(row.newBid) != received)
                 broken << shown + QStringLiteral(": the mail's new bid is not what the site received");
             // The change in whole cents, as the mail's two decimals show it.
             const std::optional<double> change = amountOf(row.change);
-            if (!change || qRound64(*change * 100) != qRound64(*received * 100) - qRound64(r.read * 100))
+            if (!change || qRound64(*change * 100) != qRound64(*received * 100) - qRound64(read * 100))
                 broken << shown + QStringLiteral(": the mail's change does not agree with the bid received");
         }
         if (!broken.isEmpty())
