@@ -10,8 +10,10 @@
 #include "FakeXuppa.h"
 #include "LocaleRuns.h"
 #include "RunFixture.h"
+#include "UnattendedHost.h"
 
 #include "bidmanager/KeywordReports.h"
+#include "bidmanager/ReportMailer.h"
 #include "connectors/frmConnectXuppa.h"
 #include "data/RegistryAPI.h"
 
@@ -478,6 +480,79 @@ struct Window : World
     BidSession session;
 };
 
+// The report mails of an unattended run built as they are sent, by the account's report format,
+// and kept instead of going out.
+class KeptMailer final : public ReportMailer
+{
+public:
+    QString GetReportBody(BidSession &session) override { return m_real->GetReportBody(session); }
+    void SentEmail(BidSession &, const QString &body) override { sent.append(body); }
+    void MailReport(BidSession &) override {}
+
+    QStringList sent;
+
+private:
+    std::shared_ptr<ReportMailer> m_real = defaultReportMailer();
+};
+
+// A keyword's row of the HTML report mail, its texts as the mail shows them.
+struct MailRow
+{
+    QString curBid;
+    QString newBid;
+    QString change;
+};
+
+QHash<QString, MailRow> mailRows(const QString &html)
+{
+    static const QRegularExpression rows(
+        QStringLiteral("<td><font face=arial size=2>([^<]*)</font></td>"
+                       "<td align=center><font face=arial size=2>([^<]*)</font></td>\\r\\n"
+                       "<td align=center><font face=arial size=2>([^<]*)</font></td>\\r\\n"
+                       "<td align=center><font face=arial size=2>([^<]*)</font></td>"));
+    QHash<QString, MailRow> found;
+    for (auto it = rows.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        found.insert(m.captured(1), {m.captured(2), m.captured(3), m.captured(4)});
+    }
+    return found;
+}
+
+// A hidden bid window of a scheduled run on an account of the engine, with the real connector and
+// the account's report mail on, in HTML.
+struct Hidden : World
+{
+    explicit Hidden(const QString &engineName) : World(engineName), site(engineFor(engineName))
+    {
+        host.journal = script->journal;
+        host.releaseTimer().setInterval(50);
+    }
+
+    bool run(const QList<Stored> &stored)
+    {
+        QList<Listed> listed;
+        for (const Stored &k : stored)
+            listed.append({k.keyword, k.curBid});
+        if (!ok || !site->start(*this, listed, 0) || !data.write())
+            return false;
+        ini::clearCache();
+        store(stored);
+        acme->setSentReport(true);
+        acme->setReportFormat(0);
+        host.create([this](BidSession &s) {
+            prepare(s, true);
+            useRealConnectors(s);
+            s.run().unattendedRun().setReportMailer(mail);
+        });
+        host.start(acme, engineTable, 1);
+        return host.waitReleased(60000) && host.completions() == 1;
+    }
+
+    std::unique_ptr<Engine> site;
+    std::shared_ptr<KeptMailer> mail = std::make_shared<KeptMailer>();
+    UnattendedHost host; // after the world: the session goes first
+};
+
 const QStringList kEngines = {engines::FindWhat, engines::Kanoodle, engines::Sprinks, engines::Xuppa,
                               engines::Espotting};
 
@@ -884,6 +959,100 @@ private slots:
         const QHash<QString, QList<QString>> taken = w.site->taken();
         for (const QString &bid : taken.value(QStringLiteral("SHOES")))
             QCOMPARE(amountOf(bid), std::optional<double>(0.15));
+    }
+
+    // The report mail of an unattended run is built before the update posts, and each of its rows
+    // shows what the update then sends: a raised bid as the site receives it, a bid above its limit
+    // as the cap the site receives ("0.555" gives 0.55), and a keyword the update keeps back
+    // without a new bid or a change, the site receiving nothing new for it.
+    void theMailShowsWhatTheSiteReceives_data() { updateThroughEveryEngine_data(); }
+
+    void theMailShowsWhatTheSiteReceives()
+    {
+        QFETCH(QString, engine);
+        enum class Expect
+        {
+            Raised,
+            Capped,
+            KeptBack
+        };
+        struct Row
+        {
+            QString keyword;
+            Expect expect;
+            QString read; // the bid the site shows
+            QString limit;
+            QString bidTo;
+            QList<FakeListing> results; // the own listing at the bid read, and its competitors
+        };
+        const auto page = [](const QString &top, const QString &own, const QString &next) {
+            return QList<FakeListing>{{QStringLiteral("www.top.example"), QStringLiteral("Top"), top},
+                                      {QStringLiteral("www.own.example"), QStringLiteral("Own"), own},
+                                      {QStringLiteral("www.next.example"), QStringLiteral("Next"), next}};
+        };
+        // The optimiser raises the first bid to the top within its limit, keeps the second a cent
+        // above a competitor, which is above its limit "0.555" (capped), and brings the third down
+        // to its limit, which has a minus sign (kept back).
+        const QList<Row> rows = {{"raised", Expect::Raised, "0.40", "1", "1", page("$0.70", "$0.40", "$0.30")},
+                                 {"capped", Expect::Capped, "0.60", "0.555", "", page("$0.70", "$0.60", "$0.59")},
+                                 {"minus limit", Expect::KeptBack, "0.60", "-1", "", page("$0.90", "$0.60", "$0.40")}};
+        Hidden h(engine);
+        QVERIFY(h.search);
+        QList<Stored> stored;
+        for (const Row &r : rows) {
+            stored.append({.keyword = r.keyword, .curBid = r.read, .maxBid = r.limit, .bidTo = r.bidTo});
+            h.search->setListings(r.keyword, r.results);
+            h.site->setResults(r.keyword, r.results);
+        }
+        QVERIFY(h.run(stored));
+        QCOMPARE(h.mail->sent.size(), 1);
+        const QHash<QString, MailRow> mail = mailRows(h.mail->sent.first());
+
+        QStringList broken;
+        const QHash<QString, QList<QString>> taken = h.site->taken();
+        for (const Row &r : rows) {
+            const QString onSite = h.site->bidOf(r.keyword);
+            const std::optional<double> received = amountOf(onSite);
+            const MailRow row = mail.value(r.keyword);
+            const QString shown = r.keyword + QStringLiteral(": the site holds ") + onSite +
+                                  QStringLiteral(", the mail shows ") + row.curBid + QStringLiteral(" -> ") +
+                                  row.newBid + QStringLiteral(" (") + row.change + QStringLiteral(")");
+            if (r.expect == Expect::KeptBack) {
+                if (onSite != r.read)
+                    broken << shown + QStringLiteral(": kept back, but the site's bid changed");
+                for (const QString &bid : taken.value(r.keyword)) {
+                    if (bid != r.read)
+                        broken << shown + QStringLiteral(": kept back, but ") + bid + QStringLiteral(" was posted");
+                }
+                if (!row.newBid.isEmpty() || !row.change.isEmpty())
+                    broken << shown + QStringLiteral(": kept back, but the mail shows a new bid");
+                continue;
+            }
+            const double read = *amountOf(r.read);
+            if (!received || *received == read) {
+                broken << shown + QStringLiteral(": the site received no new bid");
+                continue;
+            }
+            if (r.expect == Expect::Capped && *received != 0.55)
+                broken << shown + QStringLiteral(": not the cap 0.55");
+            if (r.expect == Expect::Raised && (*received <= read || *received > r.limit.toDouble()))
+                broken << shown + QStringLiteral(": not raised within its limit");
+            if (!mail.contains(r.keyword)) {
+                broken << shown + QStringLiteral(": the mail does not list it");
+                continue;
+            }
+            if (amountOf(row.curBid) != std::optional<double>(read))
+                broken << shown + QStringLiteral(": the mail's bid read is wrong");
+            if (amountOf(row.newBid) != received)
+                broken << shown + QStringLiteral(": the mail's new bid is not what the site received");
+            // The change in whole cents, as the mail's two decimals show it.
+            const std::optional<double> change = amountOf(row.change);
+            if (!change || qRound64(*change * 100) != qRound64(*received * 100) - qRound64(read * 100))
+                broken << shown + QStringLiteral(": the mail's change does not agree with the bid received");
+        }
+        if (!broken.isEmpty())
+            qWarning("%s", qPrintable(h.env.errorLog()));
+        QVERIFY2(noneBroken(broken), "the report mail does not show what the site received");
     }
 };
 
