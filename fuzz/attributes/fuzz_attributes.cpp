@@ -274,9 +274,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         at = lt + length;
         // A tag named "input" and nothing longer: "<inputx" is another element.
-        const bool isInput = rest.startsWith(QStringLiteral("<input"), Qt::CaseInsensitive) &&
-                             (rest.size() == 6 || htmlattributes::isBlank(rest.at(6)) || rest.at(6) == u'/' ||
-                              rest.at(6) == u'>');
+        const bool isInput =
+            rest.startsWith(QStringLiteral("<input"), Qt::CaseInsensitive) &&
+            (rest.size() == 6 || htmlattributes::isBlank(rest.at(6)) || rest.at(6) == u'/' || rest.at(6) == u'>');
         if (nameless || !isInput)
             continue;
         const QString name = valueOf(attributes, QStringLiteral("name"));
