@@ -6,6 +6,7 @@
 #include "data/modCommon.h"
 #include "net/FormEncoding.h"
 #include "net/HtmlAttributes.h"
+#include "net/HtmlReferences.h"
 #include "net/HtmlScanner.h"
 #include "net/HttpControl.h"
 #include "net/modDeclaration.h"
@@ -313,7 +314,8 @@ QString clsConnect::getNextURL(QStringView page, const QString &sNextPage1) cons
     if (candidate.endsWith(QLatin1Char('"')))
         candidate.chop(1);
 
-    QString url = candidate.toString();
+    // An address attribute's references are read first, as the one decoder reads every value.
+    QString url = htmlreferences::decode(candidate, htmlreferences::Context::AttributeValue);
     // The control characters go first, so that the port below is judged on the address as sent.
     url.remove(QLatin1Char('\r'));
     url.remove(QLatin1Char('\n'));
@@ -331,7 +333,6 @@ QString clsConnect::getNextURL(QStringView page, const QString &sNextPage1) cons
             at = after;
         }
     }
-    url.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
     return url;
 }
 
