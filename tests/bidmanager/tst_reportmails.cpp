@@ -185,6 +185,9 @@ void tst_ReportMails::rowsShowWhatIsPosted_data()
     QTest::addRow("limit is the bid read") << "CurBid=0.30;NewBid=0.31;MaxBid=0.2999999999"
                                            << ""
                                            << "";
+    QTest::addRow("limit below one cent") << "CurBid=0.40;NewBid=9;MaxBid=0.005"
+                                          << ""
+                                          << "";
 }
 
 void tst_ReportMails::rowsShowWhatIsPosted()

@@ -1,0 +1,238 @@
+// What the site keeps, on every road a bid takes to it (typed or computed and sent by Update Bids,
+// Auto Bid, a scheduled run) and on every engine, through the real connectors against the simulated
+// sites: an upper limit below one cent lets no bid go, and a limit that reads as the bid read keeps
+// the bid read.
+#include "EngineSites.h"
+#include "LocaleRuns.h"
+
+#include <QTest>
+
+using namespace runfixture;
+using namespace enginesites;
+
+namespace {
+
+enum class Road
+{
+    UpdateBids,   // Get Bids answered No, bids typed, Update Bids
+    AutoBid,      // the Run menu's Auto Bid: read, look-up, the optimiser's bids, update
+    ScheduledRun, // a hidden window: the same, and the report mail before the update
+};
+
+// A results page: the top listing, the own listing second at `own`, the next one at `next`.
+QList<FakeListing> ownSecond(const QString &top, const QString &own, const QString &next)
+{
+    return {{QStringLiteral("www.top.example"), QStringLiteral("Top"), top},
+            {QStringLiteral("www.own.example"), QStringLiteral("Own"), own},
+            {QStringLiteral("www.next.example"), QStringLiteral("Next"), next}};
+}
+
+// A keyword of the account, what the user types for it on the Update Bids road, and what the look-up
+// finds for it.
+struct Given
+{
+    Stored stored;
+    QString typed;
+    QList<FakeListing> results;
+    bool keptBelowOneCent = false; // given a bid above a limit below one cent
+};
+
+// The anchor's change starts the update on every road: typed, or raised to the top by its target.
+// Staying in position changes none of the others: their next listing is a cent below them.
+QList<Given> keptAccount()
+{
+    const auto page = [](const QString &own, const QString &next) { return ownSecond("$0.90", own, next); };
+    return {
+        {{.keyword = "anchor", .curBid = "0.40", .maxBid = "1", .bidTo = "1"},
+         "0.45",
+         ownSecond("$0.70", "$0.40", "$0.30")},
+        {{.keyword = "half a cent", .curBid = "0.40", .maxBid = "0.005"}, {}, page("$0.40", "$0.39"), true},
+        {{.keyword = "nine mils", .curBid = "0.40", .maxBid = "0.009"}, {}, page("$0.40", "$0.39"), true},
+        {{.keyword = "at its limit", .curBid = "0.30", .maxBid = "0.2999999999"}, {}, page("$0.30", "$0.29")},
+        // Not marked: the optimiser leaves them; on the Update Bids road the user types 9.
+        {{.keyword = "typed, half a cent", .show = 0, .curBid = "0.40", .maxBid = "0.005"}, "9", {}},
+        {{.keyword = "typed, nine mils", .show = 0, .curBid = "0.40", .maxBid = "0.009"}, "9", {}},
+    };
+}
+
+QList<Stored> storedOf(const QList<Given> &account)
+{
+    QList<Stored> stored;
+    for (const Given &g : account)
+        stored.append(g.stored);
+    return stored;
+}
+
+// A text as a user reads it, without the engine's currency sign: "£n/a" reads as "n/a".
+QString withoutSign(QString text)
+{
+    text.replace(QStringLiteral("&#163;"), QStringLiteral("\u00a3"));
+    for (const QString &sign : {QStringLiteral("$"), QStringLiteral("\u00a3")})
+        text.remove(sign);
+    return text;
+}
+
+// Whether two texts show the same bid: the same amount, or the same text where it is no amount.
+bool sameBid(const QString &shown, const QString &read)
+{
+    return amountOf(read) ? amountOf(shown) == amountOf(read) : withoutSign(shown) == withoutSign(read);
+}
+
+// Where the report mail and the site disagree, a line each. A keyword whose bid the site took is
+// listed with that bid and the change to it in cents; any other shows the bid read and no other new
+// bid, and no change counted from a bid read that is no amount.
+QStringList mailAgainstSite(const QString &html, const Engine &site, const QList<Stored> &account)
+{
+    const QHash<QString, MailRow> mail = mailRows(html);
+    QStringList broken;
+    for (const Stored &k : account) {
+        const QString onSite = site.bidOf(k.keyword);
+        const MailRow row = mail.value(k.keyword);
+        const QString shown = k.keyword + QStringLiteral(": the site holds ") + onSite +
+                              QStringLiteral(", the mail shows ") + row.curBid + QStringLiteral(" -> ") + row.newBid +
+                              QStringLiteral(" (") + row.change + QStringLiteral(")");
+        if (!sameBid(onSite, k.curBid)) {
+            const std::optional<double> change = amountOf(row.change);
+            if (!mail.contains(k.keyword) || amountOf(row.newBid) != amountOf(onSite))
+                broken << shown + QStringLiteral(": the mail does not show the bid the site received");
+            else if (!change ||
+                     qRound64(*change * 100) != qRound64(*amountOf(onSite) * 100) - qRound64(*amountOf(k.curBid) * 100))
+                broken << shown + QStringLiteral(": the change is not the one the site received");
+            continue;
+        }
+        if (!mail.contains(k.keyword))
+            continue;
+        if (!sameBid(row.curBid, k.curBid))
+            broken << shown + QStringLiteral(": not the bid read");
+        if (!row.newBid.isEmpty() && !sameBid(row.newBid, k.curBid))
+            broken << shown + QStringLiteral(": a new bid the site did not receive");
+        if (!amountOf(k.curBid) && !row.change.isEmpty())
+            broken << shown + QStringLiteral(": a change counted from a bid read that is no amount");
+    }
+    return broken;
+}
+
+// Whether a line of the log says that the keyword keeps its bid for a limit below one cent.
+bool keptBackLogged(const QString &log, const QString &keyword, const QString &limit)
+{
+    const QString keeps = QStringLiteral("the keyword \"") + keyword + QStringLiteral("\" keeps its bid ");
+    const QString why = QStringLiteral(": its upper limit \"") + limit + QStringLiteral("\" is below one cent");
+    for (const QString &line : log.split(QStringLiteral("\r\n"))) {
+        if (line.contains(keeps) && line.contains(why))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Road)
+
+class tst_keptbids : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // No bid goes out in place of one above a limit below one cent ("0.005", "0.009"): engines
+    // would take the zero that is its largest whole cent. Nor does the optimiser lower a bid read of
+    // 0.30 to 0.29 under the limit "0.2999999999", which the posting rule reads as the bid read.
+    // The site keeps both bids read, the log says why the first keeps it, and the scheduled run's
+    // mail shows what the site received.
+    void theSiteKeepsTheBidRead_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<Road>("road");
+        const QList<std::pair<Road, const char *>> roads = {
+            {Road::UpdateBids, "Update Bids"}, {Road::AutoBid, "Auto Bid"}, {Road::ScheduledRun, "scheduled run"}};
+        for (const QString &engine : kEngines) {
+            for (const auto &[road, name] : roads)
+                QTest::addRow("%s, %s", qPrintable(engine), name) << engine << road;
+        }
+    }
+
+    void theSiteKeepsTheBidRead()
+    {
+        QFETCH(QString, engine);
+        QFETCH(Road, road);
+        const QList<Given> account = keptAccount();
+        const QList<Stored> stored = storedOf(account);
+
+        std::unique_ptr<Window> w;
+        std::unique_ptr<Hidden> h;
+        World *world = nullptr;
+        Engine *site = nullptr;
+        if (road == Road::ScheduledRun) {
+            h = std::make_unique<Hidden>(engine);
+            world = h.get();
+            site = h->site.get();
+        } else {
+            w = std::make_unique<Window>(engine);
+            world = w.get();
+            site = w->site.get();
+        }
+        QVERIFY(world->search);
+        for (const Given &g : account) {
+            if (g.results.isEmpty())
+                continue;
+            world->search->setListings(g.stored.keyword, g.results);
+            site->setResults(g.stored.keyword, g.results);
+        }
+
+        switch (road) {
+        case Road::UpdateBids:
+            QVERIFY(w->start(stored));
+            QVERIFY(w->manualBids(1));
+            for (const Given &g : account) {
+                if (!g.typed.isEmpty())
+                    QVERIFY2(w->type(g.stored.keyword, BidGridColumn::NewBid, g.typed), qPrintable(g.stored.keyword));
+            }
+            QVERIFY(w->manualBids(4));
+            break;
+        case Road::AutoBid:
+            QVERIFY(w->start(stored));
+            w->ui.messageBox.script = {};
+            w->session.mnuRunItemsClick(1);
+            // The run ends with the look-up of the keywords the update changed.
+            QVERIFY(QTest::qWaitFor([&] { return !sameBid(site->bidOf(QStringLiteral("anchor")), "0.40"); }, 60000));
+            QVERIFY(w->rests());
+            break;
+        case Road::ScheduledRun:
+            QVERIFY(h->run(stored));
+            break;
+        }
+
+        QStringList broken;
+        const QString log = world->env.errorLog();
+        if (sameBid(site->bidOf(QStringLiteral("anchor")), "0.40"))
+            broken << QStringLiteral("the update did not run: the anchor's bid is as read");
+        const QHash<QString, QList<QString>> taken = site->taken();
+        for (const Given &g : account) {
+            if (g.stored.keyword == QLatin1String("anchor"))
+                continue;
+            const QString &k = g.stored.keyword;
+            const QString onSite = site->bidOf(k);
+            if (!sameBid(onSite, g.stored.curBid))
+                broken << k + QStringLiteral(": the site holds ") + onSite + QStringLiteral(", not the bid read");
+            // Rows go out with every row of their page; these only as read.
+            for (const QString &bid : taken.value(k)) {
+                if (!sameBid(bid, g.stored.curBid))
+                    broken << k + QStringLiteral(": ") + bid + QStringLiteral(" was posted");
+            }
+            const bool givenABid = g.keptBelowOneCent || (road == Road::UpdateBids && !g.typed.isEmpty());
+            if (givenABid && g.stored.maxBid.toDouble() < 0.01 && !keptBackLogged(log, k, g.stored.maxBid))
+                broken << k + QStringLiteral(": kept back without its log line");
+        }
+        if (h) {
+            if (h->mail->sent.size() != 1)
+                broken << QStringLiteral("the run sent %1 mails").arg(h->mail->sent.size());
+            else
+                broken << mailAgainstSite(h->mail->sent.first(), *site, stored);
+        }
+        if (!broken.isEmpty())
+            qWarning("%s", qPrintable(log));
+        QVERIFY2(noneBroken(broken), "a bid the site should have kept went out, or the mail shows another");
+    }
+};
+
+CORVANE_LOCALES_GUILESS_MAIN(tst_keptbids)
+#include "tst_keptbids.moc"
