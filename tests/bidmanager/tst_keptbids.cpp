@@ -1,7 +1,7 @@
 // What the site keeps, on every road a bid takes to it (typed or computed and sent by Update Bids,
 // Auto Bid, a scheduled run) and on every engine, through the real connectors against the simulated
-// sites: an upper limit below one cent lets no bid go, and a limit that reads as the bid read keeps
-// the bid read.
+// sites: an upper limit below one cent lets no bid go, a limit that reads as the bid read keeps the
+// bid read, and the report mail shows a bid read that is no amount as it was read.
 #include "EngineSites.h"
 #include "LocaleRuns.h"
 
@@ -231,6 +231,47 @@ private slots:
         if (!broken.isEmpty())
             qWarning("%s", qPrintable(log));
         QVERIFY2(noneBroken(broken), "a bid the site should have kept went out, or the mail shows another");
+    }
+
+    // A keyword whose bid was read as "n/a" and that is out of its target position is listed in the
+    // scheduled run's mail with "n/a" as its bid read, no other new bid and no change; the site keeps
+    // it. Espotting gives a position only through its own results feed, which shows the own
+    // listing's cost as "n/a"; the listing engines show the position in the listing, and the keyword
+    // is not looked up.
+    void theMailShowsABidReadThatIsNoAmount_data()
+    {
+        QTest::addColumn<QString>("engine");
+        for (const QString &engine : kEngines)
+            QTest::addRow("%s", qPrintable(engine)) << engine;
+    }
+
+    void theMailShowsABidReadThatIsNoAmount()
+    {
+        QFETCH(QString, engine);
+        const bool feed = engine == engines::Espotting;
+        const QString na = QStringLiteral("not an amount");
+        const QList<Stored> stored = {
+            {.keyword = na, .show = qint16(feed ? -1 : 0), .curBid = "n/a", .maxBid = "1", .bidTo = "1"},
+            {.keyword = "an amount", .curBid = "0.40", .maxBid = "1", .bidTo = "1"}};
+        Hidden h(engine);
+        QVERIFY(h.search);
+        h.site->setResults(na, ownSecond("$0.70", "$n/a", "$0.30"));
+        h.search->setListings(QStringLiteral("an amount"), ownSecond("$0.70", "$0.40", "$0.30"));
+        h.site->setResults(QStringLiteral("an amount"), ownSecond("$0.70", "$0.40", "$0.30"));
+        QVERIFY(h.run(stored));
+        QCOMPARE(h.site->bidOf(na), QStringLiteral("n/a"));
+        QCOMPARE(h.mail->sent.size(), 1);
+        const QString html = h.mail->sent.first();
+        const QHash<QString, MailRow> mail = mailRows(html);
+        QVERIFY2(mail.contains(na), qPrintable(html));
+        const MailRow row = mail.value(na);
+        QCOMPARE(withoutSign(row.curBid), QStringLiteral("n/a"));
+        QCOMPARE(withoutSign(row.newBid), QStringLiteral("n/a"));
+        QCOMPARE(row.change, QString());
+        const QStringList broken = mailAgainstSite(html, *h.site, stored);
+        if (!broken.isEmpty())
+            qWarning("%s", qPrintable(h.env.errorLog()));
+        QVERIFY2(noneBroken(broken), "the mail does not show what the site received");
     }
 };
 
