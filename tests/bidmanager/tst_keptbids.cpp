@@ -1,11 +1,14 @@
 // What the site keeps, on every road a bid takes to it (typed or computed and sent by Update Bids,
 // Auto Bid, a scheduled run) and on every engine, through the real connectors against the simulated
 // sites: an upper limit below one cent lets no bid go, a limit that reads as the bid read keeps the
-// bid read, and the report mail shows a bid read that is no amount as it was read.
+// bid read, the report mail shows a bid read that is no amount as it was read, and an Espotting row
+// that folds spellings of a keyword shows the bid of the spelling it posts to.
 #include "EngineSites.h"
 #include "LocaleRuns.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace runfixture;
 using namespace enginesites;
@@ -127,6 +130,7 @@ bool keptBackLogged(const QString &log, const QString &keyword, const QString &l
 } // namespace
 
 Q_DECLARE_METATYPE(Road)
+Q_DECLARE_METATYPE(QList<Listed>)
 
 class tst_keptbids : public QObject
 {
@@ -272,6 +276,75 @@ private slots:
         if (!broken.isEmpty())
             qWarning("%s", qPrintable(h.env.errorLog()));
         QVERIFY2(noneBroken(broken), "the mail does not show what the site received");
+    }
+
+    // Espotting folds the spellings of a keyword that differ in case or trailing blanks ("shoes",
+    // "SHOES", "shoes" with a no-break space) into one row, which posts by the text of the account's
+    // keyword, or else of the first spelling listed. That row shows the bid and address of exactly
+    // that spelling, whatever the order of the others; a bid typed on it reaches that spelling alone,
+    // and a second read shows it.
+    void anEspottingRowShowsTheSpellingItPostsTo_data()
+    {
+        QTest::addColumn<QList<Listed>>("listed");
+        QTest::addColumn<QString>("account"); // a spelling the account stores, "" none
+        QTest::addColumn<QString>("row");     // the row's keyword, which it posts to
+        QTest::addColumn<double>("bid");      // that spelling's bid
+
+        const QString nbsp = QStringLiteral("shoes\u00a0");
+        QTest::addRow("the keyword first")
+            << QList<Listed>{{"shoes", "0.17"}, {"SHOES", "0.18"}, {nbsp, "0.19"}} << QString() << "shoes" << 0.17;
+        QTest::addRow("the keyword after a no-break space")
+            << QList<Listed>{{nbsp, "0.19"}, {"shoes", "0.17"}, {"SHOES", "0.18"}} << QString() << "shoes" << 0.17;
+        QTest::addRow("upper case first, a trailing blank last")
+            << QList<Listed>{{"SHOES", "0.18"}, {"shoes", "0.17"}, {"shoes ", "0.19"}} << QString() << "SHOES" << 0.18;
+        QTest::addRow("the account's spelling in the middle")
+            << QList<Listed>{{"SHOES", "0.18"}, {"shoes", "0.17"}, {"Shoes", "0.16"}} << "shoes"
+            << "shoes" << 0.17;
+    }
+
+    void anEspottingRowShowsTheSpellingItPostsTo()
+    {
+        QFETCH(QList<Listed>, listed);
+        QFETCH(QString, account);
+        QFETCH(QString, row);
+        QFETCH(double, bid);
+        QList<Stored> stored{{.keyword = "anchor", .curBid = "0.40", .maxBid = "1"}};
+        if (!account.isEmpty())
+            stored.append({.keyword = account, .curBid = "0.10"});
+        Window w(engines::Espotting);
+        QVERIFY(w.start(stored, listed + QList<Listed>{{"anchor", "0.40"}}));
+        fakeespotting::Server &site = static_cast<Espotting &>(*w.site).interface();
+        for (qsizetype i = 0; i < listed.size(); ++i)
+            site.setListingUrl(listed.at(i).keyword, QStringLiteral("http://www.own.example/%1").arg(i));
+        const QString address =
+            QStringLiteral("http://www.own.example/%1")
+                .arg(std::find_if(listed.cbegin(), listed.cend(), [&](const Listed &l) { return l.keyword == row; }) -
+                     listed.cbegin());
+
+        QVERIFY(w.manualBids(1));
+        QCOMPARE(w.session.grid().keywordRowCount(), 2);
+        const int at = w.rowOf(row);
+        QVERIFY2(at >= 0, qPrintable(w.session.grid().keywordText(0) + "|" + w.session.grid().keywordText(1)));
+        const QString shown = w.session.grid().cellText(at, BidGridColumn::CurBid);
+        QVERIFY2(amountOf(shown) == std::optional<double>(bid), qPrintable(shown));
+        QCOMPARE(w.session.keywords()->item(row)->URL(), address);
+
+        QVERIFY(w.type(row, BidGridColumn::NewBid, QStringLiteral("0.25")));
+        QVERIFY(w.type(QStringLiteral("anchor"), BidGridColumn::NewBid, QStringLiteral("0.45")));
+        QVERIFY(w.manualBids(4));
+        for (const Listed &l : listed)
+            QCOMPARE(amountOf(site.bidOf(l.keyword)), amountOf(l.keyword == row ? QStringLiteral("0.25") : l.bid));
+        bool sent = false;
+        for (const fakeespotting::Change &change : site.changes()) {
+            if (change.keyword != row)
+                continue;
+            sent = true;
+            QCOMPARE(change.url, address);
+        }
+        QVERIFY(sent);
+
+        QVERIFY(w.manualBids(1));
+        QCOMPARE(amountOf(w.session.grid().cellText(w.rowOf(row), BidGridColumn::CurBid)), std::optional<double>(0.25));
     }
 };
 
