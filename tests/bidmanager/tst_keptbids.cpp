@@ -96,10 +96,12 @@ QStringList mailAgainstSite(const QString &html, const Engine &site, const QList
                               QStringLiteral(" (") + row.change + QStringLiteral(")");
         if (!sameBid(onSite, k.curBid)) {
             const std::optional<double> change = amountOf(row.change);
-            if (!mail.contains(k.keyword) || amountOf(row.newBid) != amountOf(onSite))
+            const std::optional<double> read = amountOf(k.curBid);
+            const std::optional<double> received = amountOf(onSite);
+            if (!mail.contains(k.keyword) || !received || amountOf(row.newBid) != received)
                 broken << shown + QStringLiteral(": the mail does not show the bid the site received");
-            else if (!change ||
-                     qRound64(*change * 100) != qRound64(*amountOf(onSite) * 100) - qRound64(*amountOf(k.curBid) * 100))
+            else if (read ? !change || qRound64(*change * 100) != qRound64(*received * 100) - qRound64(*read * 100)
+                          : !row.change.isEmpty())
                 broken << shown + QStringLiteral(": the change is not the one the site received");
             continue;
         }
