@@ -111,7 +111,7 @@ void BidOptimiser::MaxLimit(clsKeyword &keyword, float bid, int row)
         inc = incrementOf(keyword);
         if (!(bid > hi))
             return;
-        keyword.setNewBid(limit ? capText(*limit) : money::plainText(hi));
+        keyword.setNewBid(limit ? inPlaceOfBidAboveLimit(keyword, *limit) : money::plainText(hi));
         if (const std::shared_ptr<const BidList> list = bidList(keyword)) {
             // The best-ranked listing below the limit: ours goes just above it.
             for (int i = 1; i <= list->size(); ++i) {
@@ -122,7 +122,7 @@ void BidOptimiser::MaxLimit(clsKeyword &keyword, float bid, int row)
                     } else {
                         if (entry + inc <= hi)
                             keyword.setNewBid(
-                                keywordbids::notAboveLimit(money::plainText(money::roundToCents(entry + inc)), limit));
+                                notAboveLimit(keyword, money::plainText(money::roundToCents(entry + inc)), limit));
                         // Above the top listing there is no place better than the first.
                         keyword.setNewPos(QString::number(qMax(i - 1, 1)));
                     }

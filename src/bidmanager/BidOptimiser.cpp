@@ -161,9 +161,41 @@ void BidOptimiser::keepBelowUpperLimit(clsKeyword &keyword, int row)
     const std::optional<amounttext::Amount> limit = amounttext::Amount::read(keyword.MaxBid());
     if (!bid || !limit || !keywordbids::aboveLimit(*bid, limit))
         return;
-    const QString capped = capText(*limit);
-    keyword.setNewBid(capped);
-    m_grid.setNewBidText(row, newBidCellText(capped, limit));
+    const keywordbids::OverLimit::Kind kind = overLimitKind(keyword, *limit);
+    if (kind == keywordbids::OverLimit::Kind::Cap) {
+        const QString capped = capText(*limit);
+        keyword.setNewBid(capped);
+        m_grid.setNewBidText(row, newBidCellText(capped, limit));
+        return;
+    }
+    if (kind == keywordbids::OverLimit::Kind::BelowOneCent) {
+        const keywordbids::Post keptBack{
+            keywordbids::Post::Kind::KeptBack, {}, false, keywordbids::belowOneCentWhy(keyword.MaxBid())};
+        WriteLog(QStringLiteral("frmAutoBid_ChangeNewBid: ") + keywordbids::logText(keyword, keptBack));
+    }
+    // Where the limit is no change from the bid read, or no bid fits below it, the listing stays.
+    keyword.setNewBid(keyword.CurBid());
+    keyword.setNewPos(keyword.CurPos());
+    m_grid.setNewBidText(row, newBidCellText(keyword.CurBid(), limit));
+}
+
+keywordbids::OverLimit::Kind BidOptimiser::overLimitKind(const clsKeyword &keyword, const amounttext::Amount &limit)
+{
+    return keywordbids::overLimit(amounttext::Amount::read(keyword.CurBid()), limit).kind;
+}
+
+QString BidOptimiser::notAboveLimit(const clsKeyword &keyword, const QString &bidText,
+                                    const std::optional<amounttext::Amount> &limit)
+{
+    const std::optional<amounttext::Amount> bid = amounttext::Amount::read(bidText);
+    if (!bid || !keywordbids::aboveLimit(*bid, limit))
+        return bidText;
+    return inPlaceOfBidAboveLimit(keyword, *limit);
+}
+
+QString BidOptimiser::inPlaceOfBidAboveLimit(const clsKeyword &keyword, const amounttext::Amount &limit)
+{
+    return overLimitKind(keyword, limit) == keywordbids::OverLimit::Kind::Cap ? capText(limit) : keyword.CurBid();
 }
 
 QString BidOptimiser::capText(const amounttext::Amount &limit)

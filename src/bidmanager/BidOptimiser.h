@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/AmountText.h"
+#include "data/KeywordBids.h"
 #include "data/KeywordCollection.h"
 
 #include <QString>
@@ -124,6 +125,14 @@ private:
     void keepBelowUpperLimit(clsKeyword &keyword, int row);
     // The text the optimiser writes for a cap (keywordbids::cap) of the limit.
     static QString capText(const amounttext::Amount &limit);
+    // What the posting rule makes of a new bid above the limit (keywordbids::overLimit).
+    static keywordbids::OverLimit::Kind overLimitKind(const clsKeyword &keyword, const amounttext::Amount &limit);
+    // What takes the place of a bid above the limit as the posting rule decides: the cap, or the bid
+    // read where the limit is no change from it or caps below one cent, which the update keeps anyway.
+    static QString inPlaceOfBidAboveLimit(const clsKeyword &keyword, const amounttext::Amount &limit);
+    // The bid where it is not above the limit as written; otherwise what takes its place.
+    static QString notAboveLimit(const clsKeyword &keyword, const QString &bidText,
+                                 const std::optional<amounttext::Amount> &limit);
     // The NewBid cell's text: the new bid's two-decimal text, or the bid as it stands where that
     // would show more than the upper limit as written ("0.555" is not shown as "0.56").
     static QString newBidCellText(const QString &newBid, const std::optional<amounttext::Amount> &limit);

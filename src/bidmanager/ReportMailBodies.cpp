@@ -30,31 +30,44 @@ qsizetype decimalsOf(const QString &plain)
     return point < 0 ? 0 : plain.size() - point - 1;
 }
 
+// An amount the posting rule sends: in cents where it is whole cents, as sent where it has more
+// decimals ("0.555" is not shown as "$0.56").
+QString dollarsOf(const QString &sent)
+{
+    return QLatin1Char('$') + (decimalsOf(sent) <= 2 ? money::twoDecimalText(sent) : sent);
+}
+
 // A row's NewBid and Change as the update will post: the amount the posting rule sends, in cents
 // where it is whole cents and as sent where it has more decimals; a bid the rule does not send shows
 // no new bid and no change.
-void fillNewBid(ListedKeyword &row, const clsKeyword &k, float current)
+void fillNewBid(ListedKeyword &row, const clsKeyword &k, const std::optional<amounttext::Amount> &read)
 {
     const keywordbids::Post post = keywordbids::toPost(k);
     if (post.kind != keywordbids::Post::Kind::Posted) {
+        // The engine keeps the bid read: the row shows it again, or no new bid where one was kept back.
         const bool unchanged = !keywordbids::changed(k);
-        row.newBid = unchanged ? dollars(current) : QString();
+        row.newBid = unchanged ? row.curBid : QString();
         row.change = 0;
-        row.changeText = unchanged ? money::twoDecimalText(0.0f) : QString();
+        row.changeText = unchanged && read ? money::twoDecimalText(0.0f) : QString();
         return;
     }
+    row.newBid = dollarsOf(post.text);
+    // A bid read that is no amount gives nothing to count a change from.
+    if (!read) {
+        row.change = 0;
+        row.changeText.clear();
+        return;
+    }
+    const float current = read->value();
     const float sent = CsngX(post.text);
     row.change = money::roundToCents(sent - current);
     const qsizetype decimals = decimalsOf(post.text);
     if (decimals <= 2) {
-        row.newBid = QLatin1Char('$') + money::twoDecimalText(post.text);
         row.changeText = money::twoDecimalText(row.change);
         return;
     }
-    // Finer than a cent: the amount as sent, and the change to as many places.
-    row.newBid = QLatin1Char('$') + post.text;
-    const std::optional<amounttext::Amount> read = amounttext::Amount::read(k.CurBid());
-    const QString readText = read ? read->plainText() : QStringLiteral("0");
+    // Finer than a cent: the change to as many places as the amount sent.
+    const QString readText = read->plainText();
     const qsizetype places = qMax(decimals, decimalsOf(readText));
     row.changeText = QString::number(post.text.toDouble() - readText.toDouble(), 'f', int(places));
     if (row.changeText.startsWith(QLatin1Char('-')) && row.changeText.toDouble() == 0)
@@ -104,14 +117,15 @@ qsizetype forEachListed(const KeywordCollection &keywords, const std::function<v
         // An empty AutoBid counts as on, as the optimiser reads it.
         if (!k.AutoBid().isEmpty() && !BidOptimiser::autoBidValue(k.AutoBid()))
             continue;
-        const float current = CsngX(k.CurBid());
+        const std::optional<amounttext::Amount> read = amounttext::Amount::read(k.CurBid());
         const bool outbid = !k.BidTo().isEmpty() && !BidOptimiser::InPositionRange(k.NewPos(), k.BidTo());
         if (!keywordbids::changed(k) && !outbid)
             continue;
         row.position = position;
         row.keyword = k.Keyword();
-        row.curBid = dollars(current);
-        fillNewBid(row, k, current);
+        // A bid read that is no amount ("n/a") as it was read, not as the zero it counts as.
+        row.curBid = read ? dollars(read->value()) : k.CurBid();
+        fillNewBid(row, k, read);
         row.curPos = k.CurPos();
         row.newPos = k.NewPos();
         row.outbid = outbid;

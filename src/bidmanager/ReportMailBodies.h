@@ -17,13 +17,18 @@ struct ListedKeyword
 {
     qsizetype position = 0; // in the whole collection, from 1: odd rows are grey, even ones white
     QString keyword;
-    QString curBid; // "$" and the two-decimal text of the money value
+    QString curBid; // "$" and the two-decimal text of the bid read; a bid read that is no amount as read
     // What the posting rule sends (keywordbids::toPost): "$" and its two-decimal text, or the amount
-    // as sent where it has more decimals; "" for a new bid the rule does not send.
+    // as sent where it has more decimals; curBid again where the bid does not change; "" for a new
+    // bid the rule does not send.
     QString newBid;
-    float change = 0;   // the bid sent minus the current bid, rounded to cents; 0 when none is sent
-    QString changeText; // its two-decimal text (as many places as the bid sent), without a "+"; "" as newBid
-    QString curPos;     // the record's texts as they stand
+    // The bid sent minus the bid read, rounded to cents; 0 when none is sent or the bid read is no
+    // amount.
+    float change = 0;
+    // Its two-decimal text (as many places as the bid sent), without a "+"; "" as newBid, and where
+    // the bid read is no amount.
+    QString changeText;
+    QString curPos; // the record's texts as they stand
     QString newPos;
     bool outbid = false;
     std::optional<QString> positionChange; // CurPos - NewPos when both are numbers

@@ -225,6 +225,8 @@ protected:
     bool readBidListing(qint32 manageBidsFailed, qint32 listingFailed,
                         const std::function<bool(const QString &)> &readAllPages);
     clsConnect &toolkit() const { return *m_toolkit; }
+    // The account's records as the running action found them: a read fills a collection of its own.
+    KeywordCollectionPtr accountKeywords() const { return m_accountKeywords; }
     HttpControl &http() const { return *m_http; }
     const Clock &clock() const;
     // "host/path" of an address, for log lines that must not carry a query.

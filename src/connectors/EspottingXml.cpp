@@ -140,9 +140,10 @@ Terms readTerms(const QString &reply)
     w.childNames = {QStringLiteral("value"), QStringLiteral("bid"), QStringLiteral("siteHost"), QStringLiteral("url")};
     w.childText = [&](QStringView name, const QString &text) {
         Term &term = terms.last();
-        if (name == QLatin1String("value"))
+        if (name == QLatin1String("value")) {
             term.value = clean(text);
-        else if (name == QLatin1String("bid"))
+            term.listed = text;
+        } else if (name == QLatin1String("bid"))
             term.bid = clean(text);
         else
             term.url = clean(text); // siteHost or url: the later one counts

@@ -37,6 +37,10 @@ struct Term
     QString value; // the keyword
     QString bid;   // the current bid as the interface writes it (".25", "0.25", "£0.25")
     QString url;   // the listing's address: siteHost or url, the later one when both occur
+    // The keyword as the reply writes it, neither flattened nor trimmed: the interface lists
+    // "shoes" and "shoes " as terms of their own, and a change request reaches the term of exactly
+    // the text it names.
+    QString listed;
 };
 
 struct Terms

@@ -11,6 +11,8 @@
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
 
+#include <QHash>
+
 #include <exception>
 
 namespace {
@@ -39,6 +41,47 @@ QString bidTaken(const QString &current, const QString &newBid)
     if (!startsWithSign(current) || startsWithSign(newBid))
         return newBid;
     return current.left(1) + newBid;
+}
+
+// The terms whose values the records take, one for each keyword in the order of its first term.
+// The interface lists case and trailing-blank variants of a keyword ("shoes", "SHOES", "shoes ") as
+// terms of their own, which fold into one record here under the text of the stored record or else
+// of the first variant. A change request names that text, and the interface applies it to the term
+// of exactly that text: the record shows that term's bid and address, not the last variant's. Where
+// no term is written exactly so, the first whose trimmed text is, else the first variant.
+QList<espottingxml::Term> termsShown(const QList<espottingxml::Term> &terms, const KeywordCollectionPtr &account)
+{
+    QStringList order;
+    QHash<QString, QList<qsizetype>> variants;
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+        const QString key = KeywordCollection::foldKey(terms.at(i).value);
+        auto found = variants.find(key);
+        if (found == variants.end()) {
+            order.append(key);
+            found = variants.insert(key, {});
+        }
+        found->append(i);
+    }
+    QList<espottingxml::Term> shown;
+    shown.reserve(order.size());
+    for (const QString &key : std::as_const(order)) {
+        const QList<qsizetype> &group = variants[key];
+        const espottingxml::Term &first = terms.at(group.first());
+        const KeywordPtr stored = account ? account->item(first.value) : KeywordPtr();
+        const QString posted = stored ? stored->Keyword() : first.value;
+        qsizetype best = group.first();
+        int bestRank = 0;
+        for (qsizetype i : group) {
+            const espottingxml::Term &term = terms.at(i);
+            const int rank = term.listed == posted ? 2 : term.value == posted ? 1 : 0;
+            if (rank > bestRank) {
+                best = i;
+                bestRank = rank;
+            }
+        }
+        shown.append(terms.at(best));
+    }
+    return shown;
 }
 
 } // namespace
@@ -135,7 +178,7 @@ bool frmConnectEspotting::GetListingResults(const QString &xml)
     const KeywordCollectionPtr keywords = KeywordsCollection();
     if (!keywords)
         return true;
-    for (const espottingxml::Term &term : read.terms) {
+    for (const espottingxml::Term &term : termsShown(read.terms, accountKeywords())) {
         auto record = KeywordPtr::create();
         record->setKeyword(term.value);
         record->setCurBid(espottingxml::bidTextForm(term.bid));

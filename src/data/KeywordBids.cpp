@@ -62,10 +62,28 @@ amounttext::Amount cap(const amounttext::Amount &limit)
     return limit.wholeCentsAtMost();
 }
 
-QString notAboveLimit(const QString &bidText, const std::optional<amounttext::Amount> &limit)
+OverLimit overLimit(const std::optional<amounttext::Amount> &curBid, const amounttext::Amount &limit)
 {
-    const std::optional<amounttext::Amount> bid = amounttext::Amount::read(bidText);
-    return bid && aboveLimit(*bid, limit) ? cap(*limit).plainText() : bidText;
+    using Kind = OverLimit::Kind;
+    // A limit that reads as the bid read changes nothing, whatever its cap; nor does a cap that is
+    // the bid read.
+    Bids atLimit;
+    atLimit.curBid = curBid;
+    atLimit.newBid = limit;
+    const amounttext::Amount capped = cap(limit);
+    Bids atCap = atLimit;
+    atCap.newBid = capped;
+    if (!changed(atLimit) || !changed(atCap))
+        return {Kind::LimitIsBidRead, capped};
+    // A zero is no bid: an engine would take it as one, below any lower limit the keyword has.
+    if (!limit.negative() && capped.value() == 0)
+        return {Kind::BelowOneCent, capped};
+    return {Kind::Cap, capped};
+}
+
+QString belowOneCentWhy(const QString &limitText)
+{
+    return QStringLiteral("its upper limit \"") + limitText + QStringLiteral("\" is below one cent");
 }
 
 QString unreadable(const clsKeyword &keyword, const Bids &bids, Purpose purpose)
@@ -101,16 +119,17 @@ Post toPost(const clsKeyword &keyword)
     const amounttext::Amount &limit = bids.maxBid.value();
     if (!(newBid > limit))
         return {Kind::Posted, newBid.plainText(), false, {}};
-    // Above the limit as written, its cap goes in its place. A limit that reads as the bid read
-    // changes nothing, whatever its cap; nor does a cap that is the bid read.
-    Bids atLimit = bids;
-    atLimit.newBid = limit;
-    const amounttext::Amount capped = cap(limit);
-    Bids atCap = bids;
-    atCap.newBid = capped;
-    if (!changed(atLimit) || !changed(atCap))
+    // Above the limit as written, its cap goes in its place, unless it changes nothing or is no bid.
+    const OverLimit above = overLimit(bids.curBid, limit);
+    switch (above.kind) {
+    case OverLimit::Kind::LimitIsBidRead:
         return {Kind::LimitIsBidRead, limit.plainText(), true, {}};
-    return {Kind::Posted, capped.plainText(), true, {}};
+    case OverLimit::Kind::BelowOneCent:
+        return {Kind::KeptBack, {}, false, belowOneCentWhy(keyword.MaxBid())};
+    case OverLimit::Kind::Cap:
+        break;
+    }
+    return {Kind::Posted, above.cap.plainText(), true, {}};
 }
 
 QString logText(const clsKeyword &keyword, const Post &post)

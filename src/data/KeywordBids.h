@@ -38,9 +38,26 @@ bool aboveLimit(const amounttext::Amount &bid, const std::optional<amounttext::A
 // What goes in place of a bid above the upper limit: the largest whole cent not above the limit as
 // written, since engines take bids in cents and one that rounds would take more than the limit.
 amounttext::Amount cap(const amounttext::Amount &limit);
-// The text where it is not above the limit; otherwise the cap's decimal, which is what an update
-// posts in its place. A text that is no amount stays as it is.
-QString notAboveLimit(const QString &bidText, const std::optional<amounttext::Amount> &limit);
+
+// What becomes of a bid above the upper limit, whoever set it: the user, a file or the optimiser.
+// The update and the optimiser both ask this, so the engine is sent what the grid showed.
+struct OverLimit
+{
+    enum class Kind
+    {
+        // The cap goes in its place.
+        Cap,
+        // The limit, or its cap, is no change from the bid read: the bid read stays.
+        LimitIsBidRead,
+        // The cap is no cent at all (a limit from 0 to below 0.01): no bid may go, the bid read stays.
+        BelowOneCent,
+    };
+    Kind kind = Kind::Cap;
+    amounttext::Amount cap;
+};
+OverLimit overLimit(const std::optional<amounttext::Amount> &curBid, const amounttext::Amount &limit);
+// Why a keyword whose upper limit caps below one cent keeps its bid, for a log line.
+QString belowOneCentWhy(const QString &limitText);
 
 // What kind of value a keyword's bids must hold for a purpose.
 enum class Purpose
@@ -58,8 +75,8 @@ struct Post
     {
         // Nothing: the keyword was only added here, or its new bid is no change from the bid read.
         Unchanged,
-        // Nothing: its bid read, its new bid or a limit is no amount (`why` says which); the engine
-        // keeps the bid read.
+        // Nothing: its bid read, its new bid or a limit is no amount, or the new bid is above an upper
+        // limit that caps below one cent (`why` says which); the engine keeps the bid read.
         KeptBack,
         // Nothing: the new bid is above the upper limit, and the limit (or its cap) is no change
         // from the bid read; the engine keeps the bid read. `text` is the limit as written.
@@ -73,7 +90,7 @@ struct Post
     QString text;
     // The new bid was above the upper limit: `text` is the cap in its place.
     bool capped = false;
-    // KeptBack: which bid is no amount.
+    // KeptBack: which bid is no amount, or the limit below one cent.
     QString why;
 };
 Post toPost(const clsKeyword &keyword);

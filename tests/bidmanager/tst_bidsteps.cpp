@@ -84,6 +84,17 @@ private slots:
             row("upper limit between cents, competitor a cent below", "walk",
                 "MaxBid=0.555;CurBid=0.70;CurPos=1;NextBid=0.60", {"0.70", "0.60", "0.545"}, "0.55", "0.55", "2",
                 "blue", "red");
+            // The update keeps the bid read where the limit reads as it, or where no whole cent fits
+            // below the limit: the optimiser shows the bid that stays, not a cap that never goes out.
+            row("upper limit that reads as the bid read", "walk",
+                "MaxBid=0.2999999999;CurBid=0.30;CurPos=3;NextBid=0.29", {}, "0.30", "0.30", "3", "black", "black");
+            row("strategy above an upper limit that reads as the bid read", "walk",
+                "BidTo=1;MaxBid=0.2999999999;CurBid=0.30;CurPos=3;NextBid=0.29", {"0.29", "0.28", "0.27"}, "0.30",
+                "0.30", "3", "black", "black");
+            row("upper limit below one cent", "walk", "MaxBid=0.005;CurBid=0.40;CurPos=3;NextBid=0.39", {}, "0.40",
+                "0.40", "3", "black", "black", "",
+                "frmAutoBid_ChangeNewBid: the keyword \"blue widgets\" keeps its bid 0.40: its upper limit \"0.005\" "
+                "is below one cent\r\n");
 
             // Stay in position and the limits.
             row("gap closed", "gap", "CurBid=0.50;CurPos=3;NextBid=0.40", {}, "0.41", "0.41", "3", "", "red");
@@ -139,6 +150,10 @@ private slots:
                 "MaxBid=12345.678;CurBid=0.50;CurPos=0", {}, "12345.67", "12345.67", "keep", "", "");
             row("MaxLimit, a limit a hair below its single value", "max 0.5",
                 "MaxBid=0.2999999999;CurBid=0.50;CurPos=0", {"0.60", "0.45"}, "0.29", "0.29", "keep", "", "");
+            row("MaxLimit, a limit that reads as the bid read", "max 0.5", "MaxBid=0.2999999999;CurBid=0.30;CurPos=0",
+                {"0.60", "0.45"}, "0.30", "0.30", "0", "", "");
+            row("MaxLimit, a limit below one cent", "max 0.5", "MaxBid=0.009;CurBid=0.40;CurPos=0", {"0.60", "0.45"},
+                "0.40", "0.40", "0", "", "");
 
             // Target position.
             row("own at 4, target 2", "target", "BidTo=2;CurBid=0.50;CurPos=4", l4, "0.96", "0.96", "2", "", "",

@@ -94,6 +94,8 @@ private slots:
     void rowColoursFollowTheCollection();
     void rowsShowWhatIsPosted_data();
     void rowsShowWhatIsPosted();
+    void aBidReadThatIsNoAmountIsShownAsRead_data();
+    void aBidReadThatIsNoAmountIsShownAsRead();
     void recordsKeepTheirWorkingValues_data();
     void recordsKeepTheirWorkingValues();
     void otherReportFormatSendsEmptyBody();
@@ -185,6 +187,41 @@ void tst_ReportMails::rowsShowWhatIsPosted_data()
     QTest::addRow("limit is the bid read") << "CurBid=0.30;NewBid=0.31;MaxBid=0.2999999999"
                                            << ""
                                            << "";
+    QTest::addRow("limit below one cent") << "CurBid=0.40;NewBid=9;MaxBid=0.005"
+                                          << ""
+                                          << "";
+}
+
+// A bid read that is no amount is shown as it was read, and no change is counted from it: not as
+// the zero it counts as ("$0.00 -> $0.00").
+void tst_ReportMails::aBidReadThatIsNoAmountIsShownAsRead_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("curBid");
+    QTest::addColumn<QString>("newBid");
+    QTest::addRow("out of its target, no new bid") << "CurBid=n/a;NewBid=n/a;BidTo=1"
+                                                   << "n/a"
+                                                   << "n/a";
+    QTest::addRow("a new bid kept back") << "CurBid=n/a;NewBid=0.50"
+                                         << "n/a"
+                                         << "";
+    QTest::addRow("none read, a new bid sent") << "CurBid=;NewBid=0.50"
+                                               << ""
+                                               << "$0.50";
+}
+
+void tst_ReportMails::aBidReadThatIsNoAmountIsShownAsRead()
+{
+    QFETCH(QString, fields);
+    ReportFixture f;
+    f.add("the keyword", "AutoBid=True;CurPos=3;NewPos=3;MaxBid=1;" + fields);
+    QList<reportmail::ListedKeyword> rows;
+    reportmail::forEachListed(*f.keywords, [&rows](const reportmail::ListedKeyword &row) { rows.append(row); });
+    QCOMPARE(rows.size(), 1);
+    QTEST(rows.first().curBid, "curBid");
+    QTEST(rows.first().newBid, "newBid");
+    QCOMPARE(rows.first().changeText, QString());
+    QCOMPARE(rows.first().change, 0.0f);
 }
 
 void tst_ReportMails::rowsShowWhatIsPosted()
