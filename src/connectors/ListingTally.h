@@ -17,7 +17,6 @@ public:
         Anywhere, // every bid box of the text: the text is the section that holds the rows
         InTables, // only those inside a table: the text is a form around the table of the rows
     };
-    ListingTally() = default;
     explicit ListingTally(QStringView text, Where where = Where::Anywhere);
 
     // A row the read took, from its start (`begin`, where the row marker stands) to `end` in the text.

@@ -152,8 +152,8 @@ private slots:
     void pageLinkWithoutAddress_data();
     void pageLinkWithoutAddress();
     void keywordWithSemicolonIsLeftAlone();
-    void aReadHoldingLessThanThePageIsPartial_data();
-    void aReadHoldingLessThanThePageIsPartial();
+    void aReadHoldsWhatThePageShowsOrIsPartial_data();
+    void aReadHoldsWhatThePageShowsOrIsPartial();
     void updatePostsEveryRowAndReadsBack();
     void eachPageIsPostedWithItsOwnRows();
     void newBidThatIsNoAmountKeepsTheBidRead_data();
@@ -560,7 +560,7 @@ void tst_findwhat_connector::keywordWithSemicolonIsLeftAlone()
     QVERIFY(!f.keywords->contains(QStringLiteral("c;c++ books")));
 }
 
-void tst_findwhat_connector::aReadHoldingLessThanThePageIsPartial_data()
+void tst_findwhat_connector::aReadHoldsWhatThePageShowsOrIsPartial_data()
 {
     QTest::addColumn<fakesite::Spelling>("spelling");
     fakesite::Spelling th;
@@ -573,7 +573,7 @@ void tst_findwhat_connector::aReadHoldingLessThanThePageIsPartial_data()
 
 // A page a browser shows whole is read whole, or the read is partial: it never succeeds with less
 // than the page holds. A partial read keeps the stored keywords, and nothing is posted against it.
-void tst_findwhat_connector::aReadHoldingLessThanThePageIsPartial()
+void tst_findwhat_connector::aReadHoldsWhatThePageShowsOrIsPartial()
 {
     QFETCH(fakesite::Spelling, spelling);
     Fixture f;

@@ -229,8 +229,8 @@ private slots:
     void anUpdateNeverPostsOnListsReadInPart();
     void keywordsTheFilesCannotStoreLeaveTheReadWhole_data();
     void keywordsTheFilesCannotStoreLeaveTheReadWhole();
-    void aReadHoldingLessThanThePageIsPartial_data();
-    void aReadHoldingLessThanThePageIsPartial();
+    void aReadHoldsWhatThePageShowsOrIsPartial_data();
+    void aReadHoldsWhatThePageShowsOrIsPartial();
     void aReplyHoldingLessThanThePageMakesTheNextUpdateReadFirst_data();
     void aReplyHoldingLessThanThePageMakesTheNextUpdateReadFirst();
     void keywordsWrittenInReferencesKeepTheirSettings_data();
@@ -693,11 +693,12 @@ void tst_listing_spellings::keywordsTheFilesCannotStoreLeaveTheReadWhole()
     QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
 }
 
-void tst_listing_spellings::aReadHoldingLessThanThePageIsPartial_data()
+void tst_listing_spellings::aReadHoldsWhatThePageShowsOrIsPartial_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<Spelling>("spelling");
     QTest::addColumn<QString>("logLine"); // what a partial read says, after the connector's form name
+    QTest::addColumn<bool>("mayBePartial");
     const auto with = [](const std::function<void(Spelling &)> &set) {
         Spelling s;
         set(s);
@@ -707,29 +708,34 @@ void tst_listing_spellings::aReadHoldingLessThanThePageIsPartial_data()
     // Rows a browser shows that the row marker, whose class value is compared whole, misses.
     for (const QString &engine : {engines::Kanoodle, engines::Xuppa}) {
         QTest::addRow("%s, an extra class token on every row", qPrintable(engine))
-            << engine << with([](Spelling &s) { s.rowClass = fakesite::RowClass::ExtraToken; }) << unread;
+            << engine << with([](Spelling &s) { s.rowClass = fakesite::RowClass::ExtraToken; }) << unread << true;
         QTest::addRow("%s, a blank after every row's class", qPrintable(engine))
-            << engine << with([](Spelling &s) { s.rowClass = fakesite::RowClass::TrailingBlank; }) << unread;
+            << engine << with([](Spelling &s) { s.rowClass = fakesite::RowClass::TrailingBlank; }) << unread << true;
         QTest::addRow("%s, every second row striped", qPrintable(engine))
-            << engine << with([](Spelling &s) { s.rowClass = fakesite::RowClass::Striped; }) << unread;
+            << engine << with([](Spelling &s) { s.rowClass = fakesite::RowClass::Striped; }) << unread << true;
     }
     // A row whose cells shift: the reader finds no bid input where the row has one.
     for (const QString &engine : kEngines)
         QTest::addRow("%s, the keyword cell of each page's first row a <th>", qPrintable(engine))
-            << engine << with([](Spelling &s) { s.keywordCellAsTh = true; }) << unread;
+            << engine << with([](Spelling &s) { s.keywordCellAsTh = true; }) << unread << true;
     // A pager that the read cannot count while the page links pages 2 and 3.
     QTest::addRow("Sprinks, the pager's label in a division of its own")
         << engines::Sprinks << with([](Spelling &s) { s.nestedPagerDiv = true; })
-        << QStringLiteral("_GetAllPageKeywordBids: page 1 links page 3");
+        << QStringLiteral("_GetAllPageKeywordBids: page 1 links page 3") << true;
+    // A row that holds a table of its own is still one row, its bid box in it.
+    for (const QString &engine : {engines::Kanoodle, engines::Xuppa})
+        QTest::addRow("%s, a table inside the keyword cell of each page's second row", qPrintable(engine))
+            << engine << with([](Spelling &s) { s.nestedTableInKeywordCell = true; }) << QString() << false;
 }
 
 // A page a browser shows whole is read whole, or the read is partial: it never succeeds with less
 // than the page holds. A partial read keeps the stored keywords, and nothing is posted against it.
-void tst_listing_spellings::aReadHoldingLessThanThePageIsPartial()
+void tst_listing_spellings::aReadHoldsWhatThePageShowsOrIsPartial()
 {
     QFETCH(QString, engine);
     QFETCH(Spelling, spelling);
     QFETCH(QString, logLine);
+    QFETCH(bool, mayBePartial);
     const std::unique_ptr<Engine> e = makeEngine(engine);
     QVERIFY(e->ok());
     e->site().setSpelling(spelling);
@@ -741,6 +747,7 @@ void tst_listing_spellings::aReadHoldingLessThanThePageIsPartial()
     QCOMPARE(e->last().code, 0);
     const QList<Keyword> onSite = e->site().keywords();
     const QString log = e->errorLog();
+    QVERIFY2(mayBePartial || !e->readPartly(), qPrintable(log));
     if (!e->readPartly()) {
         // Read whole: every keyword the pages show, with its bid, and nothing else.
         QStringList held = heldBids(e->keywords());
