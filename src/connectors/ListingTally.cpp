@@ -65,3 +65,12 @@ void ListingTally::rowRead(qsizetype begin, qsizetype end)
         }
     }
 }
+
+void ListingTally::leaveOut(qsizetype from)
+{
+    const qsizetype kept = std::lower_bound(m_boxes.cbegin(), m_boxes.cend(), from) - m_boxes.cbegin();
+    for (qsizetype i = kept; i < m_boxes.size(); ++i)
+        m_read -= m_boxRead.at(i) ? 1 : 0;
+    m_boxes.resize(kept);
+    m_boxRead.resize(kept);
+}

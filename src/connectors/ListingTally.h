@@ -23,6 +23,8 @@ public:
     // A row ends where a browser ends it at the latest: at its own "</tr>", at the next row of its
     // table or at its table's end, so a cut that runs on into the next row takes none of its boxes.
     void rowRead(qsizetype begin, qsizetype end);
+    // The boxes from `from` on are no bid boxes of the listing (a part of a form for another purpose).
+    void leaveOut(qsizetype from);
 
     qsizetype bidBoxes() const { return m_boxes.size(); }
     // The bid boxes that stand in no row read.

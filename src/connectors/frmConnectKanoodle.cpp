@@ -204,17 +204,22 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
         if (form.isEmpty())
             return false;
         const qsizetype firstRow = htmlscan::find(form, m_listing.sRowStart);
-        // The listing's bid boxes stand in the tables of the bid form; the add-keyword part after
-        // them holds the box of a keyword to add, no bid.
-        const qsizetype addPart = m_sAddKeywordPortStart.isEmpty()
-                                      ? -1
-                                      : htmlscan::find(form, m_sAddKeywordPortStart, qMax<qsizetype>(firstRow, 0));
-        ListingTally tally(QStringView(form).left(addPart < 0 ? form.size() : addPart), ListingTally::Where::InTables);
+        // The listing's bid boxes stand in the tables of the bid form; its add-keyword part, after the
+        // rows, holds the box of a keyword to add, no bid.
+        ListingTally tally(form, ListingTally::Where::InTables);
+        const auto leaveOutAddKeywordPart = [&](qsizetype from) {
+            const qsizetype addPart =
+                m_sAddKeywordPortStart.isEmpty() ? -1 : htmlscan::find(form, m_sAddKeywordPortStart, from);
+            if (addPart >= 0)
+                tally.leaveOut(addPart);
+            return addPart;
+        };
         if (firstPage) {
             m_colFields = FieldCollectionPtr::create();
             m_colPageFields = FieldCollectionPtr::create();
             // A listing without keywords, unless its tables show bid boxes the row marker missed.
             if (firstRow < 0) {
+                leaveOutAddKeywordPart(0);
                 closeListing(tally);
                 return true;
             }
@@ -223,12 +228,11 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
         // Rows are walked by position, so a long page is never copied once per row.
         qsizetype at = firstRow < 0 ? form.size() : firstRow;
         forEachRow(form, at, m_listing, tally, [this](const QString &row) { return RetrieveKeywordAndField(row); });
+        const qsizetype addPart = leaveOutAddKeywordPart(firstRow < 0 ? 0 : at);
         closeListing(tally);
-        if (firstPage) {
-            // The inputs after the rows, up to the form's add-keyword part, are posted too.
-            if (addPart > at)
-                connectortext::appendInputs(toolkit(), form.mid(at, addPart - at), *m_colPageFields, false);
-        }
+        // The inputs after the rows, up to the form's add-keyword part, are posted too.
+        if (firstPage && addPart > at)
+            connectortext::appendInputs(toolkit(), form.mid(at, addPart - at), *m_colPageFields, false);
         return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectKanoodle_GetPageKeywordBids: error") + errorDescription(e));

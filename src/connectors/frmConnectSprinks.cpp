@@ -117,8 +117,8 @@ bool frmConnectSprinks::GetAllPageKeywordBids(const QString &page)
         // Every page the page links is read: a pager read short of them would leave those unread.
         if (last && linked > n) {
             WriteLog(QStringLiteral("frmConnectSprinks_GetAllPageKeywordBids: page 1 links page ") +
-                     QString::number(linked) + QStringLiteral(" while its pager counts ") + QString::number(n) +
-                     QStringLiteral(" pages; the read counts as partial"));
+                     QString::number(linked) + QStringLiteral(", past the last page its pager names (") +
+                     QString::number(n) + QStringLiteral("); the read counts as partial"));
             markReadPartly();
         }
 

@@ -721,7 +721,9 @@ void tst_listing_spellings::aReadHoldsWhatThePageShowsOrIsPartial_data()
     // A pager that the read cannot count while the page links pages 2 and 3.
     QTest::addRow("Sprinks, the pager's label in a division of its own")
         << engines::Sprinks << with([](Spelling &s) { s.nestedPagerDiv = true; })
-        << QStringLiteral("_GetAllPageKeywordBids: page 1 links page 3") << true;
+        << QStringLiteral("_GetAllPageKeywordBids: page 1 links page 3, past the last page its pager names (1); the "
+                          "read counts as partial")
+        << true;
     // A row that holds a table of its own is still one row, its bid box in it.
     for (const QString &engine : {engines::Kanoodle, engines::Xuppa})
         QTest::addRow("%s, a table inside the keyword cell of each page's second row", qPrintable(engine))

@@ -21,6 +21,7 @@ void tst_listing_tally::tally_data()
     // The rows read, each as "begin|end": the row's cut runs from where the text `begin` stands to
     // past where the text `end` stands.
     QTest::addColumn<QStringList>("rowsRead");
+    QTest::addColumn<QString>("leftOut"); // where the part of the text for another purpose begins, "" for none
     QTest::addColumn<int>("bidBoxes");
     QTest::addColumn<int>("unread");
 
@@ -29,52 +30,61 @@ void tst_listing_tally::tally_data()
     const QString twoRows = QStringLiteral("<table><tr id=a><td>red</td><td><input name=b1></td></tr>\r\n"
                                            "<tr id=b><td>blue</td><td><input name=b2></td></tr></table>");
     QTest::addRow("every box in a row read")
-        << twoRows << anywhere << QStringList{"<tr id=a|</tr>", "<tr id=b|</tr></table>"} << 2 << 0;
-    QTest::addRow("a row not read") << twoRows << anywhere << QStringList{"<tr id=a|</tr>"} << 2 << 1;
-    QTest::addRow("no row read") << twoRows << anywhere << QStringList{} << 2 << 2;
+        << twoRows << anywhere << QStringList{"<tr id=a|</tr>", "<tr id=b|</tr></table>"} << QString() << 2 << 0;
+    QTest::addRow("a row not read") << twoRows << anywhere << QStringList{"<tr id=a|</tr>"} << QString() << 2 << 1;
+    QTest::addRow("no row read") << twoRows << anywhere << QStringList{} << QString() << 2 << 2;
     QTest::addRow("inputs that are no bid box, and bid boxes of every type")
         << "<table><tr id=a><td><input type=hidden name=h><input type=CHECKBOX name=c><input type='submit'>"
            "<input type=image src=x><input type=radio name=r><input type=password name=p>"
            "<input name=b1><input type=number name=b2><input type=\"text \" name=b3><input type=TEXT name=b4>"
            "</td></tr></table>"
-        << anywhere << QStringList{} << 4 << 4;
+        << anywhere << QStringList{} << QString() << 4 << 4;
     QTest::addRow("an input as text, in a comment, a script or a value is none")
         << "<table><tr id=a><td><textarea><input name=t></textarea><title><input name=u></title>"
            "<!-- <input name=v> --><script>x='<input name=w>'</script><b title=\"<input name=x>\">y</b>"
            "<input name=b1></td></tr></table>"
-        << anywhere << QStringList{"<tr id=a|</tr>"} << 1 << 0;
+        << anywhere << QStringList{"<tr id=a|</tr>"} << QString() << 1 << 0;
     QTest::addRow("a table nested in the bid cell")
         << "<table><tr id=a><td>red</td><td><table><tr><td>$</td><td><input name=b1></td></tr></table>"
            "<input name=b2></td></tr><!--end--></table>"
-        << anywhere << QStringList{"<tr id=a|<!--end-->"} << 2 << 0;
+        << anywhere << QStringList{"<tr id=a|<!--end-->"} << QString() << 2 << 0;
     QTest::addRow("a row cut that runs on into the next row")
         << "<table><tr id=a><td>red</td><td><input name=b1></td></tr><tr id=b><td>blue</td><td><input name=b2>"
            "</td></tr><!--end--></table>"
-        << anywhere << QStringList{"<tr id=a|<!--end-->"} << 2 << 1;
+        << anywhere << QStringList{"<tr id=a|<!--end-->"} << QString() << 2 << 1;
     QTest::addRow("a row without its end tag ends at the next row")
         << "<table><tr id=a><td>red<td><input name=b1><tr id=b><td>blue<td><input name=b2></table>" << anywhere
-        << QStringList{"<tr id=a|</table>"} << 2 << 1;
-    QTest::addRow("a row ends with its table") << "<table><tr id=a><td>red<td><input name=b1></table><input name=b2>"
-                                               << anywhere << QStringList{"<tr id=a|<input name=b2>"} << 2 << 1;
+        << QStringList{"<tr id=a|</table>"} << QString() << 2 << 1;
+    QTest::addRow("a row ends with its table")
+        << "<table><tr id=a><td>red<td><input name=b1></table><input name=b2>" << anywhere
+        << QStringList{"<tr id=a|<input name=b2>"} << QString() << 2 << 1;
     QTest::addRow("a box between the rows of a table")
         << "<table><tr id=a><td><input name=b1></td></tr><input name=b2><tr id=b><td><input name=b3></td></tr>"
            "</table>"
-        << anywhere << QStringList{"<tr id=a|</tr>", "<tr id=b|</tr>"} << 3 << 1;
+        << anywhere << QStringList{"<tr id=a|</tr>", "<tr id=b|</tr>"} << QString() << 3 << 1;
     QTest::addRow("a row start that is no row tag: the cut as it stands")
         << "<table><!--row--><tr><td><input name=b1></td></tr><tr><td><input name=b2></td></tr></table>" << anywhere
-        << QStringList{"<!--row-->|</table>"} << 2 << 0;
+        << QStringList{"<!--row-->|</table>"} << QString() << 2 << 0;
     const QString form = QStringLiteral("<input name=go><table><tr id=a><td><input name=b1></td></tr></table>"
                                         "<div>Add: <input name=newkw></div>");
     QTest::addRow("in tables: the boxes around the tables are none")
-        << form << inTables << QStringList{"<tr id=a|</tr>"} << 1 << 0;
+        << form << inTables << QStringList{"<tr id=a|</tr>"} << QString() << 1 << 0;
     QTest::addRow("anywhere: the boxes around the tables count")
-        << form << anywhere << QStringList{"<tr id=a|</tr>"} << 3 << 2;
+        << form << anywhere << QStringList{"<tr id=a|</tr>"} << QString() << 3 << 2;
     QTest::addRow("in tables: a nested table's boxes count")
         << "<input name=q><table><tr><td><table><tr id=a><td><input name=b1></td></tr></table></td></tr></table>"
-        << inTables << QStringList{} << 1 << 1;
-    QTest::addRow("an input left open at the end is none") << "<table><tr id=a><td><input name=b1></td><td><input "
-                                                              "name=\"b2"
-                                                           << anywhere << QStringList{"<tr id=a|</td>"} << 1 << 0;
+        << inTables << QStringList{} << QString() << 1 << 1;
+    QTest::addRow("an input left open at the end is none")
+        << "<table><tr id=a><td><input name=b1></td><td><input "
+           "name=\"b2"
+        << anywhere << QStringList{"<tr id=a|</td>"} << QString() << 1 << 0;
+    QTest::addRow("an add-keyword part left out, its box with it")
+        << "<table><tr id=a><td><input name=b1></td></tr><tr><td><div class=add>Add: <input name=newkw></div>"
+           "</td></tr></table><input name=b2>"
+        << inTables << QStringList{"<tr id=a|</tr>"} << QStringLiteral("<div class=add>") << 1 << 0;
+    QTest::addRow("a part left out after a row cut that ran into it")
+        << "<table><tr id=a><td><input name=b1><div class=add><input name=newkw></div></td></tr></table>" << anywhere
+        << QStringList{"<tr id=a|</tr>"} << QStringLiteral("<div class=add>") << 1 << 0;
 }
 
 void tst_listing_tally::tally()
@@ -82,6 +92,7 @@ void tst_listing_tally::tally()
     QFETCH(QString, markup);
     QFETCH(ListingTally::Where, where);
     QFETCH(QStringList, rowsRead);
+    QFETCH(QString, leftOut);
     QFETCH(int, bidBoxes);
     QFETCH(int, unread);
     ListingTally tally(markup, where);
@@ -93,6 +104,8 @@ void tst_listing_tally::tally()
         QVERIFY(at >= 0 && to >= 0);
         tally.rowRead(at, to + end.size());
     }
+    if (!leftOut.isEmpty())
+        tally.leaveOut(markup.indexOf(leftOut));
     QCOMPARE(tally.bidBoxes(), bidBoxes);
     QCOMPARE(tally.unread(), unread);
 }
