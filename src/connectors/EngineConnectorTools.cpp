@@ -218,19 +218,28 @@ EngineConnector::ListingMarkers EngineConnector::readListingMarkers() const
 void EngineConnector::forEachRow(QStringView text, qsizetype &at, const ListingMarkers &markers, ListingTally &tally,
                                  const std::function<bool(const QString &)> &take)
 {
-    for (;;) {
-        const qsizetype begin = htmlscan::find(text, markers.sRowStart, at);
-        if (begin < 0)
+    // One search walks every row, each cut as the toolkit's FindSection cuts a section (blanks
+    // trimmed), so the tally learns where each row begins without searching for it again.
+    htmlscan::Search search(text, at);
+    while (at < text.size()) {
+        const htmlscan::Match start = search.match(markers.sRowStart, at);
+        if (!start)
             return;
-        const QString row = m_toolkit->FindSection(text, at, markers.sRowStart, markers.sRowEnd);
+        const htmlscan::Match end = search.sectionEnd(markers.sRowEnd, start.end);
+        QStringView row = end ? text.sliced(start.begin, end.begin - start.begin) : QStringView();
+        while (row.startsWith(QLatin1Char(' ')))
+            row = row.sliced(1);
+        while (row.endsWith(QLatin1Char(' ')))
+            row.chop(1);
         if (row.isEmpty()) {
             WriteLog(formName() + QStringLiteral("_GetPageKeywordBids: a keyword row has no end; the rows from it on "
                                                  "are not read"));
             markReadPartly();
             return;
         }
-        if (take(row))
-            tally.rowRead(begin, at);
+        at = end.end;
+        if (take(row.toString()))
+            tally.rowRead(start.begin, at);
     }
 }
 
