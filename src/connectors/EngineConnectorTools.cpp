@@ -221,6 +221,7 @@ void EngineConnector::forEachRow(QStringView text, qsizetype &at, const ListingM
     // One search walks every row, each cut as the toolkit's FindSection cuts a section (blanks
     // trimmed), so the tally learns where each row begins without searching for it again.
     htmlscan::Search search(text, at);
+    const ListingTally::Cut cut = ListingTally::cutBy(markers.sRowEnd);
     while (at < text.size()) {
         const htmlscan::Match start = search.match(markers.sRowStart, at);
         if (!start)
@@ -239,7 +240,7 @@ void EngineConnector::forEachRow(QStringView text, qsizetype &at, const ListingM
         }
         at = end.end;
         if (take(row.toString()))
-            tally.rowRead(start.begin, at);
+            tally.rowRead(start.begin, at, cut);
     }
 }
 

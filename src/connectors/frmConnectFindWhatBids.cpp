@@ -81,6 +81,7 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
         }
         // Rows are walked by position, so a long table is never copied once per row.
         ListingTally tally(table);
+        const ListingTally::Cut cut = ListingTally::cutBy(m_sKeywordBidRowEnd);
         qsizetype at = 0;
         toolkit().FindSection(table, at, m_sRowStart, m_sRowEnd);
         int rows = 0;
@@ -90,7 +91,7 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
             if (row.isEmpty())
                 break;
             if (RetrieveKeywordAndField(row, *record))
-                tally.rowRead(begin, at);
+                tally.rowRead(begin, at, cut);
             ++rows;
         }
         closeListing(tally);
