@@ -134,13 +134,16 @@ bool frmConnectSprinks::GetAllPageKeywordBids(const QString &page)
                 if (!GetPage(reply, base + pageParameter + number) || reply.isEmpty() ||
                     !GetPageKeywordBids(reply, number))
                     return false;
-                // The page shown is no link of its pager: a page states its count as the largest of
-                // its own number, its pager's last link and the furthest page it links.
-                int stated = qMax(p, furthestPageLinked(reply));
+                // The page shown is no link of its pager: a page states its count as the larger of
+                // its own number and its pager's last link, or, with a pager that names no page, the
+                // furthest page it links.
+                int stated = p;
                 const std::optional<QString> lastLink = GetNumberOfPages(reply);
                 int pagerLast = 0;
                 if (lastLink && datatext::leadingInt16(*lastLink, pagerLast))
                     stated = qMax(stated, pagerLast);
+                else
+                    stated = qMax(stated, furthestPageLinked(reply));
                 if (stated != n) {
                     WriteLog(QStringLiteral("frmConnectSprinks_GetAllPageKeywordBids: page ") + number +
                              QStringLiteral(" counts ") + QString::number(stated) + QStringLiteral(" pages, page 1 ") +
