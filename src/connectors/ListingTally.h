@@ -17,6 +17,7 @@ public:
         Anywhere, // every bid box of the text: the text is the section that holds the rows
         InTables, // only those inside a table: the text is a form around the table of the rows
     };
+    // The tally reads the text when asked for what is unread: the text outlives it.
     explicit ListingTally(QStringView text, Where where = Where::Anywhere);
 
     // How far a row's cut runs.
