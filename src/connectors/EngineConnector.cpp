@@ -326,20 +326,12 @@ void EngineConnector::connectUpdate()
 
 bool EngineConnector::readLists()
 {
+    // Each listing page read compares its bid boxes with the rows it read (closeListing) and each
+    // walk its pages with those the pages name; either marks the read partial.
     m_readOutcome = ReadOutcome::Whole;
-    m_rowsRead = 0;
-    m_rowsRefused = 0;
-    const bool ok = GetBids();
-    if (!ok) {
+    if (!GetBids()) {
         m_readOutcome = ReadOutcome::Failed;
         return false;
-    }
-    // Rows read of which none could be kept are no listing without keywords: the stored keywords
-    // must not be taken for gone from the engine.
-    if (m_rowsRead > 0 && m_rowsRefused == m_rowsRead) {
-        WriteLog(formName() + QStringLiteral("_GetBids: every keyword row read was refused (") +
-                 QString::number(m_rowsRead) + QStringLiteral(" rows); the read counts as partial"));
-        markReadPartly();
     }
     return true;
 }

@@ -22,6 +22,7 @@ class clsField;
 using FieldPtr = QSharedPointer<clsField>;
 class clsAccount;
 class clsConnect;
+class ListingTally;
 
 // What a bid window drives in every engine connector: it sets the account, lends the account's
 // keyword records for one action, names the action ("GetBids" or "Update") and calls Prepare.
@@ -69,8 +70,9 @@ public:
     bool isArmed() const;
     bool isRunning() const { return m_running; }
     // How the engine's working lists were last read, by a read or by an update's read-back: whole;
-    // partial (the read succeeded but passed over listing pages it could not reach, or kept none of
-    // the rows it found: keywords it did not list may still be on the engine); or failed.
+    // partial (the read succeeded but holds less than the pages show: a listing page it could not
+    // reach, or a bid box of a listing in no row it read; keywords it did not list may still be on
+    // the engine); or failed.
     enum class ReadOutcome
     {
         Whole,
@@ -144,7 +146,8 @@ protected:
     // given default when no step set one.
     void finishUpdate(bool ok, qint32 defaultCode, const QString &defaultText);
     void recordLogin();
-    // The read goes on without a listing page it cannot reach; said by the engine's read.
+    // The read goes on holding less than the pages show (a listing page it cannot reach, bid boxes
+    // in no row read); said by the engine's read or by closeListing.
     void markReadPartly();
     // Runs an action that the caller waits for (a look-up) as the running action: no other one is
     // prepared meanwhile, and a release asked for during it waits until it has ended. False, with
@@ -190,12 +193,9 @@ protected:
     // new bid; positionBids are the bids of positions 1 to 5 shown, as many as the engine shows.
     void mergeKeywordRead(const QString &keyword, const QString &bid, const QString &position,
                           const QStringList &positionBids);
-    // Merges a keyword record just read into KeywordsCollection, counting it among the read's rows
-    // and, when the keyword files refuse it, among the rows refused.
+    // Merges a keyword record just read into KeywordsCollection. A keyword the keyword files refuse is
+    // logged and kept nowhere; its row still counts as read: the engine keeps it as it is.
     void keepKeywordRead(const KeywordPtr &record);
-    // A keyword row found by its markers that yields no keyword: counted among the read's rows as
-    // one refused, so that a listing whose every row yields nothing is no listing without keywords.
-    void refuseRowRead();
     // The update step of the engines that post every row read: the start State, the keywords on no
     // row noted, the engine's posts (each writing its rows' new bids by EditNewBids), the closing
     // State and the completion event. The login time counts from its end, whatever the outcome.
@@ -213,11 +213,16 @@ protected:
         QString sPageFieldName;
     };
     ListingMarkers readListingMarkers() const;
-    // Hands each keyword row of a listing (RowStart to RowEnd), from `at` on, to `take`; `at` moves
-    // past the rows. A row start whose row cannot be cut out ends the walk and makes the read
-    // partial: the page shows rows the read could not take.
-    void forEachRow(QStringView text, qsizetype &at, const ListingMarkers &markers,
-                    const std::function<void(const QString &)> &take);
+    // Hands each keyword row of a listing (RowStart to RowEnd), from `at` on, to `take`, which says
+    // whether it read the row; the rows read go into the tally of the page's bid boxes, made over the
+    // same text. `at` moves past the rows. A row start whose row cannot be cut out ends the walk and
+    // makes the read partial: the page shows rows the read could not take.
+    void forEachRow(QStringView text, qsizetype &at, const ListingMarkers &markers, ListingTally &tally,
+                    const std::function<bool(const QString &)> &take);
+    // Ends the read of a listing page: bid boxes of the listing that stand in no row read (rows the
+    // row marker missed, rows the reader could not take) make the read partial, with a log line that
+    // names how many. Rows without a bid box (a heading, a totals row) leave none over.
+    void closeListing(const ListingTally &tally);
     // The bid form of a listing page; "" with the log line when the page holds none.
     QString findBidForm(const QString &page, const ListingMarkers &markers) const;
     // The read after the sign-in of a listing engine: the bid management page, then every page
@@ -271,9 +276,6 @@ private:
     QDateTime m_lastLogin; // invalid before the first sign-in: never recent
     // Only lists read whole may be posted against by an update.
     ReadOutcome m_readOutcome = ReadOutcome::Failed;
-    // The keyword rows the running read merged, and those of them the keyword files refuse.
-    qsizetype m_rowsRead = 0;
-    qsizetype m_rowsRefused = 0;
     qint32 m_failureCode = 0;
     QString m_failureText;
     bool m_running = false;

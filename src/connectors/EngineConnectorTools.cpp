@@ -2,6 +2,7 @@
 // bids written into the rows read, the merge of a keyword read and the common update step.
 #include "ConnectorErrorCode.h"
 #include "EngineConnector.h"
+#include "ListingTally.h"
 #include "data/KeywordBids.h"
 #include "data/KeywordSource.h"
 #include "data/clsAccount.h"
@@ -186,15 +187,7 @@ void EngineConnector::keepKeywordRead(const KeywordPtr &record)
     if (!m_lastCountedKey.isEmpty() && record->Keyword().compare(m_lastCountedKey, Qt::CaseInsensitive) == 0)
         m_countedReads.insert(KeywordCollection::foldKey(m_lastCountedKey), record);
     m_lastCountedKey.clear();
-    ++m_rowsRead;
-    if (!clsConnect::AddKeywordValues(record, *m_keywords, m_engineName))
-        ++m_rowsRefused;
-}
-
-void EngineConnector::refuseRowRead()
-{
-    ++m_rowsRead;
-    ++m_rowsRefused;
+    clsConnect::AddKeywordValues(record, *m_keywords, m_engineName);
 }
 
 void EngineConnector::runUpdateStep(const QString &sProgress, const QString &sMax, const FieldCollection &rows,
@@ -222,22 +215,45 @@ EngineConnector::ListingMarkers EngineConnector::readListingMarkers() const
             engineKey("ColumStart"),  engineKey("ColumEnd"),  engineKey("PageFieldName")};
 }
 
-void EngineConnector::forEachRow(QStringView text, qsizetype &at, const ListingMarkers &markers,
-                                 const std::function<void(const QString &)> &take)
+void EngineConnector::forEachRow(QStringView text, qsizetype &at, const ListingMarkers &markers, ListingTally &tally,
+                                 const std::function<bool(const QString &)> &take)
 {
-    for (;;) {
-        const QString row = m_toolkit->FindSection(text, at, markers.sRowStart, markers.sRowEnd);
-        if (!row.isEmpty()) {
-            take(row);
-            continue;
-        }
-        if (htmlscan::find(text, markers.sRowStart, at) >= 0) {
+    // One search walks every row, each cut as the toolkit's FindSection cuts a section (blanks
+    // trimmed), so the tally learns where each row begins without searching for it again.
+    htmlscan::Search search(text, at);
+    const ListingTally::Cut cut = ListingTally::cutBy(markers.sRowEnd);
+    while (at < text.size()) {
+        const htmlscan::Match start = search.match(markers.sRowStart, at);
+        if (!start)
+            return;
+        const htmlscan::Match end = search.sectionEnd(markers.sRowEnd, start.end);
+        QStringView row = end ? text.sliced(start.begin, end.begin - start.begin) : QStringView();
+        while (row.startsWith(QLatin1Char(' ')))
+            row = row.sliced(1);
+        while (row.endsWith(QLatin1Char(' ')))
+            row.chop(1);
+        if (row.isEmpty()) {
             WriteLog(formName() + QStringLiteral("_GetPageKeywordBids: a keyword row has no end; the rows from it on "
                                                  "are not read"));
             markReadPartly();
+            return;
         }
-        return;
+        at = end.end;
+        if (take(row.toString()))
+            tally.rowRead(start.begin, at, cut);
     }
+}
+
+void EngineConnector::closeListing(const ListingTally &tally)
+{
+    const qsizetype unread = tally.unread();
+    if (unread == 0)
+        return;
+    WriteLog(formName() + QStringLiteral("_GetPageKeywordBids: ") + QString::number(unread) +
+             (unread == 1 ? QStringLiteral(" bid box of the listing stands")
+                          : QStringLiteral(" bid boxes of the listing stand")) +
+             QStringLiteral(" in no row read; the read counts as partial"));
+    markReadPartly();
 }
 
 QString EngineConnector::findBidForm(const QString &page, const ListingMarkers &markers) const

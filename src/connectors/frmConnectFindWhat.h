@@ -73,7 +73,8 @@ private:
 
     // The bid table and the update.
     ParseResult GetPageKeywordBids(const QString &page);
-    void RetrieveKeywordAndField(QString row, clsPage &page);
+    // Reads a keyword row into the lists and the page; false when it yields no keyword or no bid input.
+    bool RetrieveKeywordAndField(QString row, clsPage &page);
     bool SentBidsToServer();
     bool GetBidsAfterUpdate();
     FieldPtr inputOf(const QString &fieldText) const;

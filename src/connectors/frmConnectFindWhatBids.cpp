@@ -3,6 +3,7 @@
 #include "ConnectorErrorCode.h"
 #include "ConnectorStateProtocol.h"
 #include "FormInputs.h"
+#include "ListingTally.h"
 #include "PageText.h"
 #include "data/modCommon.h"
 #include "frmConnectFindWhat.h"
@@ -79,16 +80,21 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
             return ParseResult::Failed;
         }
         // Rows are walked by position, so a long table is never copied once per row.
+        ListingTally tally(table);
+        const ListingTally::Cut cut = ListingTally::cutBy(m_sKeywordBidRowEnd);
         qsizetype at = 0;
         toolkit().FindSection(table, at, m_sRowStart, m_sRowEnd);
         int rows = 0;
         while (htmlscan::find(table, m_sRowStart, at, Qt::CaseSensitive) >= 0) {
+            const qsizetype begin = htmlscan::find(table, m_sRowStart, at);
             const QString row = toolkit().FindSection(table, at, m_sRowStart, m_sKeywordBidRowEnd);
             if (row.isEmpty())
                 break;
-            RetrieveKeywordAndField(row, *record);
+            if (RetrieveKeywordAndField(row, *record))
+                tally.rowRead(begin, at, cut);
             ++rows;
         }
+        closeListing(tally);
 
         const QString addition = toolkit().FindSection(form, m_sAdditionKeywordStart, m_sAdditionKeywordEnd);
         if (addition.isEmpty()) {
@@ -140,7 +146,7 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
     }
 }
 
-void frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
+bool frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
 {
     try {
         const QString fieldStart = toolkit().FieldStart();
@@ -171,11 +177,10 @@ void frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
         // Options are found as a browser finds them, by their tags in any case.
         for (QString option; !(option = toolkit().FindSection(cell, m_sOptionTagStart, m_sOptionTagEnd)).isEmpty();) {
             // The option a browser shows chosen: its tag holds the attribute "selected", whatever
-            // other attributes (a class "unselected", a title) say.
-            if (htmlattributes::value(option, u"selected")) {
+            // other attributes (a class "unselected", a title) say; of several so marked, a list that
+            // shows one choice shows the last.
+            if (htmlattributes::value(option, u"selected"))
                 position = visibleText(option + m_sOptionTagEnd);
-                break;
-            }
         }
 
         QString rest = toolkit().FindSection(row, m_sColumStart, m_sRowEnd);
@@ -183,12 +188,16 @@ void frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
         for (QString &bid : bids)
             bid = visibleText(toolkit().FindSection(rest, m_sColumStart, m_sColumEnd));
 
+        // A row without its keyword or its bid input was not read, whatever is kept of it.
+        const bool read = !keyword.isEmpty() && bidCell.found;
         keyword = keyRow(input, *m_colFields, keyword);
         page.addRow(input);
 
         mergeKeywordRead(keyword, input->sBidValue, position, {bids[0], bids[1], bids[2], bids[3], bids[4]});
+        return read;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectFindWhat_RetrieveKeywordAndField error: ") + errorDescription(e));
+        return false;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ConnectorStateProtocol.h"
 #include "FormInputs.h"
+#include "ListingTally.h"
 #include "PageText.h"
 #include "data/modCommon.h"
 #include "net/HtmlScanner.h"
@@ -40,6 +41,7 @@ bool frmConnectKanoodle::readEngineKeys(clsConnect &toolkit, const QString &)
 {
     readLoginFormMarkers(toolkit);
     m_listing = readListingMarkers();
+    m_sAddKeywordPortStart = engineKey("AddKeywordPortStart");
     return readWholeNumberKey("DefaultKeywordSize", m_iDefaultKeywordSize);
 }
 
@@ -202,24 +204,35 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
         if (form.isEmpty())
             return false;
         const qsizetype firstRow = htmlscan::find(form, m_listing.sRowStart);
+        // The listing's bid boxes stand in the tables of the bid form; its add-keyword part, after the
+        // rows, holds the box of a keyword to add, no bid.
+        ListingTally tally(form, ListingTally::Where::InTables);
+        const auto leaveOutAddKeywordPart = [&](qsizetype from) {
+            const qsizetype addPart =
+                m_sAddKeywordPortStart.isEmpty() ? -1 : htmlscan::find(form, m_sAddKeywordPortStart, from);
+            if (addPart >= 0)
+                tally.leaveOut(addPart);
+            return addPart;
+        };
         if (firstPage) {
             m_colFields = FieldCollectionPtr::create();
             m_colPageFields = FieldCollectionPtr::create();
-            // A listing without keywords.
-            if (firstRow < 0)
+            // A listing without keywords, unless its tables show bid boxes the row marker missed.
+            if (firstRow < 0) {
+                leaveOutAddKeywordPart(0);
+                closeListing(tally);
                 return true;
+            }
             connectortext::appendInputs(toolkit(), form.left(firstRow).trimmed(), *m_colPageFields, true);
         }
         // Rows are walked by position, so a long page is never copied once per row.
         qsizetype at = firstRow < 0 ? form.size() : firstRow;
-        forEachRow(form, at, m_listing, [this](const QString &row) { RetrieveKeywordAndField(row); });
-        if (firstPage) {
-            // The inputs after the rows, up to the form's add-keyword part, are posted too.
-            const QString trailing = form.mid(at);
-            const qsizetype addPart = htmlscan::find(trailing, engineKey("AddKeywordPortStart"));
-            if (addPart > 0)
-                connectortext::appendInputs(toolkit(), trailing.left(addPart), *m_colPageFields, false);
-        }
+        forEachRow(form, at, m_listing, tally, [this](const QString &row) { return RetrieveKeywordAndField(row); });
+        const qsizetype addPart = leaveOutAddKeywordPart(firstRow < 0 ? 0 : at);
+        closeListing(tally);
+        // The inputs after the rows, up to the form's add-keyword part, are posted too.
+        if (firstPage && addPart > at)
+            connectortext::appendInputs(toolkit(), form.mid(at, addPart - at), *m_colPageFields, false);
         return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectKanoodle_GetPageKeywordBids: error") + errorDescription(e));
@@ -227,17 +240,15 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
     }
 }
 
-void frmConnectKanoodle::RetrieveKeywordAndField(QString row)
+bool frmConnectKanoodle::RetrieveKeywordAndField(QString row)
 {
     try {
         const auto nextCell = [&] { return toolkit().FindSection(row, m_listing.sColumStart, m_listing.sColumEnd); };
         nextCell();
         nextCell();
         QString keyword = visibleText(nextCell() + m_listing.sColumEnd);
-        if (keyword.isEmpty()) {
-            refuseRowRead();
-            return;
-        }
+        if (keyword.isEmpty())
+            return false;
         const QString position = visibleText(nextCell());
 
         // The bid is the cell's first text input; a hidden one may come before it.
@@ -245,8 +256,7 @@ void frmConnectKanoodle::RetrieveKeywordAndField(QString row)
         if (!bidCell.found) {
             WriteLog(QStringLiteral("frmConnectKanoodle_RetrieveKeywordAndField: the row \"") + keyword +
                      QStringLiteral("\" has no bid input and is passed over"));
-            refuseRowRead();
-            return;
+            return false;
         }
         auto field = FieldPtr::create();
         field->sBidName = bidCell.bidName;
@@ -263,8 +273,10 @@ void frmConnectKanoodle::RetrieveKeywordAndField(QString row)
         }
         keyword = keyRow(field, *m_colFields, keyword);
         mergeKeywordRead(keyword, field->sBidValue, position, bids);
+        return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectKanoodle_RetrieveKeywordAndField error: ") + errorDescription(e));
+        return false;
     }
 }
 

@@ -52,13 +52,15 @@ private:
     bool GetAllPageKeywordBids(QString page);
     int FindNumberPages(const QString &page) const;
     bool GetPageKeywordBids(const QString &page, bool firstPage);
-    void RetrieveKeywordAndField(QString row);
+    // Reads a keyword row into the lists; false when it yields no keyword or no bid input.
+    bool RetrieveKeywordAndField(QString row);
     bool SentBidsToServer();
     // Posts a body of the listing walk; a post without reply is sent once more.
     QString postListing(const QString &url, const QString &body);
 
     // The keys read once per action.
     ListingMarkers m_listing;
+    QString m_sAddKeywordPortStart;
     qint16 m_iDefaultKeywordSize = 0;
 
     // The working lists of the last read; an update that reuses the login posts against them.

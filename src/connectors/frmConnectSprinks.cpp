@@ -2,6 +2,7 @@
 
 #include "ConnectorStateProtocol.h"
 #include "FormInputs.h"
+#include "ListingTally.h"
 #include "PageText.h"
 #include "data/DataText.h"
 #include "data/modCommon.h"
@@ -101,8 +102,9 @@ bool frmConnectSprinks::GetAllPageKeywordBids(const QString &page)
             return false;
         int n = 1;
         const std::optional<QString> last = GetNumberOfPages(page);
+        const int linked = furthestPageLinked(page);
         // A page without a pager is the whole listing only when it links no further page of it.
-        if (const int linked = last ? 0 : furthestPageLinked(page); linked > 1) {
+        if (!last && linked > 1) {
             WriteLog(QStringLiteral("frmConnectSprinks_GetAllPageKeywordBids: the pager cannot be read while the page "
                                     "links page ") +
                      QString::number(linked) + QStringLiteral("; the read counts as partial"));
@@ -112,6 +114,13 @@ bool frmConnectSprinks::GetAllPageKeywordBids(const QString &page)
         if (last && !last->isEmpty() && !datatext::leadingInt16(*last, n))
             throw RuntimeError(13, formName(),
                                QStringLiteral("Type mismatch: the pager's last link is no page number"));
+        // Every page the page links is read: a pager read short of them would leave those unread.
+        if (last && linked > n) {
+            WriteLog(QStringLiteral("frmConnectSprinks_GetAllPageKeywordBids: page 1 links page ") +
+                     QString::number(linked) + QStringLiteral(", past the last page its pager names (") +
+                     QString::number(n) + QStringLiteral("); the read counts as partial"));
+            markReadPartly();
+        }
 
         const QString base = http().url();
         // A listing address that already holds a query takes the page number as one more parameter.
@@ -126,12 +135,15 @@ bool frmConnectSprinks::GetAllPageKeywordBids(const QString &page)
                     !GetPageKeywordBids(reply, number))
                     return false;
                 // The page shown is no link of its pager: a page states its count as the larger of
-                // its own number and its pager's last link.
+                // its own number and its pager's last link, or, with a pager that names no page, the
+                // furthest page it links.
                 int stated = p;
                 const std::optional<QString> lastLink = GetNumberOfPages(reply);
-                int linked = 0;
-                if (lastLink && datatext::leadingInt16(*lastLink, linked))
-                    stated = qMax(stated, linked);
+                int pagerLast = 0;
+                if (lastLink && datatext::leadingInt16(*lastLink, pagerLast))
+                    stated = qMax(stated, pagerLast);
+                else
+                    stated = qMax(stated, furthestPageLinked(reply));
                 if (stated != n) {
                     WriteLog(QStringLiteral("frmConnectSprinks_GetAllPageKeywordBids: page ") + number +
                              QStringLiteral(" counts ") + QString::number(stated) + QStringLiteral(" pages, page 1 ") +
@@ -193,12 +205,12 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString &page, const QString &p
             WriteLog(QStringLiteral("frmConnectSprinks_GetPageKeywordBids error: SelectPageStart or SelectPageEnd."));
             return false;
         }
+        ListingTally tally(rows);
         qsizetype at = 0;
         toolkit().FindSection(rows, at, m_listing.sRowStart, m_listing.sRowEnd); // the heading
-        forEachRow(rows, at, m_listing, [&](const QString &row) {
-            if (!isHeadingRow(row))
-                RetrieveKeywordAndField(row, pageNumber);
-        });
+        forEachRow(rows, at, m_listing, tally,
+                   [&](const QString &row) { return !isHeadingRow(row) && RetrieveKeywordAndField(row, pageNumber); });
+        closeListing(tally);
         return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectSprinks_GetPageKeywordBids: error") + errorDescription(e));
@@ -222,10 +234,8 @@ bool frmConnectSprinks::RetrieveKeywordAndField(QString row, const QString &page
         nextCell();
         nextCell();
         QString keyword = visibleText(nextCell());
-        if (keyword.isEmpty()) {
-            refuseRowRead();
+        if (keyword.isEmpty())
             return false;
-        }
         const QString firstBid = visibleText(nextCell());
         auto field = FieldPtr::create();
         const connectortext::BidCell bidCell = connectortext::readBidCell(toolkit(), nextCell());
@@ -233,7 +243,6 @@ bool frmConnectSprinks::RetrieveKeywordAndField(QString row, const QString &page
         if (!bidCell.found) {
             WriteLog(QStringLiteral("frmConnectSprinks_RetrieveKeywordAndField: the row \"") + keyword +
                      QStringLiteral("\" has no bid input and is passed over"));
-            refuseRowRead();
             return false;
         }
         field->sBidName = bidCell.bidName;

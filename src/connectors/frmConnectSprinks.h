@@ -54,6 +54,7 @@ private:
     bool GetPageKeywordBids(const QString &page, const QString &pageNumber);
     // A heading row after the first: its column names, no bid input.
     bool isHeadingRow(const QString &row) const;
+    // Reads a keyword row into the lists; false when it yields no keyword or no bid input.
     bool RetrieveKeywordAndField(QString row, const QString &pageNumber);
     bool SentBidsToServer();
 

@@ -3,6 +3,7 @@
 #include "AddressSetting.h"
 #include "ConnectorStateProtocol.h"
 #include "FormInputs.h"
+#include "ListingTally.h"
 #include "PageText.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
@@ -171,17 +172,21 @@ bool frmConnectXuppa::GetPageKeywordBids(const QString &page, bool firstPage)
         const QString form = findBidForm(page, m_listing);
         if (form.isEmpty())
             return false;
+        // The listing's bid boxes stand in the tables of the bid form.
+        ListingTally tally(form, ListingTally::Where::InTables);
         const qsizetype firstRow = htmlscan::find(form, m_listing.sRowStart);
         if (firstRow < 0) {
             if (firstPage)
                 WriteLog(QStringLiteral("frmConnectXuppa_GetPageKeywordBids: the bid form holds no keyword row."));
+            closeListing(tally);
             return true;
         }
         if (firstPage)
             connectortext::appendInputs(toolkit(), form.left(firstRow).trimmed(), *m_colHiddenFields, true);
         // Rows are walked by position, so a long page is never copied once per row.
         qsizetype at = firstRow;
-        forEachRow(form, at, m_listing, [this](const QString &row) { RetrieveKeywordAndField(row); });
+        forEachRow(form, at, m_listing, tally, [this](const QString &row) { return RetrieveKeywordAndField(row); });
+        closeListing(tally);
         return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectXuppa_GetPageKeywordBids: error") + errorDescription(e));
@@ -189,7 +194,7 @@ bool frmConnectXuppa::GetPageKeywordBids(const QString &page, bool firstPage)
     }
 }
 
-void frmConnectXuppa::RetrieveKeywordAndField(QString row)
+bool frmConnectXuppa::RetrieveKeywordAndField(QString row)
 {
     try {
         const auto nextCell = [&] { return toolkit().FindSection(row, m_listing.sColumStart, m_listing.sColumEnd); };
@@ -204,10 +209,8 @@ void frmConnectXuppa::RetrieveKeywordAndField(QString row)
             field->sFieldValue2 = toolkit().FindValue(input);
         }
         QString keyword = visibleText(nextCell());
-        if (keyword.isEmpty()) {
-            refuseRowRead();
-            return;
-        }
+        if (keyword.isEmpty())
+            return false;
         nextCell();
         const QString position = visibleText(nextCell());
         const QString topBid = visibleText(nextCell());
@@ -217,8 +220,7 @@ void frmConnectXuppa::RetrieveKeywordAndField(QString row)
         if (!bidCell.found) {
             WriteLog(QStringLiteral("frmConnectXuppa_RetrieveKeywordAndField: the row \"") + keyword +
                      QStringLiteral("\" has no bid input and is passed over"));
-            refuseRowRead();
-            return;
+            return false;
         }
         field->sBidName = bidCell.bidName;
         field->sBidValue = bidCell.bidValue;
@@ -229,8 +231,10 @@ void frmConnectXuppa::RetrieveKeywordAndField(QString row)
 
         keyword = keyRow(field, *m_colFields, keyword);
         mergeKeywordRead(keyword, field->sBidValue, position, {topBid});
+        return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectXuppa_RetrieveKeywordAndField error: ") + errorDescription(e));
+        return false;
     }
 }
 

@@ -54,7 +54,8 @@ private:
     // The address of the page's "Next" link; "" when the page has none.
     static QString nextPageLink(const QString &page);
     bool GetPageKeywordBids(const QString &page, bool firstPage);
-    void RetrieveKeywordAndField(QString row);
+    // Reads a keyword row into the lists; false when it yields no keyword or no bid input.
+    bool RetrieveKeywordAndField(QString row);
     bool SentBidsToServer();
 
     ListingMarkers m_listing;

@@ -142,19 +142,25 @@ private slots:
     void anEmptyReadKeepsEverySetting_data()
     {
         QTest::addColumn<QStringList>("rows"); // the keywords the engine lists
+        QTest::addColumn<bool>("partly");      // the read passed over what it could not read
         QTest::addColumn<QStringList>("grid");
-        QTest::addRow("a page that shows no rows") << QStringList{} << QStringList{};
+        QTest::addRow("a page that shows no rows") << QStringList{} << false << QStringList{};
+        // The engine lists keywords, none of which the keyword files can hold: a whole read that keeps
+        // none, which the account takes as it takes a page without rows.
         QTest::addRow("rows the keyword files refuse")
-            << QStringList{QStringLiteral("\u65e5\u672c"), QStringLiteral("bell") + QChar(7)} << QStringList{"a", "b"};
+            << QStringList{QStringLiteral("\u65e5\u672c"), QStringLiteral("bell") + QChar(7)} << false << QStringList{};
+        QTest::addRow("a read in part that kept no row") << QStringList{} << true << QStringList{"a", "b"};
     }
     void anEmptyReadKeepsEverySetting()
     {
         QFETCH(QStringList, rows);
+        QFETCH(bool, partly);
         QFETCH(QStringList, grid);
         Run r;
         QVERIFY(r.ok);
         r.store({{.keyword = "a", .maxBid = "3", .bidTo = "2"}, {.keyword = "b", .maxBid = "4", .range = "2-5"}});
         r.script->keywords = {};
+        r.script->readPartly = partly;
         for (const QString &row : rows)
             r.script->keywords.append(read(row));
         r.bind();

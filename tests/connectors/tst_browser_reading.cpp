@@ -114,6 +114,16 @@ void tst_browser_reading::readAsABrowserReads_data()
         }
     }
 
+    // The listing's rows spelled as a browser reads them alike: class tokens, a <th> keyword cell, a
+    // table in a keyword cell, two options marked selected, a row without its end mark.
+    fakesite::Spelling rows;
+    rows.rowClass = fakesite::RowClass::Striped;
+    rows.keywordCellAsTh = rows.nestedTableInKeywordCell = rows.repeatedSelected = rows.rowEndMarkMissing = true;
+    QTest::addRow("a FindWhat keyword page, its rows spelled otherwise")
+        << QString::fromUtf8(
+               fakesite::respell(fakefindwhat::keywordPage(site, 3, 1, QStringLiteral("t"), true, rows), rows, false))
+        << false;
+
     // What a browser drops or hides: a NUL in text (and as U+FFFD in values and raw text), and the
     // contents of templates, which hold rows, links and inputs a browser neither shows nor submits.
     const QString nul(QChar(0));

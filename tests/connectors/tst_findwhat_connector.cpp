@@ -152,6 +152,8 @@ private slots:
     void pageLinkWithoutAddress_data();
     void pageLinkWithoutAddress();
     void keywordWithSemicolonIsLeftAlone();
+    void aReadHoldsWhatThePageShowsOrIsPartial_data();
+    void aReadHoldsWhatThePageShowsOrIsPartial();
     void updatePostsEveryRowAndReadsBack();
     void eachPageIsPostedWithItsOwnRows();
     void newBidThatIsNoAmountKeepsTheBidRead_data();
@@ -243,6 +245,8 @@ void tst_findwhat_connector::everySpellingReadsUpdatesAndReadsBack_data()
     all.quotedGtInInputs = all.quotedGtInLinks = all.hiddenCellText = all.commentedOut = all.scripts = true;
     all.nulInCells = all.templates = all.byteOrderMark = all.scriptedAddresses = all.otherSelectedAttributes = true;
     all.omittedEnds = all.upperCaseEveryTag = all.numberBidInputs = all.noscriptCopies = true;
+    all.repeatedSelected = true;
+    all.rowClass = fakesite::RowClass::Striped;
     all.tagAttributes = fakesite::Spelling::TagAttributes::SingleQuoted;
     const auto attributes = [](fakesite::Spelling::TagAttributes how) {
         fakesite::Spelling s;
@@ -287,6 +291,13 @@ void tst_findwhat_connector::everySpellingReadsUpdatesAndReadsBack_data()
         << with([](auto &s) { s.upperCaseEveryTag = true; }) << false << 2;
     QTest::addRow("bid inputs of the type number") << with([](auto &s) { s.numberBidInputs = true; }) << false << 2;
     QTest::addRow("a noscript copy of a keyword row") << with([](auto &s) { s.noscriptCopies = true; }) << false << 2;
+    // A list that shows one choice shows the last option marked selected.
+    QTest::addRow("an earlier position option marked selected too")
+        << with([](auto &s) { s.repeatedSelected = true; }) << false << 2;
+    QTest::addRow("an extra class token on every row")
+        << with([](auto &s) { s.rowClass = fakesite::RowClass::ExtraToken; }) << false << 2;
+    QTest::addRow("every second row striped")
+        << with([](auto &s) { s.rowClass = fakesite::RowClass::Striped; }) << false << 2;
     QTest::addRow("every spelling at once") << all << true << 2;
 }
 
@@ -331,7 +342,7 @@ void tst_findwhat_connector::everySpellingReadsUpdatesAndReadsBack()
     }
     QCOMPARE(f.keywords->item(QStringLiteral("cheap flights"))->CurPos(), QStringLiteral("2"));
     QCOMPARE(f.keywords->item(QStringLiteral("cheap flights"))->FifthBid(), QStringLiteral("0.30"));
-    QVERIFY(!f.connector->readPartly());
+    QVERIFY2(!f.connector->readPartly(), qPrintable(f.env.errorLog()));
 
     // Every bid raised by ten cents, posted page by page and read back.
     QHash<QString, QString> raisedBids;
@@ -547,6 +558,51 @@ void tst_findwhat_connector::keywordWithSemicolonIsLeftAlone()
     QCOMPARE(f.site.bidOf(QStringLiteral("c;c++ books")), QStringLiteral("0.40"));
     QCOMPARE(f.site.bidOf(QStringLiteral("java books")), QStringLiteral("0.35"));
     QVERIFY(!f.keywords->contains(QStringLiteral("c;c++ books")));
+}
+
+void tst_findwhat_connector::aReadHoldsWhatThePageShowsOrIsPartial_data()
+{
+    QTest::addColumn<fakesite::Spelling>("spelling");
+    fakesite::Spelling th;
+    th.keywordCellAsTh = true;
+    QTest::addRow("the keyword cell of each page's first row a <th>: the cells shift") << th;
+    fakesite::Spelling noEndMark;
+    noEndMark.rowEndMarkMissing = true;
+    QTest::addRow("no end mark after each page's first row: the row runs on into the next") << noEndMark;
+}
+
+// A page a browser shows whole is read whole, or the read is partial: it never succeeds with less
+// than the page holds. A partial read keeps the stored keywords, and nothing is posted against it.
+void tst_findwhat_connector::aReadHoldsWhatThePageShowsOrIsPartial()
+{
+    QFETCH(fakesite::Spelling, spelling);
+    Fixture f;
+    QVERIFY(f.ok);
+    f.site.setSpelling(spelling);
+    addStoredKeyword(*f.keywords);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.at(0).code, 0);
+    if (!f.connector->readPartly()) {
+        QStringList expected = f.site.allKeywords();
+        expected.replace(expected.lastIndexOf(QStringLiteral("cheap flights")), QStringLiteral("cheap flights(1)"));
+        QCOMPARE(keywordTexts(*f.keywords), expected);
+        return;
+    }
+    const QString log = f.env.errorLog();
+    QVERIFY2(log.contains(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids: 1 bid box of the listing stands in "
+                                         "no row read; the read counts as partial")),
+             qPrintable(log));
+    QVERIFY(f.keywords->contains(QStringLiteral("retired keyword")));
+    QCOMPARE(f.keywords->item(QStringLiteral("cheap flights"))->MaxBid(), QStringLiteral("1.50"));
+
+    for (const auto &entry : *f.keywords)
+        entry.record->setNewBid(QStringLiteral("0.77"));
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QCOMPARE(f.host->completions.at(1).code, 200300);
+    QVERIFY(f.site.updates().isEmpty());
+    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 01")), QStringLiteral("0.11"));
 }
 
 void tst_findwhat_connector::updatePostsEveryRowAndReadsBack()

@@ -227,8 +227,12 @@ private slots:
     void aPageThatCannotBeReadWholeMakesTheReadPartly();
     void anUpdateNeverPostsOnListsReadInPart_data();
     void anUpdateNeverPostsOnListsReadInPart();
-    void aReadWhoseEveryRowIsRefusedIsPartial_data();
-    void aReadWhoseEveryRowIsRefusedIsPartial();
+    void keywordsTheFilesCannotStoreLeaveTheReadWhole_data();
+    void keywordsTheFilesCannotStoreLeaveTheReadWhole();
+    void aReadHoldsWhatThePageShowsOrIsPartial_data();
+    void aReadHoldsWhatThePageShowsOrIsPartial();
+    void aReplyHoldingLessThanThePageMakesTheNextUpdateReadFirst_data();
+    void aReplyHoldingLessThanThePageMakesTheNextUpdateReadFirst();
     void keywordsWrittenInReferencesKeepTheirSettings_data();
     void keywordsWrittenInReferencesKeepTheirSettings();
     void aUtf8PageNamedInMetaKeepsStoredKeywords_data();
@@ -456,7 +460,9 @@ void tst_listing_spellings::rowsThatYieldNoKeywordMakeTheReadPartial_data()
     QTest::addColumn<QString>("logLine");
     for (const QString &engine : kEngines) {
         QTest::addRow("%s, blank keyword cells", qPrintable(engine))
-            << engine << true << QStringLiteral("_GetBids: every keyword row read was refused (3 rows)");
+            << engine << true
+            << QStringLiteral("_GetPageKeywordBids: 3 bid boxes of the listing stand in no row read; the read counts "
+                              "as partial");
         QTest::addRow("%s, rows without their end", qPrintable(engine))
             << engine << false
             << QStringLiteral("_GetPageKeywordBids: a keyword row has no end; the rows from it on are not read");
@@ -622,39 +628,201 @@ void tst_listing_spellings::anUpdateNeverPostsOnListsReadInPart()
     QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
 }
 
-void tst_listing_spellings::aReadWhoseEveryRowIsRefusedIsPartial_data()
+void tst_listing_spellings::keywordsTheFilesCannotStoreLeaveTheReadWhole_data()
 {
-    newBidThatIsNoAmountKeepsTheBidRead_data();
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("withOthers"); // keywords the files can store on the listing too
+    for (const QString &engine : kEngines) {
+        QTest::addRow("%s, every keyword refused", qPrintable(engine)) << engine << false;
+        QTest::addRow("%s, refused keywords among others", qPrintable(engine)) << engine << true;
+    }
 }
 
-void tst_listing_spellings::aReadWhoseEveryRowIsRefusedIsPartial()
+// Keywords the keyword files cannot hold (characters outside their code page, a control character)
+// are left on the engine as they are, each with its log line; the listing still reads whole, since
+// every row the page shows was read.
+void tst_listing_spellings::keywordsTheFilesCannotStoreLeaveTheReadWhole()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, withOthers);
+    const std::unique_ptr<Engine> e = makeEngine(engine);
+    QVERIFY(e->ok());
+    const QList<Keyword> refused = {
+        kw(QStringLiteral("\u65e5\u672c"), QStringLiteral("0.11"), QStringLiteral("1"), QStringLiteral("0.90")),
+        kw(QStringLiteral("\u0436\u0443\u043a"), QStringLiteral("0.12"), QStringLiteral("2"), QStringLiteral("0.91")),
+        kw(QStringLiteral("bell") + QChar(7), QStringLiteral("0.13"), QStringLiteral("3"), QStringLiteral("0.92"))};
+    const QList<Keyword> others = withOthers ? plainKeywords().mid(0, 2) : QList<Keyword>();
+    QList<Keyword> onSite = refused;
+    for (int i = 0; i < int(others.size()); ++i)
+        onSite.insert(2 * i + 1, others.at(i));
+    e->site().setKeywords(onSite);
+    e->prepare(true);
+    // A keyword of the account that the engine no longer lists.
+    auto retired = KeywordPtr::create();
+    retired->setKeyword(QStringLiteral("red shoes"));
+    retired->setCurBid(QStringLiteral("0.40"));
+    retired->setSource(KeywordSource::Stored);
+    e->keywords().add(retired, retired->Keyword());
+
+    QVERIFY(e->run(QStringLiteral("GetBids")));
+    QCOMPARE(e->last().code, 0);
+    QVERIFY(!e->readPartly());
+    QCOMPARE(keywordTexts(e->keywords()), texts(others));
+    const QString log = e->errorLog();
+    // The log is in Windows-1252 too: the characters it has no byte for show as "?".
+    const QString outside = QStringLiteral("clsKeywords_AddKeyword error: a keyword holding a character outside the "
+                                           "Windows-1252 code page cannot be stored: ");
+    QVERIFY2(log.contains(outside + QStringLiteral("??\r\n")) && log.contains(outside + QStringLiteral("???\r\n")),
+             qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral("clsKeywords_AddKeyword error: a keyword holding a control character cannot be "
+                                        "stored: bell")));
+    QVERIFY(!log.contains(QStringLiteral("no row read")));
+    if (!withOthers)
+        return;
+
+    // The other rows are posted; the refused ones keep what the engine holds.
+    for (const Keyword &k : others)
+        e->keywords().item(k.keyword)->setNewBid(raised(k.bid));
+    QVERIFY(e->run(QStringLiteral("Update")));
+    QCOMPARE(e->last().code, 0);
+    QList<Keyword> expected = onSite;
+    for (Keyword &k : expected) {
+        if (texts(others).contains(k.keyword))
+            k.bid = raised(k.bid);
+    }
+    QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
+}
+
+void tst_listing_spellings::aReadHoldsWhatThePageShowsOrIsPartial_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<Spelling>("spelling");
+    QTest::addColumn<QString>("logLine"); // what a partial read says, after the connector's form name
+    QTest::addColumn<bool>("mayBePartial");
+    const auto with = [](const std::function<void(Spelling &)> &set) {
+        Spelling s;
+        set(s);
+        return s;
+    };
+    const QString unread = QStringLiteral("_GetPageKeywordBids: ");
+    // Rows a browser shows that the row marker, whose class value is compared whole, misses.
+    for (const QString &engine : {engines::Kanoodle, engines::Xuppa}) {
+        QTest::addRow("%s, an extra class token on every row", qPrintable(engine))
+            << engine << with([](Spelling &s) { s.rowClass = fakesite::RowClass::ExtraToken; }) << unread << true;
+        QTest::addRow("%s, a blank after every row's class", qPrintable(engine))
+            << engine << with([](Spelling &s) { s.rowClass = fakesite::RowClass::TrailingBlank; }) << unread << true;
+        QTest::addRow("%s, every second row striped", qPrintable(engine))
+            << engine << with([](Spelling &s) { s.rowClass = fakesite::RowClass::Striped; }) << unread << true;
+    }
+    // A row whose cells shift: the reader finds no bid input where the row has one.
+    for (const QString &engine : kEngines)
+        QTest::addRow("%s, the keyword cell of each page's first row a <th>", qPrintable(engine))
+            << engine << with([](Spelling &s) { s.keywordCellAsTh = true; }) << unread << true;
+    // A pager that the read cannot count while the page links pages 2 and 3.
+    QTest::addRow("Sprinks, the pager's label in a division of its own")
+        << engines::Sprinks << with([](Spelling &s) { s.nestedPagerDiv = true; })
+        << QStringLiteral("_GetAllPageKeywordBids: page 1 links page 3, past the last page its pager names (1); the "
+                          "read counts as partial")
+        << true;
+    // A row that holds a table of its own is still one row, its bid box in it.
+    for (const QString &engine : {engines::Kanoodle, engines::Xuppa})
+        QTest::addRow("%s, a table inside the keyword cell of each page's second row", qPrintable(engine))
+            << engine << with([](Spelling &s) { s.nestedTableInKeywordCell = true; }) << QString() << false;
+}
+
+// A page a browser shows whole is read whole, or the read is partial: it never succeeds with less
+// than the page holds. A partial read keeps the stored keywords, and nothing is posted against it.
+void tst_listing_spellings::aReadHoldsWhatThePageShowsOrIsPartial()
+{
+    QFETCH(QString, engine);
+    QFETCH(Spelling, spelling);
+    QFETCH(QString, logLine);
+    QFETCH(bool, mayBePartial);
+    const std::unique_ptr<Engine> e = makeEngine(engine);
+    QVERIFY(e->ok());
+    e->site().setSpelling(spelling);
+    e->site().setKeywords(plainKeywords());
+    e->prepare(false);
+    addStoredKeywords(e->keywords(), QStringLiteral("keyword 9"));
+
+    QVERIFY(e->run(QStringLiteral("GetBids")));
+    QCOMPARE(e->last().code, 0);
+    const QList<Keyword> onSite = e->site().keywords();
+    const QString log = e->errorLog();
+    QVERIFY2(mayBePartial || !e->readPartly(), qPrintable(log));
+    if (!e->readPartly()) {
+        // Read whole: every keyword the pages show, with its bid, and nothing else.
+        QStringList held = heldBids(e->keywords());
+        QStringList shown = siteBids(onSite);
+        held.sort();
+        shown.sort();
+        QCOMPARE(held, shown);
+        return;
+    }
+    QVERIFY2(log.contains(e->formName() + logLine), qPrintable(log));
+    // The account's keywords stay: the one the engine no longer lists, and the other with its settings.
+    QVERIFY(e->keywords().contains(QStringLiteral("retired keyword")));
+    QCOMPARE(e->keywords().item(QStringLiteral("keyword 9"))->MaxBid(), QStringLiteral("1.50"));
+    // What was read is read right.
+    const QStringList shown = siteBids(onSite);
+    for (const QString &bid : heldBids(e->keywords())) {
+        if (!bid.startsWith(QLatin1String("retired keyword=")) && !bid.startsWith(QLatin1String("keyword 9=")))
+            QVERIFY2(shown.contains(bid), qPrintable(bid));
+    }
+
+    for (const auto &entry : e->keywords())
+        entry.record->setNewBid(QStringLiteral("0.77"));
+    QVERIFY(e->run(QStringLiteral("Update")));
+    QCOMPARE(e->last().code, 200300);
+    QVERIFY(e->site().updates().isEmpty());
+    QCOMPARE(siteBids(e->site().keywords()), shown);
+}
+
+void tst_listing_spellings::aReplyHoldingLessThanThePageMakesTheNextUpdateReadFirst_data()
+{
+    QTest::addColumn<QString>("engine");
+    // The engines that read their listing again from the replies to their bid posts.
+    for (const QString &engine : {engines::Kanoodle, engines::Sprinks})
+        QTest::addRow("%s", qPrintable(engine)) << engine;
+}
+
+// The replies to an update's posts renew the lists it posts against next: a reply whose rows the
+// reader cannot take leaves them partial, so the next update reads again first and, finding the
+// same, posts nothing. The update that was sent stays sent.
+void tst_listing_spellings::aReplyHoldingLessThanThePageMakesTheNextUpdateReadFirst()
 {
     QFETCH(QString, engine);
     const std::unique_ptr<Engine> e = makeEngine(engine);
     QVERIFY(e->ok());
-    // Keywords the keyword files cannot hold: characters outside their code page, a control
-    // character. A browser shows them; the program keeps none of them.
-    e->site().setKeywords(
-        {kw(QStringLiteral("\u65e5\u672c"), QStringLiteral("0.11"), QStringLiteral("1"), QStringLiteral("0.90")),
-         kw(QStringLiteral("\u0436\u0443\u043a"), QStringLiteral("0.12"), QStringLiteral("2"), QStringLiteral("0.91")),
-         kw(QStringLiteral("bell") + QChar(7), QStringLiteral("0.13"), QStringLiteral("3"), QStringLiteral("0.92"))});
-    e->prepare(true);
-    // The account's keywords as the bid window holds them.
-    for (const QString &text : {QStringLiteral("red shoes"), QStringLiteral("blue shoes")}) {
-        auto stored = KeywordPtr::create();
-        stored->setKeyword(text);
-        stored->setCurBid(QStringLiteral("0.40"));
-        stored->setSource(KeywordSource::Stored);
-        e->keywords().add(stored, text);
-    }
-
+    e->site().setKeywords(plainKeywords());
+    e->prepare(false);
     QVERIFY(e->run(QStringLiteral("GetBids")));
     QCOMPARE(e->last().code, 0);
+    QVERIFY(!e->readPartly());
+
+    Spelling shifted;
+    shifted.keywordCellAsTh = true;
+    e->site().setSpelling(shifted);
+    QList<Keyword> expected = e->site().keywords();
+    for (Keyword &k : expected) {
+        k.bid = raised(k.bid);
+        e->keywords().item(k.keyword)->setNewBid(k.bid);
+    }
+    QVERIFY(e->run(QStringLiteral("Update")));
+    QCOMPARE(e->last().code, 0);
+    QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
     QVERIFY(e->readPartly());
-    QVERIFY(e->errorLog().contains(e->formName() + QStringLiteral("_GetBids: every keyword row read was refused (3 "
-                                                                  "rows); the read counts as partial")));
-    // The keywords held are the ones held before: a read of none is no emptied account.
-    QCOMPARE(keywordTexts(e->keywords()), (QStringList{QStringLiteral("red shoes"), QStringLiteral("blue shoes")}));
+    QVERIFY(
+        e->errorLog().contains(e->formName() + QStringLiteral("_GetPageKeywordBids: 1 bid box of the listing stands "
+                                                              "in no row read; the read counts as partial")));
+
+    const qsizetype posts = e->site().updates().size();
+    for (const auto &entry : e->keywords())
+        entry.record->setNewBid(QStringLiteral("0.77"));
+    QVERIFY(e->run(QStringLiteral("Update")));
+    QCOMPARE(e->last().code, 200300);
+    QCOMPARE(e->site().updates().size(), posts);
+    QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
 }
 
 void tst_listing_spellings::keywordsWrittenInReferencesKeepTheirSettings_data()

@@ -390,7 +390,16 @@ QByteArray scriptsHolding(const QByteArray &markup, const Spelling &spelling)
 
 QByteArray commentedOut(const QByteArray &markup, const Spelling &spelling)
 {
-    return spelling.commentedOut ? "<!-- " + markup + " -->" : QByteArray();
+    if (!spelling.commentedOut)
+        return {};
+    // A comment ends at the first "-->": the comments inside the markup (those of hidden cell texts)
+    // go, or the rest of the markup would show.
+    QByteArray inner = markup;
+    for (qsizetype at = inner.indexOf("<!--"); at >= 0; at = inner.indexOf("<!--", at)) {
+        const qsizetype end = inner.indexOf("-->", at + 4);
+        inner.remove(at, end < 0 ? inner.size() - at : end + 3 - at);
+    }
+    return "<!-- " + inner + " -->";
 }
 
 QByteArray templateHolding(const QByteArray &markup, const Spelling &spelling)

@@ -46,6 +46,16 @@ enum class RelativeLinks
     SchemeRelative, // "//host:port/bids?page=2"
 };
 
+// How a site writes the class of its keyword rows' start tags. A browser reads every form as a row;
+// a row marker that compares the class value whole ("<tr class=\"kw\"") finds only the first.
+enum class RowClass
+{
+    AsWritten,     // the site's own class ("kw")
+    ExtraToken,    // one more class token on every row ("kw odd")
+    TrailingBlank, // a blank after the class ("kw ")
+    Striped,       // one more class token on every second row of a page
+};
+
 // How a site spells its pages. Every spelling shows the same page in a browser; a test picks one
 // per case, so a connector is tried against the page and not against its own expectations.
 struct Spelling
@@ -91,6 +101,14 @@ struct Spelling
     QHash<QString, QByteArray> browserReferences;
     MetaCharset metaCharset = MetaCharset::None; // with a UTF-8 page, a hidden "note" of "caf\u00e9" in every form
     RelativeLinks relativeLinks = RelativeLinks::None;
+    // The keyword listings' rows and cells (tests/support/ListingSpelling.h writes them):
+    RowClass rowClass = RowClass::AsWritten;
+    bool keywordCellAsTh = false;          // the keyword cell of each page's first row a <th scope="row">
+    bool nestedTableInKeywordCell = false; // the keyword of each page's second row in a table inside its cell
+    bool repeatedSelected = false;         // an earlier position option marked selected too: a browser shows
+                                           // the last option so marked (FindWhat)
+    bool rowEndMarkMissing = false;        // no end mark comment after each page's first keyword row (FindWhat)
+    bool nestedPagerDiv = false;           // the pager's label in a division of its own inside the pager (Sprinks)
 };
 
 // Text as a page shows it: HTML-escaped, and in the spelling's inline tags and line breaks.

@@ -2,6 +2,7 @@
 
 #include "EngineDataFile.h"
 #include "FakeAdvertiserSite.h"
+#include "ListingSpelling.h"
 #include "data/EngineNames.h"
 
 #include <QMutexLocker>
@@ -60,7 +61,9 @@ QString kwAddress(const Site &site, int perPage)
     return QStringLiteral("/kw?site=%1&per=%2").arg(site.id).arg(perPage);
 }
 
-QByteArray keywordRow(const Keyword &k, int index, const fakesite::Spelling &spelling)
+// A keyword row; `index` counts the rows of the page from 1. A hidden row is one the page hides (in a
+// comment, a script, a template).
+QByteArray keywordRow(const Keyword &k, int index, const fakesite::Spelling &spelling, bool hidden = false)
 {
     const QString i = QString::number(index);
     const auto input = [&spelling](const char *type, const QString &name, const QString &value) {
@@ -77,21 +80,27 @@ QByteArray keywordRow(const Keyword &k, int index, const fakesite::Spelling &spe
         bidCell = input("hidden", QStringLiteral("min_") + i, QStringLiteral("0.01")) + bidCell;
     else
         bidCell += input("hidden", QStringLiteral("old_") + i, k.bid);
-    QByteArray row = "<tr class=\"kwrow\"><td class=\"kw\">" + fakesite::shownText(k.keyword, spelling) +
-                     input("hidden", QStringLiteral("kid_") + i, k.id) +
-                     input("hidden", QStringLiteral("kst_") + i, QStringLiteral("Active")) + "</td><td>" + bidCell +
-                     "</td><td><select name=\"pos_" + i.toLatin1() + "\">";
+    // The rows shown are counted from 0 for the spelling; a row the page hides keeps the site's own.
+    const int shown = hidden ? -1 : index - 1;
+    QByteArray row = fakesite::rowStartTag("kwrow", shown, spelling) +
+                     fakesite::keywordCell(" class=\"kw\"", fakesite::shownText(k.keyword, spelling), shown, spelling,
+                                           input("hidden", QStringLiteral("kid_") + i, k.id) +
+                                               input("hidden", QStringLiteral("kst_") + i, QStringLiteral("Active"))) +
+                     "<td>" + bidCell + "</td><td><select name=\"pos_" + i.toLatin1() + "\">";
+    bool chosen = false;
+    const int position = k.position.toInt(&chosen);
     for (int p = 1; p <= 10; ++p) {
         const QByteArray n = QByteArray::number(p);
         // Other attributes may speak of selection too: only the attribute "selected" chooses.
         const QByteArray other = spelling.otherSelectedAttributes ? " class=\"unselected\" title=\"not selected\"" : "";
-        row += "<option value=\"" + n + "\"" + (k.position == QString::number(p) ? QByteArray(" selected") : other) +
-               ">" + n + "</option>";
+        row += "<option value=\"" + n + "\"" +
+               (chosen && fakesite::markedSelected(p, position, spelling) ? QByteArray(" selected") : other) + ">" + n +
+               "</option>";
     }
     row += "</select></td>";
     for (int b = 0; b < 5; ++b)
         row += "<td class=\"top\">" + fakesite::shownText(k.topBids.value(b), spelling) + "</td>";
-    row += "</tr><!--/kwrow-->\r\n";
+    row += "</tr>" + fakesite::rowEndMark("<!--/kwrow-->", shown, spelling) + "\r\n";
     return row;
 }
 
@@ -225,7 +234,7 @@ QByteArray keywordPage(const Site &site, int perPage, int page, const QString &t
     if (site.keywordForm) {
         // Rows of a keyword the site no longer lists, without their row end mark.
         const Keyword old{QStringLiteral("old keyword"), QStringLiteral("8.88"), QStringLiteral("1"), {}, {}};
-        QByteArray oldRow = keywordRow(old, 99, spelling);
+        QByteArray oldRow = keywordRow(old, 99, spelling, true);
         oldRow.replace("<!--/kwrow-->", "");
         html +=
             "<form name=\"bidform\" method=\"post\" action=\"/kw/update\">\r\n" +
@@ -240,14 +249,14 @@ QByteArray keywordPage(const Site &site, int perPage, int page, const QString &t
             fakesite::commentedOut(oldRow.trimmed(), spelling) +
             fakesite::templateHolding(
                 keywordRow({QStringLiteral("template keyword"), QStringLiteral("7.77"), QStringLiteral("1"), {}, {}},
-                           98, spelling),
+                           98, spelling, true),
                 spelling);
         const int from = (page - 1) * perPage;
         const int to = qMin(from + perPage, total);
         for (int i = from; i < to; ++i)
             html += keywordRow(site.keywords.at(i), i - from + 1, spelling);
         if (from < to)
-            html += fakesite::noscriptHolding(keywordRow(site.keywords.at(from), 1, spelling), spelling);
+            html += fakesite::noscriptHolding(keywordRow(site.keywords.at(from), 1, spelling, true), spelling);
         // The totals row is no keyword row: it carries no row end mark.
         if (spelling.summaryRow)
             html += "<tr class=\"total\"><td><b>Totals</b></td><td>1.23</td><td>&nbsp;</td></tr>\r\n";

@@ -1,5 +1,7 @@
 #include "FakeKanoodle.h"
 
+#include "ListingSpelling.h"
+
 #include "data/EngineNames.h"
 
 #include <QMutexLocker>
@@ -107,22 +109,23 @@ int Server::lastSessionPageSize() const
     return m_sessionPageSize.value(m_lastSession);
 }
 
-QByteArray Server::keywordRowLocked(const Keyword &k) const
+QByteArray Server::keywordRowLocked(const Keyword &k, int index) const
 {
-    return keywordRowLocked(k.id, cellText(k.keyword), cellText(k.position), k.bid, k.topBids) + "\r\n";
+    return keywordRowLocked(k.id, cellText(k.keyword), cellText(k.position), k.bid, k.topBids, index) + "\r\n";
 }
 
 QByteArray Server::keywordRowLocked(const QString &id, const QByteArray &keyword, const QByteArray &position,
-                                    const QString &bid, const QStringList &topBids) const
+                                    const QString &bid, const QStringList &topBids, int index) const
 {
     // Without the hidden-first spelling the bid cell's hidden input follows the text input.
     QByteArray bidCell = bidInputLocked(id, bid, "6");
     if (!m_spelling.hiddenInputFirst)
         bidCell += hiddenInputLocked(QStringLiteral("old_") + id, bid);
-    QByteArray row = "<tr class=\"kw\"><td class=\"sel\"><input type=\"checkbox\" name=\"sel_" + utf(id) +
-                     "\" value=\"1\"></td><td class=\"st\">Active</td><td class=\"kwtext\">" + keyword +
-                     "</td><td class=\"pos\">" + position + "</td><td class=\"bid\">$" + bidCell +
-                     "</td><td class=\"clicks\">12</td>";
+    QByteArray row = fakesite::rowStartTag("kw", index, m_spelling) +
+                     "<td class=\"sel\"><input type=\"checkbox\" name=\"sel_" + utf(id) +
+                     "\" value=\"1\"></td><td class=\"st\">Active</td>" +
+                     fakesite::keywordCell(" class=\"kwtext\"", keyword, index, m_spelling) + "<td class=\"pos\">" +
+                     position + "</td><td class=\"bid\">$" + bidCell + "</td><td class=\"clicks\">12</td>";
     for (int b = 0; b < 5; ++b) {
         const QString top = topBids.value(b);
         row += "<td class=\"top\">" + (top.isEmpty() ? QByteArray("&nbsp;") : cellText(top)) + "</td>";
@@ -164,9 +167,9 @@ QByteArray Server::listingPageLocked(int page, int pageSize) const
             m_spelling);
     const int from = (page - 1) * pageSize;
     for (int i = from; i < qMin(from + pageSize, total); ++i)
-        html += keywordRowLocked(m_keywords.at(i));
+        html += keywordRowLocked(m_keywords.at(i), i - from);
     if (from < total)
-        html += fakesite::noscriptHolding(keywordRowLocked(m_keywords.at(from)), m_spelling);
+        html += fakesite::noscriptHolding(keywordRowLocked(m_keywords.at(from), -1), m_spelling);
     html += summaryRowLocked("<tr class=\"kw\">", 11, 2);
     html += "</table>\r\n" + hiddenInputLocked(QStringLiteral("sort"), QStringLiteral("keyword")) +
             "\r\n<input type=\"submit\" name=\"save\" value=\"Update Bids\">\r\n"

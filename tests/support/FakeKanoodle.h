@@ -54,10 +54,11 @@ public:
 private:
     FakeHttpResponse serve(int routeNumber, const FakeHttpRequest &request) override;
     QByteArray listingPageLocked(int page, int pageSize) const;
-    QByteArray keywordRowLocked(const Keyword &k) const;
+    // A keyword row; `index` counts the rows shown on the page from 0, -1 for a row the page hides.
+    QByteArray keywordRowLocked(const Keyword &k, int index) const;
     // A keyword row without its line break, from its cells' texts as the page shows them.
     QByteArray keywordRowLocked(const QString &id, const QByteArray &keyword, const QByteArray &position,
-                                const QString &bid, const QStringList &topBids) const;
+                                const QString &bid, const QStringList &topBids, int index = -1) const;
 
     int m_defaultPageSize = 2;
     bool m_loginShowsBoth = false;

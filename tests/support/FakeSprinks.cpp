@@ -1,5 +1,7 @@
 #include "FakeSprinks.h"
 
+#include "ListingSpelling.h"
+
 #include "data/EngineNames.h"
 
 #include <QMutexLocker>
@@ -87,7 +89,8 @@ QByteArray Server::listingPageLocked(int page) const
     html += fakesite::scriptsHolding(
         "<div class=\"pages\">Pages: " + fakesite::linkTag(pageLink + "9", m_spelling) + "9</a></div>", m_spelling);
     if (pageCount > 1) {
-        html += "<div class=\"" + fakesite::classValue("pages", m_spelling) + "\">Pages: ";
+        html += "<div class=\"" + fakesite::classValue("pages", m_spelling) + "\">" +
+                fakesite::pagerLabel("Pages:", m_spelling);
         for (int p = 1; p <= pageCount; ++p) {
             const QByteArray n = QByteArray::number(p);
             QByteArray shown = "&nbsp;" + n + "&nbsp;";
@@ -110,11 +113,12 @@ QByteArray Server::listingPageLocked(int page) const
         html += "</div>\r\n";
     }
     // A row as the engine writes it, for the spellings that also hide rows in comments and scripts.
+    // `index` counts the rows shown on the page from 0, -1 for a row the page hides.
     const auto row = [this](const QString &id, const QByteArray &keyword, const QByteArray &topBid, const QString &bid,
-                            const QByteArray &position) -> QByteArray {
-        return "<tr class=\"kw\"><td><input type=\"checkbox\" name=\"sel_" + id.toUtf8() +
-               "\" value=\"1\"></td><td>On</td><td>" + keyword + "</td><td>" + topBid + "</td><td>" +
-               bidInputLocked(id, bid) + "</td><td>" + position + "</td></tr>";
+                            const QByteArray &position, int index = -1) -> QByteArray {
+        return fakesite::rowStartTag("kw", index, m_spelling) + "<td><input type=\"checkbox\" name=\"sel_" +
+               id.toUtf8() + "\" value=\"1\"></td><td>On</td>" + fakesite::keywordCell({}, keyword, index, m_spelling) +
+               "<td>" + topBid + "</td><td>" + bidInputLocked(id, bid) + "</td><td>" + position + "</td></tr>";
     };
     html += "<form name=\"bids\" method=\"post\" action=\"/bids\">\r\n<table class=\"listing\">\r\n" + heading() +
             fakesite::scriptsHolding(row(QStringLiteral("9999"), "script keyword", "0.50", QStringLiteral("9.99"), "1"),
@@ -127,7 +131,8 @@ QByteArray Server::listingPageLocked(int page) const
     const int to = qMin(from + m_pageSize, int(m_keywords.size()));
     for (int i = from; i < to; ++i) {
         const Keyword &k = m_keywords.at(i);
-        html += row(k.id, cellText(k.keyword), cellText(k.topBids.value(0)), k.bid, cellText(k.position)) + "\r\n";
+        html += row(k.id, cellText(k.keyword), cellText(k.topBids.value(0)), k.bid, cellText(k.position), i - from) +
+                "\r\n";
         if (i == from)
             html += fakesite::noscriptHolding(
                 row(k.id, cellText(k.keyword), cellText(k.topBids.value(0)), k.bid, cellText(k.position)), m_spelling);

@@ -1,5 +1,7 @@
 #include "FakeXuppa.h"
 
+#include "ListingSpelling.h"
+
 #include "data/EngineNames.h"
 
 #include <QMutexLocker>
@@ -59,9 +61,12 @@ QByteArray Server::bidPageLocked(int start, int pageSize, const QString &session
 {
     const int total = int(m_keywords.size());
     // A row as the engine writes it, for the spellings that also hide rows in comments and scripts.
-    const auto row = [this](const QString &id, const QByteArray &keyword, const QByteArray &cells) -> QByteArray {
-        return "<tr class=\"row\"><td>" + hiddenInputLocked(QStringLiteral("kid_") + id, id) + "</td><td>" + keyword +
-               "</td>" + cells + "</tr>";
+    // `index` counts the rows shown on the page from 0, -1 for a row the page hides.
+    const auto row = [this](const QString &id, const QByteArray &keyword, const QByteArray &cells,
+                            int index = -1) -> QByteArray {
+        return fakesite::rowStartTag("row", index, m_spelling) + "<td>" +
+               hiddenInputLocked(QStringLiteral("kid_") + id, id) + "</td>" +
+               fakesite::keywordCell({}, keyword, index, m_spelling) + cells + "</tr>";
     };
     const auto pageAddress = [pageSize](int from) -> QByteArray {
         return "/account_manage/bids.cgi?start=" + QByteArray::number(from) +
@@ -97,7 +102,8 @@ QByteArray Server::bidPageLocked(int start, int pageSize, const QString &session
                         "</td><td>3</td><td>" + bidInputLocked(k.id, k.bid) +
                         (m_spelling.hiddenInputFirst ? QByteArray()
                                                      : hiddenInputLocked(QStringLiteral("old_") + k.id, k.bid)) +
-                        "</td>") +
+                        "</td>",
+                    i - start) +
                 "\r\n";
         if (i == start)
             html += fakesite::noscriptHolding(row(k.id, cellText(k.keyword),

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "FakeAdvertiserSite.h"
+
+#include <QByteArray>
+
+// The rows, cells and pagers of the simulated sites' keyword listings in a spelling
+// (fakesite::Spelling), each one a browser reads as the site's own.
+namespace fakesite {
+
+// A keyword row's start tag with the site's class value. `index` counts the keyword rows of the page
+// from 0; -1 for a row the page hides (in a comment, a script, a template), written as the site does.
+QByteArray rowStartTag(const QByteArray &classValue, int index, const Spelling &spelling);
+// A keyword cell: its start tag's attributes (" class=\"kwtext\"", or ""), the keyword as the page
+// shows it and what follows it in the cell (hidden inputs).
+QByteArray keywordCell(const QByteArray &attributes, const QByteArray &keyword, int index, const Spelling &spelling,
+                       const QByteArray &after = {});
+// Whether a position option is marked selected: the chosen one, and with the spelling one before it.
+bool markedSelected(int option, int chosen, const Spelling &spelling);
+// The end mark after a keyword row ("<!--/kwrow-->"), left out after a page's first row when the
+// spelling says so.
+QByteArray rowEndMark(const QByteArray &mark, int index, const Spelling &spelling);
+// The words that begin a pager ("Pages:"), in a division of their own when the spelling nests one.
+QByteArray pagerLabel(const QByteArray &label, const Spelling &spelling);
+
+} // namespace fakesite
