@@ -288,6 +288,7 @@ void EngineConnector::connectGetBids()
 
 void EngineConnector::connectUpdate()
 {
+    m_carried.clear();
     if (!readsBeforeUpdate()) {
         UpdateBids();
         return;

@@ -208,6 +208,9 @@ protected:
     // keyword files refuse is logged and kept nowhere; its row still counts as read: the engine
     // keeps it as it is.
     void keepKeywordRead(const KeywordPtr &record);
+    // After an update's posts: every keyword whose new bid the posting rule approves and that stood
+    // in no row posted is named in the log, and the update fails with its own text; false then.
+    bool everyApprovedBidPosted();
     // The update step of the engines that post every row read: the start State, the keywords on no
     // row noted, the engine's posts (each writing its rows' new bids by EditNewBids), the closing
     // State and the completion event. The login time counts from its end, whatever the outcome.
@@ -276,6 +279,8 @@ private:
     // The keyword each key of the last read was listed as (key folded): a reply row is the row
     // posted only when it shows that text.
     QHash<QString, QString> m_listedAs;
+    // The keywords (folded) whose rows went out in the running update.
+    QSet<QString> m_carried;
     QSharedPointer<clsAccount> m_account;
     QString m_engineName;
     QString m_engineDataFile; // as Prepare found it

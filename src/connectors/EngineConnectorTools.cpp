@@ -78,6 +78,7 @@ QList<EngineConnector::PostedRow> EngineConnector::EditNewBids(const FieldCollec
         const KeywordPtr keyword = m_keywords->item(entry.key);
         if (!keyword)
             continue;
+        m_carried.insert(KeywordCollection::foldKey(keyword->Keyword()));
         const keywordbids::Post post = keywordbids::toPost(*keyword);
         if (const QString line = keywordbids::logText(*keyword, post); !line.isEmpty())
             WriteLog(formName() + QStringLiteral("_UpdateBids: ") + line);
@@ -209,13 +210,35 @@ void EngineConnector::keepKeywordRead(const KeywordPtr &record)
         clsConnect::AddKeywordValues(record, *m_keywords, m_engineName);
 }
 
+bool EngineConnector::everyApprovedBidPosted()
+{
+    if (!m_keywords)
+        return true;
+    bool all = true;
+    for (const auto &entry : *m_keywords) {
+        const clsKeyword &keyword = *entry.record;
+        if (m_carried.contains(KeywordCollection::foldKey(keyword.Keyword())))
+            continue;
+        const keywordbids::Post post = keywordbids::toPost(keyword);
+        if (post.kind != keywordbids::Post::Kind::Posted)
+            continue;
+        WriteLog(formName() + QStringLiteral("_UpdateBids error:  the new bid ") + post.text +
+                 QStringLiteral(" of \"") + keyword.Keyword() +
+                 QStringLiteral("\" stands in no row posted and is not posted"));
+        all = false;
+    }
+    if (!all)
+        setFailure(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::bidsNotPostedText());
+    return all;
+}
+
 void EngineConnector::runUpdateStep(const QString &sProgress, const QString &sMax, const FieldCollection &rows,
                                     const std::function<bool()> &post)
 {
     try {
         emit State(QStringLiteral("Please wait while updating your keyword bids ...."), sProgress, sMax);
         noteKeywordsWithoutRow(rows);
-        const bool ok = post();
+        const bool ok = post() && everyApprovedBidPosted();
         recordLogin();
         if (ok)
             emit State(QStringLiteral("Keyword bids have been successfully updated"), QStringLiteral("0"),

@@ -245,6 +245,10 @@ void frmConnectFindWhat::UpdateBids()
             finishUpdate(false, ReReadFailed, QStringLiteral("Unable to retrieve new bid."));
             return;
         }
+        if (!everyApprovedBidPosted()) {
+            finishUpdate(false, ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
+            return;
+        }
         emit State(QStringLiteral("Keyword bids have been updated successfully."), QStringLiteral("0"), kNotChange);
         finishUpdate(true, ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
     } catch (const std::exception &e) {

@@ -224,10 +224,14 @@ public:
         return true;
     }
 
-    // Where the site's rows do not hold the bids typed on them: a line each.
+    // Where the site's rows do not hold the bids typed on them, or the update did not end well: a
+    // line each.
     QStringList afterUpdate(int round) const
     {
         QStringList broken;
+        if (m_desk.description() != QLatin1String("Look up completed"))
+            broken << QStringLiteral("update %1 ended with \"").arg(round) + m_desk.description() +
+                          QStringLiteral("\"");
         const QList<Listed> site = m_desk.site->listing();
         for (qsizetype i = 0; i < site.size(); ++i) {
             if (centsOf(site.at(i).bid) != centsOf(typedBid(round, int(i))))

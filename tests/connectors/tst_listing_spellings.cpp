@@ -237,6 +237,8 @@ private slots:
     void keywordsWrittenInReferencesKeepTheirSettings();
     void aUtf8PageNamedInMetaKeepsStoredKeywords_data();
     void aUtf8PageNamedInMetaKeepsStoredKeywords();
+    void aBidOnNoRowIsNamedAndTheUpdateFails_data();
+    void aBidOnNoRowIsNamedAndTheUpdateFails();
     void aReplyRowIsTheRowPostedUnderItsInput_data();
     void aReplyRowIsTheRowPostedUnderItsInput();
 };
@@ -908,6 +910,50 @@ void tst_listing_spellings::keywordsWrittenInReferencesKeepTheirSettings()
 
 QTEST_GUILESS_MAIN(tst_listing_spellings)
 #include "tst_listing_spellings.moc"
+
+void tst_listing_spellings::aBidOnNoRowIsNamedAndTheUpdateFails_data()
+{
+    QTest::addColumn<QString>("engine");
+    for (const QString &engine : kEngines)
+        QTest::addRow("%s", qPrintable(engine)) << engine;
+}
+
+// A keyword whose new bid the posting rule approves but that stands in no row read is never posted:
+// every other bid goes out, the log names it, and the update ends with its own failure, not as a
+// success.
+void tst_listing_spellings::aBidOnNoRowIsNamedAndTheUpdateFails()
+{
+    QFETCH(QString, engine);
+    const std::unique_ptr<Engine> e = makeEngine(engine);
+    QVERIFY(e->ok());
+    e->site().setKeywords(plainKeywords());
+    e->prepare(false);
+    QVERIFY(e->run(QStringLiteral("GetBids")));
+    QCOMPARE(e->last().code, 0);
+
+    QList<Keyword> expected = e->site().keywords();
+    for (Keyword &k : expected) {
+        k.bid = raised(k.bid);
+        e->keywords().item(k.keyword)->setNewBid(k.bid);
+    }
+    auto unlisted = KeywordPtr::create();
+    unlisted->setKeyword(QStringLiteral("red shoes"));
+    unlisted->setCurBid(QStringLiteral("0.40"));
+    unlisted->setNewBid(QStringLiteral("0.45"));
+    unlisted->setMaxBid(QStringLiteral("1"));
+    unlisted->setMinBid(QStringLiteral("0.05"));
+    unlisted->setSource(KeywordSource::Stored);
+    e->keywords().add(unlisted, unlisted->Keyword());
+
+    QVERIFY(e->run(QStringLiteral("Update")));
+    QCOMPARE(e->last().code, 200300);
+    QCOMPARE(e->last().text, QStringLiteral("Some bids were not posted"));
+    QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
+    QVERIFY2(
+        e->errorLog().contains(e->formName() + QStringLiteral("_UpdateBids error:  the new bid 0.45 of \"red "
+                                                              "shoes\" stands in no row posted and is not posted")),
+        qPrintable(e->errorLog()));
+}
 
 void tst_listing_spellings::aReplyRowIsTheRowPostedUnderItsInput_data()
 {
