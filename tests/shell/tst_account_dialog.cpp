@@ -676,7 +676,7 @@ private slots:
 
         p.act = [&](frmAccount &dialog) {
             // The bid window saved its edits before anything on disk changes.
-            QCOMPARE(bid->calls, QStringList{"ResetForm(false)"});
+            QCOMPARE(bid->calls, (QStringList{"saveEdits", "ResetForm(false)"}));
             QVERIFY(QFileInfo::exists(oldFolder + "Shop.dat"));
             // A run reports the balance while the dialog is open.
             clsAccount run = stored(engines::FindWhat, "Shop");
@@ -726,7 +726,8 @@ private slots:
 
         // The bid window now shows the renamed record, read afresh.
         QCOMPARE(bid->calls,
-                 (QStringList{"ResetForm(false)", "setAccount(FindWhat/" + newName + ")", "ResetForm(true)"}));
+                 (QStringList{"saveEdits", "ResetForm(false)", "setAccount(FindWhat/" + newName + ")",
+                              "ResetForm(true)"}));
         QCOMPARE(bid->account->AccountName(), newName);
         QCOMPARE(bid->account->Balance(), "Balance: $12.50");
     }
