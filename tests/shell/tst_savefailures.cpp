@@ -156,8 +156,7 @@ private slots:
                 d.w().sessionEnd({way == Way::SessionAsks, [&] { released = true; }, [&] { cancelled = true; }});
                 break;
             case Way::Terminate:
-                if (d.w().QueryUnload(false))
-                    d.w().Unload();
+                QVERIFY(d.w().Terminate(QStringLiteral("SIGTERM")));
                 break;
             }
         };
@@ -235,15 +234,14 @@ private slots:
             QCOMPARE(saveLines, QStringList{});
             return;
         }
-        // The log says why the save failed, and, when the user chose to leave, what was lost.
+        // The log says why the save failed, and what was lost: the user chose to leave, or nobody
+        // was there to ask.
         QVERIFY(!saveLines.isEmpty());
         for (const QString &line : saveLines)
             QCOMPARE(line, "clsKeywords_SaveKeywordsSetting: " + systemReason(EACCES));
-        const bool asked = !boxes.isEmpty();
-        QCOMPARE(lostLines, asked ? QStringList{"frmMain_QueryUnload: The changes to the keywords of FindWhat - acme "
-                                                "could not be saved (" +
-                                                systemReason(EACCES) + ") and are lost at exit"}
-                                  : QStringList{});
+        QCOMPARE(lostLines, QStringList{"frmMain_QueryUnload: The changes to the keywords of FindWhat - acme "
+                                        "could not be saved (" +
+                                        systemReason(EACCES) + ") and are lost at exit"});
     }
 
     // The settings file cannot be saved while acme's run is due: the run waits, tick after tick,
