@@ -26,12 +26,8 @@ public:
     void ResetForm(bool discard) override;
     // Records "saveEdits"; fails with `saveFailure` when a test set one.
     bool saveEdits(QString *reason, SaveFailureLog log = SaveFailureLog::Always) override;
-    // Counted in `editCommits`, not among `calls`; refused when a test says so.
-    bool commitEdit() override
-    {
-        ++editCommits;
-        return !refuseEdit;
-    }
+    // No cell editor to take: not among `calls`, which the exit's tests compare whole.
+    bool commitEdit() override { return true; }
     void dropPendingEdits() override { calls << QStringLiteral("dropPendingEdits"); }
     // Recorded as the binding it asks for: "setAccount(...)", "ResetForm(true)".
     void followRename(QSharedPointer<clsAccount> renamed) override
@@ -64,9 +60,6 @@ public:
     Activity busy = Activity::AtRest;
     // Why its edits cannot be saved; "" when they can.
     QString saveFailure;
-    // How often an exit committed the open cell editor, and whether the grid refuses its text.
-    int editCommits = 0;
-    bool refuseEdit = false;
     bool unattended = false;
     // "<engine>/<account>" of the scheduled run last reported, "" none (not among `calls`).
     QString scheduledRun;
