@@ -725,9 +725,8 @@ private slots:
                                                      : "1=Alpha\r\n2=shop\r\n3=Zulu\r\n"));
 
         // The bid window now shows the renamed record, read afresh.
-        QCOMPARE(bid->calls,
-                 (QStringList{"saveEdits", "ResetForm(false)", "setAccount(FindWhat/" + newName + ")",
-                              "ResetForm(true)"}));
+        QCOMPARE(bid->calls, (QStringList{"saveEdits", "ResetForm(false)", "setAccount(FindWhat/" + newName + ")",
+                                          "ResetForm(true)"}));
         QCOMPARE(bid->account->AccountName(), newName);
         QCOMPARE(bid->account->Balance(), "Balance: $12.50");
     }

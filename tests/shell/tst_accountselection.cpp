@@ -82,8 +82,8 @@ private slots:
         s.click("ChildFindWhatShop");
         QCOMPARE(s.h.bidWindows.interactive.size(), 1); // re-targeted, not another window
         // The account shown lets go once its edits are saved.
-        QCOMPARE(b->calls, (QStringList{"saveEdits", "setEngineObject", "setAccount(FindWhat/Shop)",
-                                        "ResetForm(false)", "Show"}));
+        QCOMPARE(b->calls, (QStringList{"saveEdits", "setEngineObject", "setAccount(FindWhat/Shop)", "ResetForm(false)",
+                                        "Show"}));
         QCOMPARE(s.w().selection().lastNodeKey(), QStringLiteral("ChildFindWhatShop"));
         QCOMPARE(s.h.tree().SelectNode(), QStringLiteral("ChildFindWhatShop"));
         QCOMPARE(s.w().selection().engineName(), QStringLiteral("FindWhat"));

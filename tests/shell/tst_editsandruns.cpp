@@ -685,10 +685,9 @@ private slots:
             d.choose(menus::FileItems, 2);
         }
         QCOMPARE(opened, 0);
-        QCOMPARE(d.h.messageTexts(),
-                 QStringList{"The changes to the keywords of FindWhat - acme could not be saved: " +
-                             QString::fromLocal8Bit(std::strerror(EACCES)) +
-                             "\n\nEdit Account is not possible until they are saved."});
+        QCOMPARE(d.h.messageTexts(), QStringList{"The changes to the keywords of FindWhat - acme could not be saved: " +
+                                                 QString::fromLocal8Bit(std::strerror(EACCES)) +
+                                                 "\n\nEdit Account is not possible until they are saved."});
         QCOMPARE(d.h.ui.messageBox.shown.first().title, QStringLiteral("Corvane"));
         QCOMPARE(d.h.ui.messageBox.shown.first().buttons, MsgButtons::Ok);
         QVERIFY(QFileInfo::exists(engineFolder + "acme/acme.dat"));
@@ -734,10 +733,9 @@ private slots:
         auto refused = std::make_optional<RefusedRename>("KeywordsSetting.dat");
         clickOn(beta);
         // A box says why, not only the status bar.
-        QCOMPARE(d.h.messageTexts(),
-                 QStringList{"The changes to the keywords of FindWhat - acme could not be saved: " +
-                             QString::fromLocal8Bit(std::strerror(EACCES)) +
-                             "\n\nFindWhat - acme stays shown with them until they can be saved."});
+        QCOMPARE(d.h.messageTexts(), QStringList{"The changes to the keywords of FindWhat - acme could not be saved: " +
+                                                 QString::fromLocal8Bit(std::strerror(EACCES)) +
+                                                 "\n\nFindWhat - acme stays shown with them until they can be saved."});
         QCOMPARE(d.h.ui.messageBox.shown.first().icon, MsgIcon::Exclamation);
         QCOMPARE(d.shown()->Account()->AccountName(), QStringLiteral("acme"));
         QCOMPARE(d.session().keywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
