@@ -248,25 +248,32 @@ private slots:
 
     // SIGTERM from a session manager, SIGINT from the terminal's Ctrl-C, SIGHUP from a closed
     // terminal or a session manager after SIGTERM: each ends the program as a close without a
-    // question does. It ends with status 0, its error log names the signal, the window's placement
-    // and the bid window's column order are saved, and the home is free again.
+    // question does, the first of them only. It ends with status 0, its error log names the signal, the window's
+    // placement and the bid window's column order are saved, and the home is free again.
     void aTerminationSignalSavesAndEnds_data()
     {
         QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("name");
-        QTest::addRow("SIGTERM") << int(SIGTERM) << "SIGTERM";
-        QTest::addRow("SIGINT") << int(SIGINT) << "SIGINT";
-        QTest::addRow("SIGHUP") << int(SIGHUP) << "SIGHUP";
+        QTest::addColumn<bool>("hangUpAfter"); // SIGHUP follows at once
+        QTest::addRow("SIGTERM") << int(SIGTERM) << "SIGTERM" << false;
+        QTest::addRow("SIGINT") << int(SIGINT) << "SIGINT" << false;
+        QTest::addRow("SIGHUP") << int(SIGHUP) << "SIGHUP" << false;
+        QTest::addRow("SIGTERM, then SIGHUP") << int(SIGTERM) << "SIGTERM" << true;
     }
     void aTerminationSignalSavesAndEnds()
     {
         QFETCH(int, signal);
         QFETCH(QString, name);
+        QFETCH(bool, hangUpAfter);
         Home home;
         QVERIFY(home.ok);
         Program program(home);
         QVERIFY2(program.startShown(home), program.errors.constData());
         QVERIFY(!home.registry().contains(QStringLiteral("MainFormPos=")));
+        if (hangUpAfter) {
+            QVERIFY(::kill(pid_t(program.processId()), signal) == 0);
+            signal = SIGHUP;
+        }
         QVERIFY(program.endWith(signal));
         QVERIFY2(
             program.endedNormally(),
@@ -275,6 +282,7 @@ private slots:
                                           QStringLiteral(" received; the changes are saved and the program ends "
                                                          "without asking")),
                  qPrintable(home.errorLog()));
+        QCOMPARE(home.errorLog().count(QStringLiteral("frmMain_Terminate: ")), 1);
         QVERIFY(home.registry().contains(QStringLiteral("MainFormPos=")));
         QVERIFY(home.registry().contains(QStringLiteral("ColumOrder=")));
         QVERIFY(!QFileInfo::exists(home.lockPath()));
