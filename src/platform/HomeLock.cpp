@@ -2,6 +2,9 @@
 
 #include "AppPaths.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 HomeLock::HomeLock(const AppPaths &paths)
     : m_path(paths.configFolder() + QStringLiteral("corvane.lock")), m_lock(m_path)
 {
@@ -12,6 +15,8 @@ HomeLock::HomeLock(const AppPaths &paths)
 
 HomeLock::Outcome HomeLock::take(QString *why)
 {
+    // A first start: the folder of the settings store is not there yet.
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
     if (m_lock.tryLock(0))
         return Outcome::Taken;
     switch (m_lock.error()) {

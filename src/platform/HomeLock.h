@@ -22,7 +22,8 @@ public:
     explicit HomeLock(const AppPaths &paths);
     Q_DISABLE_COPY_MOVE(HomeLock)
 
-    // Tries once, without waiting; says why in `why` when the lock file cannot be made.
+    // Tries once, without waiting (making the lock's folder when it is missing); says why in `why`
+    // when the lock file cannot be made.
     Outcome take(QString *why = nullptr);
     QString path() const { return m_path; }
 

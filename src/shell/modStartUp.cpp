@@ -202,9 +202,7 @@ bool Main(StartUpWindows &windows, const Clock &clock)
 {
     try {
         const AppPaths &paths = AppPaths::current();
-        // The folders exist before the first log line.
-        paths.ensureFolders();
-        // Before any file of the home is written: two programs on one home would each save over
+        // Before anything of the home is changed: two programs on one home would each save over
         // what the other saved.
         QString lockFailure;
         if (!windows.takeHome(paths, &lockFailure)) {
@@ -213,6 +211,8 @@ bool Main(StartUpWindows &windows, const Clock &clock)
             showMessage(AppTitle, alreadyRunningText(paths), MsgIcon::Exclamation, MsgButtons::Ok);
             return false;
         }
+        // The folders exist before the first log line.
+        paths.ensureFolders();
         errorlog::startRun(paths, clock);
         if (!lockFailure.isEmpty())
             WriteLog(QStringLiteral("modStartUp_Main: ") + lockFailure +

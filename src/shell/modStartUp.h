@@ -35,9 +35,9 @@ class StartUpWindows
 {
 public:
     virtual ~StartUpWindows() = default;
-    // Takes the home of `paths` (its folders exist) for this program for as long as the windows
-    // live. False when another program holds it. When no lock can be made there at all, nothing is
-    // taken, `failure` says why, and the result is true: the program starts as without a lock.
+    // Takes the home of `paths` for this program for as long as the windows live. False when
+    // another program holds it. When no lock can be made there at all, nothing is taken, `failure`
+    // says why, and the result is true: the program starts as without a lock.
     virtual bool takeHome(const AppPaths &paths, QString *failure) = 0;
     virtual ShellDialogs &dialogs() = 0;
     virtual WaitBox &convertSettingBox() = 0;
