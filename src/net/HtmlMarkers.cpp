@@ -1,7 +1,6 @@
-// The marker searches of the page scanner (HtmlScanner.h: Search): where the engine data file's
-// markers stand in a page as a browser reads it.
-#include "HtmlAttributes.h"
-#include "HtmlScanner.h"
+#include "HtmlMarkers.h"
+
+#include "OpenElements.h"
 
 #include <algorithm>
 
@@ -39,9 +38,7 @@ MarkerForm readMarker(QStringView marker)
     const qsizetype nameAt = end ? 2 : 1;
     if (nameAt >= marker.size() || !isAsciiLetter(marker.at(nameAt)))
         return form;
-    qsizetype i = nameAt;
-    while (i < marker.size() && !htmlattributes::isBlank(marker.at(i)) && marker.at(i) != u'/' && marker.at(i) != u'>')
-        ++i;
+    qsizetype i = tagNameEnd(marker, nameAt);
     const MarkerForm tag{MarkerForm::Text, marker.sliced(nameAt, i - nameAt), i, {}};
     if (end) {
         while (i < marker.size() && htmlattributes::isBlank(marker.at(i)))
@@ -127,87 +124,27 @@ Match Search::match(QStringView marker, qsizetype from)
     return {};
 }
 
-namespace {
-
-// The tags at which a browser ends an element whose end tag the page leaves out (HTML's optional
-// end tags, and the tree builder's insertion modes for tables and selects).
-struct ImpliedEnd
-{
-    QStringView element;
-    QList<QStringView> startTags;
-    QList<QStringView> endTags;
-    bool inTable; // tables nested inside the element are passed over whole, their own ends and all
-};
-
-const ImpliedEnd *impliedEndOf(QStringView element)
-{
-    static const ImpliedEnd ends[] = {
-        {u"td",
-         {u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot", u"caption", u"col", u"colgroup"},
-         {u"tr", u"tbody", u"thead", u"tfoot", u"table"},
-         true},
-        {u"th",
-         {u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot", u"caption", u"col", u"colgroup"},
-         {u"tr", u"tbody", u"thead", u"tfoot", u"table"},
-         true},
-        {u"tr",
-         {u"tr", u"tbody", u"thead", u"tfoot", u"caption", u"col", u"colgroup"},
-         {u"tbody", u"thead", u"tfoot", u"table"},
-         true},
-        // A select ends at the end of its form here too: what follows a form is never one of its
-        // options.
-        {u"option",
-         {u"option", u"optgroup", u"select", u"input", u"textarea", u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot",
-          u"caption", u"table"},
-         {u"select", u"datalist", u"optgroup", u"form", u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot", u"caption",
-          u"table"},
-         false},
-    };
-    for (const ImpliedEnd &end : ends) {
-        if (isName(element, end.element))
-            return &end;
-    }
-    return nullptr;
-}
-
-bool namedIn(QStringView name, const QList<QStringView> &names)
-{
-    return std::any_of(names.begin(), names.end(), [&](QStringView n) { return isName(name, n); });
-}
-
-} // namespace
-
 Match Search::sectionEnd(QStringView marker, qsizetype from)
 {
     const MarkerForm form = readMarker(marker);
-    const ImpliedEnd *implied = form.kind == MarkerForm::EndTag ? impliedEndOf(form.name) : nullptr;
-    if (!implied || from < 0 || from > m_text.size())
+    if (form.kind != MarkerForm::EndTag || from < 0 || from > m_text.size())
         return match(marker, from);
-    qsizetype tables = 0; // tables opened inside the section and not yet closed
+    OpenElements open(form.name);
+    if (!open.closable())
+        return match(marker, from);
     while (reachToken(from)) {
         const Token token = m_token;
-        // The start tag the section begins with is passed over: it ends no section.
-        if (token.begin >= from && (token.kind == Token::StartTag || token.kind == Token::EndTag)) {
-            const bool start = token.kind == Token::StartTag;
-            if (implied->inTable && isName(token.name, u"table")) {
-                if (start && token.closed) {
-                    ++tables;
-                } else if (!start && tables > 0) {
-                    --tables;
-                    from = token.end;
-                    continue;
-                }
-            }
-            if (tables == 0 && !start && isName(token.name, form.name))
-                return {token.begin, token.end};
-            // A tag that never ends is read by no browser.
-            if (tables == 0 && token.closed && namedIn(token.name, start ? implied->startTags : implied->endTags))
-                return {token.begin, token.begin};
+        // The start tag the section begins with is passed over: it opened the section's element.
+        if (token.begin >= from && open.closes(token)) {
+            // Past the element's own end tag; at whatever else closed it.
+            const bool own = token.kind == Token::EndTag && isName(token.name, form.name);
+            return {token.begin, own ? token.end : token.begin};
         }
         from = token.end;
     }
-    // A browser ends every element at the end of the text.
-    return {m_text.size(), m_text.size()};
+    if (open.endsWithText())
+        return {m_text.size(), m_text.size()};
+    return {};
 }
 
 qsizetype Search::nextText(QStringView marker, qsizetype from)

@@ -6,6 +6,7 @@
 #include "data/modCommon.h"
 #include "net/FormEncoding.h"
 #include "net/HtmlAttributes.h"
+#include "net/HtmlMarkers.h"
 #include "net/HtmlReferences.h"
 #include "net/HtmlScanner.h"
 #include "net/HttpControl.h"

@@ -14,7 +14,7 @@ class HttpControl;
 // The toolkit with which connectors and the result parser cut engine pages apart. Pages are
 // flat texts cut by pairs of text markers taken from the engine data file; every marker search
 // ignores case and finds a marker only where a browser's reading of the page allows it
-// (net/HtmlScanner.h: a tag ends at its first ">" outside a quoted value, nothing is found in a
+// (net/HtmlMarkers.h: a tag ends at its first ">" outside a quoted value, nothing is found in a
 // comment or a script, a marker that is a tag stands at that tag in any spelling a browser reads
 // alike), "trim" removes the space character only, and a missing marker gives "" rather than a
 // failure. On top of that: login forms read into fields, form posts built, links made
@@ -53,9 +53,10 @@ public:
 
     // From the start marker (included) to the end marker (excluded), trimmed; sSection keeps
     // only what follows the end marker. Both markers must be found, else "" and sSection stays.
-    // An end marker that is the end tag of a cell, row or option is also found where a browser
-    // ends that element when the page leaves the end tag out (htmlscan::Search::sectionEnd);
-    // sSection then keeps what ends it.
+    // An end marker that is an end tag is found where a browser closes the element of its name
+    // open at the start (htmlscan::Search::sectionEnd): elements of that name opened inside the
+    // section are passed over, and a cell, row, option, paragraph or list item also ends where a
+    // browser ends it without its end tag; sSection then keeps what ended it.
     QString FindSection(QString &sSection, const QString &sSTART, const QString &sEnd) const;
     // The same over a page and a position in it: the search begins at `offset`, which moves past
     // the end marker on success. Lets a caller walk the rows of a long page without copying it.

@@ -77,6 +77,12 @@ void Server::setPagerEndsWithNext(bool on)
     m_pagerEndsWithNext = on;
 }
 
+void Server::setPagerLabel(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pagerLabel = on;
+}
+
 QByteArray Server::listingPageLocked(int page) const
 {
     const int pageCount = pageCountLocked(m_pageSize);
@@ -87,7 +93,8 @@ QByteArray Server::listingPageLocked(int page) const
     html += fakesite::scriptsHolding(
         "<div class=\"pages\">Pages: " + fakesite::linkTag(pageLink + "9", m_spelling) + "9</a></div>", m_spelling);
     if (pageCount > 1) {
-        html += "<div class=\"" + fakesite::classValue("pages", m_spelling) + "\">Pages: ";
+        html += "<div class=\"" + fakesite::classValue("pages", m_spelling) + "\">" +
+                (m_pagerLabel ? "<div class=\"label\">Pages:</div> " : "Pages: ");
         for (int p = 1; p <= pageCount; ++p) {
             const QByteArray n = QByteArray::number(p);
             QByteArray shown = "&nbsp;" + n + "&nbsp;";

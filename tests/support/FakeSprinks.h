@@ -49,6 +49,8 @@ public:
     void setZeroBalance(ZeroBalance where);
     // The pager ends with a "Next" link instead of the last page's number.
     void setPagerEndsWithNext(bool on);
+    // The pager's word "Pages:" in a division of its own inside the pager's division.
+    void setPagerLabel(bool on);
 
 private:
     FakeHttpResponse serve(int routeNumber, const FakeHttpRequest &request) override;
@@ -57,6 +59,7 @@ private:
     int m_pageSize = 3;
     ZeroBalance m_zeroBalance = ZeroBalance::None;
     bool m_pagerEndsWithNext = false;
+    bool m_pagerLabel = false;
 };
 
 } // namespace fakesprinks
