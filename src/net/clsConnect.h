@@ -4,6 +4,7 @@
 #include "data/clsPreference.h"
 #include "net/FieldCollection.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringView>
 
@@ -44,10 +45,10 @@ public:
     void setValueStart(const QString &v) { m_valueStart = v; }
     QString EngineName() const { return m_engineName; }
     void setEngineName(const QString &v) { m_engineName = v; }
-    // The encoding of the page whose forms are posted next (HttpControl::pageEncoding), in which
-    // every name and value of a form post goes; Windows-1252 until a page says otherwise.
-    void setFormEncoding(const QByteArray &encoding) { m_formEncoding = encoding; }
-    QByteArray formEncoding() const { return m_formEncoding; }
+    // The encoding in which every name and value of a form post goes: that of the page last read
+    // by the control SetHttpProperties last prepared (HttpControl::pageEncoding), whose forms are
+    // posted next; Windows-1252 before any.
+    QByteArray formEncoding() const;
     // A name or value of a form post, percent-encoded in the form encoding, a blank as "%20".
     QString EncodeFormValue(QStringView text) const;
 
@@ -88,8 +89,9 @@ public:
                                            const QString &sFieldValue1, const QString &sFieldname2,
                                            const QString &sFieldValue2) const;
     // Prepares the control for a request to sURL: address, cache, security, time-out, and the
-    // proxy of the preferences or, for a direct connection, explicitly none.
-    void SetHttpProperties(HttpControl &HttpAutoBid, const QString &sURL) const;
+    // proxy of the preferences or, for a direct connection, explicitly none. The forms of the pages
+    // it reads are those the toolkit posts (formEncoding).
+    void SetHttpProperties(HttpControl &HttpAutoBid, const QString &sURL);
     // Writes each keyword's NewBid into the bid input of its row (colField is keyed by keyword).
     void EditKeywordFields(const KeywordCollection &colKeyword, const FieldCollection &colField) const;
     // Adds the record under the key; a taken key gets a counting suffix "(1)", "(2)", ... until a
@@ -129,5 +131,5 @@ private:
     QString m_nameStart;
     QString m_valueStart;
     QString m_engineName;
-    QByteArray m_formEncoding = QByteArrayLiteral("windows-1252");
+    QPointer<const HttpControl> m_pageSource;
 };
