@@ -51,7 +51,7 @@ bool endsScope(Tag t, int scope)
 OpenElements::OpenElements(QStringView element)
 {
     const Tag tag = tagOf(element);
-    m_stack.append({tag, element});
+    m_stack.append({tag, element, modeFor(tag, 0)});
     if (tag == Tag::Form)
         m_form = 0;
 }
@@ -126,49 +126,76 @@ bool OpenElements::heldBy(Tag tag) const
     }
 }
 
-OpenElements::Mode OpenElements::mode() const
+// The insertion mode with an element of the tag at `at` as the current node, the ones below it
+// open: as the tree builder resets it from the stack.
+OpenElements::Mode OpenElements::modeFor(Tag tag, qsizetype at) const
 {
-    for (qsizetype i = topAt(); i >= 0; --i) {
-        switch (m_stack.at(i).tag) {
-        case Tag::Select:
-            for (qsizetype below = i - 1; below >= 0; --below) {
-                if (is(below, Tag::Table) || (below == 0 && isTablePart(m_stack.first().tag)))
-                    return Mode::SelectInTable;
-                if (is(below, Tag::Template))
-                    return Mode::Select;
-            }
-            return i == 0 ? Mode::SelectInTable : Mode::Select;
-        case Tag::Option:
-        case Tag::Optgroup:
-            // The section's own option is taken to stand in a select, as options do, and that one
-            // in a table, as engine pages put them.
-            if (i == 0)
+    switch (tag) {
+    case Tag::Select:
+        for (qsizetype below = at - 1; below >= 0; --below) {
+            if (is(below, Tag::Table) || (below == 0 && isTablePart(m_stack.first().tag)))
                 return Mode::SelectInTable;
-            break;
-        case Tag::Td:
-        case Tag::Th:
-            return Mode::Cell;
-        case Tag::Tr:
-            return Mode::Row;
-        case Tag::Tbody:
-        case Tag::Thead:
-        case Tag::Tfoot:
-            return Mode::TableBody;
-        case Tag::Caption:
-            return Mode::Caption;
-        case Tag::Colgroup:
-            return Mode::ColumnGroup;
-        case Tag::Table:
-            return Mode::Table;
-        default:
-            break;
+            if (is(below, Tag::Template))
+                return Mode::Select;
         }
+        return at == 0 ? Mode::SelectInTable : Mode::Select;
+    case Tag::Option:
+    case Tag::Optgroup:
+        // The section's own option is taken to stand in a select, as options do, and that one in
+        // a table, as engine pages put them.
+        return at == 0 ? Mode::SelectInTable : m_stack.at(at - 1).mode;
+    case Tag::Td:
+    case Tag::Th:
+        return Mode::Cell;
+    case Tag::Tr:
+        return Mode::Row;
+    case Tag::Tbody:
+    case Tag::Thead:
+    case Tag::Tfoot:
+        return Mode::TableBody;
+    case Tag::Caption:
+        return Mode::Caption;
+    case Tag::Colgroup:
+        return Mode::ColumnGroup;
+    case Tag::Table:
+        return Mode::Table;
+    default:
+        return at == 0 ? Mode::Body : m_stack.at(at - 1).mode;
     }
-    return Mode::Body;
+}
+
+qsizetype OpenElements::openInside(std::initializer_list<Tag> tags) const
+{
+    qsizetype open = 0;
+    for (const Tag tag : tags)
+        open += m_open[size_t(tag)];
+    return open;
+}
+
+bool OpenElements::boundaryInside(Scope scope) const
+{
+    switch (scope) {
+    case Scope::Table:
+        return openInside({Tag::Html, Tag::Table, Tag::Template}) > 0;
+    case Scope::Select:
+        return topAt() > openInside({Tag::Option, Tag::Optgroup});
+    default:
+        return openInside({Tag::Applet, Tag::Caption, Tag::Html, Tag::Table, Tag::Td, Tag::Th, Tag::Marquee,
+                           Tag::Object, Tag::Template}) > 0 ||
+               (scope == Scope::ListItem && openInside({Tag::Ol, Tag::Ul}) > 0) ||
+               (scope == Scope::Button && openInside({Tag::Button}) > 0);
+    }
 }
 
 qsizetype OpenElements::inScope(std::initializer_list<Tag> tags, Scope scope) const
 {
+    if (openInside(tags) == 0) {
+        if (boundaryInside(scope))
+            return kBlocked;
+        if (isOneOf(m_stack.first().tag, tags))
+            return 0;
+        return endsScope(m_stack.first().tag, int(scope)) ? kBlocked : kBeyond;
+    }
     for (qsizetype i = topAt(); i >= 0; --i) {
         if (isOneOf(m_stack.at(i).tag, tags))
             return i;
@@ -180,6 +207,8 @@ qsizetype OpenElements::inScope(std::initializer_list<Tag> tags, Scope scope) co
 
 qsizetype OpenElements::inScope(qsizetype at, Scope scope) const
 {
+    if (at == 0)
+        return boundaryInside(scope) ? kBlocked : 0;
     for (qsizetype i = topAt(); i > at; --i) {
         if (endsScope(m_stack.at(i).tag, int(scope)))
             return kBlocked;
@@ -189,8 +218,18 @@ qsizetype OpenElements::inScope(qsizetype at, Scope scope) const
 
 void OpenElements::push(Tag tag, QStringView name)
 {
-    if (!hasTrait(tag, TagTrait::Void))
-        m_stack.append({tag, name});
+    if (hasTrait(tag, TagTrait::Void))
+        return;
+    m_stack.append({tag, name, modeFor(tag, m_stack.size())});
+    ++m_open[size_t(tag)];
+    m_specialInside += isSpecial(tag) ? 1 : 0;
+}
+
+void OpenElements::pop()
+{
+    --m_open[size_t(top())];
+    m_specialInside -= isSpecial(top()) ? 1 : 0;
+    m_stack.removeLast();
 }
 
 void OpenElements::popTo(qsizetype at)
@@ -199,7 +238,8 @@ void OpenElements::popTo(qsizetype at)
         m_closed = true;
         return;
     }
-    m_stack.resize(at);
+    while (topAt() >= at)
+        pop();
     // A form closed by another element's end stays the form element pointer's.
     if (m_form >= at)
         m_form = -2;
@@ -212,17 +252,30 @@ void OpenElements::removeAt(qsizetype at)
         return;
     }
     m_stack.remove(at);
+    recount();
     if (m_form == at)
         m_form = -2;
     else if (m_form > at)
         --m_form;
 }
 
+// The counts and modes of the elements open inside, after a change below the current node.
+void OpenElements::recount()
+{
+    m_open.fill(0);
+    m_specialInside = 0;
+    for (qsizetype i = 1; i <= topAt(); ++i) {
+        m_stack[i].mode = modeFor(m_stack.at(i).tag, i);
+        ++m_open[size_t(m_stack.at(i).tag)];
+        m_specialInside += isSpecial(m_stack.at(i).tag) ? 1 : 0;
+    }
+}
+
 void OpenElements::generateImpliedEnds(Tag except)
 {
     // Never the section's own element: a rule closes that one where it names it.
     while (topAt() > 0 && hasImpliedEnd(top()) && top() != except)
-        m_stack.removeLast();
+        pop();
 }
 
 void OpenElements::closeParagraph()
@@ -307,15 +360,11 @@ OpenElements::Step OpenElements::startInBody(Tag tag, QStringView name)
             popTo(button);
         }
         break;
-    case Tag::A: {
+    case Tag::A:
         // A link inside a link closes the outer one.
-        qsizetype link = topAt();
-        while (link >= 0 && !is(link, Tag::A) && !isFormattingMarker(m_stack.at(link).tag))
-            --link;
-        if (link >= 0 && is(link, Tag::A))
+        if (latestFormatting(Tag::A) >= 0)
             closeFormatting(Tag::A, name);
         break;
-    }
     case Tag::Nobr:
         if (inScope({Tag::Nobr}, Scope::Default) >= 0)
             closeFormatting(Tag::Nobr, name);
@@ -344,7 +393,10 @@ OpenElements::Step OpenElements::startInBody(Tag tag, QStringView name)
 // list, unless an element that is neither a division nor a paragraph stands between them.
 OpenElements::Step OpenElements::listItem(Tag tag, std::initializer_list<Tag> names)
 {
-    for (qsizetype i = topAt(); i >= 0; --i) {
+    // Only where one is open, inside or as the section's own.
+    const bool stops = m_specialInside > openInside({Tag::Address, Tag::Div, Tag::P});
+    qsizetype i = openInside(names) > 0 ? topAt() : (!stops && isOneOf(m_stack.first().tag, names) ? 0 : -1);
+    for (; i >= 0; --i) {
         const Tag open = m_stack.at(i).tag;
         if (isOneOf(open, names)) {
             generateImpliedEnds(open);
@@ -382,7 +434,7 @@ OpenElements::Step OpenElements::endInBody(Tag tag, QStringView name)
     case Tag::Br:
         return Step::Done; // no element ends there: what follows still goes into the body
     case Tag::Template: {
-        qsizetype at = topAt();
+        qsizetype at = openInside({Tag::Template}) > 0 ? topAt() : 0;
         while (at > 0 && !is(at, Tag::Template))
             --at;
         if (is(at, Tag::Template))
@@ -431,7 +483,9 @@ OpenElements::Step OpenElements::anyOtherEnd(Tag tag, QStringView name)
     const auto named = [&](qsizetype i) {
         return tag != Tag::Other ? is(i, tag) : is(i, Tag::Other) && isName(m_stack.at(i).name, name);
     };
-    for (qsizetype i = topAt(); i > 0; --i) {
+    if (openInside({tag}) == 0 && m_specialInside > 0)
+        return Step::Done;
+    for (qsizetype i = openInside({tag}) > 0 ? topAt() : 0; i > 0; --i) {
         if (named(i)) {
             generateImpliedEnds(tag);
             popTo(i);
@@ -446,6 +500,23 @@ OpenElements::Step OpenElements::anyOtherEnd(Tag tag, QStringView name)
     return Step::Done;
 }
 
+// The latest formatting element of the tag open after the last cell, caption or object (the list
+// of active formatting elements, as far as it holds open elements); -1 when none.
+qsizetype OpenElements::latestFormatting(Tag tag) const
+{
+    const qsizetype markers =
+        openInside({Tag::Applet, Tag::Caption, Tag::Marquee, Tag::Object, Tag::Td, Tag::Template, Tag::Th});
+    if (openInside({tag}) == 0)
+        return is(0, tag) && markers == 0 ? 0 : -1;
+    for (qsizetype i = topAt(); i >= 0; --i) {
+        if (is(i, tag))
+            return i;
+        if (isFormattingMarker(m_stack.at(i).tag))
+            return -1;
+    }
+    return -1;
+}
+
 // The end of a formatting element (the adoption agency): it closes the latest one open after the
 // last cell, caption or object. The elements above it close with it, unless a special element
 // stands above it: that one stays open with what it holds, the formatting elements between are
@@ -453,10 +524,8 @@ OpenElements::Step OpenElements::anyOtherEnd(Tag tag, QStringView name)
 OpenElements::Step OpenElements::closeFormatting(Tag tag, QStringView name)
 {
     for (int round = 0; round < 8; ++round) {
-        qsizetype element = topAt();
-        while (element >= 0 && !is(element, tag) && !isFormattingMarker(m_stack.at(element).tag))
-            --element;
-        if (element < 0 || !is(element, tag))
+        const qsizetype element = latestFormatting(tag);
+        if (element < 0)
             return round == 0 ? anyOtherEnd(tag, name) : Step::Done;
         if (inScope(element, Scope::Default) != element)
             return Step::Done;
@@ -486,6 +555,7 @@ OpenElements::Step OpenElements::closeFormatting(Tag tag, QStringView name)
         if (m_form >= block)
             m_form += (kept.size() - 1 - topAt()) - (m_form == block ? 1 : 0);
         m_stack = kept;
+        recount();
     }
     return Step::Done;
 }

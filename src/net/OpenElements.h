@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
+#include <array>
 #include <initializer_list>
 
 namespace htmlscan {
@@ -70,12 +71,19 @@ private:
     struct Entry
     {
         Tag tag;
-        QStringView name; // for a tag without a rule of its own, compared by name
+        QStringView name;       // for a tag without a rule of its own, compared by name
+        Mode mode = Mode::Body; // the insertion mode while this element is the current node
     };
     static constexpr qsizetype kBlocked = -1; // a scope ends before the element
     static constexpr qsizetype kBeyond = -2;  // not open inside the section, nor the section's element
 
-    Mode mode() const;
+    Mode mode() const { return m_stack.last().mode; }
+    Mode modeFor(Tag tag, qsizetype at) const;
+    // How many elements of the tags are open inside the section: most searches of the stack end
+    // at once by that, so deep pages read in linear time.
+    qsizetype openInside(std::initializer_list<Tag> tags) const;
+    qsizetype latestFormatting(Tag tag) const;
+    bool boundaryInside(Scope scope) const;
     bool is(qsizetype at, Tag tag) const { return m_stack.at(at).tag == tag; }
     Tag top() const { return m_stack.last().tag; }
     qsizetype topAt() const { return m_stack.size() - 1; }
@@ -86,7 +94,9 @@ private:
     bool heldBy(Tag tag) const;
 
     void push(Tag tag, QStringView name);
+    void pop();
     void popTo(qsizetype at);
+    void recount();
     void removeAt(qsizetype at);
     void generateImpliedEnds(Tag except);
     void closeParagraph();
@@ -111,8 +121,10 @@ private:
     void clearTo(std::initializer_list<Tag> context);
     void popSelect();
 
-    QVarLengthArray<Entry, 16> m_stack; // [0] is the section's element
-    qsizetype m_form = -1;              // the form element pointer: an entry, -1 none, -2 one no longer open
+    QVarLengthArray<Entry, 16> m_stack;                     // [0] is the section's element
+    std::array<qsizetype, size_t(HtmlTag::Count)> m_open{}; // the elements open inside, by tag
+    qsizetype m_specialInside = 0;                          // the special ones among them
+    qsizetype m_form = -1; // the form element pointer: an entry, -1 none, -2 one no longer open
     bool m_closed = false;
 };
 

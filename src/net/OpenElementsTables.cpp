@@ -31,7 +31,7 @@ void OpenElements::closeCell()
 void OpenElements::clearTo(std::initializer_list<Tag> context)
 {
     while (topAt() > 0 && !isOneOf(top(), context) && top() != Tag::Template && top() != Tag::Html)
-        m_stack.removeLast();
+        pop();
 }
 
 void OpenElements::popSelect()
@@ -283,7 +283,7 @@ OpenElements::Step OpenElements::startInSelect(Tag tag, bool inTable)
         return Step::Done; // no other tag is read inside a select
     }
     if (!m_closed)
-        m_stack.append({tag, {}});
+        push(tag, {});
     return Step::Done;
 }
 
