@@ -61,14 +61,6 @@ std::optional<QString> value(QStringView tag, QStringView name)
 // The attribute reading of the page scanner: where a tag's attributes begin and end.
 namespace htmlscan {
 
-qsizetype tagNameEnd(QStringView text, qsizetype at)
-{
-    qsizetype i = at;
-    while (i < text.size() && !htmlattributes::isBlank(text.at(i)) && text.at(i) != u'/' && text.at(i) != u'>')
-        ++i;
-    return i;
-}
-
 bool isName(QStringView name, QStringView wanted)
 {
     if (name.size() != wanted.size())

@@ -77,7 +77,13 @@ std::optional<AttributeSpan> firstAttribute(QStringView text, qsizetype at, QStr
 
 // Where the name of a tag that begins at `at` (after its "<" or "</") ends: at the first blank,
 // "/" or ">", or at the end of the text.
-qsizetype tagNameEnd(QStringView text, qsizetype at);
+inline qsizetype tagNameEnd(QStringView text, qsizetype at)
+{
+    qsizetype i = at;
+    while (i < text.size() && !htmlattributes::isBlank(text.at(i)) && text.at(i) != u'/' && text.at(i) != u'>')
+        ++i;
+    return i;
+}
 
 // Whether a tag name is this name, compared as HTML compares names (ASCII letters without case).
 bool isName(QStringView name, QStringView wanted);

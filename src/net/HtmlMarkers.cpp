@@ -3,6 +3,8 @@
 #include "OpenElements.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace htmlscan {
 namespace {
@@ -78,6 +80,52 @@ MarkerForm readMarker(QStringView marker)
     return form;
 }
 
+// The marker's form as readMarker reads it. The engine data file's markers are few and each is read
+// again for every row and listing: the forms of the last ones read are kept, per thread.
+MarkerForm markerForm(QStringView marker)
+{
+    struct Kept
+    {
+        QString marker;
+        MarkerForm form;
+        qsizetype nameAt = 0;
+    };
+    thread_local std::array<Kept, 8> kept;
+    thread_local size_t next = 0;
+    const auto forThis = [&](const Kept &k) {
+        MarkerForm form = k.form;
+        form.name = marker.sliced(k.nameAt, k.form.name.size());
+        return form;
+    };
+    for (const Kept &k : kept) {
+        if (!k.marker.isNull() && k.marker.size() == marker.size() && k.marker == marker)
+            return forThis(k);
+    }
+    Kept &k = kept[next++ % kept.size()];
+    k.marker = marker.toString();
+    k.form = readMarker(k.marker);
+    k.nameAt = k.form.name.isNull() ? 0 : k.form.name.data() - k.marker.constData();
+    return forThis(k);
+}
+
+// Whether a start tag of the text is one the marker (a start tag or its beginning) stands at.
+bool standsAtTag(const MarkerForm &form, QStringView text, const Token &token, Qt::CaseSensitivity cs)
+{
+    if (token.kind != Token::StartTag || (form.kind == MarkerForm::WholeTag && !token.closed) ||
+        !isName(token.name, form.name))
+        return false;
+    const QStringView tag = text.sliced(token.begin, token.end - token.begin);
+    return std::all_of(form.attributes.begin(), form.attributes.end(), [&](const MarkerForm::Attribute &wanted) {
+        const std::optional<QString> value = htmlattributes::value(tag, wanted.name);
+        return value && (!wanted.hasValue || value->compare(wanted.value, cs) == 0);
+    });
+}
+
+bool isStartTag(const MarkerForm &form)
+{
+    return form.kind == MarkerForm::TagBeginning || form.kind == MarkerForm::WholeTag;
+}
+
 } // namespace
 
 Search::Search(QStringView text, qsizetype from, Qt::CaseSensitivity cs)
@@ -90,7 +138,7 @@ Match Search::match(QStringView marker, qsizetype from)
         return {};
     if (marker.isEmpty())
         return {from, from};
-    const MarkerForm form = readMarker(marker);
+    const MarkerForm form = markerForm(marker);
     if (form.kind == MarkerForm::Text) {
         const qsizetype at = nextText(marker, from);
         return at < 0 ? Match{} : Match{at, at + marker.size()};
@@ -109,40 +157,43 @@ Match Search::match(QStringView marker, qsizetype from)
                 return {at, m_token.end};
             continue;
         }
-        if (m_token.kind != Token::StartTag || (form.kind == MarkerForm::WholeTag && !m_token.closed))
-            continue;
-        const QStringView tag = m_text.sliced(at, m_token.end - at);
-        const bool holdsAll =
-            std::all_of(form.attributes.begin(), form.attributes.end(), [&](const MarkerForm::Attribute &wanted) {
-                const std::optional<QString> value = htmlattributes::value(tag, wanted.name);
-                return value && (!wanted.hasValue || value->compare(wanted.value, m_cs) == 0);
-            });
-        if (!holdsAll)
+        if (!standsAtTag(form, m_text, m_token, m_cs))
             continue;
         return {at, form.kind == MarkerForm::WholeTag ? m_token.end : at + 1 + m_token.name.size()};
     }
     return {};
 }
 
-Match Search::sectionEnd(QStringView marker, qsizetype from)
+Match Search::sectionEnd(QStringView marker, qsizetype from, QStringView nextStart)
 {
-    const MarkerForm form = readMarker(marker);
-    if (form.kind != MarkerForm::EndTag || from < 0 || from > m_text.size())
-        return match(marker, from);
-    OpenElements open(form.name);
-    if (!open.closable())
-        return match(marker, from);
+    const MarkerForm form = markerForm(marker);
+    const MarkerForm next = nextStart.isEmpty() ? MarkerForm() : markerForm(nextStart);
+    std::optional<OpenElements> open;
+    if (form.kind == MarkerForm::EndTag && (nextStart.isEmpty() || isStartTag(next)))
+        open.emplace(form.name);
+    if (!open || !open->closable()) {
+        // A marker read as text: the next start is sought apart, as this search goes on past it.
+        const qsizetype nextAt = nextStart.isEmpty() ? -1 : Search(m_text, from, m_cs).next(nextStart, from);
+        const Match end = match(marker, from);
+        return nextAt >= 0 && (!end || nextAt < end.begin) ? Match{nextAt, nextAt} : end;
+    }
+    if (from < 0 || from > m_text.size())
+        return {};
     while (reachToken(from)) {
         const Token token = m_token;
         // The start tag the section begins with is passed over: it opened the section's element.
-        if (token.begin >= from && open.closes(token)) {
-            // Past the element's own end tag; at whatever else closed it.
-            const bool own = token.kind == Token::EndTag && isName(token.name, form.name);
-            return {token.begin, own ? token.end : token.begin};
+        if (token.begin >= from) {
+            if (!nextStart.isEmpty() && standsAtTag(next, m_text, token, m_cs))
+                return {token.begin, token.begin};
+            if (open->closes(token)) {
+                // Past the element's own end tag; at whatever else closed it.
+                const bool own = token.kind == Token::EndTag && isName(token.name, form.name);
+                return {token.begin, own ? token.end : token.begin};
+            }
         }
         from = token.end;
     }
-    if (open.endsWithText())
+    if (open->endsWithText())
         return {m_text.size(), m_text.size()};
     return {};
 }

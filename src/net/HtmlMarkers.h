@@ -50,7 +50,8 @@ public:
     // one; the text after the section then begins at what ended it. Such an element also ends at
     // the end of the text (nothing follows the section there); any other is then not closed, and
     // the section has no end. Any other end marker ends the section where it is next found.
-    Match sectionEnd(QStringView marker, qsizetype from);
+    // Where `nextStart` is given, the next place it stands at ends the section too, before it.
+    Match sectionEnd(QStringView marker, qsizetype from, QStringView nextStart = {});
 
 private:
     qsizetype nextText(QStringView marker, qsizetype from);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <string_view>
 
 namespace htmlscan {
 namespace {
@@ -18,7 +18,7 @@ constexpr quint16 operator|(quint16 a, TagTrait b)
 
 struct TagInfo
 {
-    const char *name;
+    std::string_view name;
     quint16 traits;
 };
 
@@ -151,30 +151,44 @@ constexpr std::array<TagInfo, size_t(HtmlTag::Count)> kTags = {{
 }};
 // clang-format on
 
-// The name compared with a lower-case name as HTML compares names: <0, 0 or >0.
-int compareName(QStringView name, const char *lower)
-{
-    const qsizetype length = qsizetype(std::strlen(lower));
-    for (qsizetype i = 0; i < name.size() && i < length; ++i) {
-        char16_t c = name.at(i).unicode();
-        if (c >= 'A' && c <= 'Z')
-            c = char16_t(c + 32);
-        const auto l = char16_t(static_cast<unsigned char>(lower[i]));
-        if (c != l)
-            return c < l ? -1 : 1;
-    }
-    return name.size() < length ? -1 : name.size() > length ? 1 : 0;
-}
-
 } // namespace
 
 HtmlTag tagOf(QStringView name)
 {
-    const auto first = kTags.begin() + 1;
-    const auto found = std::lower_bound(first, kTags.end(), name,
-                                        [](const TagInfo &tag, QStringView n) { return compareName(n, tag.name) > 0; });
-    return found != kTags.end() && compareName(name, found->name) == 0 ? HtmlTag(found - kTags.begin())
-                                                                       : HtmlTag::Other;
+    // Where the names of each first letter begin in the table, and where the next letter's do.
+    static const std::array<quint8, 27> byLetter = [] {
+        std::array<quint8, 27> at{};
+        size_t i = 1;
+        for (size_t letter = 0; letter < 26; ++letter) {
+            at[letter] = quint8(i);
+            while (i < kTags.size() && size_t(kTags[i].name.front() - 'a') == letter)
+                ++i;
+        }
+        at[26] = quint8(kTags.size());
+        return at;
+    }();
+    // Every name of the table is ten ASCII letters or digits at most, the first a letter.
+    constexpr qsizetype longest = 10;
+    if (name.isEmpty() || name.size() > longest)
+        return HtmlTag::Other;
+    std::array<char, longest> lower{};
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char16_t c = name.at(i).unicode();
+        if (c >= 'A' && c <= 'Z')
+            c = char16_t(c + 32);
+        if (c > 0x7F)
+            return HtmlTag::Other;
+        lower[size_t(i)] = char(c);
+    }
+    if (lower[0] < 'a' || lower[0] > 'z')
+        return HtmlTag::Other;
+    const std::string_view key(lower.data(), size_t(name.size()));
+    const auto letter = size_t(lower[0] - 'a');
+    for (size_t i = byLetter[letter]; i < byLetter[letter + 1]; ++i) {
+        if (kTags[i].name == key)
+            return HtmlTag(i);
+    }
+    return HtmlTag::Other;
 }
 
 bool hasTrait(HtmlTag tag, TagTrait trait)

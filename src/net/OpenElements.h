@@ -121,9 +121,9 @@ private:
     void clearTo(std::initializer_list<Tag> context);
     void popSelect();
 
-    QVarLengthArray<Entry, 16> m_stack;                     // [0] is the section's element
-    std::array<qsizetype, size_t(HtmlTag::Count)> m_open{}; // the elements open inside, by tag
-    qsizetype m_specialInside = 0;                          // the special ones among them
+    QVarLengthArray<Entry, 16> m_stack;                  // [0] is the section's element
+    std::array<qint32, size_t(HtmlTag::Count)> m_open{}; // the elements open inside, by tag
+    qsizetype m_specialInside = 0;                       // the special ones among them
     qsizetype m_form = -1; // the form element pointer: an entry, -1 none, -2 one no longer open
     bool m_closed = false;
 };

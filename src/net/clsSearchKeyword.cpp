@@ -114,14 +114,11 @@ QString clsSearchKeyword::nextListing(QStringView region, qsizetype &offset) con
     const htmlscan::Match start = search.match(m_SectionStart, offset);
     if (!start)
         return {};
-    htmlscan::Match end = search.sectionEnd(m_SectionEnd, start.end);
     // The next listing's start ends a listing that an element left open inside it would otherwise
     // run on into, as a list item ends the one before it: every listing the page shows is read as
     // one of its own. The last one ends with the listings at the latest.
-    const qsizetype next = m_SectionStart.isEmpty() ? -1 : htmlscan::find(region, m_SectionStart, start.end);
-    if (next >= 0 && (!end || next < end.begin))
-        end = {next, next};
-    else if (!end)
+    htmlscan::Match end = search.sectionEnd(m_SectionEnd, start.end, m_SectionStart);
+    if (!end)
         end = {region.size(), region.size()};
     offset = end.end;
     return lookup::trimBlanks(region.sliced(start.begin, end.begin - start.begin).toString());
