@@ -153,25 +153,54 @@ constexpr std::array<TagInfo, size_t(HtmlTag::Count)> kTags = {{
 
 } // namespace
 
+namespace {
+
+// A name's first eight characters, lower case, one byte each, and its length: names compare as
+// numbers, and a table of 256 places finds them by one product.
+constexpr quint64 packed(std::string_view name)
+{
+    quint64 key = 0;
+    for (size_t i = 0; i < name.size() && i < 8; ++i)
+        key |= quint64(static_cast<unsigned char>(name[i])) << (8 * i);
+    return key;
+}
+
+constexpr size_t slotOf(quint64 key, size_t length)
+{
+    return size_t(((key ^ length) * 0x9E3779B97F4A7C15ULL) >> 56);
+}
+
+struct Lookup
+{
+    std::array<quint64, size_t(HtmlTag::Count)> keys{};
+    std::array<quint8, 256> places{}; // a tag's place in kTags; 0 for none
+};
+
+constexpr Lookup makeLookup()
+{
+    Lookup lookup;
+    for (size_t i = 1; i < kTags.size(); ++i) {
+        lookup.keys[i] = packed(kTags[i].name);
+        size_t slot = slotOf(lookup.keys[i], kTags[i].name.size());
+        while (lookup.places[slot] != 0)
+            slot = (slot + 1) % lookup.places.size();
+        lookup.places[slot] = quint8(i);
+    }
+    return lookup;
+}
+
+constexpr Lookup kLookup = makeLookup();
+
+} // namespace
+
 HtmlTag tagOf(QStringView name)
 {
-    // Where the names of each first letter begin in the table, and where the next letter's do.
-    static const std::array<quint8, 27> byLetter = [] {
-        std::array<quint8, 27> at{};
-        size_t i = 1;
-        for (size_t letter = 0; letter < 26; ++letter) {
-            at[letter] = quint8(i);
-            while (i < kTags.size() && size_t(kTags[i].name.front() - 'a') == letter)
-                ++i;
-        }
-        at[26] = quint8(kTags.size());
-        return at;
-    }();
-    // Every name of the table is ten ASCII letters or digits at most, the first a letter.
+    // Every name of the table is ten ASCII letters or digits at most.
     constexpr qsizetype longest = 10;
     if (name.isEmpty() || name.size() > longest)
         return HtmlTag::Other;
     std::array<char, longest> lower{};
+    quint64 head = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
         char16_t c = name.at(i).unicode();
         if (c >= 'A' && c <= 'Z')
@@ -179,16 +208,18 @@ HtmlTag tagOf(QStringView name)
         if (c > 0x7F)
             return HtmlTag::Other;
         lower[size_t(i)] = char(c);
+        if (i < 8)
+            head |= quint64(c) << (8 * i);
     }
-    if (lower[0] < 'a' || lower[0] > 'z')
-        return HtmlTag::Other;
     const std::string_view key(lower.data(), size_t(name.size()));
-    const auto letter = size_t(lower[0] - 'a');
-    for (size_t i = byLetter[letter]; i < byLetter[letter + 1]; ++i) {
-        if (kTags[i].name == key)
+    for (size_t slot = slotOf(head, key.size());; slot = (slot + 1) % kLookup.places.size()) {
+        const size_t i = kLookup.places[slot];
+        if (i == 0)
+            return HtmlTag::Other;
+        if (kLookup.keys[i] == head && kTags[i].name.size() == key.size() &&
+            (key.size() <= 8 || kTags[i].name.substr(8) == key.substr(8)))
             return HtmlTag(i);
     }
-    return HtmlTag::Other;
 }
 
 bool hasTrait(HtmlTag tag, TagTrait trait)
