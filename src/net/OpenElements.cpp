@@ -446,6 +446,13 @@ OpenElements::Step OpenElements::endInBody(Tag tag, QStringView name)
             return Step::Beyond;
         const qsizetype form = m_form;
         m_form = -1;
+        // The section's own form ends here whatever is open inside it: a browser drops the form
+        // element pointer, and no control after it belongs to that form, even where the element
+        // stays open (its end inside a table's cell).
+        if (form == 0) {
+            m_closed = true;
+            return Step::Done;
+        }
         if (form < 0 || inScope(form, Scope::Default) != form)
             return Step::Done;
         generateImpliedEnds(Tag::Other);

@@ -20,6 +20,8 @@ namespace htmlscan {
 // further out is taken to be open only where the section's element is one whose end tag a page may
 // leave out, and the end tag of an element that holds it (a list's for a list item, a row's or a
 // table's for a cell, a select's for an option) meets nothing inside the section that takes it.
+// A form's section ends where its form stops taking controls: at the end tag that drops the form
+// element pointer, even inside a table's cell, where the element itself stays open.
 //
 // Pages are read as pages without a doctype are (quirks mode: a table does not end a paragraph);
 // foreign content (<svg>, <math>) is read as HTML, and text changes nothing.

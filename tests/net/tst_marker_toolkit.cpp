@@ -346,6 +346,12 @@ void tst_marker_toolkit::engineMarkers_data()
     QTest::addRow("a form inside a form") << "<form name=\"bids\"><form><input name=a></form><input name=b></form>"
                                           << "<form name=\"bids\"" << "</form>"
                                           << QStringList{"<form name=\"bids\"><form><input name=a>"};
+    // A form whose end tag stands inside a table's cell keeps no control after it, though a
+    // browser keeps the element open: the section ends where the form ends.
+    QTest::addRow("a form's end inside a table's cell")
+        << "<form name=\"bids\"><table><tr><td><input name=a></form><input name=b></td></tr></table>"
+           "<input name=c></form>"
+        << "<form name=\"bids\"" << "</form>" << QStringList{"<form name=\"bids\"><table><tr><td><input name=a>"};
     QTest::addRow("other end tags are not implied") << "<div class=\"pager\">Page 1 of 2<div>x" << "<div"
                                                     << "</div>" << QStringList{};
     QTest::addRow("comment markers as text where a comment begins")

@@ -90,10 +90,7 @@ QString attribute(const GumboElement &element, const char *name, bool *present =
 // Whether an end tag's text ("</h2 >") ends a heading of the levels whose ends part words.
 bool isHeadingEnd(const QString &endTag)
 {
-    qsizetype end = 2;
-    while (end < endTag.size() && !htmlattributes::isBlank(endTag.at(end)) && endTag.at(end) != QLatin1Char('/') &&
-           endTag.at(end) != QLatin1Char('>'))
-        ++end;
+    const qsizetype end = htmlscan::tagNameEnd(endTag, 2);
     const QString name = endTag.mid(2, end - 2).toLower();
     return name.size() == 2 && name.at(0) == QLatin1Char('h') && name.at(1) >= QLatin1Char('1') &&
            name.at(1) <= QLatin1Char('5');
@@ -282,12 +279,9 @@ int respellNumbersGumboOverflows(QString &page)
 // length, a name no reader knows.
 void respellName(QString &page, qsizetype at, QChar letter)
 {
-    for (qsizetype i = at; i < page.size(); ++i) {
-        const QChar c = page.at(i);
-        if (htmlattributes::isBlank(c) || c == QLatin1Char('/') || c == QLatin1Char('>'))
-            break;
+    const qsizetype end = htmlscan::tagNameEnd(page, at);
+    for (qsizetype i = at; i < end; ++i)
         page[i] = letter;
-    }
 }
 
 // Whether "<a" (or "</a") followed by a blank, "/" or ">" stands at the offset.
