@@ -196,28 +196,31 @@ constexpr Lookup kLookup = makeLookup();
 HtmlTag tagOf(QStringView name)
 {
     // Every name of the table is ten ASCII letters or digits at most.
-    constexpr qsizetype longest = 10;
-    if (name.isEmpty() || name.size() > longest)
+    const qsizetype size = name.size();
+    if (size == 0 || size > 10)
         return HtmlTag::Other;
-    std::array<char, longest> lower{};
+    const auto lowered = [&](qsizetype i) {
+        const char16_t c = name.at(i).unicode();
+        return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c;
+    };
     quint64 head = 0;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        char16_t c = name.at(i).unicode();
-        if (c >= 'A' && c <= 'Z')
-            c = char16_t(c + 32);
+    for (qsizetype i = 0; i < size && i < 8; ++i) {
+        const char16_t c = lowered(i);
         if (c > 0x7F)
             return HtmlTag::Other;
-        lower[size_t(i)] = char(c);
-        if (i < 8)
-            head |= quint64(c) << (8 * i);
+        head |= quint64(c) << (8 * i);
     }
-    const std::string_view key(lower.data(), size_t(name.size()));
-    for (size_t slot = slotOf(head, key.size());; slot = (slot + 1) % kLookup.places.size()) {
-        const size_t i = kLookup.places[slot];
+    for (size_t place = slotOf(head, size_t(size));; place = (place + 1) % kLookup.places.size()) {
+        const size_t i = kLookup.places[place];
         if (i == 0)
             return HtmlTag::Other;
-        if (kLookup.keys[i] == head && kTags[i].name.size() == key.size() &&
-            (key.size() <= 8 || kTags[i].name.substr(8) == key.substr(8)))
+        const std::string_view known = kTags[i].name;
+        if (kLookup.keys[i] != head || qsizetype(known.size()) != size)
+            continue;
+        bool same = true;
+        for (qsizetype at = 8; same && at < size; ++at)
+            same = lowered(at) == char16_t(known[size_t(at)]);
+        if (same)
             return HtmlTag(i);
     }
 }
