@@ -20,6 +20,21 @@
 namespace browserreading {
 namespace {
 
+// The byte offset in the UTF-8 form of the text of every position of it, and of its end: gumbo
+// gives positions in bytes. Each half of a surrogate pair counts two bytes, the pair four.
+QList<unsigned> utf8Offsets(const QString &text)
+{
+    QList<unsigned> byteAt(text.size() + 1);
+    unsigned at = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        byteAt[i] = at;
+        const char16_t u = text.at(i).unicode();
+        at += QChar::isSurrogate(u) ? 2 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+    }
+    byteAt[text.size()] = at;
+    return byteAt;
+}
+
 // A browser reads CR LF and CR in the page as LF.
 QString newLines(QString value)
 {
@@ -381,19 +396,7 @@ Parse gumboParse(const QString &page)
     const QByteArray utf8 = gumboPage.toUtf8();
 
     // The byte offset of every position of the page (the same in the page gumbo is given).
-    QList<unsigned> byteAt(page.size() + 1);
-    unsigned bytes = 0;
-    for (qsizetype i = 0; i < page.size(); ++i) {
-        byteAt[i] = bytes;
-        const char16_t u = gumboPage.at(i).unicode();
-        if (QChar::isHighSurrogate(u))
-            bytes += 2; // with its low half, four
-        else if (QChar::isLowSurrogate(u))
-            bytes += 2;
-        else
-            bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
-    }
-    byteAt[page.size()] = bytes;
+    const QList<unsigned> byteAt = utf8Offsets(gumboPage);
     const auto positionOf = [&](unsigned offset) {
         return qsizetype(std::lower_bound(byteAt.begin(), byteAt.end(), offset) - byteAt.begin());
     };
@@ -652,14 +655,7 @@ struct ElementWalk
 QList<Element> elements(const QString &page)
 {
     const QByteArray bytes = page.toUtf8();
-    QList<unsigned> byteAt(page.size() + 1);
-    unsigned at = 0;
-    for (qsizetype i = 0; i < page.size(); ++i) {
-        byteAt[i] = at;
-        const char16_t u = page.at(i).unicode();
-        at += QChar::isSurrogate(u) ? 2 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
-    }
-    byteAt[page.size()] = at;
+    const QList<unsigned> byteAt = utf8Offsets(page);
     const std::unique_ptr<GumboOutput, void (*)(GumboOutput *)> output(
         gumbo_parse_with_options(&kGumboDefaultOptions, bytes.constData(), size_t(bytes.size())),
         [](GumboOutput *o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
