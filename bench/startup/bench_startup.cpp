@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 
 #include <algorithm>
@@ -104,6 +105,9 @@ double processStart(const TestEnvironment &env, const QStringList &arguments)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     double fastest = 1e300;
     for (int round = 0; round < kRounds; ++round) {
+        // The child ends with _Exit once it has painted, which leaves the home locked as a crash
+        // would; a user's start finds the home free.
+        QFile::remove(env.paths().configFolder() + QStringLiteral("corvane.lock"));
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -5,7 +5,6 @@
 
 #include "bidmanager/ui/BidSessionWindow.h"
 #include "platform/Clock.h"
-#include "shell/modStartUp.h"
 #include "shell/ui/CorvaneShell.h"
 
 #include <QTimer>
@@ -63,7 +62,5 @@ int main(int argc, char *argv[])
     CorvaneShell::Options options;
     options.window.bidWindows = &bidWindows;
     CorvaneShell shell(options);
-    if (!modStartUp::Main(shell, Clock::current()))
-        return 1;
-    return QApplication::exec();
+    return shell.run(Clock::current());
 }

@@ -117,7 +117,10 @@ void RunProgress::ShowBalance(const QString &balance)
     if (const QSharedPointer<clsAccount> account = m_window.Account()) {
         account->setBalance(text);
         // Only the balance: the record may be older than an account dialog save made meanwhile.
-        if (QString why; !account->SaveBalance(&why))
+        // Each run writes it again; a failure is logged once while it lasts.
+        QString why;
+        bool news = true;
+        if (!account->SaveBalance(&why, &news) && news)
             WriteLog(QStringLiteral("frmAutoBid_ShowBalance error: Path/File access error: the balance could not be "
                                     "written: ") +
                      why);

@@ -189,7 +189,9 @@ void UnattendedRun::reportLookup()
     if (!account || !account->SentReport())
         return;
     account->setLastLookup(m_window.clock().now());
-    if (QString why; !account->SaveLastLookupTime(&why))
+    QString why;
+    bool news = true;
+    if (!account->SaveLastLookupTime(&why, &news) && news)
         WriteLog(QStringLiteral("frmMain_LookUpComplete: the last look-up time of ") + m_window.EngineName() +
                  QStringLiteral(" - ") + m_window.AccountName() + QStringLiteral(" could not be written: ") + why);
     try {

@@ -473,8 +473,6 @@ bool EngineConnector::GetPage(QString &page, const QString &url)
             WriteLog(getPageLogText() + transferError());
             return false;
         }
-        // The forms of this page go back in the encoding it was read in.
-        m_toolkit->setFormEncoding(m_http->pageEncoding());
         page = readable(page, QStringLiteral("_GetPage: the page of "), address);
         return true;
     } catch (const std::exception &e) {
@@ -506,7 +504,6 @@ QString EngineConnector::PostToServer(const QString &url, const QString &body)
             WriteLog(postToServerLogText() + transferError());
             return {};
         }
-        m_toolkit->setFormEncoding(m_http->pageEncoding());
         return readable(reply, QStringLiteral("_PostToServer: the reply of "), address);
     } catch (const std::exception &e) {
         WriteLog(postToServerLogText() + errorDescription(e));

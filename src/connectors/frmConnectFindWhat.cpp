@@ -5,7 +5,7 @@
 
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
-#include "net/HtmlScanner.h"
+#include "net/HtmlMarkers.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "net/modDeclaration.h"

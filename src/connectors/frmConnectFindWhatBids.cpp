@@ -8,7 +8,7 @@
 #include "data/modCommon.h"
 #include "frmConnectFindWhat.h"
 #include "net/HtmlAttributes.h"
-#include "net/HtmlScanner.h"
+#include "net/HtmlMarkers.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "net/modDeclaration.h"

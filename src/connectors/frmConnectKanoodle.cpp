@@ -5,7 +5,7 @@
 #include "ListingTally.h"
 #include "PageText.h"
 #include "data/modCommon.h"
-#include "net/HtmlScanner.h"
+#include "net/HtmlMarkers.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"

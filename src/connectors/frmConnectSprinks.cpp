@@ -6,7 +6,7 @@
 #include "PageText.h"
 #include "data/DataText.h"
 #include "data/modCommon.h"
-#include "net/HtmlScanner.h"
+#include "net/HtmlMarkers.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
@@ -162,15 +162,16 @@ bool frmConnectSprinks::GetAllPageKeywordBids(const QString &page)
 std::optional<QString> frmConnectSprinks::GetNumberOfPages(const QString &page) const
 {
     try {
+        // The pager runs to where a browser closes it: divisions inside it (its label) are passed over.
         htmlscan::Search search(page, 0);
-        const qsizetype a = search.next(m_sPageNumInforStart, 0);
-        // The end marker is sought from the pager on: the same text may close earlier parts.
-        const qsizetype b = a < 0 ? -1 : search.next(m_sPageNumInforEnd, a);
-        if (a < 0 || b <= a) {
+        const htmlscan::Match start = search.match(m_sPageNumInforStart, 0);
+        const htmlscan::Match end = start ? search.sectionEnd(m_sPageNumInforEnd, start.end) : htmlscan::Match();
+        if (!end || m_sPageNumInforEnd.isEmpty()) {
             WriteLog(QStringLiteral("frmConnectSprinks_GetNumberOfPages error: m_sPageNumInforStart not find."));
             return std::nullopt;
         }
-        const QList<connectortext::Link> links = connectortext::links(QStringView(page).sliced(a, b - a));
+        const QList<connectortext::Link> links =
+            connectortext::links(QStringView(page).sliced(start.begin, end.begin - start.begin));
         // The link's text as it shows: page numbers may be set in inline tags or blanks.
         return links.isEmpty() ? QString() : links.last().text;
     } catch (const std::exception &e) {

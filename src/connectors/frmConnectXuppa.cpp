@@ -7,7 +7,7 @@
 #include "PageText.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
-#include "net/HtmlScanner.h"
+#include "net/HtmlMarkers.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"

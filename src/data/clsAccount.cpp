@@ -1,6 +1,7 @@
 #include "clsAccount.h"
 
 #include "DataText.h"
+#include "SaveFailureLog.h"
 #include "SettingKeys.h"
 #include "modCommon.h"
 #include "platform/AppPaths.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cmath>
 #include <limits>
@@ -90,6 +92,32 @@ bool writeStoredKey(const QString &path, AccountKey k, const QString &value, QSt
         return false;
     }
     return writeKey(path, k, value, error);
+}
+
+// The reason of the last failure of each write that is made again and again ("<file>|<key>"), for
+// as long as it keeps failing.
+QHash<QString, QString> &failingWrites()
+{
+    static QHash<QString, QString> writes;
+    return writes;
+}
+
+// writeStoredKey for a key that ticks and runs write again and again; `news` as SaveFailureLog
+// says for a failure.
+bool writeRepeatedKey(const QString &path, AccountKey k, const QString &value, QString *error, bool *news)
+{
+    const QString write = path + QLatin1Char('|') + row(k).key.name;
+    QString why;
+    if (writeStoredKey(path, k, value, &why)) {
+        failingWrites().remove(write);
+        return true;
+    }
+    const bool isNews = saveFailureIsNews(SaveFailureLog::WhenNew, why, failingWrites()[write]);
+    if (news)
+        *news = isNews;
+    if (error)
+        *error = why;
+    return false;
 }
 
 // "True", "False" in any case, or a number; a missing, empty or unreadable value is false, so
@@ -233,14 +261,14 @@ bool clsAccount::SaveSettings(QString *error) const
            fail(QStringLiteral("Path/File access error: a key of the account file could not be written: ") + why);
 }
 
-bool clsAccount::SaveLastLookupTime(QString *error) const
+bool clsAccount::SaveLastLookupTime(QString *error, bool *news) const
 {
-    return writeStoredKey(accountFilePath(), K::LastLookup, datatext::dateTimeText(m_dtLastLookup), error);
+    return writeRepeatedKey(accountFilePath(), K::LastLookup, datatext::dateTimeText(m_dtLastLookup), error, news);
 }
 
-bool clsAccount::SaveBalance(QString *error) const
+bool clsAccount::SaveBalance(QString *error, bool *news) const
 {
-    return writeStoredKey(accountFilePath(), K::Balance, m_sBalance, error);
+    return writeRepeatedKey(accountFilePath(), K::Balance, m_sBalance, error, news);
 }
 
 bool clsAccount::SaveDialogSettings(const QString &storedName, QString *error)

@@ -76,11 +76,14 @@ public:
     // why, and so does the error log.
     bool SaveSettings(QString *error = nullptr) const;
     // Writes only "LastLookup" into the account file as it stands on disk; makes no folder and no
-    // file. False when it could not be written, with why in `error` (the caller logs it).
-    bool SaveLastLookupTime(QString *error = nullptr) const;
+    // file. False when it could not be written, with why in `error` (the caller logs it). Ticks and
+    // runs write it again and again, each from a record of their own: `news` says whether a
+    // failure is news (SaveFailureLog.h), the first of this write of the file, one for another
+    // reason or one after a write of it that worked, and only news is logged.
+    bool SaveLastLookupTime(QString *error = nullptr, bool *news = nullptr) const;
     // Writes only "Balance" in the same way: a run saves nothing else of a record that the user
     // may have changed meanwhile in the account dialog.
-    bool SaveBalance(QString *error = nullptr) const;
+    bool SaveBalance(QString *error = nullptr, bool *news = nullptr) const;
     // The account dialog's save: the record first takes the balance the account file of
     // `storedName` (the name before a rename) holds on disk now, so a balance a run wrote while the
     // dialog was open stays; then SaveSettings. An account without a file keeps its balance.

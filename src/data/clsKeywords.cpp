@@ -30,9 +30,8 @@ void setStatus(const QString &text)
 // the same file; `last` keeps the reason for the next one.
 void logSaveFailure(const QString &line, const QString &reason, SaveFailureLog log, QString &last)
 {
-    if (log == SaveFailureLog::Always || reason != last)
+    if (saveFailureIsNews(log, reason, last))
         WriteLog(line + reason);
-    last = reason;
 }
 
 // Makes Accounts/<engine>/<account>/ level by level. False with a description when a name is

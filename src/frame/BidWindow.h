@@ -51,6 +51,10 @@ public:
     // they could not be written, with why in `reason`; they then stay in the window, and the next
     // save point tries again. `log` says whether a failure that repeats the last one is logged.
     virtual bool saveEdits(QString *reason, SaveFailureLog log = SaveFailureLog::Always) = 0;
+    // An exit is about to save: the text of an open cell editor is taken into the grid as Return
+    // takes it. False when the grid refused the text: the window tells the user why and opens the
+    // editor again with it, as after Return.
+    virtual bool commitEdit() = 0;
     // The account shown is being deleted: edits not saved yet are dropped, so that nothing is
     // written into its files when the window goes.
     virtual void dropPendingEdits() = 0;

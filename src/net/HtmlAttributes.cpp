@@ -1,7 +1,5 @@
 #include "HtmlAttributes.h"
 
-#include "HtmlScanner.h"
-
 namespace htmlattributes {
 
 QString address(QString value)
@@ -24,13 +22,7 @@ namespace {
 // Where the attributes of a tag's text begin: after its "<" and name, or at its start.
 qsizetype attributesStart(QStringView tag)
 {
-    qsizetype i = 0;
-    if (!tag.isEmpty() && tag.at(0) == QLatin1Char('<')) {
-        i = 1;
-        while (i < tag.size() && !isBlank(tag.at(i)) && tag.at(i) != QLatin1Char('/') && tag.at(i) != QLatin1Char('>'))
-            ++i;
-    }
-    return i;
+    return !tag.isEmpty() && tag.at(0) == QLatin1Char('<') ? htmlscan::tagNameEnd(tag, 1) : 0;
 }
 
 // A text of a tag as a browser reads it: references decoded, a NUL as U+FFFD.
@@ -68,6 +60,23 @@ std::optional<QString> value(QStringView tag, QStringView name)
 
 // The attribute reading of the page scanner: where a tag's attributes begin and end.
 namespace htmlscan {
+
+bool isName(QStringView name, QStringView wanted)
+{
+    if (name.size() != wanted.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char16_t a = name.at(i).unicode();
+        char16_t b = wanted.at(i).unicode();
+        if (a >= 'A' && a <= 'Z')
+            a = char16_t(a + 32);
+        if (b >= 'A' && b <= 'Z')
+            b = char16_t(b + 32);
+        if (a != b)
+            return false;
+    }
+    return true;
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <optional>
 
@@ -46,3 +47,51 @@ inline bool isBlank(QChar c)
 }
 
 } // namespace htmlattributes
+
+// The names and attributes of tags as the HTML tokenizer reads them, for the page scanner
+// (HtmlScanner.h) and the attribute reading above.
+namespace htmlscan {
+
+struct Range
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+// One attribute of a tag: its name and its value as written (without quotes; empty when the
+// attribute has no value). Positions are in the scanned text.
+struct AttributeSpan
+{
+    Range name;
+    Range value;
+};
+// A tag's attributes; most tags have few, which need no allocation.
+using AttributeSpans = QVarLengthArray<AttributeSpan, 8>;
+
+// Reads a tag's attributes from `at` (just after its name) to its ">". Returns the position past
+// that ">", or -1 when the text ends first; the attribute being read then runs to the end.
+qsizetype readAttributes(QStringView text, qsizetype at, AttributeSpans *attributes);
+// The first attribute of that name (compared as HTML compares names) read from `at` on, as
+// readAttributes reads them; nothing when the tag has none. Reads no further than that attribute.
+std::optional<AttributeSpan> firstAttribute(QStringView text, qsizetype at, QStringView name);
+
+// Where the name of a tag that begins at `at` (after its "<" or "</") ends: at the first blank,
+// "/" or ">", or at the end of the text.
+inline qsizetype tagNameEnd(QStringView text, qsizetype at)
+{
+    qsizetype i = at;
+    while (i < text.size() && !htmlattributes::isBlank(text.at(i)) && text.at(i) != u'/' && text.at(i) != u'>')
+        ++i;
+    return i;
+}
+
+// Whether a tag name is this name, compared as HTML compares names (ASCII letters without case).
+bool isName(QStringView name, QStringView wanted);
+
+inline bool isAsciiLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+} // namespace htmlscan

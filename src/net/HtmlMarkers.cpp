@@ -1,9 +1,10 @@
-// The marker searches of the page scanner (HtmlScanner.h: Search): where the engine data file's
-// markers stand in a page as a browser reads it.
-#include "HtmlAttributes.h"
-#include "HtmlScanner.h"
+#include "HtmlMarkers.h"
+
+#include "OpenElements.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace htmlscan {
 namespace {
@@ -39,9 +40,7 @@ MarkerForm readMarker(QStringView marker)
     const qsizetype nameAt = end ? 2 : 1;
     if (nameAt >= marker.size() || !isAsciiLetter(marker.at(nameAt)))
         return form;
-    qsizetype i = nameAt;
-    while (i < marker.size() && !htmlattributes::isBlank(marker.at(i)) && marker.at(i) != u'/' && marker.at(i) != u'>')
-        ++i;
+    qsizetype i = tagNameEnd(marker, nameAt);
     const MarkerForm tag{MarkerForm::Text, marker.sliced(nameAt, i - nameAt), i, {}};
     if (end) {
         while (i < marker.size() && htmlattributes::isBlank(marker.at(i)))
@@ -81,6 +80,52 @@ MarkerForm readMarker(QStringView marker)
     return form;
 }
 
+// The marker's form as readMarker reads it. The engine data file's markers are few and each is read
+// again for every row and listing: the forms of the last ones read are kept, per thread.
+MarkerForm markerForm(QStringView marker)
+{
+    struct Kept
+    {
+        QString marker;
+        MarkerForm form;
+        qsizetype nameAt = 0;
+    };
+    thread_local std::array<Kept, 8> kept;
+    thread_local size_t next = 0;
+    const auto forThis = [&](const Kept &k) {
+        MarkerForm form = k.form;
+        form.name = marker.sliced(k.nameAt, k.form.name.size());
+        return form;
+    };
+    for (const Kept &k : kept) {
+        if (!k.marker.isNull() && k.marker.size() == marker.size() && k.marker == marker)
+            return forThis(k);
+    }
+    Kept &k = kept[next++ % kept.size()];
+    k.marker = marker.toString();
+    k.form = readMarker(k.marker);
+    k.nameAt = k.form.name.isNull() ? 0 : k.form.name.data() - k.marker.constData();
+    return forThis(k);
+}
+
+// Whether a start tag of the text is one the marker (a start tag or its beginning) stands at.
+bool standsAtTag(const MarkerForm &form, QStringView text, const Token &token, Qt::CaseSensitivity cs)
+{
+    if (token.kind != Token::StartTag || (form.kind == MarkerForm::WholeTag && !token.closed) ||
+        !isName(token.name, form.name))
+        return false;
+    const QStringView tag = text.sliced(token.begin, token.end - token.begin);
+    return std::all_of(form.attributes.begin(), form.attributes.end(), [&](const MarkerForm::Attribute &wanted) {
+        const std::optional<QString> value = htmlattributes::value(tag, wanted.name);
+        return value && (!wanted.hasValue || value->compare(wanted.value, cs) == 0);
+    });
+}
+
+bool isStartTag(const MarkerForm &form)
+{
+    return form.kind == MarkerForm::TagBeginning || form.kind == MarkerForm::WholeTag;
+}
+
 } // namespace
 
 Search::Search(QStringView text, qsizetype from, Qt::CaseSensitivity cs)
@@ -93,7 +138,7 @@ Match Search::match(QStringView marker, qsizetype from)
         return {};
     if (marker.isEmpty())
         return {from, from};
-    const MarkerForm form = readMarker(marker);
+    const MarkerForm form = markerForm(marker);
     if (form.kind == MarkerForm::Text) {
         const qsizetype at = nextText(marker, from);
         return at < 0 ? Match{} : Match{at, at + marker.size()};
@@ -112,102 +157,45 @@ Match Search::match(QStringView marker, qsizetype from)
                 return {at, m_token.end};
             continue;
         }
-        if (m_token.kind != Token::StartTag || (form.kind == MarkerForm::WholeTag && !m_token.closed))
-            continue;
-        const QStringView tag = m_text.sliced(at, m_token.end - at);
-        const bool holdsAll =
-            std::all_of(form.attributes.begin(), form.attributes.end(), [&](const MarkerForm::Attribute &wanted) {
-                const std::optional<QString> value = htmlattributes::value(tag, wanted.name);
-                return value && (!wanted.hasValue || value->compare(wanted.value, m_cs) == 0);
-            });
-        if (!holdsAll)
+        if (!standsAtTag(form, m_text, m_token, m_cs))
             continue;
         return {at, form.kind == MarkerForm::WholeTag ? m_token.end : at + 1 + m_token.name.size()};
     }
     return {};
 }
 
-namespace {
-
-// The tags at which a browser ends an element whose end tag the page leaves out (HTML's optional
-// end tags, and the tree builder's insertion modes for tables and selects).
-struct ImpliedEnd
+Match Search::sectionEnd(QStringView marker, qsizetype from, QStringView nextStart)
 {
-    QStringView element;
-    QList<QStringView> startTags;
-    QList<QStringView> endTags;
-    bool inTable; // tables nested inside the element are passed over whole, their own ends and all
-};
-
-const ImpliedEnd *impliedEndOf(QStringView element)
-{
-    static const ImpliedEnd ends[] = {
-        {u"td",
-         {u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot", u"caption", u"col", u"colgroup"},
-         {u"tr", u"tbody", u"thead", u"tfoot", u"table"},
-         true},
-        {u"th",
-         {u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot", u"caption", u"col", u"colgroup"},
-         {u"tr", u"tbody", u"thead", u"tfoot", u"table"},
-         true},
-        {u"tr",
-         {u"tr", u"tbody", u"thead", u"tfoot", u"caption", u"col", u"colgroup"},
-         {u"tbody", u"thead", u"tfoot", u"table"},
-         true},
-        // A select ends at the end of its form here too: what follows a form is never one of its
-        // options.
-        {u"option",
-         {u"option", u"optgroup", u"select", u"input", u"textarea", u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot",
-          u"caption", u"table"},
-         {u"select", u"datalist", u"optgroup", u"form", u"td", u"th", u"tr", u"tbody", u"thead", u"tfoot", u"caption",
-          u"table"},
-         false},
-    };
-    for (const ImpliedEnd &end : ends) {
-        if (isName(element, end.element))
-            return &end;
+    const MarkerForm form = markerForm(marker);
+    const MarkerForm next = nextStart.isEmpty() ? MarkerForm() : markerForm(nextStart);
+    std::optional<OpenElements> open;
+    if (form.kind == MarkerForm::EndTag && (nextStart.isEmpty() || isStartTag(next)))
+        open.emplace(form.name);
+    if (!open || !open->closable()) {
+        // A marker read as text: the next start is sought apart, as this search goes on past it.
+        const qsizetype nextAt = nextStart.isEmpty() ? -1 : Search(m_text, from, m_cs).next(nextStart, from);
+        const Match end = match(marker, from);
+        return nextAt >= 0 && (!end || nextAt < end.begin) ? Match{nextAt, nextAt} : end;
     }
-    return nullptr;
-}
-
-bool namedIn(QStringView name, const QList<QStringView> &names)
-{
-    return std::any_of(names.begin(), names.end(), [&](QStringView n) { return isName(name, n); });
-}
-
-} // namespace
-
-Match Search::sectionEnd(QStringView marker, qsizetype from)
-{
-    const MarkerForm form = readMarker(marker);
-    const ImpliedEnd *implied = form.kind == MarkerForm::EndTag ? impliedEndOf(form.name) : nullptr;
-    if (!implied || from < 0 || from > m_text.size())
-        return match(marker, from);
-    qsizetype tables = 0; // tables opened inside the section and not yet closed
+    if (from < 0 || from > m_text.size())
+        return {};
     while (reachToken(from)) {
         const Token token = m_token;
-        // The start tag the section begins with is passed over: it ends no section.
-        if (token.begin >= from && (token.kind == Token::StartTag || token.kind == Token::EndTag)) {
-            const bool start = token.kind == Token::StartTag;
-            if (implied->inTable && isName(token.name, u"table")) {
-                if (start && token.closed) {
-                    ++tables;
-                } else if (!start && tables > 0) {
-                    --tables;
-                    from = token.end;
-                    continue;
-                }
-            }
-            if (tables == 0 && !start && isName(token.name, form.name))
-                return {token.begin, token.end};
-            // A tag that never ends is read by no browser.
-            if (tables == 0 && token.closed && namedIn(token.name, start ? implied->startTags : implied->endTags))
+        // The start tag the section begins with is passed over: it opened the section's element.
+        if (token.begin >= from) {
+            if (!nextStart.isEmpty() && standsAtTag(next, m_text, token, m_cs))
                 return {token.begin, token.begin};
+            if (open->closes(token)) {
+                // Past the element's own end tag; at whatever else closed it.
+                const bool own = token.kind == Token::EndTag && isName(token.name, form.name);
+                return {token.begin, own ? token.end : token.begin};
+            }
         }
         from = token.end;
     }
-    // A browser ends every element at the end of the text.
-    return {m_text.size(), m_text.size()};
+    if (open->endsWithText())
+        return {m_text.size(), m_text.size()};
+    return {};
 }
 
 qsizetype Search::nextText(QStringView marker, qsizetype from)

@@ -1,6 +1,7 @@
 #include "HtmlReferences.h"
 
 #include "HtmlReferenceTable.h"
+#include "platform/Cp1252.h"
 
 #include <algorithm>
 
@@ -34,19 +35,14 @@ void appendCodePoint(QString &out, char32_t code)
 }
 
 // What a numeric reference stands for: HTML reads the C1 controls as the Windows-1252 characters
-// that pages meant by them, and a number of no character as U+FFFD.
+// that pages meant by them (the five bytes Windows-1252 leaves undefined keep their control
+// character), and a number of no character as U+FFFD.
 char32_t numericCharacter(char32_t code)
 {
-    // U+0080 to U+009F; 0 where the number keeps its control character.
-    static constexpr char16_t windows1252[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-    };
     if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         return 0xFFFD;
-    if (code >= 0x80 && code <= 0x9F && windows1252[code - 0x80] != 0)
-        return windows1252[code - 0x80];
+    if (code >= 0x80 && code <= 0x9F)
+        return cp1252::fromByte(static_cast<unsigned char>(code)).unicode();
     return code;
 }
 

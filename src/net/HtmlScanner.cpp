@@ -1,7 +1,5 @@
 #include "HtmlScanner.h"
 
-#include "HtmlAttributes.h"
-
 // The states below are those of the HTML tokenizer (WHATWG HTML, "Tokenization"), kept to what
 // decides where tags, comments and raw text begin and end.
 namespace htmlscan {
@@ -173,23 +171,6 @@ qsizetype scriptEnd(QStringView text, qsizetype at)
 
 } // namespace
 
-bool isName(QStringView name, QStringView wanted)
-{
-    if (name.size() != wanted.size())
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        char16_t a = name.at(i).unicode();
-        char16_t b = wanted.at(i).unicode();
-        if (a >= 'A' && a <= 'Z')
-            a = char16_t(a + 32);
-        if (b >= 'A' && b <= 'Z')
-            b = char16_t(b + 32);
-        if (a != b)
-            return false;
-    }
-    return true;
-}
-
 Tokenizer::Tokenizer(QStringView text, qsizetype from) : m_text(text), m_pos(qBound<qsizetype>(0, from, text.size())) {}
 
 bool Tokenizer::next(Token &token)
@@ -251,10 +232,7 @@ void Tokenizer::readMarkup(Token &token)
     if (isAsciiLetter(c) || (c == u'/' && isAsciiLetter(m_text.at(at + 2)))) {
         token.kind = c == u'/' ? Token::EndTag : Token::StartTag;
         const qsizetype nameAt = c == u'/' ? at + 2 : at + 1;
-        qsizetype i = nameAt;
-        while (i < m_text.size() && !htmlattributes::isBlank(m_text.at(i)) && m_text.at(i) != u'/' &&
-               m_text.at(i) != u'>')
-            ++i;
+        const qsizetype i = tagNameEnd(m_text, nameAt);
         token.name = m_text.sliced(nameAt, i - nameAt);
         runsTo(readAttributes(m_text, i, nullptr));
         if (token.kind == Token::StartTag && token.closed)
@@ -388,10 +366,7 @@ qsizetype markupEnd(QStringView text, qsizetype lt)
     // "<!x", "<?x" and "</" with no letter after it: a comment up to the next ">".
     if (c == u'!' || c == u'?' || (c == u'/' && (at + 1 >= text.size() || !isAsciiLetter(text.at(at + 1)))))
         return pastNextGreaterThan(text, at);
-    qsizetype i = c == u'/' ? at + 1 : at;
-    while (i < text.size() && !htmlattributes::isBlank(text.at(i)) && text.at(i) != u'/' && text.at(i) != u'>')
-        ++i;
-    return readAttributes(text, i, nullptr);
+    return readAttributes(text, tagNameEnd(text, c == u'/' ? at + 1 : at), nullptr);
 }
 
 QString blankHidden(const QString &page, const QStringList &keptComments, bool *whole)

@@ -3,6 +3,7 @@
 #include "data/WebAddress.h"
 #include "data/modCommon.h"
 #include "net/BlockingDepth.h"
+#include "net/HeadEncoding.h"
 #include "net/HttpConnection.h"
 #include "net/HttpWire.h"
 #include "net/PageEncoding.h"
@@ -543,7 +544,9 @@ void HttpControl::setState(int state)
 
 // The encoding a browser would read the page in: its byte-order mark, else the charset the reply
 // names when that is a label browsers know, else the charset a <meta> among its first 1,024 bytes
-// declares, else Windows-1252. The one rule for every reader of a reply.
+// declares, else Windows-1252. The last two are tentative: the first <meta> of the head that
+// declares an encoding, however late, settles it, as the tree builder meets it; a page it names
+// another encoding for is read again in that one, once. The one rule for every reader of a reply.
 QString HttpControl::decodeBody()
 {
     struct Mark
@@ -561,9 +564,16 @@ QString HttpControl::decodeBody()
         }
     }
     m_pageEncoding = pageencoding::ofContentType(m_contentType);
-    if (m_pageEncoding.isEmpty())
-        m_pageEncoding = pageencoding::prescan(m_raw);
+    if (!m_pageEncoding.isEmpty())
+        return pageencoding::decode(m_raw, m_pageEncoding);
+    m_pageEncoding = pageencoding::prescan(m_raw);
     if (m_pageEncoding.isEmpty())
         m_pageEncoding = pageencoding::kWindows1252;
-    return pageencoding::decode(m_raw, m_pageEncoding);
+    QString text = pageencoding::decode(m_raw, m_pageEncoding);
+    const QByteArray declared = pageencoding::declaredInHead(text);
+    if (!declared.isEmpty() && declared != m_pageEncoding && pageencoding::decodable(declared)) {
+        m_pageEncoding = declared;
+        text = pageencoding::decode(m_raw, m_pageEncoding);
+    }
+    return text;
 }

@@ -85,8 +85,8 @@ public:
     bool busy() const { return m_busy; }
     int state() const { return m_state; }
     // The reply body of the last transfer, decoded as a browser decodes it: by its byte-order mark,
-    // else by the charset the reply names, else by the charset its <meta> declares, else as
-    // Windows-1252.
+    // else by the charset the reply names, else by the charset the first <meta> of its head that
+    // declares one declares, else as Windows-1252.
     QString body() const { return m_body; }
     // The encoding body() was read in, by the Encoding standard's name ("UTF-8", "windows-1252"):
     // a form of that page goes back in it (formencoding).

@@ -1,7 +1,7 @@
 #include "KeywordSuggestions.h"
 
 #include "FormEncoding.h"
-#include "HtmlScanner.h"
+#include "HtmlMarkers.h"
 #include "clsSearchKeywordRules.h"
 #include "data/DataText.h"
 #include "data/modCommon.h"

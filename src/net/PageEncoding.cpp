@@ -263,11 +263,7 @@ private:
         }
         if (!needPragma || (*needPragma && !gotPragma) || charset.isEmpty())
             return QByteArray();
-        if (charset == "UTF-16BE" || charset == "UTF-16LE")
-            return kUtf8;
-        if (charset == "x-user-defined")
-            return kWindows1252;
-        return charset;
+        return forMeta(charset);
     }
 
     // "Get an attribute": an empty name when the tag ends at the position (a ">"); nothing is also
@@ -407,6 +403,28 @@ QByteArray ofContentType(QByteArrayView contentType)
         pos = next;
     }
     return {};
+}
+
+QByteArray ofMetaContent(QByteArrayView content)
+{
+    return encodingInContent(content);
+}
+
+QByteArray forMeta(const QByteArray &encoding)
+{
+    if (encoding == "UTF-16BE" || encoding == "UTF-16LE")
+        return kUtf8;
+    if (encoding == "x-user-defined")
+        return kWindows1252;
+    return encoding;
+}
+
+bool decodable(const QByteArray &encoding)
+{
+    if (encoding == kUtf8 || encoding == kWindows1252 || encoding == "replacement" || encoding == "x-user-defined")
+        return true;
+    const EncodingEntry *entry = entryNamed(encoding);
+    return entry && QStringDecoder(entry->converter, QStringConverter::Flag::Stateless).isValid();
 }
 
 QByteArray prescan(QByteArrayView bytes)

@@ -25,6 +25,14 @@ QByteArray ofContentType(QByteArrayView contentType);
 // prescan finds it (comments and other tags stepped over, a tag cut off by the end read as none).
 // A UTF-16 label there means UTF-8, x-user-defined means windows-1252. "" when none is declared.
 QByteArray prescan(QByteArrayView bytes);
+// "The algorithm for extracting a character encoding from a meta element" over the value of a
+// <meta>'s content attribute: the encoding its "charset=" names; "" when it names none.
+QByteArray ofMetaContent(QByteArrayView content);
+// The encoding a page is read in when a <meta> declares this one: UTF-8 for a UTF-16 encoding (the
+// page's bytes were read as ASCII to find the declaration), windows-1252 for x-user-defined.
+QByteArray forMeta(const QByteArray &encoding);
+// Whether decode reads the encoding as itself, not as windows-1252.
+bool decodable(const QByteArray &encoding);
 // The bytes read in the encoding; an encoding this build cannot decode reads as windows-1252.
 QString decode(QByteArrayView bytes, const QByteArray &encoding);
 // The text as a browser submits it in a form of a page in the encoding: a character the encoding

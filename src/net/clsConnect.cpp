@@ -6,9 +6,11 @@
 #include "data/modCommon.h"
 #include "net/FormEncoding.h"
 #include "net/HtmlAttributes.h"
+#include "net/HtmlMarkers.h"
 #include "net/HtmlReferences.h"
 #include "net/HtmlScanner.h"
 #include "net/HttpControl.h"
+#include "net/PageEncoding.h"
 #include "net/modDeclaration.h"
 
 #include <optional>
@@ -343,13 +345,19 @@ QString clsConnect::CreatePostStringFromCollection(const FieldCollection &colFie
     return post;
 }
 
-QString clsConnect::EncodeFormValue(QStringView text) const
+QByteArray clsConnect::formEncoding() const
 {
-    return formencoding::formEncode(text, m_formEncoding);
+    return m_pageSource ? m_pageSource->pageEncoding() : pageencoding::kWindows1252;
 }
 
-void clsConnect::SetHttpProperties(HttpControl &HttpAutoBid, const QString &sURL) const
+QString clsConnect::EncodeFormValue(QStringView text) const
 {
+    return formencoding::formEncode(text, formEncoding());
+}
+
+void clsConnect::SetHttpProperties(HttpControl &HttpAutoBid, const QString &sURL)
+{
+    m_pageSource = &HttpAutoBid;
     HttpAutoBid.setRequestFlag(true);
     HttpAutoBid.setUrl(sURL);
     HttpAutoBid.setCache(m_cache);

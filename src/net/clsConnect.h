@@ -4,6 +4,7 @@
 #include "data/clsPreference.h"
 #include "net/FieldCollection.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringView>
 
@@ -12,7 +13,7 @@ class HttpControl;
 // The toolkit with which connectors and the result parser cut engine pages apart. Pages are
 // flat texts cut by pairs of text markers taken from the engine data file; every marker search
 // ignores case and finds a marker only where a browser's reading of the page allows it
-// (net/HtmlScanner.h: a tag ends at its first ">" outside a quoted value, nothing is found in a
+// (net/HtmlMarkers.h: a tag ends at its first ">" outside a quoted value, nothing is found in a
 // comment or a script, a marker that is a tag stands at that tag in any spelling a browser reads
 // alike), "trim" removes the space character only, and a missing marker gives "" rather than a
 // failure. On top of that: login forms read into fields, form posts built, links made
@@ -42,18 +43,19 @@ public:
     void setValueStart(const QString &v) { m_valueStart = v; }
     QString EngineName() const { return m_engineName; }
     void setEngineName(const QString &v) { m_engineName = v; }
-    // The encoding of the page whose forms are posted next (HttpControl::pageEncoding), in which
-    // every name and value of a form post goes; Windows-1252 until a page says otherwise.
-    void setFormEncoding(const QByteArray &encoding) { m_formEncoding = encoding; }
-    QByteArray formEncoding() const { return m_formEncoding; }
+    // The encoding in which every name and value of a form post goes: that of the page last read
+    // by the control SetHttpProperties last prepared (HttpControl::pageEncoding), whose forms are
+    // posted next; Windows-1252 before any.
+    QByteArray formEncoding() const;
     // A name or value of a form post, percent-encoded in the form encoding, a blank as "%20".
     QString EncodeFormValue(QStringView text) const;
 
     // From the start marker (included) to the end marker (excluded), trimmed; sSection keeps
     // only what follows the end marker. Both markers must be found, else "" and sSection stays.
-    // An end marker that is the end tag of a cell, row or option is also found where a browser
-    // ends that element when the page leaves the end tag out (htmlscan::Search::sectionEnd);
-    // sSection then keeps what ends it.
+    // An end marker that is an end tag is found where a browser closes the element of its name
+    // open at the start (htmlscan::Search::sectionEnd): elements of that name opened inside the
+    // section are passed over, and a cell, row, option, paragraph or list item also ends where a
+    // browser ends it without its end tag; sSection then keeps what ended it.
     QString FindSection(QString &sSection, const QString &sSTART, const QString &sEnd) const;
     // The same over a page and a position in it: the search begins at `offset`, which moves past
     // the end marker on success. Lets a caller walk the rows of a long page without copying it.
@@ -85,8 +87,9 @@ public:
                                            const QString &sFieldValue1, const QString &sFieldname2,
                                            const QString &sFieldValue2) const;
     // Prepares the control for a request to sURL: address, cache, security, time-out, and the
-    // proxy of the preferences or, for a direct connection, explicitly none.
-    void SetHttpProperties(HttpControl &HttpAutoBid, const QString &sURL) const;
+    // proxy of the preferences or, for a direct connection, explicitly none. The forms of the pages
+    // it reads are those the toolkit posts (formEncoding).
+    void SetHttpProperties(HttpControl &HttpAutoBid, const QString &sURL);
     // Writes each keyword's NewBid into the bid input of its row (colField is keyed by keyword).
     void EditKeywordFields(const KeywordCollection &colKeyword, const FieldCollection &colField) const;
     // Merges a keyword just read from the engine into the account's records; false when the
@@ -112,5 +115,5 @@ private:
     QString m_nameStart;
     QString m_valueStart;
     QString m_engineName;
-    QByteArray m_formEncoding = QByteArrayLiteral("windows-1252");
+    QPointer<const HttpControl> m_pageSource;
 };

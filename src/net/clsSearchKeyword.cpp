@@ -1,5 +1,6 @@
 #include "clsSearchKeyword.h"
 
+#include "HtmlMarkers.h"
 #include "clsConnect.h"
 #include "data/clsKeywords.h"
 #include "data/clsPreference.h"
@@ -107,6 +108,22 @@ Listing clsSearchKeyword::readListing(const QString &listing) const
     return out;
 }
 
+QString clsSearchKeyword::nextListing(QStringView region, qsizetype &offset) const
+{
+    htmlscan::Search search(region, offset);
+    const htmlscan::Match start = search.match(m_SectionStart, offset);
+    if (!start)
+        return {};
+    // The next listing's start ends a listing that an element left open inside it would otherwise
+    // run on into, as a list item ends the one before it: every listing the page shows is read as
+    // one of its own. The last one ends with the listings at the latest.
+    htmlscan::Match end = search.sectionEnd(m_SectionEnd, start.end, m_SectionStart);
+    if (!end)
+        end = {region.size(), region.size()};
+    offset = end.end;
+    return lookup::trimBlanks(region.sliced(start.begin, end.begin - start.begin).toString());
+}
+
 QList<Listing> clsSearchKeyword::cutListings(const QString &page, bool *regionFound) const
 {
     QList<Listing> listings;
@@ -132,7 +149,7 @@ QList<Listing> clsSearchKeyword::cutListings(const QString &page, bool *regionFo
     while (offset < region.size()) {
         // The markers are sought as the scanner finds them, never by a plain text search: a region
         // whose listing markers are missing yields no listing here.
-        QString listing = toolkit().FindSection(region, offset, m_SectionStart, m_SectionEnd);
+        QString listing = nextListing(region, offset);
         // Tested before the Sprinks end marker goes back on: otherwise a region whose end marker
         // only precedes its start marker would never end the loop.
         if (listing.isEmpty())

@@ -57,6 +57,11 @@ public:
     QString resultFilePath() const;
 
 private:
+    // The markup of the next listing from `offset` on, which moves `offset` past it; "" when no
+    // listing follows. A listing runs from its start marker to where a browser closes the element
+    // that start opened (FindSection's rule), to the next listing's start, or to the end of the
+    // region, whichever comes first.
+    QString nextListing(QStringView region, qsizetype &offset) const;
     lookup::Listing readListing(const QString &listing) const;
     void logFailure(const QString &description) const;
 

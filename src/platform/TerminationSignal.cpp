@@ -3,7 +3,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
-#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -35,19 +35,37 @@ TerminationSignal::TerminationSignal(std::initializer_list<int> numbers, QObject
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int number : m_numbers)
-        ::sigaction(number, &action, nullptr);
+    for (int number : std::as_const(m_numbers)) {
+        struct sigaction before = {};
+        ::sigaction(number, &action, &before);
+        m_before.append(before);
+    }
 }
 
 TerminationSignal::~TerminationSignal()
 {
     if (!m_notifier)
         return;
-    for (int number : m_numbers)
-        ::signal(number, SIG_DFL);
+    for (qsizetype i = 0; i < m_numbers.size(); ++i)
+        ::sigaction(m_numbers.at(i), &m_before.at(i), nullptr);
     delete m_notifier;
     m_notifier = nullptr;
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
+}
+
+QString TerminationSignal::name(int number)
+{
+    if (const char *abbreviation = ::sigabbrev_np(number))
+        return QStringLiteral("SIG") + QString::fromLatin1(abbreviation);
+    return QStringLiteral("signal %1").arg(number);
+}
+
+void TerminationSignal::endByDefault(int number)
+{
+    ::signal(number, SIG_DFL);
+    ::raise(number);
+    // A signal whose default action does not end the process.
+    ::_exit(128 + number);
 }

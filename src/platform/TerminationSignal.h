@@ -2,8 +2,11 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <initializer_list>
+
+#include <signal.h>
 
 class QSocketNotifier;
 
@@ -17,15 +20,22 @@ class TerminationSignal final : public QObject
 
 public:
     explicit TerminationSignal(std::initializer_list<int> numbers, QObject *parent = nullptr);
-    // Gives the signals their default action back.
+    // Gives the signals back the handling they had before.
     ~TerminationSignal() override;
 
     bool isValid() const { return m_notifier != nullptr; }
+
+    // "SIGTERM", "SIGINT", "SIGHUP", ...
+    static QString name(int number);
+    // Ends the process as the signal's default action does, for a signal that came before there
+    // was anything to save.
+    [[noreturn]] static void endByDefault(int number);
 
 signals:
     void received(int number);
 
 private:
     QList<int> m_numbers;
+    QList<struct sigaction> m_before;
     QSocketNotifier *m_notifier = nullptr;
 };

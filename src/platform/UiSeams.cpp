@@ -105,3 +105,20 @@ MsgAnswer showMessage(const QString &title, const QString &text, MsgIcon icon, M
 {
     return UiServices::current().messageBox->show(title, text, icon, buttons, defaultButton);
 }
+
+MsgAnswer escapeAnswer(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return MsgAnswer::Ok;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::RetryCancel:
+        return MsgAnswer::Cancel;
+    case MsgButtons::YesNo:
+        return MsgAnswer::No;
+    case MsgButtons::AbortRetryIgnore:
+        return MsgAnswer::Abort;
+    }
+    return MsgAnswer::Ok;
+}

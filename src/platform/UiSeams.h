@@ -40,7 +40,14 @@ public:
     virtual ~MessageBoxService() = default;
     virtual MsgAnswer show(const QString &title, const QString &text, MsgIcon icon, MsgButtons buttons,
                            MsgAnswer defaultButton) = 0;
+    // The program ends, and nobody may be there to answer: every box shown now closes as its
+    // Escape key would close it (escapeAnswer), and every later box answers so at once, unseen.
+    virtual void endAsking() {}
 };
+
+// The answer of a box closed without a choice, as its Escape key closes it: Cancel where it has
+// one, else No, else Abort; Ok for a box with nothing else.
+MsgAnswer escapeAnswer(MsgButtons buttons);
 
 class FileDialogService
 {

@@ -144,9 +144,16 @@ QList<QSharedPointer<clsAccount>> Scheduler::collectDueAccounts()
             if (!isDue(before, account->Hours(), current))
                 continue;
             account->setLastLookup(current);
-            // An account whose run cannot be stamped would be taken up again at every tick.
-            if (QString why; !account->SaveLastLookupTime(&why))
-                throw RuntimeError(75, QStringLiteral("clsAccount.SaveLastLookupTime"), lastRunNotWritten(why));
+            // An account whose run cannot be stamped would be taken up again at every tick: it is
+            // not run, and the failure is logged once while it lasts.
+            QString why;
+            bool news = true;
+            if (!account->SaveLastLookupTime(&why, &news)) {
+                if (news)
+                    WriteLog(QStringLiteral("tmrScheduler_Timer: ") + lastRunNotWritten(why) +
+                             QStringLiteral(" Engine: ") + node.engine + QStringLiteral(" - Account: ") + node.account);
+                continue;
+            }
             m_stamps.insert(account.data(), {before, current});
             due.append(account);
         } catch (const std::exception &e) {
@@ -413,7 +420,9 @@ void Scheduler::tmrNext_Timer()
         const QDateTime current = now();
         if (account) {
             account->setLastLookup(current);
-            if (QString why; !account->SaveLastLookupTime(&why))
+            QString why;
+            bool news = true;
+            if (!account->SaveLastLookupTime(&why, &news) && news)
                 WriteLog(QStringLiteral("frmMain_tmrNext_Timer error: ") + lastRunNotWritten(why) +
                          QStringLiteral(" Engine: ") + account->Engine() + QStringLiteral(" - Account: ") +
                          account->AccountName());

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 #ifndef CORVANE_SUPPORT_EMAIL
 #define CORVANE_SUPPORT_EMAIL "support@quennet.example"
 #endif
@@ -189,13 +191,32 @@ bool CheckInstalledVersion(StartUpState &state, WaitBox &box)
     return result;
 }
 
+QString alreadyRunningText(const AppPaths &paths)
+{
+    return QStringLiteral("Corvane is already running for this user: its settings folder ") +
+           withoutTrailingSlash(paths.configFolder()) +
+           QStringLiteral(" is in use.\n\nPlease use the program that is open; it may be in the notification area.");
+}
+
 bool Main(StartUpWindows &windows, const Clock &clock)
 {
     try {
         const AppPaths &paths = AppPaths::current();
+        // Before anything of the home is changed: two programs on one home would each save over
+        // what the other saved.
+        QString lockFailure;
+        if (!windows.takeHome(paths, &lockFailure)) {
+            // Also where a start from a terminal or an autostart leaves its words.
+            std::fputs(qPrintable(QStringLiteral("corvane: ") + alreadyRunningText(paths) + QLatin1Char('\n')), stderr);
+            showMessage(AppTitle, alreadyRunningText(paths), MsgIcon::Exclamation, MsgButtons::Ok);
+            return false;
+        }
         // The folders exist before the first log line.
         paths.ensureFolders();
         errorlog::startRun(paths, clock);
+        if (!lockFailure.isEmpty())
+            WriteLog(QStringLiteral("modStartUp_Main: ") + lockFailure +
+                     QStringLiteral("; a second program on this home would not be stopped"));
 
         StartUpState state;
         state.gbSettingsConverted = CheckInstalledVersion(state, windows.convertSettingBox());

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class AppPaths;
 class Clock;
 class ShellDialogs;
 
@@ -34,6 +35,10 @@ class StartUpWindows
 {
 public:
     virtual ~StartUpWindows() = default;
+    // Takes the home of `paths` for this program for as long as the windows live. False when
+    // another program holds it. When no lock can be made there at all, nothing is taken, `failure`
+    // says why, and the result is true: the program starts as without a lock.
+    virtual bool takeHome(const AppPaths &paths, QString *failure) = 0;
     virtual ShellDialogs &dialogs() = 0;
     virtual WaitBox &convertSettingBox() = 0;
     // Shows the splash window and lets it paint.
@@ -47,9 +52,13 @@ public:
 
 namespace modStartUp {
 
-// Runs the start-up up to the shown main window. False when the program must end: an error
-// before the main window exists, or a main window that failed to load.
+// Runs the start-up up to the shown main window. False when the program must end: another program
+// runs on the same home, an error before the main window exists, a main window that failed to
+// load, or one that a termination ended while it loaded.
 bool Main(StartUpWindows &windows, const Clock &clock);
+
+// The box of a start on a home that another program holds: why, and the folder of its lock.
+QString alreadyRunningText(const AppPaths &paths);
 
 // The first-start check: records version and folder and offers the take-over. The result is
 // False only when a first start's take-over was declined, impossible or failed.

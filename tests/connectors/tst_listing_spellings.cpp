@@ -313,6 +313,9 @@ void tst_listing_spellings::readUpdateReadBack_data()
         {"UTF-8 named by <meta http-equiv> only",
          with([](Spelling &s) { s.metaCharset = fakesite::MetaCharset::HttpEquiv; }),
          specialKeywords() + plainKeywords(), false},
+        {"UTF-8 named by a <meta charset> past the first 1,024 bytes",
+         with([](Spelling &s) { s.metaCharset = fakesite::MetaCharset::Late; }), specialKeywords() + plainKeywords(),
+         false},
         {"pager links as their query alone",
          with([](Spelling &s) { s.relativeLinks = fakesite::RelativeLinks::QueryOnly; }), plainKeywords(), false},
         {"pager links as their last segment",
@@ -411,9 +414,12 @@ void tst_listing_spellings::aUtf8PageNamedInMetaKeepsStoredKeywords_data()
     charset.metaCharset = fakesite::MetaCharset::Charset;
     Spelling httpEquiv;
     httpEquiv.metaCharset = fakesite::MetaCharset::HttpEquiv;
+    Spelling late;
+    late.metaCharset = fakesite::MetaCharset::Late;
     for (const QString &engine : kEngines) {
         QTest::addRow("%s, meta charset", qPrintable(engine)) << engine << charset;
         QTest::addRow("%s, meta http-equiv", qPrintable(engine)) << engine << httpEquiv;
+        QTest::addRow("%s, meta charset past the first 1,024 bytes", qPrintable(engine)) << engine << late;
     }
 }
 

@@ -57,6 +57,7 @@ class tst_sprinks_connector : public QObject
     Q_OBJECT
 
 private slots:
+    void readsEveryListingPage_data();
     void readsEveryListingPage();
     void readReportsItsStepsInOrder();
     void listingWithoutPagerIsOnePage();
@@ -74,10 +75,22 @@ private slots:
     void cancel();
 };
 
+void tst_sprinks_connector::readsEveryListingPage_data()
+{
+    QTest::addColumn<bool>("pagerLabel");
+    QTest::addRow("a pager of links") << false;
+    // The pager's division holds a division of its own: the pager runs to its own end.
+    QTest::addRow("the pager's word in a division of its own") << true;
+}
+
 void tst_sprinks_connector::readsEveryListingPage()
 {
+    QFETCH(bool, pagerLabel);
     Fixture f;
     QVERIFY(f.ok);
+    fakesite::Spelling spelling;
+    spelling.nestedPagerDiv = pagerLabel;
+    f.site.setSpelling(spelling);
     addStoredKeywords(*f.keywords, QStringLiteral("flight deals"));
     QVERIFY(f.run(QStringLiteral("GetBids")));
     QCOMPARE(f.last().event, QStringLiteral("GetBidsCompleted"));
@@ -95,6 +108,7 @@ void tst_sprinks_connector::readsEveryListingPage()
     QCOMPARE(cheap->source(), KeywordSource::Stored);
     QCOMPARE(f.keyword(QStringLiteral("cheap flights(1)"))->CurBid(), QStringLiteral("0.05"));
     QCOMPARE(f.keyword(QStringLiteral("hotel 4"))->CurPos(), QStringLiteral("3"));
+    QVERIFY(!f.connector->readPartly());
 
     // The first page at the bid management address, then pages 2 and 3 by their number; the
     // pager is found after the page's first "</div>".

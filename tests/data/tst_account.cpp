@@ -1,5 +1,6 @@
 #include "FakeUi.h"
 #include "FileSizeLimit.h"
+#include "FileSystemFaults.h"
 #include "MockClock.h"
 #include "TestEnvironment.h"
 #include "data/clsAccount.h"
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 const QDateTime kNow(QDate(2026, 12, 14), QTime(9, 0));
@@ -333,6 +335,60 @@ private slots:
         QVERIFY(!gone.SaveBalance());
         QVERIFY(!gone.SaveLastLookupTime());
         QVERIFY(!QFileInfo::exists(gone.accountFilePath()));
+    }
+
+    // Ticks and runs write the last-run stamp and the balance again and again, each from a record of
+    // its own. A failure is news (and logged) once in a spell: the first, one for another reason,
+    // and the first after a write that worked. The stamp and the balance are two writes, each with
+    // its own spell.
+    void aRepeatedWriteFailureIsNewsOncePerSpell_data()
+    {
+        QTest::addColumn<bool>("stamp"); // else the balance
+        QTest::addRow("the last-run stamp") << true;
+        QTest::addRow("the balance") << false;
+    }
+    void aRepeatedWriteFailureIsNewsOncePerSpell()
+    {
+        QFETCH(bool, stamp);
+        TestEnvironment env;
+        QVERIFY(filled().SaveSettings());
+        const QString folder = QFileInfo(named().accountFilePath()).absolutePath();
+        struct Outcome
+        {
+            bool written;
+            bool news;
+            QString why;
+        };
+        const auto write = [stamp](bool asTheOther = false) {
+            clsAccount record = named();
+            record.setLastLookup(kNow);
+            record.setBalance(QStringLiteral("Balance: $3.00"));
+            Outcome outcome{false, false, {}};
+            outcome.written = stamp != asTheOther ? record.SaveLastLookupTime(&outcome.why, &outcome.news)
+                                                  : record.SaveBalance(&outcome.why, &outcome.news);
+            return outcome;
+        };
+        const QString readOnly = QString::fromLocal8Bit(std::strerror(EROFS));
+        const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        const auto check = [](const Outcome &outcome, bool news, const QString &why) {
+            return !outcome.written && outcome.news == news && outcome.why == why;
+        };
+
+        auto folderFault = std::make_optional<ReadOnlyFolder>(folder);
+        QVERIFY(check(write(), true, readOnly));
+        QVERIFY(check(write(), false, readOnly));
+        QVERIFY(check(write(true), true, readOnly)); // the other write's first failure
+        QVERIFY(check(write(), false, readOnly));
+        folderFault.reset();
+        {
+            FullDisk disk;
+            QVERIFY(check(write(), true, full));
+            QVERIFY(check(write(), false, full));
+        }
+        QVERIFY(write().written);
+        FullDisk disk;
+        QVERIFY(check(write(), true, full));
+        QVERIFY(check(write(), false, full));
     }
 
     // The account file holds a protected password: only its owner reads it.

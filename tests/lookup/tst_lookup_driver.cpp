@@ -198,6 +198,7 @@ void tst_lookup_driver::everySpellingFindsTheOwnListing_data()
     using Spelling = FakeSearchEngine::Spelling;
     QTest::addColumn<QString>("engine");
     QTest::addColumn<Spelling>("spelling");
+    QTest::addColumn<QString>("extra"); // the text the spelling adds after every address
     const auto spelled = [](auto set) {
         Spelling s;
         set(s);
@@ -227,10 +228,20 @@ void tst_lookup_driver::everySpellingFindsTheOwnListing_data()
              s.nulInAddresses = s.nulInPrices = s.blankEndTags = s.scriptsInTitles = true;
              s.hiddenCopy = Spelling::HiddenCopy::Script;
          })},
+        {"a division left open before every title", spelled([](Spelling &s) { s.divisionLeftOpen = true; })},
+        {"the listings' end markers left out", spelled([](Spelling &s) { s.listingEndsLeftOut = true; })},
+    };
+    // Spellings that show a line of their own in every listing.
+    const QList<std::pair<const char *, Spelling>> withExtra = {
+        {"a division after every address", spelled([](Spelling &s) { s.extraDivision = true; })},
+        {"divisions after the addresses and left open before the titles",
+         spelled([](Spelling &s) { s.extraDivision = s.divisionLeftOpen = s.blankEndTags = true; })},
     };
     for (const QString &engine : {engines::FindWhat, engines::Sprinks, engines::OvertureUK}) {
         for (const auto &[name, spelling] : spellings)
-            QTest::addRow("%s, %s", qPrintable(engine), name) << engine << spelling;
+            QTest::addRow("%s, %s", qPrintable(engine), name) << engine << spelling << QString();
+        for (const auto &[name, spelling] : withExtra)
+            QTest::addRow("%s, %s", qPrintable(engine), name) << engine << spelling << QStringLiteral("Free shipping");
     }
 }
 
@@ -238,6 +249,7 @@ void tst_lookup_driver::everySpellingFindsTheOwnListing()
 {
     QFETCH(QString, engine);
     QFETCH(FakeSearchEngine::Spelling, spelling);
+    QFETCH(QString, extra);
     setUpEngines(engine);
     m_engineSite->setSpelling(spelling);
     const QList<FakeListing> listings = {{QStringLiteral("www.first.example"), QStringLiteral("First"), "$0.61"},
@@ -255,7 +267,10 @@ void tst_lookup_driver::everySpellingFindsTheOwnListing()
     const QString plainText = shown({});
     QVERIFY2(plainText.contains(QStringLiteral("Firstwww.first.example$0.61 Own & cowww.own.example$0.52")),
              qPrintable(plainText));
-    QCOMPARE(shown(spelling), plainText);
+    QString spelledText = plainText;
+    for (const FakeListing &l : listings)
+        spelledText.replace(l.address, l.address + extra);
+    QCOMPARE(shown(spelling), spelledText);
     m_engineSite->setSpelling(spelling);
 
     // The own address as the engine shows it: a listing whose address merely holds it matches too.

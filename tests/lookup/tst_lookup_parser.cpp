@@ -1,5 +1,6 @@
 #include "net/clsSearchKeyword.h"
 
+#include "BrowserReading.h"
 #include "TestEnvironment.h"
 #include "data/clsKeywords.h"
 
@@ -57,6 +58,8 @@ private slots:
 
     void ownListing_data();
     void ownListing();
+    void listingsAsABrowserHoldsThem_data();
+    void listingsAsABrowserHoldsThem();
     void noListingInRegion();
     void noRegion();
     void untitledListingTakesNoPosition();
@@ -203,6 +206,92 @@ void tst_lookup_parser::ownListing()
     QCOMPARE(readFileBytes(resultFile(QStringLiteral("shoes"))).count("\r\n"), 7);
 }
 
+// Listings that hold elements of their own: each listing the page shows reads as the listing
+// element gumbo's tree holds, with its own title, address and price (those of the listings nested
+// in it, where an element is left open, aside).
+void tst_lookup_parser::listingsAsABrowserHoldsThem_data()
+{
+    QTest::addColumn<QString>("listings");
+    const auto each = [](const QString &markup) {
+        QString out;
+        const QStringList titles = {"One", "Two", "Three"};
+        for (int i = 0; i < 3; ++i) {
+            out += QString(markup)
+                       .replace(QStringLiteral("T"), titles.at(i))
+                       .replace(QStringLiteral("A"), QStringLiteral("www.%1.example").arg(titles.at(i).toLower()))
+                       .replace(QStringLiteral("P"), QStringLiteral("$0.%1").arg(61 - 9 * i)) +
+                   QStringLiteral("\r\n");
+        }
+        return out;
+    };
+    const QString plain = QStringLiteral("<div class=\"listing\"><b>T</b><cite>A</cite><em class=\"bid\">P</em></div>");
+    QTest::addRow("a division after the address")
+        << each("<div class=\"listing\"><b>T</b><cite>A</cite><div class=\"ext\">Free shipping</div>"
+                "<em class=\"bid\">P</em></div>");
+    QTest::addRow("a division left open before the title")
+        << each("<div class=\"listing\"><div class=\"head\"><b>T</b><cite>A</cite><em class=\"bid\">P</em></div>");
+    QTest::addRow("a division left open after the title")
+        << each("<div class=\"listing\"><b>T</b><div class=\"url\"><cite>A</cite><em class=\"bid\">P</em></div>");
+    QTest::addRow("the listings' end tags left out")
+        << each("<div class=\"listing\"><b>T</b><cite>A</cite><em class=\"bid\">P</em>");
+    QTest::addRow("one listing with a division left open")
+        << each(plain).replace(QStringLiteral("<b>Two</b>"), QStringLiteral("<div><b>Two</b>"));
+    QTest::addRow("listings in table cells")
+        << QStringLiteral("<table>") + each(QStringLiteral("<tr><td>") + plain + QStringLiteral("</td></tr>")) +
+               QStringLiteral("</table>");
+    QTest::addRow("a paragraph and a list left open")
+        << each("<div class=\"listing\"><p><b>T</b><ul><li><cite>A</cite><li><em class=\"bid\">P</em></div>");
+    QTest::addRow("a division with a table after the address")
+        << each("<div class=\"listing\"><b>T</b><cite>A</cite><div><table><tr><td>Free shipping</div></td></tr>"
+                "</table></div><em class=\"bid\">P</em></div>");
+}
+
+void tst_lookup_parser::listingsAsABrowserHoldsThem()
+{
+    QFETCH(QString, listings);
+    const QString markup = QStringLiteral("<html><body><p>Sponsored</p><!-- paid listings -->\r\n") + listings +
+                           QStringLiteral("<!-- end paid listings --><p>Web results</p></body></html>");
+    // What gumbo's tree holds: each listing element with the first title, address and price that
+    // stand in it and in no listing nested in it.
+    const QList<browserreading::Element> tree = browserreading::elements(markup);
+    const auto isListing = [&](qsizetype i) {
+        return tree.at(i).name == QLatin1String("div") && tree.at(i).className == QLatin1String("listing");
+    };
+    const auto listingOf = [&](qsizetype i) {
+        for (qsizetype up = tree.at(i).parent; up >= 0; up = tree.at(up).parent) {
+            if (isListing(up))
+                return up;
+        }
+        return qsizetype(-1);
+    };
+    QStringList expected;
+    for (qsizetype listing = 0; listing < tree.size(); ++listing) {
+        if (!isListing(listing))
+            continue;
+        const auto own = [&](const char *name, const char *className) {
+            for (qsizetype i = listing + 1; i < tree.size(); ++i) {
+                if (tree.at(i).name == QLatin1String(name) && listingOf(i) == listing &&
+                    (!className || tree.at(i).className == QLatin1String(className)))
+                    return tree.at(i).text;
+            }
+            return QString();
+        };
+        expected << own("cite", nullptr) + QStringLiteral(";#") + own("b", nullptr) + QStringLiteral(";#") +
+                        lookup::formatPrice(own("em", "bid"), QStringLiteral("FindWhat"));
+    }
+    QCOMPARE(expected.size(), 3);
+
+    auto p = parser(QStringLiteral("shoes"));
+    p->setbeginPrice(QStringLiteral("<em class=\"bid\">"));
+    p->setendPrice(QStringLiteral("</em>"));
+    bool regionFound = false;
+    QStringList read;
+    for (const lookup::Listing &l : p->cutListings(markup, &regionFound))
+        read << l.address + QStringLiteral(";#") + l.title + QStringLiteral(";#") + l.price;
+    QVERIFY(regionFound);
+    QCOMPARE(read, expected);
+}
+
 void tst_lookup_parser::noListingInRegion()
 {
     const KeywordPtr record = addKeyword(QStringLiteral("shoes"), QStringLiteral("www.own.example"));
@@ -317,11 +406,12 @@ void tst_lookup_parser::sprinksEndBeforeStartEnds()
 {
     m_keywords->setEngine(QStringLiteral("Sprinks"));
     addKeyword(QStringLiteral("shoes"), QString());
-    // The end marker occurs only before the start marker: the listing walk must still end.
+    // The end marker occurs only before the start marker: the listing walk must still end. The
+    // listing a browser shows there ends with the listings.
     parser(QStringLiteral("shoes"))
         ->GetResult(QStringLiteral("<!-- paid listings --> </div> <div class=\"listing\"><b>A</b>"
                                    "<!-- end paid listings -->"));
-    QCOMPARE(readFileBytes(resultFile(QStringLiteral("shoes"))), QByteArray());
+    QCOMPARE(readFileBytes(resultFile(QStringLiteral("shoes"))), QByteArray(";#A;#$0.00\r\n"));
 }
 
 void tst_lookup_parser::fileBytes()

@@ -194,8 +194,6 @@ void tst_http_transfer::bodyCharset_data()
         {"content without http-equiv", "<meta content=\"text/html; charset=utf-8\">"},
         {"meta in a comment", "<!-- <meta charset=\"utf-8\"> -->"},
         {"meta in another tag's value", "<div title='<meta charset=\"utf-8\">'>"},
-        {"meta past the first 1,024 bytes", QByteArray(1024, ' ') + "<meta charset=\"utf-8\">"},
-        {"meta cut off at 1,024 bytes", QByteArray(1000, ' ') + "<meta name=\"x\" charset=\"utf-8\">"},
         {"meta names no known label", "<meta charset=\"utf-9\">"},
     };
     for (const auto &[name, head] : ignoredHeads)
@@ -205,6 +203,43 @@ void tst_http_transfer::bodyCharset_data()
         << shown("<meta charset=\"utf-8\">", misread) << cp1252;
     QTest::addRow("mark beats meta") << QByteArray("text/html") << "\xEF\xBB\xBF" + page("<meta charset=\"koi8-r\">")
                                      << shown("<meta charset=\"koi8-r\">", read) << utf8;
+    // Past the prescan, the first <meta> of the head that names an encoding decides while the
+    // encoding is still tentative, as a browser's tree builder meets it: the page is read again in
+    // it, once.
+    const QByteArray longComment = "<!-- " + QByteArray(1100, 'x') + " -->";
+    const QByteArray writesComment = "<script>document.write(\"<!--\")</script>";
+    const QList<std::pair<const char *, QByteArray>> lateHeads = {
+        {"meta past the first 1,024 bytes", QByteArray(1024, ' ') + "<meta charset=\"utf-8\">"},
+        {"meta cut off at 1,024 bytes", QByteArray(1000, ' ') + "<meta name=\"x\" charset=\"utf-8\">"},
+        {"meta after a long comment", "<html><head>" + longComment + "<meta charset=\"utf-8\"></head><body>"},
+        {"http-equiv after a long comment",
+         "<head><title>t</title>" + longComment +
+             "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"></head>"},
+        {"meta after a script that writes a comment's start",
+         "<html><head>" + writesComment + "<meta charset=\"utf-8\"></head><body>"},
+        {"meta after </head>", "<head>" + longComment + "</head><meta charset=\"utf-8\"><body>"},
+        {"a late meta names utf-16", "<head>" + longComment + "<meta charset=\"utf-16be\">"},
+        {"a second late meta changes nothing",
+         "<head>" + longComment + "<meta charset=\"utf-8\"><meta charset=\"koi8-r\"></head>"},
+        {"a late meta after the prescan's names another",
+         "<head><meta charset=\"utf-8\">" + longComment + "<meta charset=\"koi8-r\"></head>"},
+    };
+    for (const auto &[name, head] : lateHeads)
+        QTest::addRow("%s", name) << QByteArray("text/html") << page(head) << shown(head, read) << utf8;
+    const QList<std::pair<const char *, QByteArray>> unreadHeads = {
+        {"a late meta in the body", "<head>" + longComment + "</head><body><p>x</p><meta charset=\"utf-8\">"},
+        {"a late meta after text begins the body", "<head>" + longComment + "</head>x<meta charset=\"utf-8\">"},
+        {"a late meta in a comment", "<head>" + longComment + "<!-- <meta charset=\"utf-8\"> -->"},
+        {"a late meta with no known label", "<head>" + longComment + "<meta charset=\"utf-9\">"},
+    };
+    for (const auto &[name, head] : unreadHeads)
+        QTest::addRow("%s", name) << QByteArray("text/html") << page(head) << shown(head, misread) << cp1252;
+    QTest::addRow("charset named beats a late meta")
+        << QByteArray("text/html; charset=windows-1252") << page("<head>" + longComment + "<meta charset=utf-8>")
+        << shown("<head>" + longComment + "<meta charset=utf-8>", misread) << cp1252;
+    QTest::addRow("mark beats a late meta")
+        << QByteArray("text/html") << "\xEF\xBB\xBF" + page("<head>" + longComment + "<meta charset=koi8-r>")
+        << shown("<head>" + longComment + "<meta charset=koi8-r>", read) << utf8;
     QTest::addRow("meta names windows-1251")
         << QByteArray("text/html") << QByteArray("<meta charset=\"cp1251\">\xCF\xF0\xE8")
         << QStringLiteral("<meta charset=\"cp1251\">\u041f\u0440\u0438") << QByteArray("windows-1251");

@@ -1,4 +1,6 @@
+#include "BrowserReading.h"
 #include "TestEnvironment.h"
+#include "net/HtmlMarkers.h"
 #include "net/clsConnect.h"
 
 #include <QTest>
@@ -19,6 +21,8 @@ private slots:
     void findSectionCursorOverLongPage();
     void engineMarkers_data();
     void engineMarkers();
+    void sectionsEndWhereABrowserClosesThem_data();
+    void sectionsEndWhereABrowserClosesThem();
     void engineElements_data();
     void engineElements();
     void loginFormSpellings();
@@ -338,6 +342,16 @@ void tst_marker_toolkit::engineMarkers_data()
         << "<option" << "</option>" << QStringList{"<option>a", "<option>b", "<option>c", "<option>d"};
     QTest::addRow("an option ends at the end of its cell") << "<td><select><option>1</td><td>2" << "<option"
                                                            << "</option>" << QStringList{"<option>1"};
+    // A browser drops a form's start inside a form: the first form end closes the outer one.
+    QTest::addRow("a form inside a form") << "<form name=\"bids\"><form><input name=a></form><input name=b></form>"
+                                          << "<form name=\"bids\"" << "</form>"
+                                          << QStringList{"<form name=\"bids\"><form><input name=a>"};
+    // A form whose end tag stands inside a table's cell keeps no control after it, though a
+    // browser keeps the element open: the section ends where the form ends.
+    QTest::addRow("a form's end inside a table's cell")
+        << "<form name=\"bids\"><table><tr><td><input name=a></form><input name=b></td></tr></table>"
+           "<input name=c></form>"
+        << "<form name=\"bids\"" << "</form>" << QStringList{"<form name=\"bids\"><table><tr><td><input name=a>"};
     QTest::addRow("other end tags are not implied") << "<div class=\"pager\">Page 1 of 2<div>x" << "<div"
                                                     << "</div>" << QStringList{};
     QTest::addRow("comment markers as text where a comment begins")
@@ -369,6 +383,109 @@ void tst_marker_toolkit::engineMarkers()
     for (QString section; !(section = toolkit.FindSection(page, offset, start, end)).isEmpty();)
         found << section;
     QCOMPARE(found, sections);
+}
+
+// A section runs from its start marker to where a browser closes the element that start opened,
+// as gumbo's tree closes it: elements of its name opened inside it, and elements a browser ends
+// without their end tags, are passed over. Each row holds a page whose sections a browser closes
+// elsewhere than at the first end tag of their name after them.
+void tst_marker_toolkit::sectionsEndWhereABrowserClosesThem_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    const QString listing = QStringLiteral("<div class=\"listing\">");
+    QTest::addRow("a division after a listing's address")
+        << "<div class=\"listing\"><b>One</b><cite>www.one.example</cite><div class=\"ext\">Free shipping</div>"
+           "<em class=\"bid\">$0.61</em></div>\n<div class=\"listing\"><b>Two</b><cite>www.two.example</cite>"
+           "<em class=\"bid\">$0.52</em></div>"
+        << listing << "</div>";
+    QTest::addRow("divisions nested three deep, in upper case")
+        << "<DIV class=listing>a<div><DIV>b</div>c</DIV>d</DIV >e<div class=listing>f</div>" << listing << "</div>";
+    QTest::addRow("a pager's label in a division of its own")
+        << "<div class=\"pages\"><div class=\"label\">Pages:</div> <b>1</b> <a href=\"/bids?page=2\">2</a> "
+           "<a href=\"/bids?page=3\">3</a></div><div>after</div>"
+        << "<div class=\"pages\">" << "</div>";
+    QTest::addRow("a division's end inside a table's cell closes no division outside it")
+        << "<div class=\"pages\">a<table><tr><td>b</div>c</td></tr></table>d</div>e" << "<div class=\"pages\">"
+        << "</div>";
+    QTest::addRow("a table in a keyword's cell")
+        << "<table class=\"listing\"><tr><td>kw1</td></tr><tr><td>kw2<table><tr><td>x</td></tr></table></td></tr>"
+           "<tr><td>kw3</td></tr></table><p>after</p>"
+        << "<table class=\"listing\"" << "</table>";
+    QTest::addRow("a table in a cell, both without end tags of rows and cells")
+        << "<table class=\"bidtable\"><tr><td>kw1<td>0.5<tr><td>kw2<table><tr><td>x<td>y</table><td>0.6</table>z"
+        << "<table class=\"bidtable\"" << "</table>";
+    QTest::addRow("a table right inside a table ends it")
+        << "<table class=\"listing\"><tr><td>a</td></tr><table><tr><td>b</td></tr></table></table>"
+        << "<table class=\"listing\"" << "</table>";
+    QTest::addRow("rows of a table in a cell")
+        << "<table><tr class=kw><td>a<table><tr class=kw><td>x</td></tr></table></td></tr><tr class=kw><td>b</table>"
+        << "<tr class=\"kw\"" << "</tr>";
+    QTest::addRow("cells holding lists and paragraphs")
+        << "<table><tr><td class=term>a<ul><li>x</ul><p>y<td class=term>b</table>" << "<td class=\"term\">"
+        << "</td>";
+    QTest::addRow("paragraphs end at blocks and lists")
+        << "<p class=x>a<div>b</div><p class=x>c<ul><li>d</ul><p class=x>e<span>f</p>g" << "<p class=\"x\""
+        << "</p>";
+    QTest::addRow("a paragraph ends at the end of what holds it")
+        << "<div><p class=x>a<b>b</div>c<ul><li><p class=x>d</li></ul>" << "<p class=\"x\"" << "</p>";
+    QTest::addRow("list items, one holding a list")
+        << "<ul><li>a<li>b<ul><li>c</ul>d<li>e</ul>f" << "<li" << "</li>";
+    QTest::addRow("a list item in a division ends the one before it")
+        << "<ol><li class=x>a<div><li class=x>b</li>c</div></ol>" << "<li class=\"x\"" << "</li>";
+    QTest::addRow("a list item ends at the end of a division that holds its list")
+        << "<div><ol><li class=x>a<li class=x>b</div>c</ol>" << "<li class=\"x\"" << "</li>";
+    QTest::addRow("definitions")
+        << "<dl><dt class=x>a<dd>b<dt class=x>c<div><dd>d</div></dl>" << "<dt class=\"x\"" << "</dt>";
+    QTest::addRow("options in groups")
+        << "<select><option class=x>a<option class=x>b<optgroup><option class=x>c</optgroup><option class=x>d"
+           "</select>e"
+        << "<option class=\"x\"" << "</option>";
+    QTest::addRow("a heading ends at the next")
+        << "<h2 class=x>a<h3>b</h3>c<h2 class=x>d<span>e</h4>f" << "<h2 class=\"x\"" << "</h2>";
+    QTest::addRow("a link inside a link ends it")
+        << "<a class=x href=/1>a<a href=/2>b</a>c<a class=x href=/3>d<b>e</a>f" << "<a class=\"x\"" << "</a>";
+    QTest::addRow("a misnested bold title")
+        << "<b class=t>T<i>x</b>y</i><b class=t>U<div>v</b>w</div>" << "<b class=\"t\">" << "</b>";
+    QTest::addRow("a span's end with a division open inside it")
+        << "<span class=url>a<div>b</span>c</div>d</span>e" << "<span class=\"url\">" << "</span>";
+    QTest::addRow("an element of another name")
+        << "<kwrow>a<kwrow>b</kwrow>c</kwrow>d<kwrow>e<div>f</kwrow>g</div></kwrow>" << "<kwrow" << "</kwrow>";
+    // clang-format on
+}
+
+void tst_marker_toolkit::sectionsEndWhereABrowserClosesThem()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    const QList<browserreading::Element> tree = browserreading::elements(page);
+    const auto trimmed = [](QStringView text) {
+        while (text.startsWith(u' '))
+            text = text.sliced(1);
+        while (text.endsWith(u' '))
+            text.chop(1);
+        return text.toString();
+    };
+    // Each section from where its start stands to where gumbo closes the element begun there; the
+    // next section begins after it.
+    QStringList expected;
+    for (qsizetype at = htmlscan::find(page, start); at >= 0;) {
+        const auto element =
+            std::find_if(tree.begin(), tree.end(), [&](const browserreading::Element &e) { return e.start == at; });
+        QVERIFY2(element != tree.end() && element->end > at, qPrintable(page.mid(at)));
+        expected << trimmed(QStringView(page).sliced(at, element->end - at));
+        at = htmlscan::find(page, start, element->end);
+    }
+    const clsConnect toolkit{clsPreference()};
+    QStringList found;
+    qsizetype offset = 0;
+    for (QString section; !(section = toolkit.FindSection(page, offset, start, end)).isEmpty();)
+        found << section;
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(found, expected);
 }
 
 // Elements cut out as the look-up and the listings read them: the text after a whole start tag

@@ -676,7 +676,7 @@ private slots:
 
         p.act = [&](frmAccount &dialog) {
             // The bid window saved its edits before anything on disk changes.
-            QCOMPARE(bid->calls, QStringList{"ResetForm(false)"});
+            QCOMPARE(bid->calls, (QStringList{"saveEdits", "ResetForm(false)"}));
             QVERIFY(QFileInfo::exists(oldFolder + "Shop.dat"));
             // A run reports the balance while the dialog is open.
             clsAccount run = stored(engines::FindWhat, "Shop");
@@ -725,8 +725,8 @@ private slots:
                                                      : "1=Alpha\r\n2=shop\r\n3=Zulu\r\n"));
 
         // The bid window now shows the renamed record, read afresh.
-        QCOMPARE(bid->calls,
-                 (QStringList{"ResetForm(false)", "setAccount(FindWhat/" + newName + ")", "ResetForm(true)"}));
+        QCOMPARE(bid->calls, (QStringList{"saveEdits", "ResetForm(false)", "setAccount(FindWhat/" + newName + ")",
+                                          "ResetForm(true)"}));
         QCOMPARE(bid->account->AccountName(), newName);
         QCOMPARE(bid->account->Balance(), "Balance: $12.50");
     }

@@ -81,7 +81,9 @@ private slots:
 
         s.click("ChildFindWhatShop");
         QCOMPARE(s.h.bidWindows.interactive.size(), 1); // re-targeted, not another window
-        QCOMPARE(b->calls, (QStringList{"setEngineObject", "setAccount(FindWhat/Shop)", "ResetForm(false)", "Show"}));
+        // The account shown lets go once its edits are saved.
+        QCOMPARE(b->calls, (QStringList{"saveEdits", "setEngineObject", "setAccount(FindWhat/Shop)", "ResetForm(false)",
+                                        "Show"}));
         QCOMPARE(s.w().selection().lastNodeKey(), QStringLiteral("ChildFindWhatShop"));
         QCOMPARE(s.h.tree().SelectNode(), QStringLiteral("ChildFindWhatShop"));
         QCOMPARE(s.w().selection().engineName(), QStringLiteral("FindWhat"));
@@ -112,8 +114,8 @@ private slots:
         // Same-named accounts of two engines whose names contain one another.
         s.click("ChildOvertureBooks");
         s.click("ChildOverture(UK)Books");
-        QCOMPARE(b->calls.mid(4),
-                 (QStringList{"setEngineObject", "setAccount(Overture(UK)/Books)", "ResetForm(false)", "Show"}));
+        QCOMPARE(b->calls.mid(5), (QStringList{"saveEdits", "setEngineObject", "setAccount(Overture(UK)/Books)",
+                                               "ResetForm(false)", "Show"}));
         QVERIFY(s.h.ui.messageBox.shown.isEmpty());
     }
 

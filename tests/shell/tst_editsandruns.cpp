@@ -656,10 +656,11 @@ private slots:
         QCOMPARE(d.storedKeywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
     }
 
-    // A rename at the account dialog's OK moves the account's files. Edits whose save was refused
-    // go with the account: the window shows them under the new name, and once the file can be
-    // written they are in the new folder, never in the old one.
-    void aRenameTakesAlongEditsThatCouldNotBeSaved()
+    // Edit Account may rename the account and move its files, so the bid window showing it saves
+    // its edits first. While that save is refused a box says why and the dialog does not open:
+    // nothing is renamed and the edits stay shown. Once the file can be written the dialog opens,
+    // and the rename takes the saved edits along into the new folder.
+    void editAccountWaitsForTheEditsToBeSaved()
     {
         Desk d;
         QVERIFY(d.ok);
@@ -667,27 +668,38 @@ private slots:
         QVERIFY(line);
         QTest::keyClick(line, Qt::Key_Return);
         QTRY_VERIFY(!d.grid()->isEditing());
-        auto refused = std::make_optional<RefusedRename>("KeywordsSetting.dat");
+        int opened = 0;
         int result = -1;
         d.h.dialogs.onAccount = [&](clsAccount &account) {
+            ++opened;
             frmAccount dialog(account, &d.h.tree(), &d.w());
             dialog.show();
             dialog.findChild<QLineEdit *>("txtAccountName")->setText("renamed");
             dialog.findChild<QPushButton *>("cmdOK")->click();
             result = dialog.result();
         };
-        d.choose(menus::FileItems, 2);
-        QCOMPARE(result, int(QDialog::Accepted));
-
         const QString engineFolder = d.h.env.paths().programFolder() + "Accounts/" + kDeskEngine + "/";
-        QVERIFY(QFileInfo::exists(engineFolder + "renamed/renamed.dat"));
-        QCOMPARE(d.shown()->Account()->AccountName(), QStringLiteral("renamed"));
+
+        {
+            RefusedRename refused("KeywordsSetting.dat");
+            d.choose(menus::FileItems, 2);
+        }
+        QCOMPARE(opened, 0);
+        QCOMPARE(d.h.messageTexts(), QStringList{"The changes to the keywords of FindWhat - acme could not be saved: " +
+                                                 QString::fromLocal8Bit(std::strerror(EACCES)) +
+                                                 "\n\nEdit Account is not possible until they are saved."});
+        QCOMPARE(d.h.ui.messageBox.shown.first().title, QStringLiteral("Corvane"));
+        QCOMPARE(d.h.ui.messageBox.shown.first().buttons, MsgButtons::Ok);
+        QVERIFY(QFileInfo::exists(engineFolder + "acme/acme.dat"));
+        QCOMPARE(d.shown()->Account()->AccountName(), QStringLiteral("acme"));
         QCOMPARE(d.session().keywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
         QVERIFY(d.session().settingsChanged());
 
-        refused.reset();
-        QString why;
-        QVERIFY(d.shown()->saveEdits(&why));
+        d.choose(menus::FileItems, 2);
+        QCOMPARE(opened, 1);
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(d.shown()->Account()->AccountName(), QStringLiteral("renamed"));
+        QVERIFY(!d.session().settingsChanged());
         clsKeywords moved;
         moved.setEngine(kDeskEngine);
         moved.setAccountName("renamed");
@@ -698,8 +710,8 @@ private slots:
     }
 
     // Choosing another account in the tree first saves the edits of the account shown. When that
-    // save is refused the window keeps the account and its edits, and the tree goes back to that
-    // account: it never names one whose keywords are not the ones shown. Once the file can be
+    // save is refused a box says why, the window keeps the account and its edits, and the tree goes
+    // back to that account: it never names one whose keywords are not the ones shown. Once the file can be
     // written, the same click saves the edits into the first account and shows the second.
     void aSwitchThatCannotSaveLeavesTheTreeOnTheAccountShown()
     {
@@ -720,6 +732,11 @@ private slots:
 
         auto refused = std::make_optional<RefusedRename>("KeywordsSetting.dat");
         clickOn(beta);
+        // A box says why, not only the status bar.
+        QCOMPARE(d.h.messageTexts(), QStringList{"The changes to the keywords of FindWhat - acme could not be saved: " +
+                                                 QString::fromLocal8Bit(std::strerror(EACCES)) +
+                                                 "\n\nFindWhat - acme stays shown with them until they can be saved."});
+        QCOMPARE(d.h.ui.messageBox.shown.first().icon, MsgIcon::Exclamation);
         QCOMPARE(d.shown()->Account()->AccountName(), QStringLiteral("acme"));
         QCOMPARE(d.session().keywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
         QVERIFY(d.session().settingsChanged());
@@ -731,6 +748,7 @@ private slots:
         refused.reset();
         clickOn(beta);
         QTRY_COMPARE(tree->selectedKey(), beta);
+        QCOMPARE(d.h.messageTexts().size(), 1);
         QCOMPARE(d.shown()->Account()->AccountName(), QStringLiteral("beta"));
         QCOMPARE(d.storedKeywords()->item("a")->MaxBid(), QStringLiteral("0.30"));
     }

@@ -4,6 +4,7 @@
 #include "data/clsEngine.h"
 #include "frame/BidWindow.h"
 #include "platform/DocumentOpener.h"
+#include "platform/HomeLock.h"
 #include "shell/ui/clsMain.h"
 #include "shell/ui/frmMain.h"
 
@@ -95,6 +96,35 @@ private slots:
         QVERIFY(!h.ui.busy.busy);
         QVERIFY(!h.shell->splash() || !h.shell->splash()->isVisible());
         QVERIFY(h.quitCodes.isEmpty());
+    }
+
+    // The program is started on a home that another program holds: it says so in a box, ends with
+    // status 1 and writes nothing there. Once the home is free it starts, holds the home while it
+    // runs and lets go of it as it goes.
+    void aHomeHeldByAnotherProgram()
+    {
+        ShellHarness h;
+        h.recordVersion();
+        EngineDataFile().write();
+        const QString lock = h.env.paths().configFolder() + "corvane.lock";
+        const QByteArray registry = readFileBytes(h.env.paths().registryPath());
+        {
+            HomeLock other(h.env.paths());
+            QCOMPARE(other.take(), HomeLock::Outcome::Taken);
+            QCOMPARE(h.shell->run(h.clock), 1);
+            QCOMPARE(h.messageTexts().size(), 1);
+            QVERIFY(h.messageTexts().first().startsWith("Corvane is already running for this user"));
+            QVERIFY(!h.window().isVisible());
+            QVERIFY(!QFileInfo::exists(h.env.paths().errorLogPath()));
+            QCOMPARE(readFileBytes(h.env.paths().registryPath()), registry);
+        }
+        QVERIFY(h.start());
+        QVERIFY(h.window().isVisible());
+        HomeLock second(h.env.paths());
+        QCOMPARE(second.take(), HomeLock::Outcome::HeldByAnother);
+        QVERIFY(QFileInfo::exists(lock));
+        h.shell.reset();
+        QVERIFY(!QFileInfo::exists(lock));
     }
 
     void secondStart()

@@ -31,6 +31,17 @@ QString lossQuestion(const QString &why)
 }
 const QString kImportRefused = QStringLiteral("Import Keyword Settings is not possible while a bid run is online.");
 
+// The lines of the error log that start so.
+QStringList logLinesStarting(const TestEnvironment &env, const QString &start)
+{
+    QStringList lines;
+    for (const QString &line : env.errorLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        if (line.startsWith(start))
+            lines << line;
+    }
+    return lines;
+}
+
 // How the program is asked to end.
 enum class Way
 {
@@ -63,15 +74,7 @@ struct ExitDesk : EditDesk
              session().keywords()->item(QStringLiteral("a"))->MaxBid() == QStringLiteral("0.30");
     }
 
-    QStringList logLines(const QString &start) const
-    {
-        QStringList lines;
-        for (const QString &line : h.env.errorLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-            if (line.startsWith(start))
-                lines << line;
-        }
-        return lines;
-    }
+    QStringList logLines(const QString &start) const { return logLinesStarting(h.env, start); }
     QString storedLimitOfA() { return storedKeywords()->item(QStringLiteral("a"))->MaxBid(); }
 };
 
@@ -153,8 +156,7 @@ private slots:
                 d.w().sessionEnd({way == Way::SessionAsks, [&] { released = true; }, [&] { cancelled = true; }});
                 break;
             case Way::Terminate:
-                if (d.w().QueryUnload(false))
-                    d.w().Unload();
+                QVERIFY(d.w().Terminate(QStringLiteral("SIGTERM")));
                 break;
             }
         };
@@ -232,15 +234,14 @@ private slots:
             QCOMPARE(saveLines, QStringList{});
             return;
         }
-        // The log says why the save failed, and, when the user chose to leave, what was lost.
+        // The log says why the save failed, and what was lost: the user chose to leave, or nobody
+        // was there to ask.
         QVERIFY(!saveLines.isEmpty());
         for (const QString &line : saveLines)
             QCOMPARE(line, "clsKeywords_SaveKeywordsSetting: " + systemReason(EACCES));
-        const bool asked = !boxes.isEmpty();
-        QCOMPARE(lostLines, asked ? QStringList{"frmMain_QueryUnload: The changes to the keywords of FindWhat - acme "
-                                                "could not be saved (" +
-                                                systemReason(EACCES) + ") and are lost at exit"}
-                                  : QStringList{});
+        QCOMPARE(lostLines, QStringList{"frmMain_QueryUnload: The changes to the keywords of FindWhat - acme "
+                                        "could not be saved (" +
+                                        systemReason(EACCES) + ") and are lost at exit"});
     }
 
     // The settings file cannot be saved while acme's run is due: the run waits, tick after tick,
@@ -305,6 +306,78 @@ private slots:
         QCOMPARE(d.script->posted.size(), 1);
         QCOMPARE(d.script->posted.first().first, QStringLiteral("a"));
         QCOMPARE(d.script->posted.first().second.toDouble(), 0.30);
+    }
+
+    // The account's last-run stamp cannot be written while its run is due, tick after tick: the
+    // account is not run, and the failure is logged once while it lasts, once more when its reason
+    // changes. Once the stamp can be written the run starts.
+    void aStampThatCannotBeWrittenIsLoggedOncePerSpell_data()
+    {
+        QTest::addColumn<bool>("fullDiskFirst");  // else a read-only folder
+        QTest::addColumn<bool>("fullDiskSecond"); // the fault from the 16th tick on
+        QTest::addColumn<QStringList>("reasons");
+        const QString readOnly = systemReason(EROFS);
+        const QString full = systemReason(ENOSPC);
+        QTest::addRow("a read-only folder for 30 ticks") << false << false << QStringList{readOnly};
+        QTest::addRow("a full disk for 30 ticks") << true << true << QStringList{full};
+        QTest::addRow("a read-only folder, a full disk from the 16th tick")
+            << false << true << QStringList{readOnly, full};
+    }
+    void aStampThatCannotBeWrittenIsLoggedOncePerSpell()
+    {
+        QFETCH(bool, fullDiskFirst);
+        QFETCH(bool, fullDiskSecond);
+        QFETCH(QStringList, reasons);
+        EditDesk d;
+        QVERIFY(d.ok);
+        const QString folder = QFileInfo(EditDesk::storedAccount().accountFilePath()).absolutePath();
+        const QByteArray accountFile = readFileBytes(EditDesk::storedAccount().accountFilePath());
+        std::optional<ReadOnlyFolder> readOnly;
+        std::optional<FullDisk> full;
+        for (int tick = 1; tick <= 30; ++tick) {
+            if (tick == 1 || tick == 16) {
+                readOnly.reset();
+                full.reset();
+                if (tick == 1 ? fullDiskFirst : fullDiskSecond)
+                    full.emplace();
+                else
+                    readOnly.emplace(folder);
+            }
+            d.h.clock.advanceSecs(60);
+            QVERIFY(!d.tick());
+        }
+        QStringList expected;
+        for (const QString &reason : std::as_const(reasons))
+            expected << "tmrScheduler_Timer: The last run time could not be written: " + reason +
+                            " Engine: FindWhat - Account: acme";
+        QCOMPARE(logLinesStarting(d.h.env, "tmrScheduler_Timer: "), expected);
+        QCOMPARE(readFileBytes(EditDesk::storedAccount().accountFilePath()), accountFile);
+
+        readOnly.reset();
+        full.reset();
+        d.h.clock.advanceSecs(60);
+        QVERIFY(d.tick());
+        QVERIFY(d.finishPass());
+        QCOMPARE(EditDesk::storedAccount().LastLookup(), d.h.clock.now());
+    }
+
+    // The account's folder is read-only while the user gets the bids three times: each run reads
+    // the balance, and its write fails each time; the log says so once.
+    void aBalanceThatCannotBeWrittenIsLoggedOnce()
+    {
+        EditDesk d;
+        QVERIFY(d.ok);
+        ReadOnlyFolder readOnly(QFileInfo(EditDesk::storedAccount().accountFilePath()).absolutePath());
+        for (int run = 1; run <= 3; ++run) {
+            d.h.ui.messageBox.script = {MsgAnswer::No}; // no look-up after Get Bids
+            d.choose(menus::RunMenuBidsItems, 1);
+            QVERIFY(d.waitIdle());
+            QCOMPARE(d.w().panelText("Balance"), QStringLiteral("Balance: $12.50"));
+        }
+        QCOMPARE(
+            logLinesStarting(d.h.env, "frmAutoBid_ShowBalance error: "),
+            QStringList{"frmAutoBid_ShowBalance error: Path/File access error: the balance could not be written: " +
+                        systemReason(EROFS)});
     }
 
     // Import Keyword Settings chosen while a run's window exists, or the bid window is online: a

@@ -36,6 +36,12 @@ public:
         events << "dialogs";
         return shellDialogs;
     }
+    bool takeHome(const AppPaths &, QString *failure) override
+    {
+        if (failure)
+            *failure = lockFailure;
+        return homeFree;
+    }
     WaitBox &convertSettingBox() override { return box; }
     void showSplash() override { events << "showSplash"; }
     void closeSplash() override { events << "closeSplash"; }
@@ -53,6 +59,8 @@ public:
     QStringList events;
     StartUpState state;
     bool displayResult = true;
+    bool homeFree = true;
+    QString lockFailure;
     std::function<void()> onDisplay;
 };
 
@@ -135,6 +143,46 @@ private slots:
         QVERIFY(windows.state.gbSettingsConverted); // nothing to take over
         QVERIFY(ui.messageBox.shown.isEmpty());
         QVERIFY(!ui.busy.busy || windows.events.contains("showSplash"));
+    }
+
+    // A home that another program holds: the box says so and names the folder, and the start
+    // goes no further: no log, nothing written to the settings store, no window.
+    void aHomeHeldByAnotherProgramEndsTheStart()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        MockClock clock;
+        EngineDataFile().write();
+        FakeStartUpWindows windows;
+        windows.homeFree = false;
+        QVERIFY(!modStartUp::Main(windows, clock));
+        QCOMPARE(ui.messageBox.texts(), QStringList{"Corvane is already running for this user: its settings folder " +
+                                                    env.root() + "/config/Quennet/Corvane" +
+                                                    " is in use.\n\nPlease use the program that is open; it may "
+                                                    "be in the notification area."});
+        QCOMPARE(ui.messageBox.shown.first().title, QStringLiteral("Corvane"));
+        QCOMPARE(ui.messageBox.shown.first().icon, MsgIcon::Exclamation);
+        QVERIFY(windows.events.isEmpty());
+        QVERIFY(!QFileInfo::exists(env.paths().errorLogPath()));
+        QVERIFY(!QFileInfo::exists(env.paths().registryPath()));
+    }
+
+    // A lock that cannot be made at all stops nobody: the program starts, and its log says why a
+    // second program would not be stopped.
+    void aHomeThatCannotBeLockedStillStarts()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        MockClock clock;
+        EngineDataFile().write();
+        FakeStartUpWindows windows;
+        windows.lockFailure =
+            "the lock file " + env.paths().configFolder() + "corvane.lock cannot be made: permission denied";
+        QVERIFY(modStartUp::Main(windows, clock));
+        QVERIFY(windows.events.contains("Display"));
+        QVERIFY(env.errorLog().contains("modStartUp_Main: the lock file " + env.paths().configFolder() +
+                                        "corvane.lock cannot be made: permission denied; a second program on this "
+                                        "home would not be stopped\r\n"));
     }
 
     void laterStart()

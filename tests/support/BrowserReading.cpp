@@ -20,6 +20,21 @@
 namespace browserreading {
 namespace {
 
+// The byte offset in the UTF-8 form of the text of every position of it, and of its end: gumbo
+// gives positions in bytes. Each half of a surrogate pair counts two bytes, the pair four.
+QList<unsigned> utf8Offsets(const QString &text)
+{
+    QList<unsigned> byteAt(text.size() + 1);
+    unsigned at = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        byteAt[i] = at;
+        const char16_t u = text.at(i).unicode();
+        at += QChar::isSurrogate(u) ? 2 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+    }
+    byteAt[text.size()] = at;
+    return byteAt;
+}
+
 // A browser reads CR LF and CR in the page as LF.
 QString newLines(QString value)
 {
@@ -90,10 +105,7 @@ QString attribute(const GumboElement &element, const char *name, bool *present =
 // Whether an end tag's text ("</h2 >") ends a heading of the levels whose ends part words.
 bool isHeadingEnd(const QString &endTag)
 {
-    qsizetype end = 2;
-    while (end < endTag.size() && !htmlattributes::isBlank(endTag.at(end)) && endTag.at(end) != QLatin1Char('/') &&
-           endTag.at(end) != QLatin1Char('>'))
-        ++end;
+    const qsizetype end = htmlscan::tagNameEnd(endTag, 2);
     const QString name = endTag.mid(2, end - 2).toLower();
     return name.size() == 2 && name.at(0) == QLatin1Char('h') && name.at(1) >= QLatin1Char('1') &&
            name.at(1) <= QLatin1Char('5');
@@ -282,12 +294,9 @@ int respellNumbersGumboOverflows(QString &page)
 // length, a name no reader knows.
 void respellName(QString &page, qsizetype at, QChar letter)
 {
-    for (qsizetype i = at; i < page.size(); ++i) {
-        const QChar c = page.at(i);
-        if (htmlattributes::isBlank(c) || c == QLatin1Char('/') || c == QLatin1Char('>'))
-            break;
+    const qsizetype end = htmlscan::tagNameEnd(page, at);
+    for (qsizetype i = at; i < end; ++i)
         page[i] = letter;
-    }
 }
 
 // Whether "<a" (or "</a") followed by a blank, "/" or ">" stands at the offset.
@@ -387,19 +396,7 @@ Parse gumboParse(const QString &page)
     const QByteArray utf8 = gumboPage.toUtf8();
 
     // The byte offset of every position of the page (the same in the page gumbo is given).
-    QList<unsigned> byteAt(page.size() + 1);
-    unsigned bytes = 0;
-    for (qsizetype i = 0; i < page.size(); ++i) {
-        byteAt[i] = bytes;
-        const char16_t u = gumboPage.at(i).unicode();
-        if (QChar::isHighSurrogate(u))
-            bytes += 2; // with its low half, four
-        else if (QChar::isLowSurrogate(u))
-            bytes += 2;
-        else
-            bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
-    }
-    byteAt[page.size()] = bytes;
+    const QList<unsigned> byteAt = utf8Offsets(gumboPage);
     const auto positionOf = [&](unsigned offset) {
         return qsizetype(std::lower_bound(byteAt.begin(), byteAt.end(), offset) - byteAt.begin());
     };
@@ -583,6 +580,88 @@ Comparison compare(const QString &given)
                             QStringLiteral(", which a browser closes elsewhere than at its end, the next link or "
                                            "the page's end"));
     return out;
+}
+
+namespace {
+
+// The elements of a tree from its start tags, each with its parent among them.
+struct ElementWalk
+{
+    const QList<unsigned> &byteAt;
+    QList<Element> out;
+
+    qsizetype positionOf(unsigned offset) const
+    {
+        return qsizetype(std::lower_bound(byteAt.begin(), byteAt.end(), offset) - byteAt.begin());
+    }
+
+    static QString shownText(const GumboNode *node)
+    {
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA)
+            return utf8(node->v.text.text);
+        if (node->type != GUMBO_NODE_ELEMENT || node->v.element.tag == GUMBO_TAG_SCRIPT ||
+            node->v.element.tag == GUMBO_TAG_STYLE)
+            return {};
+        QString text;
+        for (unsigned i = 0; i < node->v.element.children.length; ++i)
+            text += shownText(static_cast<const GumboNode *>(node->v.element.children.data[i]));
+        return text;
+    }
+
+    void walk(const GumboNode *node, qsizetype parent)
+    {
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
+            return;
+        const GumboVector &children =
+            node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+        qsizetype self = parent;
+        if (node->type == GUMBO_NODE_ELEMENT) {
+            const GumboElement &e = node->v.element;
+            const QString tag = fromPiece(e.original_tag);
+            const bool fromStartTag = tag.size() > 1 && tag.at(0) == QLatin1Char('<') && tag.at(1) != QLatin1Char('/');
+            if (fromStartTag) {
+                const qsizetype start = positionOf(e.start_pos.offset);
+                const qsizetype end = positionOf(e.end_pos.offset);
+                const auto same =
+                    std::find_if(out.begin(), out.end(), [&](const Element &o) { return o.start == start; });
+                if (same != out.end()) {
+                    // A copy the tree builder made of a misnested formatting element.
+                    same->end = std::max(same->end, end);
+                } else {
+                    Element element;
+                    element.name = QString::fromUtf8(gumbo_normalized_tagname(e.tag));
+                    if (e.tag == GUMBO_TAG_UNKNOWN) {
+                        GumboStringPiece name = e.original_tag;
+                        gumbo_tag_from_original_text(&name);
+                        element.name = fromPiece(name).toLower();
+                    }
+                    element.className = attribute(e, "class");
+                    element.start = start;
+                    element.end = end;
+                    element.parent = parent;
+                    element.text = connectortext::collapsedBlanks(shownText(node));
+                    out.append(element);
+                    self = out.size() - 1;
+                }
+            }
+        }
+        for (unsigned i = 0; i < children.length; ++i)
+            walk(static_cast<const GumboNode *>(children.data[i]), self);
+    }
+};
+
+} // namespace
+
+QList<Element> elements(const QString &page)
+{
+    const QByteArray bytes = page.toUtf8();
+    const QList<unsigned> byteAt = utf8Offsets(page);
+    const std::unique_ptr<GumboOutput, void (*)(GumboOutput *)> output(
+        gumbo_parse_with_options(&kGumboDefaultOptions, bytes.constData(), size_t(bytes.size())),
+        [](GumboOutput *o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
+    ElementWalk walk{byteAt, {}};
+    walk.walk(output->document, -1);
+    return walk.out;
 }
 
 } // namespace browserreading

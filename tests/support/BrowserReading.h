@@ -56,4 +56,20 @@ struct Comparison
 };
 Comparison compare(const QString &page);
 
+// An element of gumbo's tree that a start tag of the page opened, in the tree's order: where that
+// start tag stands, and where the tree builder closed the element (at its end tag, at the tag that
+// ended it, or at the page's end), in positions of the page. A misnested formatting element that
+// the tree builder copies ends where its last copy ends.
+struct Element
+{
+    QString name;      // lower case
+    QString className; // its class attribute
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qsizetype parent = -1; // the element it stands in, by its place in the list; -1 for none
+    QString text;          // the text it shows, each run of blanks one blank
+};
+// The elements gumbo reads from a page (read as it stands: a noscript's contents as markup).
+QList<Element> elements(const QString &page);
+
 } // namespace browserreading

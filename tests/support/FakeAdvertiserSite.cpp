@@ -531,9 +531,11 @@ QByteArray withMetaCharset(QByteArray html, MetaCharset meta)
             break;
         html.insert(end + 1, note);
     }
-    const QByteArray tag = meta == MetaCharset::Charset
-                               ? QByteArray("<meta charset=\"utf-8\">")
-                               : QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
+    QByteArray tag = meta == MetaCharset::HttpEquiv
+                         ? QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">")
+                         : QByteArray("<meta charset=\"utf-8\">");
+    if (meta == MetaCharset::Late)
+        tag.prepend("<script>document.write(\"<!--\")</script><!-- " + QByteArray(1100, 'x') + " -->");
     const qsizetype head = html.toLower().indexOf("<head>");
     if (head >= 0)
         html.insert(head + 6, tag);

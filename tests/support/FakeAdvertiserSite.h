@@ -34,6 +34,8 @@ enum class MetaCharset
     None,      // nowhere: the text past ASCII as numeric references
     Charset,   // UTF-8 text, named by <meta charset="utf-8"> only
     HttpEquiv, // UTF-8 text, named by <meta http-equiv="Content-Type" content="...; charset=utf-8"> only
+    Late,      // UTF-8 text, named by <meta charset="utf-8"> only, in the head after a script that writes a
+               // comment's start and a comment that takes it past the first 1,024 bytes
 };
 
 // How a page writes the links to the site's own pages.

@@ -26,6 +26,8 @@ public:
     void ResetForm(bool discard) override;
     // Records "saveEdits"; fails with `saveFailure` when a test set one.
     bool saveEdits(QString *reason, SaveFailureLog log = SaveFailureLog::Always) override;
+    // No cell editor to take: not among `calls`, which the exit's tests compare whole.
+    bool commitEdit() override { return true; }
     void dropPendingEdits() override { calls << QStringLiteral("dropPendingEdits"); }
     // Recorded as the binding it asks for: "setAccount(...)", "ResetForm(true)".
     void followRename(QSharedPointer<clsAccount> renamed) override

@@ -130,12 +130,16 @@ QByteArray FakeSearchEngine::page(const QList<FakeListing> &listings) const
             return QString(marker).insert(marker.size() - 1, QLatin1Char(' '));
         };
         html += e.SectionStart;
+        if (spelling.divisionLeftOpen)
+            html += QStringLiteral("<div class=\"head\">");
         html += e.BeginTitle + title + end(e.EndTitle);
         html += e.BeginURL + address + end(e.EndURL);
+        if (spelling.extraDivision)
+            html += QStringLiteral("<div class=\"ext\">Free shipping</div>");
         if (!price.isEmpty())
             html += e.BeginPrice + price + end(e.EndPrice);
         // Sprinks-style markers close a listing with the end of its price: keep one end marker.
-        if (!e.SectionEnd.isEmpty() && !html.endsWith(end(e.SectionEnd)))
+        if (!e.SectionEnd.isEmpty() && !html.endsWith(end(e.SectionEnd)) && !spelling.listingEndsLeftOut)
             html += end(e.SectionEnd);
         html += QStringLiteral("\r\n");
     }

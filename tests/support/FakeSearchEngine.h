@@ -48,6 +48,10 @@ public:
         bool nulInAddresses = false;     // a NUL in the middle of every address
         bool nulInPrices = false;        // a NUL in the middle of every price
         bool blankEndTags = false;       // every end tag of a marker written with a blank before ">"
+        // Divisions inside the listings, which the listing's end marker closes too:
+        bool extraDivision = false;      // <div class="ext">Free shipping</div> after every address
+        bool divisionLeftOpen = false;   // every title in a <div class="head"> that is never closed
+        bool listingEndsLeftOut = false; // no listing's end marker: a browser ends each at the next one
     };
 
     // Serves GET and POST on the path of the engine's search address.

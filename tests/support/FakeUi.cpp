@@ -3,6 +3,10 @@
 MsgAnswer FakeMessageBox::show(const QString &title, const QString &text, MsgIcon icon, MsgButtons buttons,
                                MsgAnswer defaultButton)
 {
+    if (ended) {
+        unseen.append({title, text, icon, buttons, defaultButton});
+        return escapeAnswer(buttons);
+    }
     shown.append({title, text, icon, buttons, defaultButton});
     if (whileShown)
         whileShown(shown.constLast());

@@ -24,11 +24,15 @@ public:
 
     MsgAnswer show(const QString &title, const QString &text, MsgIcon icon, MsgButtons buttons,
                    MsgAnswer defaultButton) override;
+    // From now on every box answers as its Escape key would, unseen (kept in `unseen`).
+    void endAsking() override { ended = true; }
     // The texts shown, in order.
     QStringList texts() const;
 
     QList<MsgAnswer> script;
     QList<Shown> shown;
+    bool ended = false;
+    QList<Shown> unseen;
     // Runs while a box is shown, before it is answered: what the program's timers would do in the
     // box's event loop.
     std::function<void(const Shown &)> whileShown;

@@ -70,6 +70,11 @@ void BidSessionWindow::ResetForm(bool discard)
         m_session->ResetForm(discard);
 }
 
+bool BidSessionWindow::commitEdit()
+{
+    return !m_view || m_view->commitEdit();
+}
+
 void BidSessionWindow::HightLightCompetitorsURL()
 {
     if (m_view)

@@ -42,6 +42,7 @@ public:
     {
         return m_session->saveEdits(reason, log);
     }
+    bool commitEdit() override;
     void dropPendingEdits() override { m_session->dropPendingEdits(); }
     void followRename(QSharedPointer<clsAccount> renamed) override { m_session->followRename(std::move(renamed)); }
     void Disconnect() override { m_session->Disconnect(); }

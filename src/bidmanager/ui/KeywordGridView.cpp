@@ -86,3 +86,13 @@ void KeywordGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEdi
     if (!isEditing())
         emit editorClosed();
 }
+
+void KeywordGridView::commitEditor()
+{
+    if (!isEditing())
+        return;
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}

@@ -21,6 +21,9 @@ public:
     QString scrollTip() const { return m_scrollTip; }
     // A cell editor is open.
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Hands the open editor's text to the delegate and closes the editor, as Return does; nothing
+    // when no editor is open.
+    void commitEditor();
 
 signals:
     // A key the grid leaves to its window (Delete, while no cell is being edited).

@@ -244,6 +244,13 @@ void frmAutoBid::editRefused(const QPersistentModelIndex &index, const QString &
         Qt::QueuedConnection);
 }
 
+bool frmAutoBid::commitEdit()
+{
+    // A refusal is raised, and told later, from inside the commit.
+    m_grdBidsManage->commitEditor();
+    return !m_refusing;
+}
+
 void frmAutoBid::grdBidsManage_MouseMove()
 {
     if (m_session)

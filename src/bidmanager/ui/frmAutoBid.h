@@ -50,6 +50,9 @@ public:
 
     // A refused cell text is being told, and its editor is to open again with it.
     bool refusing() const { return m_refusing; }
+    // Takes the text of an open cell editor as Return would; false when it is refused (told, and
+    // put back into a reopened editor) or a refusal is being told.
+    bool commitEdit();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -92,9 +92,24 @@ QMessageBox::Icon toIcon(MsgIcon icon)
 MsgAnswer QtMessageBox::show(const QString &title, const QString &text, MsgIcon icon, MsgButtons buttons,
                              MsgAnswer defaultButton)
 {
+    if (m_ended)
+        return escapeAnswer(buttons);
     QMessageBox box(toIcon(icon), title, text, toButtons(buttons), m_parent);
     box.setDefaultButton(toStandard(defaultButton));
-    return fromStandard(box.exec());
+    m_open.append(&box);
+    const int button = box.exec();
+    m_open.removeAll(&box);
+    return m_ended ? escapeAnswer(buttons) : fromStandard(button);
+}
+
+void QtMessageBox::endAsking()
+{
+    m_ended = true;
+    // Innermost first: each box's loop ends as the stack unwinds to it.
+    for (qsizetype i = m_open.size() - 1; i >= 0; --i) {
+        if (QMessageBox *box = m_open.at(i))
+            box->reject();
+    }
 }
 
 QStringList QtFileDialog::toNameFilters(const QString &filter)

@@ -3,6 +3,10 @@
 #include "platform/DocumentOpener.h"
 #include "platform/UiSeams.h"
 
+#include <QList>
+#include <QPointer>
+
+class QMessageBox;
 class QWidget;
 
 // The widget implementations of the UI seams, installed by the shell at start-up.
@@ -12,10 +16,14 @@ public:
     explicit QtMessageBox(QWidget *parent = nullptr) : m_parent(parent) {}
     MsgAnswer show(const QString &title, const QString &text, MsgIcon icon, MsgButtons buttons,
                    MsgAnswer defaultButton) override;
+    void endAsking() override;
     void setParent(QWidget *parent) { m_parent = parent; }
 
 private:
     QWidget *m_parent = nullptr;
+    // The boxes shown now, innermost last.
+    QList<QPointer<QMessageBox>> m_open;
+    bool m_ended = false;
 };
 
 class QtFileDialog final : public FileDialogService

@@ -5,9 +5,13 @@
 #include "frmSplash.h"
 
 #include "data/clsEngine.h"
+#include "platform/HomeLock.h"
+#include "platform/TerminationSignal.h"
 #include "platform/ui/QtUiServices.h"
 
 #include <QApplication>
+
+#include <csignal>
 
 CorvaneShell::CorvaneShell() : CorvaneShell(Options{}) {}
 
@@ -36,10 +40,21 @@ CorvaneShell::CorvaneShell(const Options &options) : m_options(options)
     services.convertSettingBox = &convertSettingBox();
     services.closeSplash = [this] { closeSplash(); };
     m_window->setServices(services);
+
+    // A session manager ends the program with SIGTERM (and may follow with SIGHUP), a terminal with
+    // SIGINT (Ctrl-C) or SIGHUP (closed): each saves as the close box does, without asking.
+    m_termination = std::make_unique<TerminationSignal>(std::initializer_list<int>{SIGTERM, SIGINT, SIGHUP});
+    QObject::connect(m_termination.get(), &TerminationSignal::received, m_window.get(), [this](int number) {
+        if (!m_window->Terminate(TerminationSignal::name(number)))
+            TerminationSignal::endByDefault(number);
+    });
 }
 
 CorvaneShell::~CorvaneShell()
 {
+    // A signal that comes while the windows go (a session manager's SIGHUP after its SIGTERM) is
+    // taken and let be: the bid windows still write what they hold as they go.
+    QObject::disconnect(m_termination.get(), nullptr, nullptr, nullptr);
     clsEngine::setSplashCloser({});
     if (m_splash)
         delete m_splash.data();
@@ -48,6 +63,32 @@ CorvaneShell::~CorvaneShell()
     DocumentOpener::install(nullptr);
     m_dialogs.reset();
     m_window.reset();
+    m_termination.reset();
+}
+
+int CorvaneShell::run(const Clock &clock)
+{
+    const bool started = modStartUp::Main(*this, clock);
+    // A termination during the start has saved what there was and ended the program already.
+    if (m_window->isUnloading())
+        return 0;
+    return started ? QApplication::exec() : 1;
+}
+
+bool CorvaneShell::takeHome(const AppPaths &paths, QString *failure)
+{
+    m_homeLock = std::make_unique<HomeLock>(paths);
+    switch (m_homeLock->take(failure)) {
+    case HomeLock::Outcome::Taken:
+        return true;
+    case HomeLock::Outcome::HeldByAnother:
+        m_homeLock.reset();
+        return false;
+    case HomeLock::Outcome::NotPossible:
+        break;
+    }
+    m_homeLock.reset();
+    return true;
 }
 
 ShellDialogs &CorvaneShell::dialogs()

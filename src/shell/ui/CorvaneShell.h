@@ -12,15 +12,20 @@
 
 #include <memory>
 
+class Clock;
+class HomeLock;
 class QtBusyPointer;
 class QtDesktop;
 class QtFileDialog;
 class QtMessageBox;
+class TerminationSignal;
 class clsMain;
 
 // The program's windows for the start-up: the main window (made at once, so that everything
 // reaching the main window finds it), the splash, the wait box, the dialogs and the bid windows.
-// Installs the user-interface services for its lifetime.
+// Installs the user-interface services for its lifetime, holds the lock of the home it runs on,
+// and hands SIGTERM, SIGINT and SIGHUP to the main window (a signal before the window has been
+// shown ends the program as it would without the shell: nothing needs saving yet).
 class CorvaneShell final : public StartUpWindows
 {
 public:
@@ -39,6 +44,10 @@ public:
     ~CorvaneShell() override;
     Q_DISABLE_COPY_MOVE(CorvaneShell)
 
+    // The program: the start-up, then the event loop; the exit status.
+    int run(const Clock &clock);
+
+    bool takeHome(const AppPaths &paths, QString *failure) override;
     ShellDialogs &dialogs() override;
     WaitBox &convertSettingBox() override;
     void showSplash() override;
@@ -61,4 +70,6 @@ private:
     std::unique_ptr<QtShellDialogs> m_dialogs;
     std::unique_ptr<clsMain> m_main;
     QPointer<frmSplash> m_splash;
+    std::unique_ptr<HomeLock> m_homeLock;
+    std::unique_ptr<TerminationSignal> m_termination;
 };

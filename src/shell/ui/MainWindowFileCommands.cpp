@@ -16,6 +16,7 @@
 #include "shell/Scheduler.h"
 #include "shell/SchedulerRules.h"
 #include "shell/ShellDialogs.h"
+#include "shell/UnsavedEditsText.h"
 #include "shell/modStartUp.h"
 
 namespace {
@@ -114,8 +115,17 @@ void MainWindowFileCommands::EditAccount()
         const QSharedPointer<clsAccount> shown = bid ? bid->Account() : nullptr;
         const bool showsIt = shown && shown->Engine().compare(account.Engine(), Qt::CaseInsensitive) == 0 &&
                              shown->AccountName().compare(oldName, Qt::CaseInsensitive) == 0;
-        if (showsIt)
+        if (showsIt) {
+            // The dialog may move or rename the files the edits are for.
+            if (QString why; bid->activity() == BidWindow::Activity::AtRest && !bid->saveEdits(&why)) {
+                showMessage(AppTitle,
+                            unsavededits::notSaved(shown.data(), why) +
+                                QStringLiteral("\n\nEdit Account is not possible until they are saved."),
+                            MsgIcon::Exclamation, MsgButtons::Ok);
+                return;
+            }
             bid->ResetForm(false);
+        }
         m_window.dialogs().showAccount(account);
         if (account.AccountName() != oldName) {
             // A queued run of the account runs under its new name.

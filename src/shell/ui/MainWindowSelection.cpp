@@ -19,6 +19,7 @@
 #include "shell/MainWindowState.h"
 #include "shell/SchedulerRules.h"
 #include "shell/ShellDialogs.h"
+#include "shell/UnsavedEditsText.h"
 #include "shell/modStartUp.h"
 
 #include <QEvent>
@@ -212,6 +213,11 @@ void MainWindowSelection::MenuBid()
             return;
         if (bid->Online())
             return;
+        // The window lets its account go only once that account's edits are saved.
+        if (QString why; shown && bid->activity() == BidWindow::Activity::AtRest && !bid->saveEdits(&why)) {
+            keepShownAccount(*shown, why);
+            return;
+        }
         bid->setEngineObject(m_window.engineTable());
         bid->setAccount(account);
         bid->ResetForm(false);
@@ -228,6 +234,16 @@ void MainWindowSelection::MenuBid()
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmMain_MenuBid error:  ") + errorDescription(e));
     }
+}
+
+void MainWindowSelection::keepShownAccount(const clsAccount &shown, const QString &why)
+{
+    selectNode(accounttree::childKey(shown.Engine(), shown.AccountName()));
+    putSelectionBack();
+    showMessage(AppTitle,
+                unsavededits::notSaved(&shown, why) + QStringLiteral("\n\n") + shown.Engine() + QStringLiteral(" - ") +
+                    shown.AccountName() + QStringLiteral(" stays shown with them until they can be saved."),
+                MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
 void MainWindowSelection::ShowAutoRunState()

@@ -72,6 +72,9 @@ private:
     QString firstSelectionKey() const;
     QSharedPointer<clsAccount> selectedAccount() const;
     void putSelectionBack();
+    // The shown account's edits could not be saved, so the window keeps it: the tree goes back to
+    // it, and a box says why.
+    void keepShownAccount(const clsAccount &shown, const QString &why);
     // Adds the addresses not listed yet, in order, each keyed "Key" and the address.
     void addURLs(const std::optional<QStringList> &urls);
 

@@ -91,7 +91,8 @@ public:
     void setStartUpState(const StartUpState &state) { m_startUp = state; }
     // The Load handler; true when the window is shown at its end.
     bool Form_Load();
-    // Asks before leaving (only when the user may be asked); true when the closing goes on.
+    // Asks before leaving (only when the user may be asked), taking the open cell editor's text
+    // and saving the shown bid window's edits; true when the closing goes on.
     bool QueryUnload(bool interactionAllowed);
     // The desktop's session end, as its manager puts it: whether the user may be asked, and how
     // to hand the interaction back and to cancel the end. Leaves as the close box does, or cancels.
@@ -102,6 +103,12 @@ public:
         std::function<void()> cancel;
     };
     void sessionEnd(const SessionEnd &end);
+    // A termination signal (named for the log): the program ends at once without asking anyone,
+    // also while a box is up. Open boxes and dialogs close as their Cancel or Escape would, the
+    // text of an open cell editor is taken, the shown bid window's edits are saved (logged as lost
+    // when they cannot be), a scheduled run online is disconnected, and Unload follows. False
+    // while the window has not been shown yet: nothing of the user's could need saving then.
+    bool Terminate(const QString &signalName);
     // Saves the placement, releases everything and ends the program.
     void Unload();
     void SetWindowPos();
@@ -200,9 +207,18 @@ private:
 
     void closeSplash();
     void releaseBidWindow(QPointer<BidWindow> &window);
+    // The questions of a close with a user to ask, then the shown bid window's open editor and
+    // the save of its edits; false when the user stays.
+    bool userLetsGo();
     // The exit's save of the shown bid window's edits; when it fails, the user chooses between
     // staying (false) and leaving without them (true).
     bool editsSavedOrGivenUp();
+    // The same without a user to ask: the open editor's text taken, the edits saved, or the log
+    // told that they are lost.
+    void editsSavedOrLost();
+    // The closing is accepted: the scheduler stops, a scheduled run online is disconnected.
+    void leave();
+    void closeOpenBoxes();
     void loadFailed(const QString &description);
     void setArrowPicture();
     void setSchedulerRunning(bool on);
@@ -219,6 +235,8 @@ private:
     frmTrayIcon *m_tray = nullptr;
     QString m_sHelpFile;
     bool m_bLoaded = false;
+    // Shown and placed by Form_Load: from then on the window has a placement and edits to keep.
+    bool m_bShown = false;
     bool m_bURLBoxCollapsed = false;
     bool m_bAsking = false;
     bool m_bUnloading = false;

@@ -1,5 +1,5 @@
-// The main window's life: its Load handler, leaving the program, the stored placement, the
-// bid windows it holds and the scheduler's timers.
+// The main window's life: its Load handler, the stored placement, the tray icon, the bid windows
+// it holds and the scheduler's timers. Leaving the program is frmMainExit.cpp.
 #include "AccountTreeWidget.h"
 #include "clsMain.h"
 #include "frmMain.h"
@@ -15,7 +15,6 @@
 #include "frame/MainMenus.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
-#include "platform/ErrorLog.h"
 #include "platform/RuntimeError.h"
 #include "shell/AccountList.h"
 #include "shell/EngineUpdateDue.h"
@@ -24,21 +23,16 @@
 #include "shell/MainFormPlacement.h"
 #include "shell/ShellDialogs.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
-#include <QSessionManager>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTreeWidget>
 
 namespace {
-
-const QString kExitTitle = QStringLiteral("Exit Tesmarin");
 
 DefaultShellDialogs &cancelledDialogs()
 {
@@ -136,6 +130,7 @@ bool frmMain::Form_Load()
 
         show();
         SetWindowPos();
+        m_bShown = true;
         loadTrayIcon();
 
         if (mainwindow::engineUpdateDue(preference.UpdateEngineData().toInt(), preference.LastUpdate().toString(),
@@ -144,6 +139,10 @@ bool frmMain::Form_Load()
             preference.SaveSettings();
             UpdateEngineData();
         }
+        // A termination during a box or dialog of the start has ended the program: nothing more
+        // is opened.
+        if (m_bUnloading)
+            return false;
 
         closeSplash();
         UiServices::current().busy->setBusy(false);
@@ -153,6 +152,8 @@ bool frmMain::Form_Load()
                         QStringLiteral("Please read the online Help file carefully for more information about the "
                                        "upgrade before using the new version."),
                         MsgIcon::Information, MsgButtons::Ok);
+            if (m_bUnloading)
+                return false;
             mnuHelpItems_Click(1);
         }
     } catch (const std::exception &e) {
@@ -210,133 +211,6 @@ void frmMain::SetWindowPos()
                     MsgButtons::Ok);
     }
     resizeControl();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Leaving
-
-void frmMain::closeEvent(QCloseEvent *event)
-{
-    // The window goes only through Unload, which ends the program.
-    event->ignore();
-    try {
-        if (QueryUnload(true))
-            Unload();
-    } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmMain_QueryUnload error: ") + errorDescription(e));
-    }
-}
-
-void frmMain::onSessionEnd(QSessionManager &manager)
-{
-    sessionEnd({manager.allowsInteraction(), [&manager] { manager.release(); }, [&manager] { manager.cancel(); }});
-}
-
-void frmMain::sessionEnd(const SessionEnd &end)
-{
-    try {
-        const bool goOn = QueryUnload(end.interaction);
-        if (end.interaction && end.release)
-            end.release();
-        if (!goOn) {
-            if (!m_bUnloading && end.cancel)
-                end.cancel();
-            return;
-        }
-        Unload();
-    } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmMain_QueryUnload error: ") + errorDescription(e));
-    }
-}
-
-bool frmMain::QueryUnload(bool interactionAllowed)
-{
-    // A request while the user is being asked, or after the closing was accepted, is ignored.
-    if (m_bAsking || m_bUnloading)
-        return false;
-    m_bAsking = true;
-    auto answer = [&](const QString &text, MsgIcon icon) {
-        return showMessage(kExitTitle, text, icon, MsgButtons::YesNo, MsgAnswer::Yes) == MsgAnswer::Yes;
-    };
-    bool goOn = !interactionAllowed || answer(QStringLiteral("Are you sure you want to exit?"), MsgIcon::Question);
-    BidWindow *hidden = m_scheduler.hiddenWindow();
-    const bool hiddenOnline = goOn && hidden && hidden->Online();
-    if (hiddenOnline && interactionAllowed)
-        goOn = answer(QStringLiteral("Auto bidding is currently running, do you want to cancel the AutoBid and close "
-                                     "the program?"),
-                      MsgIcon::Information);
-    // The shown bid window's edits are saved while the user can still choose: nothing has been
-    // ended yet if they choose to stay.
-    if (goOn && interactionAllowed)
-        goOn = editsSavedOrGivenUp();
-    m_bAsking = false;
-    if (!goOn)
-        return false;
-
-    // From here on nothing may start: no tick, no follow-up of a run that ends now.
-    m_bUnloading = true;
-    m_scheduler.shutDown();
-    if (hiddenOnline) {
-        if (BidWindow *running = m_scheduler.hiddenWindow())
-            running->Disconnect();
-    }
-    return true;
-}
-
-bool frmMain::editsSavedOrGivenUp()
-{
-    BidWindow *shown = m_frmBid.data();
-    QString why;
-    if (!shown || shown->saveEdits(&why))
-        return true;
-    const QSharedPointer<clsAccount> account = shown->Account();
-    const QString what = QStringLiteral("The changes to the keywords of ") +
-                         (account ? account->Engine() + QStringLiteral(" - ") + account->AccountName()
-                                  : QStringLiteral("the account shown"));
-    // An edit lost here is often a lowered limit, which scheduled runs would bid past after a
-    // restart: staying is the default.
-    if (showMessage(kExitTitle,
-                    what + QStringLiteral(" could not be saved: ") + why +
-                        QStringLiteral("\n\nDo you want to exit anyway and lose these changes?"),
-                    MsgIcon::Exclamation, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
-        return false;
-    WriteLog(QStringLiteral("frmMain_QueryUnload: ") + what + QStringLiteral(" could not be saved (") + why +
-             QStringLiteral(") and are lost at exit"));
-    return true;
-}
-
-void frmMain::releaseBidWindow(QPointer<BidWindow> &window)
-{
-    if (BidWindow *w = window.data()) {
-        window.clear();
-        // It may be on the stack of a nested loop.
-        w->deleteLater();
-    }
-}
-
-void frmMain::Unload()
-{
-    m_bUnloading = true;
-    try {
-        if (!isMinimized()) {
-            preferencekeys::write(preferencekeys::MainFormPos, mainwindow::mainFormPosText(geometry()));
-            preferencekeys::write(preferencekeys::URLBoxStatus,
-                                  m_bURLBoxCollapsed ? QStringLiteral("True") : QStringLiteral("False"));
-        }
-        m_oEngine.reset();
-        m_scheduler.releaseHiddenWindow();
-        releaseBidWindow(m_frmBid);
-        m_selection->forgetLastNode();
-        errorlog::close();
-        unloadTrayIcon();
-    } catch (const std::exception &e) {
-        WriteLog(QStringLiteral("frmMain_unLoad_error: ") + errorDescription(e));
-    }
-    hide();
-    if (m_services.quit)
-        m_services.quit(0);
-    else
-        QCoreApplication::exit(0);
 }
 
 void frmMain::loadTrayIcon()

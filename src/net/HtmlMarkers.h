@@ -1,0 +1,71 @@
+#pragma once
+
+#include "HtmlScanner.h"
+
+#include <QStringView>
+
+// Where the engine data file's markers stand in a page as a browser reads it (the page scanner's
+// tokenizer, HtmlScanner.h), and where the sections they begin end.
+namespace htmlscan {
+
+// Where a marker stands in a text, and where the text after it begins; begin is -1 when it stands
+// nowhere.
+struct Match
+{
+    qsizetype begin = -1;
+    qsizetype end = -1;
+    explicit operator bool() const { return begin >= 0; }
+};
+
+// Marker searches over a page, as the toolkit's markers are found. A marker that is markup is
+// compared as markup, as a browser reads the page:
+// - the beginning of a start tag ("<tr", "<form name=\"mb\"") stands where a start tag of that name
+//   begins whose attributes include the marker's, with the same values once read as HTML reads them
+//   (references decoded, in any quoting, order or spacing); the text after it begins just after the
+//   tag's name, so the whole of the tag's attributes follows it;
+// - a whole start tag ("<td class=\"term\">", "<b>") is found the same way, but only at a tag that
+//   ends; the text after it begins past the tag's ">";
+// - an end tag ("</td>") stands at any end tag of that name, blanks before its ">" and all.
+// Tag and attribute names are compared without case; values, and every other marker, with the
+// search's case rule. Any other marker is compared as text: one that begins with "<" only where a
+// tag, an end tag, a comment or text begins (never inside a tag, nor in the text of <title>,
+// <textarea> or another raw-text element); one that begins with ">" never inside an attribute
+// value, so it ends a tag where a browser ends it; any other wherever it stands. Nothing is found
+// inside a comment or the contents of a script or style, except a marker found where a comment
+// begins (engine data files name comments as markers: "<!--/kwrow-->").
+class Search
+{
+public:
+    Search(QStringView text, qsizetype from, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+    // Where the marker stands first at or after `from`; -1 when nowhere. An empty marker stands
+    // where the search begins. A later call never searches before an earlier call's `from`.
+    qsizetype next(QStringView marker, qsizetype from) { return match(marker, from).begin; }
+    // The same, with where the text after the marker begins.
+    Match match(QStringView marker, qsizetype from);
+    // Where a section that began before `from` ends at the end marker, and where the text after it
+    // begins. An end marker that is an end tag ends the section where a browser closes the element
+    // of that name that was open at `from` (OpenElements): at the first end tag of that name that
+    // no element opened inside the section takes, or, for an element whose end tag a page may leave
+    // out (a cell, a row, an option, a paragraph, a list item), also where a browser ends it without
+    // one; the text after the section then begins at what ended it. Such an element also ends at
+    // the end of the text (nothing follows the section there); any other is then not closed, and
+    // the section has no end. Any other end marker ends the section where it is next found.
+    // Where `nextStart` is given, the next place it stands at ends the section too, before it.
+    Match sectionEnd(QStringView marker, qsizetype from, QStringView nextStart = {});
+
+private:
+    qsizetype nextText(QStringView marker, qsizetype from);
+    bool standsAt(QStringView marker, qsizetype at);
+    bool reachToken(qsizetype at);
+
+    QStringView m_text;
+    Qt::CaseSensitivity m_cs;
+    Tokenizer m_tokenizer;
+    Token m_token;
+    bool m_haveToken = false;
+};
+
+// The first place at or after `from` where the marker stands, as Search finds it.
+qsizetype find(QStringView text, QStringView marker, qsizetype from = 0, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+
+} // namespace htmlscan
