@@ -1,10 +1,9 @@
-// Growth of three operations that once took quadratic time: loading the settings store, adding the
-// rows of one keyword repeated on a bid page, and decoding the escapes of a long address. Each is
+// Growth of three operations that once took quadratic time: loading the settings store, keying the
+// rows of one keyword repeated on a bid listing, and decoding the escapes of a long address. Each is
 // timed at n and 4n; a linear operation takes four times as long at 4n.
 // Target: every "ratio:" line at most 2 (Release build).
 #include "TestEnvironment.h"
-#include "net/FieldCollection.h"
-#include "net/clsConnect.h"
+#include "connectors/ListingRows.h"
 #include "net/clsSearchKeywordRules.h"
 #include "platform/RegistryStore.h"
 
@@ -57,13 +56,11 @@ double storeLoad(const QString &folder, int keys)
 
 double repeatedRows(int repeats)
 {
+    ListingRows listing;
+    for (int i = 0; i < repeats; ++i)
+        listing.add({QStringLiteral("cheap flights"), FieldPtr::create(), KeywordPtr::create()});
     return best([&] {
-        FieldCollection fields;
-        for (int i = 0; i < repeats; ++i) {
-            QString key = QStringLiteral("cheap flights");
-            clsConnect::AddToFieldCol(FieldPtr::create(), fields, key);
-        }
-        if (fields.count() != repeats)
+        if (listing.keys().size() != repeats)
             std::fprintf(stderr, "rows lost\n");
     });
 }
@@ -101,7 +98,7 @@ int main(int argc, char **argv)
     TestEnvironment env;
     std::printf("best of %d rounds; a ratio of 1 is linear growth, 4 quadratic (target: at most 2)\n", kRounds);
     report("settings-store load (keys)", 4000, storeLoad(env.root(), 4000), storeLoad(env.root(), 16000));
-    report("AddToFieldCol (repeats)", 1000, repeatedRows(1000), repeatedRows(4000));
+    report("listing keys (repeats)", 1000, repeatedRows(1000), repeatedRows(4000));
     report("DecodeHTMLString (escapes)", 10000, decode(10000), decode(40000));
     return 0;
 }

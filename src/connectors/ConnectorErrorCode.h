@@ -28,4 +28,10 @@ inline QString updateFailedText()
 {
     return QStringLiteral("Update Bid failed");
 }
+// With UpdateFailed: the posts went out, but a keyword whose new bid the posting rule approved
+// stood in no row posted, and the log names it.
+inline QString bidsNotPostedText()
+{
+    return QStringLiteral("Some bids were not posted");
+}
 } // namespace ConnectorErrorCode

@@ -1,6 +1,7 @@
 #include "EngineConnector.h"
 
 #include "ConnectorErrorCode.h"
+#include "data/KeywordSource.h"
 #include "data/clsAccount.h"
 #include "data/clsEngine.h"
 #include "data/modCommon.h"
@@ -287,6 +288,7 @@ void EngineConnector::connectGetBids()
 
 void EngineConnector::connectUpdate()
 {
+    m_carried.clear();
     if (!readsBeforeUpdate()) {
         UpdateBids();
         return;
@@ -329,10 +331,20 @@ bool EngineConnector::readLists()
     // Each listing page read compares its bid boxes with the rows it read (closeListing) and each
     // walk its pages with those the pages name; either marks the read partial.
     m_readOutcome = ReadOutcome::Whole;
+    // A keyword added here and not yet on the engine is the user's own: no repeated spelling takes
+    // its text. Any other keyword of the account may be the very row read again under its key.
+    const KeywordCollectionPtr account = m_accountKeywords;
+    m_listingRows = ListingRows([account](const QString &key) {
+        const KeywordPtr stored = account ? account->item(key) : KeywordPtr();
+        return stored && stored->source() == KeywordSource::AddedLocally;
+    });
     if (!GetBids()) {
+        m_listingRows = ListingRows();
         m_readOutcome = ReadOutcome::Failed;
         return false;
     }
+    // Only now is the listing known whole, and with it every row's key.
+    fileListedRows();
     return true;
 }
 

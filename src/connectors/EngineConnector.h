@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ListingRows.h"
 #include "data/KeywordCollection.h"
+#include "net/FieldCollection.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -17,9 +19,6 @@
 class Clock;
 class HttpControl;
 class QTimer;
-class FieldCollection;
-class clsField;
-using FieldPtr = QSharedPointer<clsField>;
 class clsAccount;
 class clsConnect;
 class ListingTally;
@@ -110,6 +109,10 @@ protected:
     virtual bool GetBids() = 0;
     // The update step; ends the action itself through completeUpdate().
     virtual void UpdateBids() = 0;
+    // The rows of a read that GetBids took by listRow, once every page is read, under their keys in listing order (a
+    // row that names no keyword without key): the engine's lists for its update. Their records went into
+    // KeywordsCollection under the same keys.
+    virtual void takeListedRows(const FieldCollectionPtr &rows) { Q_UNUSED(rows) }
     // The exact log texts of the frame's procedures (they differ per engine).
     virtual QString prepareLogText() const;
     virtual QString connectLogText() const;
@@ -183,19 +186,31 @@ protected:
     // At the start of an update: every keyword whose bid would change but that has no row is on no
     // page read, and the toolkit notes it; nothing of it is posted.
     void noteKeywordsWithoutRow(const FieldCollection &rows) const;
-    // Files a listing row under the keyword it was read as (clsConnect::AddToFieldCol) and gives
-    // the key to read it as: its own text, or for a repeated spelling a counted key that no other
-    // row of the listing and no keyword of the account added but not yet on the engine has. A row
-    // that is literally an earlier row's counted key takes it, and the earlier row's record moves
-    // on with its key, so no row's values or bid ever go to another keyword.
-    QString keyRow(const FieldPtr &field, FieldCollection &rows, const QString &keyword);
-    // Merges a keyword row just read into KeywordsCollection: the bid read is its current and its
-    // new bid; positionBids are the bids of positions 1 to 5 shown, as many as the engine shows.
-    void mergeKeywordRead(const QString &keyword, const QString &bid, const QString &position,
-                          const QStringList &positionBids);
-    // Merges a keyword record just read into KeywordsCollection. A keyword the keyword files refuse is
-    // logged and kept nowhere; its row still counts as read: the engine keeps it as it is.
+    // Takes a keyword row of the listing page being read: its inputs, the keyword as the row lists
+    // it ("" when it names none), and what it shows of the keyword: the bid read (its current and
+    // its new bid), its position and the bids of positions 1 to 5 shown, as many as the engine shows.
+    // A read files its rows under their keys once every page is read (ListingRows); an update's
+    // reply matches them to the rows it posted (readReply). Nothing of the row is kept before then.
+    void listRow(const FieldPtr &field, const QString &keyword, const QString &bid, const QString &position,
+                 const QStringList &positionBids);
+    // The rows taken so far of the listing being read.
+    qsizetype listedRowCount() const { return m_listingRows.count(); }
+    // Reads the engine's reply to a post of rows (`read` takes the reply as a listing page) against
+    // the rows posted (`posted`, under the keys of the read that approved their bids). A row of the
+    // reply is the row posted whose bid input has its name, provided the read listed that row with
+    // the text the reply shows: the engine tells its rows apart by those inputs. A row so matched
+    // takes its values to its key's record, and goes into `renewed` under that key with the reply's
+    // inputs. A row of the reply that matches none, and a row posted that the reply does not show,
+    // is logged and keeps nothing, and the lists count as partial: the next update reads first. No
+    // row is keyed again, and no record of another row is touched before its own post.
+    bool readReply(const FieldCollection &posted, FieldCollection &renewed, const std::function<bool()> &read);
+    // Merges a keyword record just read, under its key, into KeywordsCollection. A keyword the
+    // keyword files refuse is logged and kept nowhere; its row still counts as read: the engine
+    // keeps it as it is.
     void keepKeywordRead(const KeywordPtr &record);
+    // After an update's posts: every keyword whose new bid the posting rule approves and that stood
+    // in no row posted is named in the log, and the update fails with its own text; false then.
+    bool everyApprovedBidPosted();
     // The update step of the engines that post every row read: the start State, the keywords on no
     // row noted, the engine's posts (each writing its rows' new bids by EditNewBids), the closing
     // State and the completion event. The login time counts from its end, whatever the outcome.
@@ -252,19 +267,20 @@ private:
     bool transferFailed() const;
     QString transferError() const;
 
-    // A counted key's record read, moved on with its key when a later row takes the key.
-    void moveReadKeyword(const QString &from, const QString &to);
+    // Files the rows of the listing just read under their keys, into the records and the engine's
+    // lists.
+    void fileListedRows();
 
     KeywordCollectionPtr m_keywords;
     // The account's records as the action found them: the keywords a counted key must not take.
     KeywordCollectionPtr m_accountKeywords;
-    // The rows keyed by keyRow last, and the records read under their counted keys (folded).
-    const FieldCollection *m_keyedRows = nullptr;
-    QString m_lastCountedKey;
-    QHash<QString, KeywordPtr> m_countedReads;
-    // The keys read as they stand (folded): of the rows keyed now, and of the rows keyed before.
-    QSet<QString> m_literals;
-    QSet<QString> m_previousLiterals;
+    // The rows of the listing or reply being read.
+    ListingRows m_listingRows;
+    // The keyword each key of the last read was listed as (key folded): a reply row is the row
+    // posted only when it shows that text.
+    QHash<QString, QString> m_listedAs;
+    // The keywords (folded) whose rows went out in the running update.
+    QSet<QString> m_carried;
     QSharedPointer<clsAccount> m_account;
     QString m_engineName;
     QString m_engineDataFile; // as Prepare found it

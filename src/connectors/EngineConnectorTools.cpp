@@ -4,7 +4,6 @@
 #include "EngineConnector.h"
 #include "ListingTally.h"
 #include "data/KeywordBids.h"
-#include "data/KeywordSource.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
 #include "net/HtmlMarkers.h"
@@ -12,6 +11,7 @@
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
 
+#include <QHash>
 #include <QUrl>
 
 #include <exception>
@@ -78,6 +78,7 @@ QList<EngineConnector::PostedRow> EngineConnector::EditNewBids(const FieldCollec
         const KeywordPtr keyword = m_keywords->item(entry.key);
         if (!keyword)
             continue;
+        m_carried.insert(KeywordCollection::foldKey(keyword->Keyword()));
         const keywordbids::Post post = keywordbids::toPost(*keyword);
         if (const QString line = keywordbids::logText(*keyword, post); !line.isEmpty())
             WriteLog(formName() + QStringLiteral("_UpdateBids: ") + line);
@@ -117,77 +118,118 @@ void EngineConnector::noteKeywordsWithoutRow(const FieldCollection &rows) const
     m_toolkit->EditKeywordFields(missing, rows);
 }
 
-void EngineConnector::mergeKeywordRead(const QString &keyword, const QString &bid, const QString &position,
-                                       const QStringList &positionBids)
+void EngineConnector::listRow(const FieldPtr &field, const QString &keyword, const QString &bid,
+                              const QString &position, const QStringList &positionBids)
 {
-    if (!m_keywords)
-        return;
-    auto record = KeywordPtr::create();
-    record->setKeyword(keyword);
-    record->setCurBid(bid);
-    record->setCurPos(position);
-    record->setFirstBid(positionBids.value(0));
-    record->setSecondBid(positionBids.value(1));
-    record->setThirdBid(positionBids.value(2));
-    record->setFourthBid(positionBids.value(3));
-    record->setFifthBid(positionBids.value(4));
-    record->setNewBid(bid);
-    keepKeywordRead(record);
+    auto values = KeywordPtr::create();
+    values->setCurBid(bid);
+    values->setCurPos(position);
+    values->setFirstBid(positionBids.value(0));
+    values->setSecondBid(positionBids.value(1));
+    values->setThirdBid(positionBids.value(2));
+    values->setFourthBid(positionBids.value(3));
+    values->setFifthBid(positionBids.value(4));
+    values->setNewBid(bid);
+    m_listingRows.add({keyword, field, values});
 }
 
-QString EngineConnector::keyRow(const FieldPtr &field, FieldCollection &rows, const QString &keyword)
+void EngineConnector::fileListedRows()
 {
-    if (&rows != m_keyedRows || rows.isEmpty()) {
-        m_keyedRows = &rows;
-        m_countedReads.clear();
-        m_previousLiterals = std::exchange(m_literals, {});
+    const ListingRows listing = std::exchange(m_listingRows, ListingRows());
+    const QStringList keys = listing.keys();
+    auto rows = FieldCollectionPtr::create();
+    m_listedAs.clear();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const ListingRows::Row &row = listing.rows().at(i);
+        const QString &key = keys.at(i);
+        if (key.isEmpty()) {
+            rows->add(row.field);
+            continue;
+        }
+        rows->add(row.field, key);
+        m_listedAs.insert(KeywordCollection::foldKey(key), row.text);
+        row.values->setKeyword(key);
+        keepKeywordRead(row.values);
     }
-    // A keyword added here and not yet on the engine is the user's own, and one the last read
-    // listed as it stands is a row of its own: no repeated spelling takes their texts. Any other
-    // keyword of the account may be the very row read again under its counted key; a row listed
-    // now as it stands takes its text back from a counted key.
-    const KeywordCollectionPtr account = m_accountKeywords;
-    const QSet<QString> &listed = m_previousLiterals;
-    clsConnect::RowKeying keying;
-    keying.reserved = [account, &listed](const QString &key) {
-        if (listed.contains(KeywordCollection::foldKey(key)))
-            return true;
-        const KeywordPtr stored = account ? account->item(key) : KeywordPtr();
-        return stored && stored->source() == KeywordSource::AddedLocally;
-    };
-    QString key = keyword;
-    clsConnect::AddToFieldCol(field, rows, key, keying);
-    if (!keying.movedFrom.isEmpty())
-        moveReadKeyword(keying.movedFrom, keying.movedTo);
-    const bool counted = rows.isCounted(key);
-    m_lastCountedKey = counted ? key : QString();
-    if (!counted)
-        m_literals.insert(KeywordCollection::foldKey(key));
-    return key;
+    takeListedRows(rows);
 }
 
-void EngineConnector::moveReadKeyword(const QString &from, const QString &to)
+bool EngineConnector::readReply(const FieldCollection &posted, FieldCollection &renewed,
+                                const std::function<bool()> &read)
 {
-    const KeywordPtr read = m_countedReads.take(KeywordCollection::foldKey(from));
-    if (!read || !m_keywords)
-        return;
-    // A record the read added under the key goes; one it merged into keeps the values until the
-    // row that is that keyword merges its own, right after.
-    if (m_keywords->item(from) == read)
-        m_keywords->remove(from);
-    read->setKeyword(to);
-    clsConnect::AddKeywordValues(read, *m_keywords, m_engineName);
-    m_countedReads.insert(KeywordCollection::foldKey(to), read);
+    m_listingRows = ListingRows();
+    const bool ok = read();
+    const ListingRows reply = std::exchange(m_listingRows, ListingRows());
+    if (!ok)
+        return false;
+    QHash<QString, QList<qsizetype>> postedByInput;
+    for (qsizetype i = 0; i < posted.count(); ++i) {
+        if (!posted.keyAt(i).isEmpty())
+            postedByInput[posted.at(i)->sBidName].append(i);
+    }
+    QList<bool> shown(posted.count(), false);
+    bool whole = true;
+    for (const ListingRows::Row &row : reply.rows()) {
+        if (row.text.isEmpty())
+            continue; // a row of the page's own, posted as it was read
+        qsizetype at = -1;
+        for (const qsizetype i : postedByInput.value(row.field->sBidName)) {
+            if (!shown.at(i) && m_listedAs.value(KeywordCollection::foldKey(posted.keyAt(i))) == row.text) {
+                at = i;
+                break;
+            }
+        }
+        if (at < 0) {
+            WriteLog(formName() + QStringLiteral("_UpdateBids: the reply shows \"") + row.text +
+                     QStringLiteral("\" in no row posted with it; its values are not kept"));
+            whole = false;
+            continue;
+        }
+        shown[at] = true;
+        const QString key = posted.keyAt(at);
+        row.values->setKeyword(key);
+        keepKeywordRead(row.values);
+        renewed.add(row.field, key);
+    }
+    for (qsizetype i = 0; i < posted.count(); ++i) {
+        if (posted.keyAt(i).isEmpty() || shown.at(i))
+            continue;
+        WriteLog(formName() + QStringLiteral("_UpdateBids: the reply does not show the row \"") + posted.keyAt(i) +
+                 QStringLiteral("\" posted with it"));
+        whole = false;
+    }
+    // The lists no longer hold what the engine shows: the next update reads them first.
+    if (!whole)
+        markReadPartly();
+    return true;
 }
 
 void EngineConnector::keepKeywordRead(const KeywordPtr &record)
 {
+    if (m_keywords)
+        clsConnect::AddKeywordValues(record, *m_keywords, m_engineName);
+}
+
+bool EngineConnector::everyApprovedBidPosted()
+{
     if (!m_keywords)
-        return;
-    if (!m_lastCountedKey.isEmpty() && record->Keyword().compare(m_lastCountedKey, Qt::CaseInsensitive) == 0)
-        m_countedReads.insert(KeywordCollection::foldKey(m_lastCountedKey), record);
-    m_lastCountedKey.clear();
-    clsConnect::AddKeywordValues(record, *m_keywords, m_engineName);
+        return true;
+    bool all = true;
+    for (const auto &entry : *m_keywords) {
+        const clsKeyword &keyword = *entry.record;
+        if (m_carried.contains(KeywordCollection::foldKey(keyword.Keyword())))
+            continue;
+        const keywordbids::Post post = keywordbids::toPost(keyword);
+        if (post.kind != keywordbids::Post::Kind::Posted)
+            continue;
+        WriteLog(formName() + QStringLiteral("_UpdateBids error:  the new bid ") + post.text +
+                 QStringLiteral(" of \"") + keyword.Keyword() +
+                 QStringLiteral("\" stands in no row posted and is not posted"));
+        all = false;
+    }
+    if (!all)
+        setFailure(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::bidsNotPostedText());
+    return all;
 }
 
 void EngineConnector::runUpdateStep(const QString &sProgress, const QString &sMax, const FieldCollection &rows,
@@ -196,7 +238,7 @@ void EngineConnector::runUpdateStep(const QString &sProgress, const QString &sMa
     try {
         emit State(QStringLiteral("Please wait while updating your keyword bids ...."), sProgress, sMax);
         noteKeywordsWithoutRow(rows);
-        const bool ok = post();
+        const bool ok = post() && everyApprovedBidPosted();
         recordLogin();
         if (ok)
             emit State(QStringLiteral("Keyword bids have been successfully updated"), QStringLiteral("0"),

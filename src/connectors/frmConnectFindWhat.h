@@ -48,6 +48,8 @@ protected:
     QString progressMaximum() const override { return QStringLiteral("20"); }
     int loginReuseMinutes() const override { return LoginReuseMinutes; }
     bool GetBids() override;
+    // The keyword rows join the additional rows the pages put into the lists.
+    void takeListedRows(const FieldCollectionPtr &rows) override;
     void UpdateBids() override;
     QString prepareLogText() const override;
 

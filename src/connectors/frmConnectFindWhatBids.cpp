@@ -25,6 +25,26 @@ namespace {
 using connectorstate::kNotChange;
 const QString kConfirmation = QStringLiteral("We have received your bid change request");
 
+// The rows of a page under the keys the lists file them under; the additional rows, and a row that
+// names no keyword, have none.
+FieldCollection keyedRows(const clsPage &page, const FieldCollection &lists)
+{
+    QHash<const clsField *, QString> keyOf;
+    for (const auto &entry : lists) {
+        if (!entry.key.isEmpty())
+            keyOf.insert(entry.record.data(), entry.key);
+    }
+    FieldCollection rows;
+    for (const FieldPtr &row : page.Rows()) {
+        const QString key = keyOf.value(row.data());
+        if (key.isEmpty())
+            rows.add(row);
+        else
+            rows.add(row, key);
+    }
+    return rows;
+}
+
 } // namespace
 
 FieldPtr frmConnectFindWhat::inputOf(const QString &fieldText) const
@@ -190,14 +210,22 @@ bool frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
 
         // A row without its keyword or its bid input was not read, whatever is kept of it.
         const bool read = !keyword.isEmpty() && bidCell.found;
-        keyword = keyRow(input, *m_colFields, keyword);
         page.addRow(input);
-
-        mergeKeywordRead(keyword, input->sBidValue, position, {bids[0], bids[1], bids[2], bids[3], bids[4]});
+        listRow(input, keyword, input->sBidValue, position, {bids[0], bids[1], bids[2], bids[3], bids[4]});
         return read;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectFindWhat_RetrieveKeywordAndField error: ") + errorDescription(e));
         return false;
+    }
+}
+
+void frmConnectFindWhat::takeListedRows(const FieldCollectionPtr &rows)
+{
+    for (const auto &entry : *rows) {
+        if (entry.key.isEmpty())
+            m_colFields->add(entry.record);
+        else
+            m_colFields->add(entry.record, entry.key);
     }
 }
 
@@ -217,6 +245,10 @@ void frmConnectFindWhat::UpdateBids()
             finishUpdate(false, ReReadFailed, QStringLiteral("Unable to retrieve new bid."));
             return;
         }
+        if (!everyApprovedBidPosted()) {
+            finishUpdate(false, ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
+            return;
+        }
         emit State(QStringLiteral("Keyword bids have been updated successfully."), QStringLiteral("0"), kNotChange);
         finishUpdate(true, ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
     } catch (const std::exception &e) {
@@ -229,12 +261,6 @@ bool frmConnectFindWhat::SentBidsToServer()
 {
     try {
         emit State(QStringLiteral("Updating bids ..."), kNotChange, kNotChange);
-        // The keyword of each keyword row; the additional rows have none.
-        QHash<const clsField *, QString> keywordOf;
-        for (const auto &entry : std::as_const(*m_colFields)) {
-            if (!entry.key.isEmpty())
-                keywordOf.insert(entry.record.data(), entry.key);
-        }
         for (const PagePtr &page : std::as_const(m_colPages)) {
             QString shown;
             if (!GetPage(shown, page->PageURL())) {
@@ -243,14 +269,7 @@ bool frmConnectFindWhat::SentBidsToServer()
             }
             // Each page posts the rows read from it, whatever number of additional rows it had;
             // its new bids are decided as it goes out, so an edit made meanwhile counts.
-            FieldCollection post;
-            for (const FieldPtr &row : page->Rows()) {
-                const QString keyword = keywordOf.value(row.data());
-                if (keyword.isEmpty())
-                    post.add(row);
-                else
-                    post.add(row, keyword);
-            }
+            FieldCollection post = keyedRows(*page, *m_colFields);
             EditNewBids(post);
             if (m_oFirstPageField)
                 post.add(m_oFirstPageField);
@@ -274,6 +293,7 @@ bool frmConnectFindWhat::GetBidsAfterUpdate()
     try {
         emit State(kNotChange, QStringLiteral("0"), QString::number(2 * m_colPages.size()));
         const QList<PagePtr> kept = m_colPages;
+        const FieldCollectionPtr posted = m_colFields;
         m_colPages.clear();
         m_colFields = FieldCollectionPtr::create();
         emit State(QStringLiteral("Retrieve new bid data from the server"), kNotChange, kNotChange);
@@ -284,7 +304,9 @@ bool frmConnectFindWhat::GetBidsAfterUpdate()
                 setFailure(ReReadPageFailed, QStringLiteral("Unable to get page ") + page->PageURL());
                 return false;
             }
-            if (GetPageKeywordBids(shown) != ParseResult::Parsed) {
+            // Each page read again is matched to the rows posted from it.
+            if (!readReply(keyedRows(*page, *posted), *m_colFields,
+                           [&] { return GetPageKeywordBids(shown) == ParseResult::Parsed; })) {
                 setFailure(ReReadParseFailed, QStringLiteral("Unable to retrieve new bid from ") + page->PageURL());
                 return false;
             }

@@ -133,7 +133,7 @@ bool frmConnectKanoodle::GetAllPageKeywordBids(QString page)
         }
         if (!GetPageKeywordBids(page, true))
             return false;
-        const int firstPageRows = int(m_colFields->count());
+        const int firstPageRows = int(listedRowCount());
 
         if (n > 1) {
             emit State(kNotChange, kNotChange, QStringLiteral("+") + QString::number((n - 1) * 2));
@@ -215,7 +215,6 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
             return addPart;
         };
         if (firstPage) {
-            m_colFields = FieldCollectionPtr::create();
             m_colPageFields = FieldCollectionPtr::create();
             // A listing without keywords, unless its tables show bid boxes the row marker missed.
             if (firstRow < 0) {
@@ -271,8 +270,7 @@ bool frmConnectKanoodle::RetrieveKeywordAndField(QString row)
             const QString text = visibleText(nextCell());
             bids.append(isBlankCell(text) ? QString() : text);
         }
-        keyword = keyRow(field, *m_colFields, keyword);
-        mergeKeywordRead(keyword, field->sBidValue, position, bids);
+        listRow(field, keyword, field->sBidValue, position, bids);
         return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectKanoodle_RetrieveKeywordAndField error: ") + errorDescription(e));
@@ -288,9 +286,12 @@ void frmConnectKanoodle::UpdateBids()
 bool frmConnectKanoodle::SentBidsToServer()
 {
     try {
-        // The update posts from the lists it took at its start; the replies renew the lists.
+        // The update posts from the lists it took at its start; the replies, each matched to the rows
+        // posted with it, renew the lists.
         const FieldCollectionPtr rows = m_colFields;
         const FieldCollectionPtr pageFields = m_colPageFields;
+        const auto renewed = FieldCollectionPtr::create();
+        FieldCollection batch;
         const qsizetype count = rows->count();
         const qsizetype size = m_iKeywordSize;
         if (count > 0 && size < 1)
@@ -299,7 +300,7 @@ bool frmConnectKanoodle::SentBidsToServer()
         qsizetype posted = 0;
         const auto post = [&](int pageNumber, qsizetype rowCount) {
             // Each page's new bids are decided as it goes out: an edit made meanwhile counts.
-            const FieldCollection batch = rowsBetween(*rows, posted, posted + rowCount);
+            batch = rowsBetween(*rows, posted, posted + rowCount);
             EditNewBids(batch);
             posted += rowCount;
             const FieldCollectionPtr fields = clsConnect::AddCollection(batch, *pageFields);
@@ -310,10 +311,13 @@ bool frmConnectKanoodle::SentBidsToServer()
                            QStringLiteral("Notchange"));
             return PostToServer(address, body);
         };
+        // A reply without the bid form is no confirmation: the engine did not take the page.
+        const auto readBack = [&](const QString &reply, bool firstPage) {
+            return !reply.isEmpty() && readReply(batch, *renewed, [&] { return GetPageKeywordBids(reply, firstPage); });
+        };
 
         QString reply = post(1, qMin(size, count));
-        // A reply without the bid form is no confirmation: the engine did not take the page.
-        if (reply.isEmpty() || !GetPageKeywordBids(reply, true))
+        if (!readBack(reply, true))
             return false;
         const int n = FindNumberPages(reply);
         if (n > 1) {
@@ -325,7 +329,7 @@ bool frmConnectKanoodle::SentBidsToServer()
                     throw RuntimeError(9, formName(),
                                        QStringLiteral("the engine shows more pages than the bids read fill"));
                 reply = post(p, rowCount);
-                if (reply.isEmpty() || !GetPageKeywordBids(reply, false))
+                if (!readBack(reply, false))
                     return false;
             }
         }
@@ -333,6 +337,7 @@ bool frmConnectKanoodle::SentBidsToServer()
         if (posted < count)
             throw RuntimeError(9, formName(),
                                QString::number(count - posted) + QStringLiteral(" bids were left unposted"));
+        m_colFields = renewed;
         return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectKanoodle_SentBidsToServer Error:  ") + errorDescription(e));

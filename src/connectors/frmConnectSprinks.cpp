@@ -256,8 +256,7 @@ bool frmConnectSprinks::RetrieveKeywordAndField(QString row, const QString &page
         field->sFieldName5 = QStringLiteral("Page");
         field->sFieldValue5 = pageNumber;
 
-        keyword = keyRow(field, *m_colFields, keyword);
-        mergeKeywordRead(keyword, field->sBidValue, position, {firstBid});
+        listRow(field, keyword, field->sBidValue, position, {firstBid});
         return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectSprinks_RetrieveKeywordAndField error: ") + errorDescription(e));
@@ -273,9 +272,10 @@ void frmConnectSprinks::UpdateBids()
 bool frmConnectSprinks::SentBidsToServer()
 {
     try {
-        // The update posts from the fields it took at its start; the replies fill them anew.
+        // The update posts from the fields it took at its start; the replies, each matched to the
+        // rows posted with it, fill them anew.
         const FieldCollectionPtr rows = m_colFields;
-        m_colFields = FieldCollectionPtr::create();
+        const auto renewed = FieldCollectionPtr::create();
         const QString address = engineKey("ManageBidsURL");
         const qsizetype count = rows->count();
         if (count == 0)
@@ -301,9 +301,10 @@ bool frmConnectSprinks::SentBidsToServer()
                                  QStringLiteral("&page=") + toolkit().EncodeFormValue(page) +
                                  QStringLiteral("&page_max=50");
             const QString reply = PostToServer(address, body);
-            if (reply.isEmpty() || !GetPageKeywordBids(reply, page))
+            if (reply.isEmpty() || !readReply(batch, *renewed, [&] { return GetPageKeywordBids(reply, page); }))
                 return false;
         }
+        m_colFields = renewed;
         return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectSprinks_SentBidsToServer Error:  ") + errorDescription(e));

@@ -41,6 +41,7 @@ protected:
     QString progressMaximum() const override { return QStringLiteral("20"); }
     int loginReuseMinutes() const override { return LoginReuseMinutes; }
     bool GetBids() override;
+    void takeListedRows(const FieldCollectionPtr &rows) override { m_colFields = rows; }
     void UpdateBids() override;
     Qt::CaseSensitivity actionCaseSensitivity() const override { return Qt::CaseInsensitive; }
 

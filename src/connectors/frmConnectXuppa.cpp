@@ -229,8 +229,7 @@ bool frmConnectXuppa::RetrieveKeywordAndField(QString row)
             field->sFieldValue = bidCell.others.first().second;
         }
 
-        keyword = keyRow(field, *m_colFields, keyword);
-        mergeKeywordRead(keyword, field->sBidValue, position, {topBid});
+        listRow(field, keyword, field->sBidValue, position, {topBid});
         return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectXuppa_RetrieveKeywordAndField error: ") + errorDescription(e));

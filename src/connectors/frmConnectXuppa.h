@@ -45,6 +45,7 @@ protected:
     QString progressMaximum() const override { return QStringLiteral("12"); }
     int loginReuseMinutes() const override { return LoginReuseMinutes; }
     bool GetBids() override;
+    void takeListedRows(const FieldCollectionPtr &rows) override { m_colFields = rows; }
     void UpdateBids() override;
     QString connectLogText() const override;
     Qt::CaseSensitivity actionCaseSensitivity() const override { return Qt::CaseInsensitive; }

@@ -27,21 +27,3 @@ bool FieldCollection::add(const FieldPtr &record, const QString &key)
     m_entries.append(Entry{key, record});
     return true;
 }
-
-bool FieldCollection::rekey(const QString &from, const QString &to)
-{
-    const QString oldKey = from.toCaseFolded();
-    const QString newKey = to.toCaseFolded();
-    if (!m_byKey.contains(oldKey) || m_byKey.contains(newKey))
-        return false;
-    for (Entry &entry : m_entries) {
-        if (entry.key.toCaseFolded() == oldKey) {
-            entry.key = to;
-            break;
-        }
-    }
-    m_byKey.insert(newKey, m_byKey.take(oldKey));
-    m_counted.remove(oldKey);
-    m_counted.insert(newKey);
-    return true;
-}

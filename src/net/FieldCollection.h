@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 // An ordered collection of form field records. Items may carry a key; keys are unique and
@@ -37,27 +36,12 @@ public:
     // Appends under the key; false (and nothing added) when the key is taken or the record null.
     bool add(const FieldPtr &record, const QString &key);
 
-    // Whether the key was made up for a repeated spelling (a counted key), not read as it stands.
-    bool isCounted(const QString &key) const { return m_counted.contains(key.toCaseFolded()); }
-    void markCounted(const QString &key) { m_counted.insert(key.toCaseFolded()); }
-    // Moves the record under `from` to the free key `to` (marked counted), keeping its place;
-    // false when `from` is not there or `to` is taken.
-    bool rekey(const QString &from, const QString &to);
-
-    // Where a search for a free counted key may go on: every key of the counted sequence that
-    // starts at `sequence` (its first key, folded) is taken below this number; 0 when unknown.
-    // Keys are never removed, so a hint stays true.
-    qlonglong counterHint(const QString &sequence) const { return m_counterHints.value(sequence); }
-    void setCounterHint(const QString &sequence, qlonglong next) { m_counterHints.insert(sequence, next); }
-
     const_iterator begin() const { return m_entries.cbegin(); }
     const_iterator end() const { return m_entries.cend(); }
 
 private:
     QList<Entry> m_entries;
     QHash<QString, FieldPtr> m_byKey; // folded key -> record
-    QHash<QString, qlonglong> m_counterHints;
-    QSet<QString> m_counted; // folded keys made up for repeated spellings
 };
 
 using FieldCollectionPtr = QSharedPointer<FieldCollection>;

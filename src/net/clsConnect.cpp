@@ -13,7 +13,6 @@
 #include "net/PageEncoding.h"
 #include "net/modDeclaration.h"
 
-#include <limits>
 #include <optional>
 
 namespace {
@@ -93,31 +92,6 @@ qsizetype find(QStringView text, QStringView marker, qsizetype from)
     if (from > text.size())
         return -1;
     return text.indexOf(marker, from, CI);
-}
-
-// A key with a counter: stem "(" number ")".
-struct CountedKey
-{
-    QString stem;
-    qlonglong number = 1;
-    QString name() const { return stem + QLatin1Char('(') + QString::number(number) + QLatin1Char(')'); }
-};
-
-// The key after this one: the number of a "(n)" ending raised, or "(1)" appended to any other key.
-CountedKey nextKey(const QString &key)
-{
-    if (key.endsWith(QLatin1Char(')'))) {
-        const qsizetype open = key.lastIndexOf(QLatin1Char('('));
-        if (open >= 0 && open < key.size() - 2) {
-            bool ok = false;
-            const QStringView digits = QStringView(key).sliced(open + 1, key.size() - open - 2);
-            const qlonglong n = digits.toLongLong(&ok);
-            // A page may carry any number there; one that cannot count on is no counter.
-            if (ok && n >= 0 && n < std::numeric_limits<qlonglong>::max() && digits.at(0).isDigit())
-                return {key.left(open), n + 1};
-        }
-    }
-    return {key, 1};
 }
 } // namespace
 
@@ -418,73 +392,6 @@ void clsConnect::EditKeywordFields(const KeywordCollection &colKeyword, const Fi
         }
         field->sBidValue = keyword->NewBid();
     }
-}
-
-void clsConnect::AddToFieldCol(const FieldPtr &oField, FieldCollection &colField, QString &key)
-{
-    RowKeying keying;
-    AddToFieldCol(oField, colField, key, keying);
-}
-
-namespace {
-
-// The first free counted key after `key`: neither in the collection nor reserved; the caller puts
-// a record under it. The search goes on where the last one of the same sequence ended, so a keyword
-// on thousands of rows costs no more per row than on two.
-QString freeCountedKey(FieldCollection &colField, const QString &key,
-                       const std::function<bool(const QString &)> &reserved)
-{
-    const auto taken = [&](const QString &candidate) {
-        return colField.contains(candidate) || (reserved && reserved(candidate));
-    };
-    CountedKey candidate = nextKey(key);
-    const QString sequence = candidate.name().toCaseFolded();
-    candidate.number = qMax(candidate.number, colField.counterHint(sequence));
-    while (taken(candidate.name())) {
-        if (candidate.number == std::numeric_limits<qlonglong>::max()) {
-            // The counter cannot go on: the next key counts from "(1)" after it.
-            candidate = nextKey(candidate.name());
-            while (taken(candidate.name()))
-                candidate = nextKey(candidate.name());
-            return candidate.name();
-        }
-        ++candidate.number;
-    }
-    if (candidate.number < std::numeric_limits<qlonglong>::max())
-        colField.setCounterHint(sequence, candidate.number + 1);
-    return candidate.name();
-}
-
-} // namespace
-
-void clsConnect::AddToFieldCol(const FieldPtr &oField, FieldCollection &colField, QString &key, RowKeying &keying)
-{
-    keying.movedFrom.clear();
-    keying.movedTo.clear();
-    if (!oField || colField.add(oField, key))
-        return;
-    // Rows of a bid page may repeat a keyword in other spellings; none of them may be lost. A row
-    // that is literally the text an earlier repeat was counted to keeps its own text: the earlier
-    // row moves on to the next free key, keeping its place.
-    if (colField.isCounted(key)) {
-        // The next key counts on from the earlier row's key as it is spelled.
-        QString earlier = key;
-        for (const auto &entry : colField) {
-            if (entry.key.compare(key, Qt::CaseInsensitive) == 0) {
-                earlier = entry.key;
-                break;
-            }
-        }
-        const QString moved = freeCountedKey(colField, earlier, keying.reserved);
-        if (colField.rekey(key, moved) && colField.add(oField, key)) {
-            keying.movedFrom = earlier;
-            keying.movedTo = moved;
-            return;
-        }
-    }
-    key = freeCountedKey(colField, key, keying.reserved);
-    colField.add(oField, key);
-    colField.markCounted(key);
 }
 
 bool clsConnect::AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection &m_colKeywords,

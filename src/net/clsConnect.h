@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <functional>
-
 class HttpControl;
 
 // The toolkit with which connectors and the result parser cut engine pages apart. Pages are
@@ -94,20 +92,6 @@ public:
     void SetHttpProperties(HttpControl &HttpAutoBid, const QString &sURL);
     // Writes each keyword's NewBid into the bid input of its row (colField is keyed by keyword).
     void EditKeywordFields(const KeywordCollection &colKeyword, const FieldCollection &colField) const;
-    // Adds the record under the key; a taken key gets a counting suffix "(1)", "(2)", ... until a
-    // key is free. `key` receives the key used.
-    static void AddToFieldCol(const FieldPtr &oField, FieldCollection &colField, QString &key);
-    // How a listing's rows are keyed so that every row stays the keyword it names: a counted key
-    // is never a text `reserved` names (keywords of the account that a counted key must not take),
-    // and a row read as it stands takes its own text from an earlier row's counted key, which
-    // moves on to the next free one (`movedFrom` to `movedTo`).
-    struct RowKeying
-    {
-        std::function<bool(const QString &)> reserved;
-        QString movedFrom;
-        QString movedTo;
-    };
-    static void AddToFieldCol(const FieldPtr &oField, FieldCollection &colField, QString &key, RowKeying &keying);
     // Merges a keyword just read from the engine into the account's records; false when the
     // keyword files refuse the keyword (clsKeywords::refusesKeyword) and nothing is kept of it.
     static bool AddKeywordValues(const KeywordPtr &oKeyword, KeywordCollection &m_colKeywords,

@@ -59,6 +59,9 @@ public:
     // an update posts, hold that many keywords; without one, one page holds them all.
     virtual bool start(World &world, const QList<Listed> &keywords, int pageSize = 0) = 0;
     virtual QString bidOf(const QString &keyword) const = 0;
+    // The keywords the site lists, each row with the bid it holds now, in listing order: a keyword
+    // spelled alike on two rows has a bid of each. Empty for a site that lists no bid pages.
+    virtual QList<Listed> listing() const { return {}; }
     // Every bid the site took, keyword -> bids in order.
     virtual QHash<QString, QList<QString>> taken() const = 0;
     virtual FakeHttpServer &http() = 0;
@@ -110,6 +113,15 @@ public:
                        QString::number(pageSize > 0 ? pageSize : 25));
         return true;
     }
+    QList<Listed> listing() const override
+    {
+        QList<Listed> rows;
+        for (const fakefindwhat::Site &site : m_site.sites()) {
+            for (const fakefindwhat::Keyword &k : site.keywords)
+                rows.append({k.keyword, k.bid});
+        }
+        return rows;
+    }
     bool isUpdatePost(const FakeHttpRequest &request) const override
     {
         return request.method == "POST" && request.path == "/kw/update";
@@ -136,6 +148,13 @@ public:
         site.writeInto(world.data);
         m_setUp(site, world, pageSize);
         return true;
+    }
+    QList<Listed> listing() const override
+    {
+        QList<Listed> rows;
+        for (const fakesite::Keyword &k : this->m_site.keywords())
+            rows.append({k.keyword, k.bid});
+        return rows;
     }
     bool isUpdatePost(const FakeHttpRequest &request) const override
     {

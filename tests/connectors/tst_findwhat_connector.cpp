@@ -156,6 +156,7 @@ private slots:
     void aReadHoldsWhatThePageShowsOrIsPartial();
     void updatePostsEveryRowAndReadsBack();
     void eachPageIsPostedWithItsOwnRows();
+    void aBidOnNoRowIsNamedAndTheUpdateFails();
     void newBidThatIsNoAmountKeepsTheBidRead_data();
     void newBidThatIsNoAmountKeepsTheBidRead();
     void secondUpdateWithinReuseTimeSkipsSignIn();
@@ -675,6 +676,37 @@ void tst_findwhat_connector::updatePostsEveryRowAndReadsBack()
                                   QStringLiteral("Keyword bids have been updated successfully.")};
     QCOMPARE(texts.mid(start), expected);
     QCOMPARE(f.host->states.at(start + 4).sMax, QStringLiteral("30"));
+}
+
+// A keyword whose new bid the posting rule approves but that stands on no page read is never
+// posted: every other bid goes out and is read back, the log names it, and the update ends with its
+// own failure, not as a success.
+void tst_findwhat_connector::aBidOnNoRowIsNamedAndTheUpdateFails()
+{
+    Fixture f;
+    QVERIFY(f.ok);
+    f.host->GetBids();
+    QVERIFY(f.host->waitForCompletions(1));
+    QCOMPARE(f.host->completions.at(0).code, 0);
+    f.keywords->item(QStringLiteral("hotel 23"))->setNewBid(QStringLiteral("1.23"));
+    auto unlisted = KeywordPtr::create();
+    unlisted->setKeyword(QStringLiteral("red shoes"));
+    unlisted->setCurBid(QStringLiteral("0.40"));
+    unlisted->setNewBid(QStringLiteral("0.45"));
+    unlisted->setMaxBid(QStringLiteral("1"));
+    unlisted->setMinBid(QStringLiteral("0.05"));
+    unlisted->setSource(KeywordSource::Stored);
+    f.keywords->add(unlisted);
+
+    f.host->UpdateBids();
+    QVERIFY(f.host->waitForCompletions(2));
+    QCOMPARE(f.host->completions.at(1).code, ConnectorErrorCode::UpdateFailed);
+    QCOMPARE(f.host->completions.at(1).text, QStringLiteral("Some bids were not posted"));
+    QCOMPARE(f.site.bidOf(QStringLiteral("hotel 23")), QStringLiteral("1.23"));
+    QCOMPARE(f.keywords->item(QStringLiteral("hotel 23"))->CurBid(), QStringLiteral("1.23"));
+    QVERIFY2(f.env.errorLog().contains(QStringLiteral("frmConnectFindWhat_UpdateBids error:  the new bid 0.45 of \"red "
+                                                      "shoes\" stands in no row posted and is not posted")),
+             qPrintable(f.env.errorLog()));
 }
 
 void tst_findwhat_connector::eachPageIsPostedWithItsOwnRows()

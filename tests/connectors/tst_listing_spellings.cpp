@@ -237,6 +237,10 @@ private slots:
     void keywordsWrittenInReferencesKeepTheirSettings();
     void aUtf8PageNamedInMetaKeepsStoredKeywords_data();
     void aUtf8PageNamedInMetaKeepsStoredKeywords();
+    void aBidOnNoRowIsNamedAndTheUpdateFails_data();
+    void aBidOnNoRowIsNamedAndTheUpdateFails();
+    void aReplyRowIsTheRowPostedUnderItsInput_data();
+    void aReplyRowIsTheRowPostedUnderItsInput();
 };
 
 void tst_listing_spellings::readUpdateReadBack_data()
@@ -912,3 +916,106 @@ void tst_listing_spellings::keywordsWrittenInReferencesKeepTheirSettings()
 
 QTEST_GUILESS_MAIN(tst_listing_spellings)
 #include "tst_listing_spellings.moc"
+
+void tst_listing_spellings::aBidOnNoRowIsNamedAndTheUpdateFails_data()
+{
+    QTest::addColumn<QString>("engine");
+    for (const QString &engine : kEngines)
+        QTest::addRow("%s", qPrintable(engine)) << engine;
+}
+
+// A keyword whose new bid the posting rule approves but that stands in no row read is never posted:
+// every other bid goes out, the log names it, and the update ends with its own failure, not as a
+// success.
+void tst_listing_spellings::aBidOnNoRowIsNamedAndTheUpdateFails()
+{
+    QFETCH(QString, engine);
+    const std::unique_ptr<Engine> e = makeEngine(engine);
+    QVERIFY(e->ok());
+    e->site().setKeywords(plainKeywords());
+    e->prepare(false);
+    QVERIFY(e->run(QStringLiteral("GetBids")));
+    QCOMPARE(e->last().code, 0);
+
+    QList<Keyword> expected = e->site().keywords();
+    for (Keyword &k : expected) {
+        k.bid = raised(k.bid);
+        e->keywords().item(k.keyword)->setNewBid(k.bid);
+    }
+    auto unlisted = KeywordPtr::create();
+    unlisted->setKeyword(QStringLiteral("red shoes"));
+    unlisted->setCurBid(QStringLiteral("0.40"));
+    unlisted->setNewBid(QStringLiteral("0.45"));
+    unlisted->setMaxBid(QStringLiteral("1"));
+    unlisted->setMinBid(QStringLiteral("0.05"));
+    unlisted->setSource(KeywordSource::Stored);
+    e->keywords().add(unlisted, unlisted->Keyword());
+
+    QVERIFY(e->run(QStringLiteral("Update")));
+    QCOMPARE(e->last().code, 200300);
+    QCOMPARE(e->last().text, QStringLiteral("Some bids were not posted"));
+    QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
+    QVERIFY2(
+        e->errorLog().contains(e->formName() + QStringLiteral("_UpdateBids error:  the new bid 0.45 of \"red "
+                                                              "shoes\" stands in no row posted and is not posted")),
+        qPrintable(e->errorLog()));
+}
+
+void tst_listing_spellings::aReplyRowIsTheRowPostedUnderItsInput_data()
+{
+    QTest::addColumn<QString>("engine");
+    // Xuppa's update reads no reply.
+    for (const QString &engine : {engines::Kanoodle, engines::Sprinks})
+        QTest::addRow("%s", qPrintable(engine)) << engine;
+}
+
+// The engine's reply to a post is matched to the rows posted by their bid inputs, each showing the
+// keyword the read listed with it. A row whose keyword the engine renamed meanwhile still takes its
+// bid (the engine knows the row by its input), but the reply's values go to no record, no record
+// appears for the new name, and the next update reads the listing first.
+void tst_listing_spellings::aReplyRowIsTheRowPostedUnderItsInput()
+{
+    QFETCH(QString, engine);
+    const std::unique_ptr<Engine> e = makeEngine(engine);
+    QVERIFY(e->ok());
+    e->site().setKeywords(plainKeywords());
+    e->prepare(false);
+    QVERIFY(e->run(QStringLiteral("GetBids")));
+    QCOMPARE(e->last().code, 0);
+
+    QList<Keyword> expected = e->site().keywords();
+    for (Keyword &k : expected) {
+        k.bid = raised(k.bid);
+        e->keywords().item(k.keyword)->setNewBid(k.bid);
+    }
+    QList<Keyword> renamed = e->site().keywords();
+    renamed[4].keyword = QStringLiteral("keyword five");
+    e->site().setKeywords(renamed);
+    expected[4].keyword = renamed.at(4).keyword;
+
+    QVERIFY(e->run(QStringLiteral("Update")));
+    QCOMPARE(e->last().code, 0);
+    QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
+    QVERIFY(!e->keywords().item(QStringLiteral("keyword five")));
+    // The others read back as the engine took them; the renamed row's record keeps its bid read.
+    QCOMPARE(e->keywords().item(QStringLiteral("keyword 5"))->CurBid(), QStringLiteral("0.15"));
+    QCOMPARE(e->keywords().item(QStringLiteral("keyword 6"))->CurBid(), QStringLiteral("0.26"));
+    QVERIFY(e->readPartly());
+    QVERIFY(e->errorLog().contains(e->formName() +
+                                   QStringLiteral("_UpdateBids: the reply shows \"keyword five\" in no row posted with "
+                                                  "it; its values are not kept")));
+
+    const auto pagesRead = [&] {
+        qsizetype gets = 0;
+        for (const FakeHttpRequest &request : e->site().http().requests())
+            gets += request.method == "GET" ? 1 : 0;
+        return gets;
+    };
+    const qsizetype before = pagesRead();
+    e->keywords().item(QStringLiteral("keyword 5"))->setNewBid(QStringLiteral("0.15"));
+    e->keywords().item(QStringLiteral("keyword 6"))->setNewBid(QStringLiteral("0.66"));
+    QVERIFY(e->run(QStringLiteral("Update")));
+    QCOMPARE(e->last().code, 0);
+    QVERIFY(pagesRead() > before);
+    QCOMPARE(e->site().bidOf(QStringLiteral("keyword 6")), QStringLiteral("0.66"));
+}

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-// Keyed field rows, new bids written into them, and keywords read from an engine merged into
-// the account's records.
+// New bids written into keyed field rows, and keywords read from an engine merged into the
+// account's records.
 class tst_field_merge : public QObject
 {
     Q_OBJECT
@@ -14,10 +14,6 @@ private slots:
     void init() { m_env = std::make_unique<TestEnvironment>(); }
     void cleanup() { m_env.reset(); }
 
-    void addToFieldCol_data();
-    void addToFieldCol();
-    void addToFieldColThreeSpellings();
-    void addToFieldColCountsOnWhereItLeftOff();
     void addKeywordValues_data();
     void addKeywordValues();
     void addKeywordValuesNewKeyword();
@@ -34,91 +30,6 @@ static FieldPtr row(const QString &bidName)
     auto f = FieldPtr::create();
     f->sBidName = bidName;
     return f;
-}
-
-void tst_field_merge::addToFieldCol_data()
-{
-    QTest::addColumn<QStringList>("taken");
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("expected");
-    QTest::addRow("free") << QStringList{} << "shoes"
-                          << "shoes";
-    QTest::addRow("taken once") << QStringList{"shoes"} << "shoes"
-                                << "shoes(1)";
-    QTest::addRow("taken in other case") << QStringList{"Shoes"} << "SHOES"
-                                         << "SHOES(1)";
-    QTest::addRow("key and (1) taken") << QStringList{"shoes", "shoes(1)"} << "shoes"
-                                       << "shoes(2)";
-    QTest::addRow("counts on") << QStringList{"shoes", "shoes(1)", "shoes(2)", "shoes(3)"} << "shoes"
-                               << "shoes(4)";
-    QTest::addRow("(1) key raised") << QStringList{"kw(1)"} << "kw(1)"
-                                    << "kw(2)";
-    QTest::addRow("(9) becomes (10)") << QStringList{"kw(9)"} << "kw(9)"
-                                      << "kw(10)";
-    QTest::addRow("past ten") << QStringList{"kw(10)"} << "kw(10)"
-                              << "kw(11)";
-    QTest::addRow("digit elsewhere left alone") << QStringList{"mp3 player"} << "mp3 player"
-                                                << "mp3 player(1)";
-    QTest::addRow("digit at the end left alone") << QStringList{"route 66"} << "route 66"
-                                                 << "route 66(1)";
-    QTest::addRow("brackets without digit") << QStringList{"a(b)"} << "a(b)"
-                                            << "a(b)(1)";
-    QTest::addRow("counter too large to raise") << QStringList{"kw(9223372036854775807)"} << "kw(9223372036854775807)"
-                                                << "kw(9223372036854775807)(1)";
-}
-
-void tst_field_merge::addToFieldCol()
-{
-    QFETCH(QStringList, taken);
-    QFETCH(QString, key);
-    QFETCH(QString, expected);
-    FieldCollection col;
-    for (const QString &k : taken)
-        QVERIFY(col.add(row(k), k));
-    const FieldPtr f = row(QStringLiteral("new"));
-    QString used = key;
-    clsConnect::AddToFieldCol(f, col, used);
-    QCOMPARE(used, expected);
-    QCOMPARE(col.count(), taken.size() + 1);
-    QCOMPARE(col.item(expected), f);
-    QCOMPARE(col.keyAt(col.count() - 1), expected);
-}
-
-void tst_field_merge::addToFieldColThreeSpellings()
-{
-    // One keyword on three rows of a bid page, spelled three ways: no row is lost.
-    FieldCollection col;
-    const QStringList spellings{"Red Shoes", "red shoes", "RED SHOES"};
-    QStringList keys;
-    for (const QString &s : spellings) {
-        QString key = s;
-        clsConnect::AddToFieldCol(row(s), col, key);
-        keys << key;
-    }
-    QCOMPARE(keys, (QStringList{"Red Shoes", "red shoes(1)", "RED SHOES(2)"}));
-    QCOMPARE(col.count(), 3);
-    QCOMPARE(col.item(QStringLiteral("red shoes"))->sBidName, QStringLiteral("Red Shoes"));
-    QCOMPARE(col.item(QStringLiteral("Red Shoes(1)"))->sBidName, QStringLiteral("red shoes"));
-    QCOMPARE(col.item(QStringLiteral("red SHOES(2)"))->sBidName, QStringLiteral("RED SHOES"));
-}
-
-void tst_field_merge::addToFieldColCountsOnWhereItLeftOff()
-{
-    // Repeats mixed with counted keys from the page: each takes the first free counter of its
-    // own sequence, however far an earlier search went. A row that is literally a key counted
-    // earlier keeps its own text; the earlier repeat moves on to the next free counter.
-    FieldCollection col;
-    const QStringList given{"k", "K", "k(5)", "k", "k", "k", "k", "k(5)", "k", "k(6)"};
-    QStringList keys;
-    for (const QString &g : given) {
-        QString key = g;
-        clsConnect::AddToFieldCol(row(g), col, key);
-        keys << key;
-    }
-    QCOMPARE(keys, (QStringList{"k", "K(1)", "k(5)", "k(2)", "k(3)", "k(4)", "k(6)", "k(7)", "k(8)", "k(6)"}));
-    QCOMPARE(col.count(), given.size());
-    QCOMPARE(col.keyAt(6), QStringLiteral("k(9)"));
-    QCOMPARE(col.item(QStringLiteral("k(6)")), col.at(9));
 }
 
 static KeywordPtr readKeyword(const QString &text)

@@ -63,7 +63,7 @@ bool FakeConnector::GetBids()
         return false;
     }
     for (const FakeConnectorScript::Read &read : m_script->keywords) {
-        mergeKeywordRead(read.keyword, read.bid, read.position, read.positionBids);
+        listRow(FieldPtr::create(), read.keyword, read.bid, read.position, read.positionBids);
         emit Progress();
     }
     if (m_script->readPartly)
