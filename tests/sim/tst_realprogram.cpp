@@ -249,16 +249,18 @@ private slots:
     // SIGTERM from a session manager, SIGINT from the terminal's Ctrl-C, SIGHUP from a closed
     // terminal or a session manager after SIGTERM: each ends the program as a close without a
     // question does, the first of them only. It ends with status 0, its error log names the signal, the window's
-    // placement and the bid window's column order are saved, and the home is free again.
+    // placement and the bid window's column order are saved, and the home is free again. Two signals sent
+    // back to back may both be pending when the program next runs, and the kernel then delivers the
+    // lower-numbered first: either may be the one named, once.
     void aTerminationSignalSavesAndEnds_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("name");     // a pattern of the names the log may give
         QTest::addColumn<bool>("hangUpAfter"); // SIGHUP follows at once
         QTest::addRow("SIGTERM") << int(SIGTERM) << "SIGTERM" << false;
         QTest::addRow("SIGINT") << int(SIGINT) << "SIGINT" << false;
         QTest::addRow("SIGHUP") << int(SIGHUP) << "SIGHUP" << false;
-        QTest::addRow("SIGTERM, then SIGHUP") << int(SIGTERM) << "SIGTERM" << true;
+        QTest::addRow("SIGTERM, then SIGHUP") << int(SIGTERM) << "(SIGTERM|SIGHUP)" << true;
     }
     void aTerminationSignalSavesAndEnds()
     {
@@ -278,10 +280,10 @@ private slots:
         QVERIFY2(
             program.endedNormally(),
             qPrintable(QStringLiteral("status %1, code %2").arg(int(program.exitStatus())).arg(program.exitCode())));
-        QVERIFY2(home.errorLog().contains(QStringLiteral("frmMain_Terminate: ") + name +
-                                          QStringLiteral(" received; the changes are saved and the program ends "
-                                                         "without asking")),
-                 qPrintable(home.errorLog()));
+        const QRegularExpression named(QStringLiteral("frmMain_Terminate: ") + name +
+                                       QStringLiteral(" received; the changes are saved and the program ends "
+                                                      "without asking"));
+        QVERIFY2(home.errorLog().contains(named), qPrintable(home.errorLog()));
         QCOMPARE(home.errorLog().count(QStringLiteral("frmMain_Terminate: ")), 1);
         QVERIFY(home.registry().contains(QStringLiteral("MainFormPos=")));
         QVERIFY(home.registry().contains(QStringLiteral("ColumOrder=")));
