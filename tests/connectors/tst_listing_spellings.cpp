@@ -168,6 +168,18 @@ QString raised(const QString &bid)
     return QString::number(bid.toDouble() + 0.10, 'f', 2);
 }
 
+// Gives every keyword the site lists its raised bid as the new bid; the site's keywords as they
+// should stand after the update.
+QList<Keyword> raiseEveryBid(Engine &e)
+{
+    QList<Keyword> expected = e.site().keywords();
+    for (Keyword &k : expected) {
+        k.bid = raised(k.bid);
+        e.keywords().item(k.keyword)->setNewBid(k.bid);
+    }
+    return expected;
+}
+
 QStringList texts(const QList<Keyword> &keywords)
 {
     QStringList out;
@@ -813,11 +825,7 @@ void tst_listing_spellings::aReplyHoldingLessThanThePageMakesTheNextUpdateReadFi
     Spelling shifted;
     shifted.keywordCellAsTh = true;
     e->site().setSpelling(shifted);
-    QList<Keyword> expected = e->site().keywords();
-    for (Keyword &k : expected) {
-        k.bid = raised(k.bid);
-        e->keywords().item(k.keyword)->setNewBid(k.bid);
-    }
+    QList<Keyword> expected = raiseEveryBid(*e);
     QVERIFY(e->run(QStringLiteral("Update")));
     QCOMPARE(e->last().code, 0);
     QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
@@ -914,9 +922,6 @@ void tst_listing_spellings::keywordsWrittenInReferencesKeepTheirSettings()
     QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
 }
 
-QTEST_GUILESS_MAIN(tst_listing_spellings)
-#include "tst_listing_spellings.moc"
-
 void tst_listing_spellings::aBidOnNoRowIsNamedAndTheUpdateFails_data()
 {
     QTest::addColumn<QString>("engine");
@@ -937,11 +942,7 @@ void tst_listing_spellings::aBidOnNoRowIsNamedAndTheUpdateFails()
     QVERIFY(e->run(QStringLiteral("GetBids")));
     QCOMPARE(e->last().code, 0);
 
-    QList<Keyword> expected = e->site().keywords();
-    for (Keyword &k : expected) {
-        k.bid = raised(k.bid);
-        e->keywords().item(k.keyword)->setNewBid(k.bid);
-    }
+    QList<Keyword> expected = raiseEveryBid(*e);
     auto unlisted = KeywordPtr::create();
     unlisted->setKeyword(QStringLiteral("red shoes"));
     unlisted->setCurBid(QStringLiteral("0.40"));
@@ -983,11 +984,7 @@ void tst_listing_spellings::aReplyRowIsTheRowPostedUnderItsInput()
     QVERIFY(e->run(QStringLiteral("GetBids")));
     QCOMPARE(e->last().code, 0);
 
-    QList<Keyword> expected = e->site().keywords();
-    for (Keyword &k : expected) {
-        k.bid = raised(k.bid);
-        e->keywords().item(k.keyword)->setNewBid(k.bid);
-    }
+    QList<Keyword> expected = raiseEveryBid(*e);
     QList<Keyword> renamed = e->site().keywords();
     renamed[4].keyword = QStringLiteral("keyword five");
     e->site().setKeywords(renamed);
@@ -1019,3 +1016,6 @@ void tst_listing_spellings::aReplyRowIsTheRowPostedUnderItsInput()
     QVERIFY(pagesRead() > before);
     QCOMPARE(e->site().bidOf(QStringLiteral("keyword 6")), QStringLiteral("0.66"));
 }
+
+QTEST_GUILESS_MAIN(tst_listing_spellings)
+#include "tst_listing_spellings.moc"
