@@ -410,7 +410,8 @@ void tst_generated_listings::readHoldsThePagesOrIsPartial()
                             : e->last().code == 0 ? QStringLiteral("partial")
                                                   : QStringLiteral("failed, code %1").arg(e->last().code);
     const QString message =
-        QStringLiteral("%1, seed %2: replay with CORVANE_LISTING_SEEDS=%2:1 and the test row \"%1 seed %2\"\n"
+        QStringLiteral("%1, seed %2; replay: CORVANE_LISTING_SEEDS=%2:1 corvane_tests_connectors "
+                       "tst_generated_listings \"readHoldsThePagesOrIsPartial:%1 seed %2\"\n"
                        "spellings: %3\npage size %4, %5 keywords, %6 web site(s)\n"
                        "the connector's read (%7):\n%8the browser's rows:\n%9pages the listing names, never read:\n%10"
                        "the pages served, as a browser reads them:\n%11log:\n%12")
