@@ -84,6 +84,8 @@ public:
     virtual bool readPartly() const = 0;
     virtual QString errorLog() const = 0;
     virtual qsizetype posts() const = 0;
+    // The bid the site holds for the keyword now.
+    virtual QString bidOf(const QString &keyword) const = 0;
     virtual void clearServed() = 0;
     // What a browser shows of the listing on the pages served since they were cleared.
     virtual Shown shown() const = 0;
@@ -100,6 +102,7 @@ public:
     bool readPartly() const override { return f.connector->readPartly(); }
     QString errorLog() const override { return f.env.errorLog(); }
     qsizetype posts() const override { return f.site.updates().size(); }
+    QString bidOf(const QString &keyword) const override { return f.site.bidOf(keyword); }
     void clearServed() override { f.site.clearServed(); }
 
 protected:
@@ -313,7 +316,7 @@ QList<quint32> fixedSeeds(const QString &engine)
 {
     const QList<quint32> first = {1, 2, 3, 4, 5, 6, 7, 8};
     if (engine == engines::FindWhat)
-        return first + QList<quint32>{15, 136, 225, 657, 793, 1457, 2125};
+        return first + QList<quint32>{15, 136, 173, 225, 340, 657, 793, 1457, 2125};
     if (engine == engines::Kanoodle)
         return first + QList<quint32>{10, 91, 228, 1403, 1580, 1617, 2732};
     if (engine == engines::Sprinks)
@@ -409,36 +412,67 @@ void tst_generated_listings::readHoldsThePagesOrIsPartial()
     const QString outcome = whole                 ? QStringLiteral("whole")
                             : e->last().code == 0 ? QStringLiteral("partial")
                                                   : QStringLiteral("failed, code %1").arg(e->last().code);
-    const QString message =
-        QStringLiteral("%1, seed %2; replay: CORVANE_LISTING_SEEDS=%2:1 corvane_tests_connectors "
-                       "tst_generated_listings \"readHoldsThePagesOrIsPartial:%1 seed %2\"\n"
-                       "spellings: %3\npage size %4, %5 keywords, %6 web site(s)\n"
-                       "the connector's read (%7):\n%8the browser's rows:\n%9pages the listing names, never read:\n%10"
-                       "the pages served, as a browser reads them:\n%11log:\n%12")
-            .arg(engine)
-            .arg(seed)
-            .arg(g.chosen.join(QStringLiteral(", ")))
-            .arg(g.pageSize)
-            .arg(g.keywords.size())
-            .arg(g.webSites)
-            .arg(outcome, indented(read), indented(shown.rows), indented(shown.unserved), indented(shown.pages),
-                 e->errorLog().right(3000));
+    // The case in whole, for a failure: QtTest cuts its own messages short.
+    const auto describe = [&](const QString &more = {}) -> QString {
+        return QStringLiteral(
+                   "%1, seed %2; replay: CORVANE_LISTING_SEEDS=%2:1 corvane_tests_connectors "
+                   "tst_generated_listings \"readHoldsThePagesOrIsPartial:%1 seed %2\"\n"
+                   "spellings: %3\npage size %4, %5 keywords, %6 web site(s)\n"
+                   "the connector's read (%7):\n%8the browser's rows:\n%9"
+                   "pages the listing names, never read:\n%10the pages served, as a browser reads them:\n%11")
+                   .arg(engine)
+                   .arg(seed)
+                   .arg(g.chosen.join(QStringLiteral(", ")))
+                   .arg(g.pageSize)
+                   .arg(g.keywords.size())
+                   .arg(g.webSites)
+                   .arg(outcome, indented(read), indented(shown.rows), indented(shown.unserved),
+                        indented(shown.pages)) +
+               more + QStringLiteral("log:\n") + e->errorLog().right(4000);
+    };
 
     if (whole) {
         // Whole: every page the listing names was read, and every row a browser shows on them, as it shows it.
-        QVERIFY2(shown.unserved.isEmpty(), qPrintable(QStringLiteral("read whole without every page\n") + message));
-        QVERIFY2(sorted(read) == sorted(shown.rows),
-                 qPrintable(QStringLiteral("read whole, not as the pages show\n") + message));
+        if (!shown.unserved.isEmpty()) {
+            qInfo().noquote() << describe();
+            QFAIL("read whole without every page the listing names");
+        }
+        if (sorted(read) != sorted(shown.rows)) {
+            qInfo().noquote() << describe();
+            QFAIL("read whole, not as the pages show");
+        }
+        // An update after it that reports success has put every new bid on its keyword; one that fails
+        // says so.
+        QStringList wanted;
+        for (const auto &entry : e->keywords()) {
+            const QString bid = QString::number(entry.record->CurBid().toDouble() + 0.10, 'f', 2);
+            entry.record->setNewBid(bid);
+            wanted.append(entry.record->Keyword() + QLatin1Char('=') + bid);
+        }
+        QVERIFY(e->run(QStringLiteral("Update")));
+        QStringList onSite;
+        for (const auto &entry : e->keywords())
+            onSite.append(entry.record->Keyword() + QLatin1Char('=') + e->bidOf(entry.record->Keyword()));
+        if (e->last().code == 0 && onSite != wanted) {
+            qInfo().noquote() << describe(
+                QStringLiteral("the update gave:\n%1the site holds:\n%2").arg(indented(wanted), indented(onSite)));
+            QFAIL("an update after a whole read reported success without every new bid");
+        }
         return;
     }
     // Partial or failed: the stored keywords stay, and nothing is posted.
-    QVERIFY2(e->keywords().contains(kRetired),
-             qPrintable(QStringLiteral("a read not whole dropped a stored keyword\n") + message));
+    if (!e->keywords().contains(kRetired)) {
+        qInfo().noquote() << describe();
+        QFAIL("a read not whole dropped a stored keyword");
+    }
     for (const auto &entry : e->keywords())
         entry.record->setNewBid(QStringLiteral("0.77"));
     QVERIFY(e->run(QStringLiteral("Update")));
-    QVERIFY2(e->last().code != 0 && e->posts() == 0,
-             qPrintable(QStringLiteral("an update after a read not whole posted\n") + message));
+    if (e->last().code == 0 || e->posts() != 0) {
+        qInfo().noquote() << describe(
+            QStringLiteral("the update: code %1, %2 post(s)\n").arg(e->last().code).arg(e->posts()));
+        QFAIL("an update after a read not whole posted");
+    }
 }
 
 void tst_generated_listings::fixedSeedsChooseEverySpelling_data()
