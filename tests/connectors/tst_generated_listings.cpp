@@ -2,7 +2,8 @@
 // real connectors from the engines' simulated sites and held to what a browser (gumbo) reads from
 // the very pages the connector was given: the read holds every row a browser shows on every page
 // the listing names, with its bid, position and top bid, and nothing else; or the read is partial
-// (or fails), keeps the stored keywords and posts nothing. Never success with less than the pages.
+// (or fails), keeps the stored keywords and posts nothing. Never success with less than the pages;
+// nor an update after a whole read that reports success while a new bid failed to reach its keyword.
 //
 // `make test` runs the fixed seeds below, which between them choose every spelling the generator
 // knows on every engine. CORVANE_LISTING_SEEDS=first:count runs that range instead (`make fuzz`
