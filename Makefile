@@ -4,6 +4,10 @@ CMAKE_FLAGS ?=
 
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 10
+# Seeds of the generated listings each engine reads in `make fuzz`, from a first seed drawn anew
+# each run (FUZZ_LISTING_FIRST gives one).
+FUZZ_LISTING_SEEDS ?= 500
+FUZZ_LISTING_FIRST ?=
 
 .PHONY: run demo demo-again test build build-demo deps configure sanitize-test fuzz clean
 
@@ -38,12 +42,15 @@ deps:
 sanitize-test:
 	$(MAKE) test BUILD_DIR=build-sanitize CMAKE_FLAGS=-DCORVANE_SANITIZE=ON
 
-# The libFuzzer targets of fuzz/, built with clang, each run FUZZ_SECONDS seconds from its seed corpus.
-fuzz:
+# The libFuzzer targets of fuzz/, built with clang, each run FUZZ_SECONDS seconds from its seed corpus;
+# then the generated listings of the connectors' suite (built in BUILD_DIR), FUZZ_LISTING_SEEDS seeds
+# on each engine.
+fuzz: configure
 	bash scripts/install-deps --fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) --target corvane_fuzzers -j$$(nproc)
-	bash fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS)
+	cmake --build $(BUILD_DIR) --target corvane_tests_connectors -j$$(nproc)
+	FUZZ_LISTING_FIRST=$(FUZZ_LISTING_FIRST) bash fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(BUILD_DIR) $(FUZZ_LISTING_SEEDS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -208,8 +208,10 @@ bool frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
         for (QString &bid : bids)
             bid = visibleText(toolkit().FindSection(rest, m_sColumStart, m_sColumEnd));
 
-        // A row without its keyword or its bid input was not read, whatever is kept of it.
-        const bool read = !keyword.isEmpty() && bidCell.found;
+        // A row without its keyword or its bid input was not read, whatever is kept of it; nor was one
+        // whose keyword cell gave none of the hidden inputs that name the row's keyword to the engine
+        // (a cell of a table inside the row's own first cell): its bid would be posted without them.
+        const bool read = !keyword.isEmpty() && bidCell.found && !input->sFieldName.isEmpty();
         page.addRow(input);
         listRow(input, keyword, input->sBidValue, position, {bids[0], bids[1], bids[2], bids[3], bids[4]});
         return read;

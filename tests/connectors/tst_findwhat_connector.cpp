@@ -570,6 +570,14 @@ void tst_findwhat_connector::aReadHoldsWhatThePageShowsOrIsPartial_data()
     fakesite::Spelling noEndMark;
     noEndMark.rowEndMarkMissing = true;
     QTest::addRow("no end mark after each page's first row: the row runs on into the next") << noEndMark;
+    // The first "<td" of such a row is a cell of the inner table: the keyword reads right, the row's
+    // hidden inputs after the inner table are not in that cell.
+    fakesite::RowSpelling thHoldingTable;
+    thHoldingTable.keywordTh = true;
+    thHoldingTable.keyword = fakesite::Nesting::Table;
+    fakesite::Spelling thWithTable;
+    thWithTable.rows = {thHoldingTable, fakesite::RowSpelling()};
+    QTest::addRow("every second keyword cell a <th> holding the keyword in a table") << thWithTable;
 }
 
 // A page a browser shows whole is read whole, or the read is partial: it never succeeds with less
@@ -588,6 +596,14 @@ void tst_findwhat_connector::aReadHoldsWhatThePageShowsOrIsPartial()
         QStringList expected = f.site.allKeywords();
         expected.replace(expected.lastIndexOf(QStringLiteral("cheap flights")), QStringLiteral("cheap flights(1)"));
         QCOMPARE(keywordTexts(*f.keywords), expected);
+        // Read whole, every row posts its new bid.
+        for (const auto &entry : *f.keywords)
+            entry.record->setNewBid(QStringLiteral("0.77"));
+        f.host->UpdateBids();
+        QVERIFY(f.host->waitForCompletions(2));
+        QCOMPARE(f.host->completions.at(1).code, 0);
+        for (const QString &keyword : f.site.allKeywords())
+            QCOMPARE(f.site.bidOf(keyword), QStringLiteral("0.77"));
         return;
     }
     const QString log = f.env.errorLog();

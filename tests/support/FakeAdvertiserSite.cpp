@@ -133,7 +133,22 @@ FakeHttpResponse AdvertiserSite::answer(int route, const FakeHttpRequest &reques
                 withRelativeLinks(response.body, spelled.relativeLinks, request.path, request.header("Host"));
         }
     }
-    return m_faults.apply(route, request, response);
+    response = m_faults.apply(route, request, response);
+    QMutexLocker lock(&m_mutex);
+    m_served.append({route, request, response.body});
+    return response;
+}
+
+QList<Served> AdvertiserSite::served() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_served;
+}
+
+void AdvertiserSite::clearServed()
+{
+    QMutexLocker lock(&m_mutex);
+    m_served.clear();
 }
 
 void AdvertiserSite::setRouteFault(int route, const Fault &fault)
@@ -534,8 +549,16 @@ QByteArray withMetaCharset(QByteArray html, MetaCharset meta)
     QByteArray tag = meta == MetaCharset::HttpEquiv
                          ? QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">")
                          : QByteArray("<meta charset=\"utf-8\">");
+    // What a prescan of the first 1,024 bytes cannot pass: a script's text that it takes for a comment's
+    // start, a comment that runs past them.
+    const QByteArray writesComment = "<script>document.write(\"<!--\")</script>";
+    const QByteArray longComment = "<!-- " + QByteArray(1100, 'x') + " -->";
     if (meta == MetaCharset::Late)
-        tag.prepend("<script>document.write(\"<!--\")</script><!-- " + QByteArray(1100, 'x') + " -->");
+        tag.prepend(writesComment + longComment);
+    else if (meta == MetaCharset::AfterComment)
+        tag.prepend(longComment);
+    else if (meta == MetaCharset::AfterScript)
+        tag.prepend(writesComment);
     const qsizetype head = html.toLower().indexOf("<head>");
     if (head >= 0)
         html.insert(head + 6, tag);

@@ -31,11 +31,13 @@ struct Keyword
 // Where a page names the charset of its text when the reply names none.
 enum class MetaCharset
 {
-    None,      // nowhere: the text past ASCII as numeric references
-    Charset,   // UTF-8 text, named by <meta charset="utf-8"> only
-    HttpEquiv, // UTF-8 text, named by <meta http-equiv="Content-Type" content="...; charset=utf-8"> only
-    Late,      // UTF-8 text, named by <meta charset="utf-8"> only, in the head after a script that writes a
-               // comment's start and a comment that takes it past the first 1,024 bytes
+    None,         // nowhere: the text past ASCII as numeric references
+    Charset,      // UTF-8 text, named by <meta charset="utf-8"> only
+    HttpEquiv,    // UTF-8 text, named by <meta http-equiv="Content-Type" content="...; charset=utf-8"> only
+    Late,         // UTF-8 text, named by <meta charset="utf-8"> only, in the head after a script that writes a
+                  // comment's start and a comment that takes it past the first 1,024 bytes
+    AfterComment, // the same, in the head after a comment that takes it past the first 1,024 bytes
+    AfterScript,  // the same, in the head after a script that writes a comment's start, within 1,024 bytes
 };
 
 // How a page writes the links to the site's own pages.
@@ -56,6 +58,30 @@ enum class RowClass
     ExtraToken,    // one more class token on every row ("kw odd")
     TrailingBlank, // a blank after the class ("kw ")
     Striped,       // one more class token on every second row of a page
+};
+
+// How a generated listing wraps the contents of a cell or of a pager's label: what a browser shows
+// alike, with an element of its own that ends before the cell or the pager does.
+enum class Nesting
+{
+    None,
+    Div,        // in a division of their own
+    Table,      // in a table of one cell
+    DivInTable, // in a division inside a table of one cell
+};
+
+// One keyword row's own spelling (Spelling::rows), as a generator combines them.
+struct RowSpelling
+{
+    QByteArray classBefore;           // before the site's class value: a token, blanks ("odd ", " ")
+    QByteArray classAfter;            // after it (" odd", " ", "\t")
+    bool keywordTh = false;           // the keyword cell a <th scope="row">
+    Nesting keyword = Nesting::None;  // the keyword's text in its cell
+    Nesting bid = Nesting::None;      // the bid cell's inputs
+    Nesting position = Nesting::None; // the position's text (or list) in its cell
+    Nesting status = Nesting::None;   // the text of a cell the connectors do not read (a status, a top bid)
+    int selectedBefore = 0;           // this many position options before the chosen one marked selected too
+    bool endMarkMissing = false;      // no end mark comment after the row (FindWhat)
 };
 
 // How a site spells its pages. Every spelling shows the same page in a browser; a test picks one
@@ -111,6 +137,11 @@ struct Spelling
                                            // the last option so marked (FindWhat)
     bool rowEndMarkMissing = false;        // no end mark comment after each page's first keyword row (FindWhat)
     bool nestedPagerDiv = false;           // the pager's label in a division of its own inside the pager (Sprinks)
+    // Each keyword row of a page, counted from 0, spelled as rows[index % rows.size()]; none: as written.
+    QList<RowSpelling> rows;
+    // The words that begin a pager ("Pages:", "Keywords per page:"), or a label put before a pager's count
+    // line, in an element of their own inside the pager (FindWhat, Kanoodle, Sprinks).
+    Nesting pagerLabel = Nesting::None;
 };
 
 // Text as a page shows it: HTML-escaped, and in the spelling's inline tags and line breaks.
@@ -157,6 +188,15 @@ struct Update
     QList<QPair<QString, QString>> bids;
 };
 
+// A reply as the site sent it, with the request of its route, for the tests that read the pages a
+// connector was given as a browser reads them.
+struct Served
+{
+    int route = 0;
+    FakeHttpRequest request;
+    QByteArray body;
+};
+
 // The keys of the engine data file for a site's sign-in page: its address, the eight markers of
 // its login form (the form starts with formStart) and the names of the two login inputs.
 QList<QPair<QString, QString>> loginFormKeys(const QString &loginUrl, const QString &formStart,
@@ -194,6 +234,9 @@ public:
     QString bidOf(const QString &keyword) const;
     int loginCount() const;
     QList<Update> updates() const;
+    // Every reply sent since the site started or the record was last cleared, in order.
+    QList<Served> served() const;
+    void clearServed();
 
 protected:
     // The page of a route, before faults and delays.
@@ -235,6 +278,7 @@ protected:
     QStringList m_sessions;
     int m_logins = 0;
     QList<Update> m_updates;
+    QList<Served> m_served;
     bool m_multiline = false;
     Spelling m_spelling;
     int m_nextId = 5001;

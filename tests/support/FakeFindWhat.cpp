@@ -86,20 +86,24 @@ QByteArray keywordRow(const Keyword &k, int index, const fakesite::Spelling &spe
                      fakesite::keywordCell(" class=\"kw\"", fakesite::shownText(k.keyword, spelling), shown, spelling,
                                            input("hidden", QStringLiteral("kid_") + i, k.id) +
                                                input("hidden", QStringLiteral("kst_") + i, QStringLiteral("Active"))) +
-                     "<td>" + bidCell + "</td><td><select name=\"pos_" + i.toLatin1() + "\">";
+                     "<td>" + fakesite::cellContents(fakesite::Cell::Bid, bidCell, shown, spelling) + "</td><td>";
+    QByteArray list = "<select name=\"pos_" + i.toLatin1() + "\">";
     bool chosen = false;
     const int position = k.position.toInt(&chosen);
     for (int p = 1; p <= 10; ++p) {
         const QByteArray n = QByteArray::number(p);
         // Other attributes may speak of selection too: only the attribute "selected" chooses.
         const QByteArray other = spelling.otherSelectedAttributes ? " class=\"unselected\" title=\"not selected\"" : "";
-        row += "<option value=\"" + n + "\"" +
-               (chosen && fakesite::markedSelected(p, position, spelling) ? QByteArray(" selected") : other) + ">" + n +
-               "</option>";
+        list += "<option value=\"" + n + "\"" +
+                (chosen && fakesite::markedSelected(p, position, spelling, shown) ? QByteArray(" selected") : other) +
+                ">" + n + "</option>";
     }
-    row += "</select></td>";
-    for (int b = 0; b < 5; ++b)
-        row += "<td class=\"top\">" + fakesite::shownText(k.topBids.value(b), spelling) + "</td>";
+    row += fakesite::cellContents(fakesite::Cell::Position, list + "</select>", shown, spelling) + "</td>";
+    for (int b = 0; b < 5; ++b) {
+        const QByteArray top = fakesite::shownText(k.topBids.value(b), spelling);
+        row += "<td class=\"top\">" +
+               (b == 4 ? fakesite::cellContents(fakesite::Cell::Status, top, shown, spelling) : top) + "</td>";
+    }
     row += "</tr>" + fakesite::rowEndMark("<!--/kwrow-->", shown, spelling) + "\r\n";
     return row;
 }
@@ -179,8 +183,10 @@ QByteArray accountManagerPage(const QList<Site> &sites, int page, int pageCount,
     if (pageCount > 0)
         html += pageLine(page, pageCount, siteTotal, "listings", spelling);
     html += "<table class=\"sites\" border=\"1\">\r\n<tr><th>ID</th><th>Web site</th><th>Keywords</th></tr>\r\n";
-    for (const Site &site : sites) {
-        html += "<tr><td>" + utf(site.id) + "</td><td>" + utf(site.name) + "</td><td>" +
+    for (int i = 0; i < int(sites.size()); ++i) {
+        const Site &site = sites.at(i);
+        html += "<tr><td>" + utf(site.id) + "</td><td>" +
+                fakesite::cellContents(fakesite::Cell::Status, utf(site.name), i, spelling) + "</td><td>" +
                 fakesite::linkTag("/site?id=" + utf(site.id), spelling) + "Manage keywords</a></td></tr>\r\n";
     }
     html += "</table>\r\n</body></html>\r\n";
@@ -200,7 +206,7 @@ QByteArray keywordPage(const Site &site, int perPage, int page, const QString &t
     QByteArray html =
         "<html><head><title>Keywords of " + utf(site.name) + "</title></head><body>\r\n" + tabBar(spelling);
     if (withPerPageLinks) {
-        html += "<div class=\"perpage\">Keywords per page:";
+        html += "<div class=\"perpage\">" + fakesite::pagerLabel("Keywords per page:", spelling).chopped(1);
         for (int size : kPageSizes)
             html += " " + fakesite::linkTag(utf(kwAddress(site, size)), spelling) + "[" + QByteArray::number(size) +
                     "]</a>";
@@ -211,7 +217,7 @@ QByteArray keywordPage(const Site &site, int perPage, int page, const QString &t
         pageLine(1, 9, 99, "keywords", spelling) + fakesite::linkTag(pageAddress + "9", spelling) + "2</a>", spelling);
     html += pageLine(page, pageCount, total, "keywords", spelling);
 
-    html += "<table class=\"pages\"><tr><td>Pages: ";
+    html += "<table class=\"pages\"><tr><td>" + fakesite::pagerLabel("Pages:", spelling);
     const int first = ((page - 1) / kWindow) * kWindow + 1;
     const int last = qMin(first + kWindow - 1, pageCount);
     // A link to a page that is none, commented out before the page links.
@@ -425,7 +431,22 @@ FakeHttpResponse Server::handle(Route route, const FakeHttpRequest &request)
     FakeHttpResponse response = serve(route, request);
     // The engine data file gives FindWhat's markers in their case: only inputs change theirs.
     response.body = fakesite::respell(response.body, spelling(), false);
-    return m_faults.apply(int(route), request, response);
+    response = m_faults.apply(int(route), request, response);
+    QMutexLocker lock(&m_mutex);
+    m_served.append({int(route), request, response.body});
+    return response;
+}
+
+QList<fakesite::Served> Server::served() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_served;
+}
+
+void Server::clearServed()
+{
+    QMutexLocker lock(&m_mutex);
+    m_served.clear();
 }
 
 void Server::setSpelling(const fakesite::Spelling &spelling)

@@ -109,6 +109,10 @@ public:
     QList<Update> updates() const;
     // Every keyword of every site, in site and page order.
     QStringList allKeywords() const;
+    // Every reply sent since the site started or the record was last cleared, in order; the route
+    // as its number.
+    QList<fakesite::Served> served() const;
+    void clearServed();
 
 private:
     FakeHttpResponse handle(Route route, const FakeHttpRequest &request);
@@ -127,6 +131,7 @@ private:
     QStringList m_sessions;
     int m_logins = 0;
     QList<Update> m_updates;
+    QList<fakesite::Served> m_served;
     int m_nextId = 1001;
     fakesite::Spelling m_spelling;
 };

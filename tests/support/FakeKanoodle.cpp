@@ -121,11 +121,13 @@ QByteArray Server::keywordRowLocked(const QString &id, const QByteArray &keyword
     QByteArray bidCell = bidInputLocked(id, bid, "6");
     if (!m_spelling.hiddenInputFirst)
         bidCell += hiddenInputLocked(QStringLiteral("old_") + id, bid);
-    QByteArray row = fakesite::rowStartTag("kw", index, m_spelling) +
-                     "<td class=\"sel\"><input type=\"checkbox\" name=\"sel_" + utf(id) +
-                     "\" value=\"1\"></td><td class=\"st\">Active</td>" +
-                     fakesite::keywordCell(" class=\"kwtext\"", keyword, index, m_spelling) + "<td class=\"pos\">" +
-                     position + "</td><td class=\"bid\">$" + bidCell + "</td><td class=\"clicks\">12</td>";
+    QByteArray row =
+        fakesite::rowStartTag("kw", index, m_spelling) + "<td class=\"sel\"><input type=\"checkbox\" name=\"sel_" +
+        utf(id) + "\" value=\"1\"></td><td class=\"st\">" +
+        fakesite::cellContents(fakesite::Cell::Status, "Active", index, m_spelling) + "</td>" +
+        fakesite::keywordCell(" class=\"kwtext\"", keyword, index, m_spelling) + "<td class=\"pos\">" +
+        fakesite::cellContents(fakesite::Cell::Position, position, index, m_spelling) + "</td><td class=\"bid\">$" +
+        fakesite::cellContents(fakesite::Cell::Bid, bidCell, index, m_spelling) + "</td><td class=\"clicks\">12</td>";
     for (int b = 0; b < 5; ++b) {
         const QString top = topBids.value(b);
         row += "<td class=\"top\">" + (top.isEmpty() ? QByteArray("&nbsp;") : cellText(top)) + "</td>";
@@ -154,6 +156,7 @@ QByteArray Server::listingPageLocked(int page, int pageSize) const
                 QByteArray::number(size) + "</option>";
     html +=
         "</select> keywords a page\r\n<div class=\"" + fakesite::classValue("pager", m_spelling) + "\">" +
+        fakesite::nestedPagerLabel("Bids", m_spelling) +
         fakesite::pagerWords("Page " + QByteArray::number(page) + " of " + QByteArray::number(pageCount), m_spelling) +
         (m_spelling.disabledNext && page == pageCount ? QByteArray(" <span class=\"off\">Next</span>") : QByteArray()) +
         "</div>\r\n<table class=\"bids\">\r\n<tr class=\"head\"><th>Select</th><th>Status</th><th>Keyword</th>"

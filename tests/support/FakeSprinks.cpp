@@ -117,8 +117,11 @@ QByteArray Server::listingPageLocked(int page) const
     const auto row = [this](const QString &id, const QByteArray &keyword, const QByteArray &topBid, const QString &bid,
                             const QByteArray &position, int index = -1) -> QByteArray {
         return fakesite::rowStartTag("kw", index, m_spelling) + "<td><input type=\"checkbox\" name=\"sel_" +
-               id.toUtf8() + "\" value=\"1\"></td><td>On</td>" + fakesite::keywordCell({}, keyword, index, m_spelling) +
-               "<td>" + topBid + "</td><td>" + bidInputLocked(id, bid) + "</td><td>" + position + "</td></tr>";
+               id.toUtf8() + "\" value=\"1\"></td><td>" +
+               fakesite::cellContents(fakesite::Cell::Status, "On", index, m_spelling) + "</td>" +
+               fakesite::keywordCell({}, keyword, index, m_spelling) + "<td>" + topBid + "</td><td>" +
+               fakesite::cellContents(fakesite::Cell::Bid, bidInputLocked(id, bid), index, m_spelling) + "</td><td>" +
+               fakesite::cellContents(fakesite::Cell::Position, position, index, m_spelling) + "</td></tr>";
     };
     html += "<form name=\"bids\" method=\"post\" action=\"/bids\">\r\n<table class=\"listing\">\r\n" + heading() +
             fakesite::scriptsHolding(row(QStringLiteral("9999"), "script keyword", "0.50", QStringLiteral("9.99"), "1"),

@@ -97,13 +97,16 @@ QByteArray Server::bidPageLocked(int start, int pageSize, const QString &session
                                   m_spelling);
     for (int i = start; i < qMin(start + pageSize, total); ++i) {
         const Keyword &k = m_keywords.at(i);
+        const int index = i - start;
+        const QByteArray bidCell =
+            bidInputLocked(k.id, k.bid) +
+            (m_spelling.hiddenInputFirst ? QByteArray() : hiddenInputLocked(QStringLiteral("old_") + k.id, k.bid));
         html += row(k.id, cellText(k.keyword),
-                    "<td>Active</td><td>" + cellText(k.position) + "</td><td>" + cellText(k.topBids.value(0)) +
-                        "</td><td>3</td><td>" + bidInputLocked(k.id, k.bid) +
-                        (m_spelling.hiddenInputFirst ? QByteArray()
-                                                     : hiddenInputLocked(QStringLiteral("old_") + k.id, k.bid)) +
-                        "</td>",
-                    i - start) +
+                    "<td>" + fakesite::cellContents(fakesite::Cell::Status, "Active", index, m_spelling) + "</td><td>" +
+                        fakesite::cellContents(fakesite::Cell::Position, cellText(k.position), index, m_spelling) +
+                        "</td><td>" + cellText(k.topBids.value(0)) + "</td><td>3</td><td>" +
+                        fakesite::cellContents(fakesite::Cell::Bid, bidCell, index, m_spelling) + "</td>",
+                    index) +
                 "\r\n";
         if (i == start)
             html += fakesite::noscriptHolding(row(k.id, cellText(k.keyword),

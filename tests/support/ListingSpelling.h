@@ -15,12 +15,24 @@ QByteArray rowStartTag(const QByteArray &classValue, int index, const Spelling &
 // shows it and what follows it in the cell (hidden inputs).
 QByteArray keywordCell(const QByteArray &attributes, const QByteArray &keyword, int index, const Spelling &spelling,
                        const QByteArray &after = {});
-// Whether a position option is marked selected: the chosen one, and with the spelling one before it.
-bool markedSelected(int option, int chosen, const Spelling &spelling);
-// The end mark after a keyword row ("<!--/kwrow-->"), left out after a page's first row when the
-// spelling says so.
+// The other cells of a keyword row whose contents a row's spelling may nest (Spelling::rows).
+enum class Cell
+{
+    Bid,      // the bid's inputs
+    Position, // the position, as text or as a list
+    Status,   // a text no connector reads (a status, the last top bid)
+};
+// A cell's contents as the row's spelling writes them, inside the cell's tags.
+QByteArray cellContents(Cell cell, const QByteArray &contents, int index, const Spelling &spelling);
+// Whether a position option is marked selected: the chosen one, and with the spelling some before it.
+bool markedSelected(int option, int chosen, const Spelling &spelling, int index = -1);
+// The end mark after a keyword row ("<!--/kwrow-->"), left out after a page's first row, or after a
+// row whose own spelling says so.
 QByteArray rowEndMark(const QByteArray &mark, int index, const Spelling &spelling);
-// The words that begin a pager ("Pages:"), in a division of their own when the spelling nests one.
+// The words that begin a pager ("Pages:"), in an element of their own when the spelling nests one.
 QByteArray pagerLabel(const QByteArray &label, const Spelling &spelling);
+// A label put before a pager's count line, in an element of its own, when the spelling nests pager
+// labels; "" otherwise.
+QByteArray nestedPagerLabel(const QByteArray &label, const Spelling &spelling);
 
 } // namespace fakesite
