@@ -87,8 +87,8 @@ public:
     virtual qsizetype posts() const = 0;
     // The bid the site holds for the keyword now.
     virtual QString bidOf(const QString &keyword) const = 0;
-    virtual void clearServed() = 0;
-    // What a browser shows of the listing on the pages served since they were cleared.
+    virtual void recordServed() = 0;
+    // What a browser shows of the listing on the pages served since recordServed.
     virtual Shown shown() const = 0;
 };
 
@@ -104,7 +104,7 @@ public:
     QString errorLog() const override { return f.env.errorLog(); }
     qsizetype posts() const override { return f.site.updates().size(); }
     QString bidOf(const QString &keyword) const override { return f.site.bidOf(keyword); }
-    void clearServed() override { f.site.clearServed(); }
+    void recordServed() override { f.site.recordServed(); }
 
 protected:
     void setPageSizeKey(const QString &key, int size)
@@ -404,7 +404,7 @@ void tst_generated_listings::readHoldsThePagesOrIsPartial()
     retired->setCurBid(QStringLiteral("0.40"));
     retired->setSource(KeywordSource::Stored);
     e->keywords().add(retired, kRetired);
-    e->clearServed();
+    e->recordServed();
 
     QVERIFY(e->run(QStringLiteral("GetBids")));
     const Shown shown = e->shown();

@@ -135,7 +135,8 @@ FakeHttpResponse AdvertiserSite::answer(int route, const FakeHttpRequest &reques
     }
     response = m_faults.apply(route, request, response);
     QMutexLocker lock(&m_mutex);
-    m_served.append({route, request, response.body});
+    if (m_recording)
+        m_served.append({route, request, response.body});
     return response;
 }
 
@@ -145,10 +146,11 @@ QList<Served> AdvertiserSite::served() const
     return m_served;
 }
 
-void AdvertiserSite::clearServed()
+void AdvertiserSite::recordServed()
 {
     QMutexLocker lock(&m_mutex);
     m_served.clear();
+    m_recording = true;
 }
 
 void AdvertiserSite::setRouteFault(int route, const Fault &fault)

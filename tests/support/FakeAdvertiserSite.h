@@ -234,9 +234,11 @@ public:
     QString bidOf(const QString &keyword) const;
     int loginCount() const;
     QList<Update> updates() const;
-    // Every reply sent since the site started or the record was last cleared, in order.
+    // Every reply sent since recordServed was last called, in order; none before it is first called.
     QList<Served> served() const;
-    void clearServed();
+    // Starts the record of replies anew (a site that keeps every reply it sends costs what a run of
+    // thousands of pages should not).
+    void recordServed();
 
 protected:
     // The page of a route, before faults and delays.
@@ -279,6 +281,7 @@ protected:
     int m_logins = 0;
     QList<Update> m_updates;
     QList<Served> m_served;
+    bool m_recording = false;
     bool m_multiline = false;
     Spelling m_spelling;
     int m_nextId = 5001;

@@ -433,7 +433,8 @@ FakeHttpResponse Server::handle(Route route, const FakeHttpRequest &request)
     response.body = fakesite::respell(response.body, spelling(), false);
     response = m_faults.apply(int(route), request, response);
     QMutexLocker lock(&m_mutex);
-    m_served.append({int(route), request, response.body});
+    if (m_recording)
+        m_served.append({int(route), request, response.body});
     return response;
 }
 
@@ -443,10 +444,11 @@ QList<fakesite::Served> Server::served() const
     return m_served;
 }
 
-void Server::clearServed()
+void Server::recordServed()
 {
     QMutexLocker lock(&m_mutex);
     m_served.clear();
+    m_recording = true;
 }
 
 void Server::setSpelling(const fakesite::Spelling &spelling)

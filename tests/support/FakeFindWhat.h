@@ -109,10 +109,10 @@ public:
     QList<Update> updates() const;
     // Every keyword of every site, in site and page order.
     QStringList allKeywords() const;
-    // Every reply sent since the site started or the record was last cleared, in order; the route
-    // as its number.
+    // Every reply sent since recordServed was last called, in order, the route as its number; none
+    // before it is first called.
     QList<fakesite::Served> served() const;
-    void clearServed();
+    void recordServed();
 
 private:
     FakeHttpResponse handle(Route route, const FakeHttpRequest &request);
@@ -132,6 +132,7 @@ private:
     int m_logins = 0;
     QList<Update> m_updates;
     QList<fakesite::Served> m_served;
+    bool m_recording = false;
     int m_nextId = 1001;
     fakesite::Spelling m_spelling;
 };
