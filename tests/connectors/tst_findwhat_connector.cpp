@@ -1,4 +1,5 @@
 // The FindWhat connector end to end over loopback HTTP against the simulated FindWhat site.
+#include "ConnectorFixture.h"
 #include "ConnectorHost.h"
 #include "EngineDataFile.h"
 #include "FakeFindWhat.h"
@@ -705,14 +706,7 @@ void tst_findwhat_connector::aBidOnNoRowIsNamedAndTheUpdateFails()
     QVERIFY(f.host->waitForCompletions(1));
     QCOMPARE(f.host->completions.at(0).code, 0);
     f.keywords->item(QStringLiteral("hotel 23"))->setNewBid(QStringLiteral("1.23"));
-    auto unlisted = KeywordPtr::create();
-    unlisted->setKeyword(QStringLiteral("red shoes"));
-    unlisted->setCurBid(QStringLiteral("0.40"));
-    unlisted->setNewBid(QStringLiteral("0.45"));
-    unlisted->setMaxBid(QStringLiteral("1"));
-    unlisted->setMinBid(QStringLiteral("0.05"));
-    unlisted->setSource(KeywordSource::Stored);
-    f.keywords->add(unlisted);
+    connectortest::addUnlistedApprovedBid(*f.keywords);
 
     f.host->UpdateBids();
     QVERIFY(f.host->waitForCompletions(2));

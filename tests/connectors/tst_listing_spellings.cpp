@@ -180,6 +180,22 @@ QList<Keyword> raiseEveryBid(Engine &e)
     return expected;
 }
 
+// The engine's site listing the plain keywords, read whole once; none when that fails, and the
+// reason in the test's output.
+std::unique_ptr<Engine> readPlainListing(const QString &engine)
+{
+    std::unique_ptr<Engine> e = makeEngine(engine);
+    if (!e->ok())
+        return nullptr;
+    e->site().setKeywords(plainKeywords());
+    e->prepare(false);
+    if (!e->run(QStringLiteral("GetBids")) || e->last().code != 0) {
+        qWarning("the plain listing was not read: code %d\n%s", e->last().code, qPrintable(e->errorLog()));
+        return nullptr;
+    }
+    return e;
+}
+
 QStringList texts(const QList<Keyword> &keywords)
 {
     QStringList out;
@@ -540,12 +556,8 @@ void tst_listing_spellings::newBidThatIsNoAmountKeepsTheBidRead_data()
 void tst_listing_spellings::newBidThatIsNoAmountKeepsTheBidRead()
 {
     QFETCH(QString, engine);
-    const std::unique_ptr<Engine> e = makeEngine(engine);
-    QVERIFY(e->ok());
-    e->site().setKeywords(plainKeywords());
-    e->prepare(false);
-    QVERIFY(e->run(QStringLiteral("GetBids")));
-    QCOMPARE(e->last().code, 0);
+    const std::unique_ptr<Engine> e = readPlainListing(engine);
+    QVERIFY(e);
     e->keywords().item(QStringLiteral("keyword 3"))->setNewBid(QStringLiteral("abc"));
     e->keywords().item(QStringLiteral("keyword 4"))->setNewBid(QString());
     e->keywords().item(QStringLiteral("keyword 5"))->setNewBid(QStringLiteral("0.94"));
@@ -814,12 +826,8 @@ void tst_listing_spellings::aReplyHoldingLessThanThePageMakesTheNextUpdateReadFi
 void tst_listing_spellings::aReplyHoldingLessThanThePageMakesTheNextUpdateReadFirst()
 {
     QFETCH(QString, engine);
-    const std::unique_ptr<Engine> e = makeEngine(engine);
-    QVERIFY(e->ok());
-    e->site().setKeywords(plainKeywords());
-    e->prepare(false);
-    QVERIFY(e->run(QStringLiteral("GetBids")));
-    QCOMPARE(e->last().code, 0);
+    const std::unique_ptr<Engine> e = readPlainListing(engine);
+    QVERIFY(e);
     QVERIFY(!e->readPartly());
 
     Spelling shifted;
@@ -935,22 +943,11 @@ void tst_listing_spellings::aBidOnNoRowIsNamedAndTheUpdateFails_data()
 void tst_listing_spellings::aBidOnNoRowIsNamedAndTheUpdateFails()
 {
     QFETCH(QString, engine);
-    const std::unique_ptr<Engine> e = makeEngine(engine);
-    QVERIFY(e->ok());
-    e->site().setKeywords(plainKeywords());
-    e->prepare(false);
-    QVERIFY(e->run(QStringLiteral("GetBids")));
-    QCOMPARE(e->last().code, 0);
+    const std::unique_ptr<Engine> e = readPlainListing(engine);
+    QVERIFY(e);
 
     QList<Keyword> expected = raiseEveryBid(*e);
-    auto unlisted = KeywordPtr::create();
-    unlisted->setKeyword(QStringLiteral("red shoes"));
-    unlisted->setCurBid(QStringLiteral("0.40"));
-    unlisted->setNewBid(QStringLiteral("0.45"));
-    unlisted->setMaxBid(QStringLiteral("1"));
-    unlisted->setMinBid(QStringLiteral("0.05"));
-    unlisted->setSource(KeywordSource::Stored);
-    e->keywords().add(unlisted, unlisted->Keyword());
+    addUnlistedApprovedBid(e->keywords());
 
     QVERIFY(e->run(QStringLiteral("Update")));
     QCOMPARE(e->last().code, 200300);
@@ -977,12 +974,8 @@ void tst_listing_spellings::aReplyRowIsTheRowPostedUnderItsInput_data()
 void tst_listing_spellings::aReplyRowIsTheRowPostedUnderItsInput()
 {
     QFETCH(QString, engine);
-    const std::unique_ptr<Engine> e = makeEngine(engine);
-    QVERIFY(e->ok());
-    e->site().setKeywords(plainKeywords());
-    e->prepare(false);
-    QVERIFY(e->run(QStringLiteral("GetBids")));
-    QCOMPARE(e->last().code, 0);
+    const std::unique_ptr<Engine> e = readPlainListing(engine);
+    QVERIFY(e);
 
     QList<Keyword> expected = raiseEveryBid(*e);
     QList<Keyword> renamed = e->site().keywords();

@@ -79,6 +79,18 @@ void addStoredKeywords(KeywordCollection &keywords, const QString &listed)
     keywords.add(gone);
 }
 
+void addUnlistedApprovedBid(KeywordCollection &keywords)
+{
+    auto unlisted = KeywordPtr::create();
+    unlisted->setKeyword(QStringLiteral("red shoes"));
+    unlisted->setCurBid(QStringLiteral("0.40"));
+    unlisted->setNewBid(QStringLiteral("0.45"));
+    unlisted->setMaxBid(QStringLiteral("1"));
+    unlisted->setMinBid(QStringLiteral("0.05"));
+    unlisted->setSource(KeywordSource::Stored);
+    keywords.add(unlisted);
+}
+
 bool storedKeywordsUnchanged(const KeywordCollection &keywords, const QString &listed)
 {
     if (keywords.count() != 2)

@@ -154,6 +154,9 @@ fakesite::Fault emptyBodyFault();
 // changes neither.
 void addStoredKeywords(KeywordCollection &keywords, const QString &listed);
 bool storedKeywordsUnchanged(const KeywordCollection &keywords, const QString &listed);
+// A stored keyword the engine does not list, "red shoes", whose new bid 0.45 the posting rule
+// approves (read 0.40, limits 0.05 to 1): no row can carry it.
+void addUnlistedApprovedBid(KeywordCollection &keywords);
 // The stored keywords after a successful read: the unlisted one gone, the listed one with the
 // bid read and its own settings.
 bool storedKeywordsMerged(const KeywordCollection &keywords, const QString &listed, const QString &bidRead);
