@@ -94,13 +94,8 @@ QList<EngineConnector::PostedRow> EngineConnector::EditNewBids(const FieldCollec
 FieldCollection EngineConnector::rowsBetween(const FieldCollection &rows, qsizetype from, qsizetype to)
 {
     FieldCollection batch;
-    for (qsizetype i = from; i < to; ++i) {
-        const QString key = rows.keyAt(i);
-        if (key.isEmpty())
-            batch.add(rows.at(i));
-        else
-            batch.add(rows.at(i), key);
-    }
+    for (qsizetype i = from; i < to; ++i)
+        batch.addAs(rows.at(i), rows.keyAt(i));
     return batch;
 }
 
@@ -142,11 +137,9 @@ void EngineConnector::fileListedRows()
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const ListingRows::Row &row = listing.rows().at(i);
         const QString &key = keys.at(i);
-        if (key.isEmpty()) {
-            rows->add(row.field);
+        rows->addAs(row.field, key);
+        if (key.isEmpty())
             continue;
-        }
-        rows->add(row.field, key);
         m_listedAs.insert(KeywordCollection::foldKey(key), row.text);
         row.values->setKeyword(key);
         keepKeywordRead(row.values);

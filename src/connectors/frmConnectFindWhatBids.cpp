@@ -35,13 +35,8 @@ FieldCollection keyedRows(const clsPage &page, const FieldCollection &lists)
             keyOf.insert(entry.record.data(), entry.key);
     }
     FieldCollection rows;
-    for (const FieldPtr &row : page.Rows()) {
-        const QString key = keyOf.value(row.data());
-        if (key.isEmpty())
-            rows.add(row);
-        else
-            rows.add(row, key);
-    }
+    for (const FieldPtr &row : page.Rows())
+        rows.addAs(row, keyOf.value(row.data()));
     return rows;
 }
 
@@ -223,12 +218,8 @@ bool frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
 
 void frmConnectFindWhat::takeListedRows(const FieldCollectionPtr &rows)
 {
-    for (const auto &entry : *rows) {
-        if (entry.key.isEmpty())
-            m_colFields->add(entry.record);
-        else
-            m_colFields->add(entry.record, entry.key);
-    }
+    for (const auto &entry : *rows)
+        m_colFields->addAs(entry.record, entry.key);
 }
 
 void frmConnectFindWhat::UpdateBids()

@@ -16,6 +16,14 @@ void FieldCollection::add(const FieldPtr &record)
         m_entries.append(Entry{QString(), record});
 }
 
+bool FieldCollection::addAs(const FieldPtr &record, const QString &key)
+{
+    if (!key.isEmpty())
+        return add(record, key);
+    add(record);
+    return record != nullptr;
+}
+
 bool FieldCollection::add(const FieldPtr &record, const QString &key)
 {
     if (!record)

@@ -35,6 +35,8 @@ public:
     void add(const FieldPtr &record);
     // Appends under the key; false (and nothing added) when the key is taken or the record null.
     bool add(const FieldPtr &record, const QString &key);
+    // Appends as an entry of another collection stands: under its key, or without one when it is "".
+    bool addAs(const FieldPtr &record, const QString &key);
 
     const_iterator begin() const { return m_entries.cbegin(); }
     const_iterator end() const { return m_entries.cend(); }
