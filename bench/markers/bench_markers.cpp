@@ -1,9 +1,9 @@
 // Reads one tag holding 20,000 and one holding 200,000 quoted ">" values as the connectors read a
-// page: the page blanked of what a browser never shows, the input cut out by its markers (the end
+// page: the page read once as a browser reads it, the input cut out by its markers (the end
 // marker ">" met inside every value), and the input's name and value. A marker search stays linear
 // in the page: ten times the values take about ten times as long.
 #include "data/clsPreference.h"
-#include "net/HtmlScanner.h"
+#include "net/pagereading/PageReading.h"
 #include "net/clsConnect.h"
 
 #include <QCoreApplication>
@@ -28,12 +28,14 @@ bool readOnce(const clsConnect &toolkit, const QString &page, qint64 &micros)
 {
     QElapsedTimer timer;
     timer.start();
-    bool whole = false;
-    const QString shown = htmlscan::blankHidden(page, {}, &whole);
+    // Each round reads the page anew, as a page just received is read.
+    const auto reading = std::make_shared<const htmlscan::PageReading>(page);
+    const bool whole = reading->whole();
     qsizetype inputAt = 0;
-    const QString input = toolkit.FindSection(shown, inputAt, toolkit.FieldStart(), toolkit.FieldEnd());
-    const QString name = toolkit.FindName(input);
-    const QString value = toolkit.FindValue(input);
+    const htmlscan::PageCut input =
+        toolkit.FindSection(htmlscan::PageCut(reading), inputAt, toolkit.FieldStart(), toolkit.FieldEnd());
+    const QString name = toolkit.FindName(input.view());
+    const QString value = toolkit.FindValue(input.view());
     micros = timer.nsecsElapsed() / 1000;
     return whole && name == QLatin1String("bid_7000") && value == QLatin1String("0.11");
 }

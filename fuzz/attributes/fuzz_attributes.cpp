@@ -5,7 +5,7 @@
 // same tokenizer finds where each tag of a form ends. Decoding references never lengthens a text.
 #include "FuzzSupport.h"
 #include "data/clsPreference.h"
-#include "net/HtmlAttributes.h"
+#include "net/pagereading/PageReading.h"
 #include "net/HtmlReferences.h"
 #include "net/clsConnect.h"
 

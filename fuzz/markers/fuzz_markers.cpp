@@ -1,4 +1,4 @@
-// The marker toolkit over any page and any markers: FindSection in both forms either moves past
+// The marker toolkit over any page and any markers: FindSection in its forms either moves past
 // what it found or finds nothing and stays, so a walk over a page always ends; the plain text of
 // StripHTML holds no tag and only CR LF line breaks; ParseString's fields put together give the
 // text back; the login form's fields come from the page (as it reads with its character references
@@ -6,7 +6,7 @@
 // next-page address comes from the page.
 #include "FuzzSupport.h"
 #include "data/clsPreference.h"
-#include "net/HtmlAttributes.h"
+#include "net/pagereading/PageReading.h"
 #include "net/HtmlReferences.h"
 #include "net/clsConnect.h"
 #include "net/modDeclaration.h"
@@ -23,17 +23,19 @@ QString take(FuzzedDataProvider &in, size_t maxBytes)
 void checkFindSection(const clsConnect &toolkit, const QString &page, qsizetype from, const QString &start,
                       const QString &end)
 {
+    const htmlscan::PageCut whole = htmlscan::PageCut::of(page);
     qsizetype offset = from;
-    const QString found = toolkit.FindSection(page, offset, start, end);
+    const htmlscan::PageCut found = toolkit.FindSection(whole, offset, start, end);
     FUZZ_CHECK(offset > from || (found.isEmpty() && offset == from));
     FUZZ_CHECK(offset == from || offset <= page.size());
+    FUZZ_CHECK(found.isEmpty() || (found.begin() >= from && found.end() <= page.size()));
 
     // A walk from the start, as the connectors cut a table into rows, ends.
     offset = 0;
     qsizetype steps = 0;
     while (true) {
         const qsizetype before = offset;
-        const QString row = toolkit.FindSection(page, offset, start, end);
+        toolkit.FindSection(whole, offset, start, end);
         if (offset == before)
             break;
         FUZZ_CHECK(offset > before);

@@ -1,9 +1,8 @@
 // What the connectors read from a page is what a browser reads: on generated pages (and on pages
 // taken as they are), each input's name, type and value, each link's address and text and the
 // visible text, in page order, with values decoded and blanks collapsed as visibleText does, agree
-// with what gumbo, an HTML5 parser, reads from the same page. So do the readings of the page with
-// its comments, scripts, styles and templates blanked, as the connectors receive it, which keeps
-// its length.
+// with what gumbo, an HTML5 parser, reads from the same page; and the page's one reading closes
+// every element after it opened it.
 //
 // Every page is compared. The few constructs the flat reading is not meant to follow are set aside
 // where they stand, never the page (tests/support/BrowserReading.h, each with its reason):
@@ -11,8 +10,7 @@
 //   builder drops, the end of a heading that closes none, and a tag whose name only begins with
 //   "input" (which the marker "<input" finds): that tag's name;
 // - a link a browser closes elsewhere than at its "</a>", the next link or the page's end (at the
-//   end of its table cell, say), or whose "</a>" it ignores: that link's text;
-// - on the blanked page, a comment reads as a blank and parts the words around it.
+//   end of its table cell, say), or whose "</a>" it ignores: that link's text.
 // A browser also reads CR LF and CR as LF, values are compared so; gumbo reads control characters
 // and noncharacters of the page as U+FFFD, and the program is given the page so. NUL characters,
 // character references, templates and the raw text of <iframe>, <noembed>, <noframes> and
@@ -23,7 +21,7 @@
 // engine pages are made of, spelled in the ways HTML allows.
 #include "BrowserReading.h"
 #include "FuzzSupport.h"
-#include "net/HtmlScanner.h"
+#include "net/pagereading/PageReading.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -372,16 +370,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         page = generatedPage(in);
     }
 
-    FUZZ_CHECK_ON(htmlscan::blankHidden(page).size() == page.size(), page);
+    // The page is read once, its hidden parts with it, and every element closes after it opened.
+    const auto reading = htmlscan::PageReading::of(page);
+    for (qsizetype e = 0; e < reading->elementCount(); ++e) {
+        const htmlscan::ReadElement &element = reading->element(e);
+        FUZZ_CHECK_ON(element.opened <= element.closed && element.closed <= reading->tokenCount(), page);
+    }
 
     const browserreading::Comparison browser = browserreading::compare(page);
     const QString aside = QStringLiteral("\nset aside:\n") + browser.setAside.join(QLatin1Char('\n'));
     const browserreading::Reading read = browserreading::programReading(browser.page);
     FUZZ_CHECK_ON(browser.agrees(read), browser.page + QStringLiteral("\nread:\n") + read.describe() +
                                             QStringLiteral("\nbrowser:\n") + browser.browser.describe() + aside);
-    const browserreading::Reading readBlanked = browserreading::programReading(htmlscan::blankHidden(browser.page));
-    FUZZ_CHECK_ON(browser.agrees(readBlanked, true), browser.page + QStringLiteral("\nread blanked:\n") +
-                                                         readBlanked.describe() + QStringLiteral("\nbrowser:\n") +
-                                                         browser.browserBlanked.describe() + aside);
     return 0;
 }

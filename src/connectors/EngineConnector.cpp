@@ -6,7 +6,7 @@
 #include "data/clsEngine.h"
 #include "data/modCommon.h"
 #include "net/BlockingDepth.h"
-#include "net/HtmlScanner.h"
+#include "net/pagereading/PageReading.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/Clock.h"
@@ -127,11 +127,6 @@ void EngineConnector::Prepare()
         toolkit->setSecurity(0);
         toolkit->setTimeOut(m_requestTimeOutMs);
         m_engineDataFile = clsEngine::engineDataFilePath();
-        m_commentMarkers.clear();
-        for (const auto &key : ini::readSection(m_engineDataFile, m_engineName)) {
-            if (key.second.startsWith(QLatin1String("<!")) || key.second.startsWith(QLatin1String("<?")))
-                m_commentMarkers.append(key.second);
-        }
         ready = readEngineKeys(*toolkit, m_engineDataFile);
         if (ready)
             m_toolkit = std::move(toolkit);
@@ -437,18 +432,16 @@ QString EngineConnector::transferError() const
     return QStringLiteral("the request failed");
 }
 
-QString EngineConnector::readable(const QString &page, const QString &logText, const QString &address)
+void EngineConnector::readable(const QString &page, const QString &logText, const QString &address)
 {
-    if (!readsWebPages())
-        return page;
-    bool whole = true;
-    QString out = htmlscan::blankHidden(page, m_commentMarkers, &whole);
-    if (!whole) {
+    if (!readsWebPages() || page.isEmpty())
+        return;
+    // The reading is kept where the page's text is, and found again by every read of the page.
+    if (!htmlscan::PageReading::of(page)->whole()) {
         WriteLog(formName() + logText + hostAndPath(address) +
                  QStringLiteral(" ends inside a tag, a comment or a script; what follows its start is not read"));
         markReadPartly();
     }
-    return out;
 }
 
 bool EngineConnector::GetPage(QString &page, const QString &url)
@@ -473,7 +466,7 @@ bool EngineConnector::GetPage(QString &page, const QString &url)
             WriteLog(getPageLogText() + transferError());
             return false;
         }
-        page = readable(page, QStringLiteral("_GetPage: the page of "), address);
+        readable(page, QStringLiteral("_GetPage: the page of "), address);
         return true;
     } catch (const std::exception &e) {
         page.clear();
@@ -504,7 +497,8 @@ QString EngineConnector::PostToServer(const QString &url, const QString &body)
             WriteLog(postToServerLogText() + transferError());
             return {};
         }
-        return readable(reply, QStringLiteral("_PostToServer: the reply of "), address);
+        readable(reply, QStringLiteral("_PostToServer: the reply of "), address);
+        return reply;
     } catch (const std::exception &e) {
         WriteLog(postToServerLogText() + errorDescription(e));
         return {};

@@ -3,6 +3,7 @@
 #include "ListingRows.h"
 #include "data/KeywordCollection.h"
 #include "net/FieldCollection.h"
+#include "net/pagereading/Reading.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -22,6 +23,9 @@ class QTimer;
 class clsAccount;
 class clsConnect;
 class ListingTally;
+namespace connectortext {
+struct BidCell;
+}
 
 // What a bid window drives in every engine connector: it sets the account, lends the account's
 // keyword records for one action, names the action ("GetBids" or "Update") and calls Prepare.
@@ -232,14 +236,22 @@ protected:
     // whether it read the row; the rows read go into the tally of the page's bid boxes, made over the
     // same text. `at` moves past the rows. A row start whose row cannot be cut out ends the walk and
     // makes the read partial: the page shows rows the read could not take.
-    void forEachRow(QStringView text, qsizetype &at, const ListingMarkers &markers, ListingTally &tally,
-                    const std::function<bool(const QString &)> &take);
+    void forEachRow(const htmlscan::PageCut &text, qsizetype &at, const ListingMarkers &markers, ListingTally &tally,
+                    const std::function<bool(const htmlscan::PageCut &)> &take);
     // Ends the read of a listing page: bid boxes of the listing that stand in no row read (rows the
     // row marker missed, rows the reader could not take) make the read partial, with a log line that
     // names how many. Rows without a bid box (a heading, a totals row) leave none over.
     void closeListing(const ListingTally &tally);
-    // The bid form of a listing page; "" with the log line when the page holds none.
-    QString findBidForm(const QString &page, const ListingMarkers &markers) const;
+    // Whether a row's bid box is one a browser submits with the bid form the listing page read last
+    // holds (findBidForm's form, where the form's start marker opens one): a row whose box no form
+    // owns, or another form does, is no bid row. Such a row is logged, and its box makes the read
+    // partial.
+    bool bidBoxOfTheForm(const connectortext::BidCell &cell, const QString &keyword) const;
+    // The bid form of a listing page, a part of the page's one reading: from its start marker to
+    // where a browser closes the form, or to the end of the row of the last control it owns, where that
+    // lies later. Empty, with the log line, when the page holds none. `form` receives the form
+    // element the start marker opens, or -1.
+    htmlscan::PageCut findBidForm(const QString &page, const ListingMarkers &markers, qsizetype *form = nullptr) const;
     // The read after the sign-in of a listing engine: the bid management page, then every page
     // of the listing by readAllPages, each with its State and its step code on failure.
     bool readBidListing(qint32 manageBidsFailed, qint32 listingFailed,
@@ -252,10 +264,14 @@ protected:
     // "host/path" of an address, for log lines that must not carry a query.
     static QString hostAndPath(const QString &url);
 
+    // The bid form of the listing page being read, in that page's reading (findBidForm); -1 for none.
+    qsizetype m_bidForm = -1;
+
 private:
-    // A page as the engine's reads see it (readsWebPages): hidden parts blanked. A page that cannot
-    // be read whole makes the read partial, with a log line of the procedure naming its address.
-    QString readable(const QString &page, const QString &logText, const QString &address);
+    // A page the engine's reads take (readsWebPages) is read once, as a browser reads it, and kept
+    // with its reading; one that cannot be read whole (it ends inside a tag, a comment or a script)
+    // makes the read partial, with a log line of the procedure naming its address.
+    void readable(const QString &page, const QString &logText, const QString &address);
     // The engine's read, with the lists it leaves complete only when it read them whole.
     bool readLists();
     void onStartTimer();
@@ -284,8 +300,6 @@ private:
     QSharedPointer<clsAccount> m_account;
     QString m_engineName;
     QString m_engineDataFile; // as Prepare found it
-    // The engine's markers that name comments: those comments are never blanked out of a page.
-    QStringList m_commentMarkers;
     QString m_action;
     bool m_cancelled = false;
     bool m_previousCancel = false;

@@ -2,11 +2,12 @@
 // bids written into the rows read, the merge of a keyword read and the common update step.
 #include "ConnectorErrorCode.h"
 #include "EngineConnector.h"
+#include "FormInputs.h"
 #include "ListingTally.h"
 #include "data/KeywordBids.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
-#include "net/HtmlMarkers.h"
+#include "net/pagereading/PageReading.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
@@ -250,23 +251,18 @@ EngineConnector::ListingMarkers EngineConnector::readListingMarkers() const
             engineKey("ColumStart"),  engineKey("ColumEnd"),  engineKey("PageFieldName")};
 }
 
-void EngineConnector::forEachRow(QStringView text, qsizetype &at, const ListingMarkers &markers, ListingTally &tally,
-                                 const std::function<bool(const QString &)> &take)
+void EngineConnector::forEachRow(const htmlscan::PageCut &text, qsizetype &at, const ListingMarkers &markers,
+                                 ListingTally &tally, const std::function<bool(const htmlscan::PageCut &)> &take)
 {
     // One search walks every row, each cut as the toolkit's FindSection cuts a section (blanks
     // trimmed), so the tally learns where each row begins without searching for it again.
     htmlscan::Search search(text, at);
-    const ListingTally::Cut cut = ListingTally::cutBy(markers.sRowEnd);
-    while (at < text.size()) {
+    while (at < text.end()) {
         const htmlscan::Match start = search.match(markers.sRowStart, at);
         if (!start)
             return;
-        const htmlscan::Match end = search.sectionEnd(markers.sRowEnd, start.end);
-        QStringView row = end ? text.sliced(start.begin, end.begin - start.begin) : QStringView();
-        while (row.startsWith(QLatin1Char(' ')))
-            row = row.sliced(1);
-        while (row.endsWith(QLatin1Char(' ')))
-            row.chop(1);
+        const htmlscan::Match end = search.sectionEnd(markers.sRowEnd, start);
+        const htmlscan::PageCut row = end ? text.part(start.begin, end.begin).trimmed() : htmlscan::PageCut();
         if (row.isEmpty()) {
             WriteLog(formName() + QStringLiteral("_GetPageKeywordBids: a keyword row has no end; the rows from it on "
                                                  "are not read"));
@@ -274,8 +270,8 @@ void EngineConnector::forEachRow(QStringView text, qsizetype &at, const ListingM
             return;
         }
         at = end.end;
-        if (take(row.toString()))
-            tally.rowRead(start.begin, at, cut);
+        if (take(row))
+            tally.rowRead(row);
     }
 }
 
@@ -291,13 +287,28 @@ void EngineConnector::closeListing(const ListingTally &tally)
     markReadPartly();
 }
 
-QString EngineConnector::findBidForm(const QString &page, const ListingMarkers &markers) const
+bool EngineConnector::bidBoxOfTheForm(const connectortext::BidCell &cell, const QString &keyword) const
 {
-    QString rest = page;
-    const QString form = m_toolkit->FindSection(rest, markers.sMbFormStart, markers.sMbFormEnd);
-    if (form.isEmpty())
+    if (m_bidForm < 0 || cell.owner == m_bidForm)
+        return true;
+    WriteLog(formName() + QStringLiteral("_RetrieveKeywordAndField: the bid input of the row \"") + keyword +
+             QStringLiteral("\" is not one the bid form posts; the row is not read"));
+    return false;
+}
+
+htmlscan::PageCut EngineConnector::findBidForm(const QString &page, const ListingMarkers &markers,
+                                               qsizetype *form) const
+{
+    htmlscan::PageCut rest = htmlscan::PageCut::of(page);
+    const htmlscan::PageCut found = m_toolkit->FindSection(rest, markers.sMbFormStart, markers.sMbFormEnd);
+    if (found.isEmpty())
         WriteLog(formName() + QStringLiteral("_GetPageKeywordBids error: m_sMbFormStart or m_sMbFormEnd."));
-    return form;
+    if (form) {
+        const htmlscan::PageReading &reading = rest.reading();
+        const qsizetype opened = found.isEmpty() ? -1 : reading.elementOf(reading.tokenAt(found.begin()));
+        *form = opened >= 0 && reading.element(opened).tag == htmlscan::HtmlTag::Form ? opened : -1;
+    }
+    return found;
 }
 
 bool EngineConnector::readBidListing(qint32 manageBidsFailed, qint32 listingFailed,

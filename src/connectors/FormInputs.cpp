@@ -1,8 +1,7 @@
 #include "FormInputs.h"
 
 #include "net/FieldCollection.h"
-#include "net/HtmlAttributes.h"
-#include "net/HtmlScanner.h"
+#include "net/pagereading/PageReading.h"
 #include "net/clsConnect.h"
 
 namespace connectortext {
@@ -25,42 +24,45 @@ bool isBidBox(QStringView input)
     return true;
 }
 
-BidCell readBidCell(const clsConnect &toolkit, QString cell)
+BidCell readBidCell(const clsConnect &toolkit, htmlscan::PageCut cell)
 {
     BidCell out;
     const QString fieldStart = toolkit.FieldStart();
     const QString fieldEnd = toolkit.FieldEnd();
-    while (cell.contains(fieldStart, Qt::CaseInsensitive)) {
-        const QString input = toolkit.FindSection(cell, fieldStart, fieldEnd);
+    while (!cell.isEmpty() && htmlscan::find(cell, fieldStart, cell.begin()) >= 0) {
+        const htmlscan::PageCut input = toolkit.FindSection(cell, fieldStart, fieldEnd);
         if (input.isEmpty())
             break;
-        if (!out.found && isBidBox(input)) {
+        if (!out.found && isBidBox(input.view())) {
             out.found = true;
-            out.bidName = toolkit.FindName(input);
-            out.bidValue = toolkit.FindValue(input);
+            out.bidName = toolkit.FindName(input.view());
+            out.bidValue = toolkit.FindValue(input.view());
+            const htmlscan::PageReading &reading = input.reading();
+            const qsizetype element = reading.elementOf(reading.tokenAt(input.begin()));
+            out.owner = element >= 0 ? reading.element(element).owner : -1;
         } else {
-            out.others.append({toolkit.FindName(input), toolkit.FindValue(input)});
+            out.others.append({toolkit.FindName(input.view()), toolkit.FindValue(input.view())});
         }
     }
     return out;
 }
 
-void appendInputs(const clsConnect &toolkit, QString text, FieldCollection &fields, bool stopAtNameless)
+void appendInputs(const clsConnect &toolkit, htmlscan::PageCut text, FieldCollection &fields, bool stopAtNameless)
 {
     const QString fieldStart = toolkit.FieldStart();
     const QString fieldEnd = toolkit.FieldEnd();
-    while (!text.isEmpty() && text.contains(fieldStart, Qt::CaseInsensitive)) {
-        const QString input = toolkit.FindSection(text, fieldStart, fieldEnd);
+    while (!text.isEmpty() && htmlscan::find(text, fieldStart, text.begin()) >= 0) {
+        const htmlscan::PageCut input = toolkit.FindSection(text, fieldStart, fieldEnd);
         if (input.isEmpty())
             break;
         auto field = FieldPtr::create();
-        field->sFieldName = toolkit.FindName(input);
+        field->sFieldName = toolkit.FindName(input.view());
         if (field->sFieldName.isEmpty()) {
             if (stopAtNameless)
                 break;
             continue;
         }
-        field->sFieldValue = toolkit.FindValue(input);
+        field->sFieldValue = toolkit.FindValue(input.view());
         fields.add(field);
     }
 }

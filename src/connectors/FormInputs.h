@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/pagereading/Reading.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -22,12 +24,14 @@ struct BidCell
     bool found = false;
     QString bidName;
     QString bidValue;
+    // The form a browser submits the bid box with (its owner in the page's reading); -1 for none.
+    qsizetype owner = -1;
     QList<QPair<QString, QString>> others;
 };
-BidCell readBidCell(const clsConnect &toolkit, QString cell);
+BidCell readBidCell(const clsConnect &toolkit, htmlscan::PageCut cell);
 
-// Appends the inputs of a piece of a form (each from the toolkit's FieldStart to FieldEnd) to the
+// Appends the inputs of a part of a form (each from the toolkit's FieldStart to FieldEnd) to the
 // fields, as name and value. An input without a name ends the walk, or is passed over.
-void appendInputs(const clsConnect &toolkit, QString text, FieldCollection &fields, bool stopAtNameless);
+void appendInputs(const clsConnect &toolkit, htmlscan::PageCut text, FieldCollection &fields, bool stopAtNameless);
 
 } // namespace connectortext

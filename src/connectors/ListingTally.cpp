@@ -1,95 +1,70 @@
 #include "ListingTally.h"
 
 #include "FormInputs.h"
-#include "net/HtmlScanner.h"
 
 #include <algorithm>
 
-ListingTally::ListingTally(QStringView text, Where where) : m_text(text), m_where(where), m_limit(text.size()) {}
+ListingTally::ListingTally(const htmlscan::PageCut &section, Where where, qsizetype form)
+    : m_section(section), m_where(where), m_form(form), m_limit(section.end())
+{}
 
-ListingTally::Cut ListingTally::cutBy(QStringView rowEndMarker)
+void ListingTally::rowRead(const htmlscan::PageCut &row)
 {
-    if (rowEndMarker.size() < 5 || !rowEndMarker.startsWith(u"</") || !rowEndMarker.endsWith(u'>') ||
-        !htmlscan::isName(rowEndMarker.sliced(2, 2), u"tr"))
-        return Cut::MayRunOn;
-    for (const QChar c : rowEndMarker.sliced(4).chopped(1)) {
-        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n' && c != u'\f')
-            return Cut::MayRunOn;
-    }
-    return Cut::RowEnd;
-}
-
-void ListingTally::rowRead(qsizetype begin, qsizetype end, Cut cut)
-{
-    m_rows.append({begin, end, cut});
+    const htmlscan::PageReading &reading = row.reading();
+    const qsizetype first = reading.tokenAt(row.begin());
+    qsizetype element = -1;
+    if (first < reading.tokenCount() && reading.token(first).begin == row.begin() &&
+        reading.token(first).kind == htmlscan::Token::StartTag)
+        element = reading.elementOf(first);
+    m_rows.append({row.begin(), row.end(), element});
 }
 
 void ListingTally::leaveOut(qsizetype from)
 {
-    m_limit = qBound<qsizetype>(0, from, m_limit);
+    m_limit = qBound(m_section.begin(), from, m_limit);
 }
 
 qsizetype ListingTally::unread() const
 {
-    using htmlscan::isName;
-    using htmlscan::Token;
+    if (m_section.isNull())
+        return 0;
+    const htmlscan::PageReading &reading = m_section.reading();
+    const QStringView text = reading.text();
     QList<Row> rows = m_rows;
     std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.begin < b.begin; });
-    const QStringView text = m_text.first(m_limit);
+    // Whether a box read at the token stands in a row read: in its cut, and inside the element its
+    // marker opened while that is open (a cut that runs on into the next row takes none of its boxes).
+    const auto inRowRead = [&](qsizetype at, qsizetype token) {
+        // Rows are cut one after another: the last one to begin before the box is the only one that may
+        // hold it.
+        auto row = std::upper_bound(rows.begin(), rows.end(), at, [](qsizetype p, const Row &r) { return p < r.begin; });
+        if (row == rows.begin())
+            return false;
+        --row;
+        if (at >= row->end)
+            return false;
+        if (row->element < 0)
+            return true;
+        const htmlscan::ReadElement &element = reading.element(row->element);
+        return element.opened < token && token < element.closed;
+    };
     qsizetype count = 0;
-    qsizetype tables = 0; // the tables open where the tokenizer stands
-    qsizetype next = 0;   // the next row read
-    // Inside a row read whose cut may run on, until a browser ends the row: the tables open at its
-    // start; -1 elsewhere. And where the cut ends.
-    qsizetype rowTables = -1;
-    qsizetype cutEnd = -1;
-    htmlscan::Tokenizer tokenizer(text);
-    Token token;
-    while (tokenizer.next(token)) {
-        // A tag left open at the end of the text is no element to a browser.
-        if (!token.closed)
-            break;
-        if (cutEnd >= 0 && token.begin >= cutEnd)
-            rowTables = cutEnd = -1;
-        if (next < rows.size() && token.end > rows.at(next).begin) {
-            const Row row = rows.at(next);
-            while (next < rows.size() && rows.at(next).begin < row.end)
-                ++next;
-            const bool rowTag = token.begin == row.begin && token.kind == Token::StartTag && isName(token.name, u"tr");
-            if (row.cut == Cut::MayRunOn && rowTag) {
-                // Read on through the row, to see where a browser ends it.
-                rowTables = tables;
-                cutEnd = row.end;
-            } else if (row.end > token.end) {
-                // Every box of the cut is the row's own: the tokenizer goes on past it. The tables
-                // the row opens it closes.
-                tokenizer = htmlscan::Tokenizer(text, qMin(row.end, text.size()));
-            }
+    for (qsizetype e = reading.firstElementFrom(reading.tokenAt(m_section.begin())); e < reading.elementCount(); ++e) {
+        const htmlscan::ReadElement &element = reading.element(e);
+        if (element.tag != htmlscan::HtmlTag::Input || element.copy || element.startToken < 0)
             continue;
-        }
-        const bool rowEnds = rowTables >= 0 && tables == rowTables;
-        if (token.kind == Token::StartTag) {
-            if (isName(token.name, u"input")) {
-                if (rowTables < 0 && (m_where == Where::Anywhere || tables > 0) &&
-                    connectortext::isBidBox(text.sliced(token.begin, token.end - token.begin)))
-                    ++count;
-            } else if (isName(token.name, u"tr")) {
-                // The next row of the row's table: the row has ended.
-                if (rowEnds)
-                    rowTables = -1;
-            } else if (isName(token.name, u"table")) {
-                ++tables;
-            }
-        } else if (token.kind == Token::EndTag) {
-            if (isName(token.name, u"tr")) {
-                if (rowEnds)
-                    rowTables = -1;
-            } else if (isName(token.name, u"table") && tables > 0) {
-                if (rowEnds)
-                    rowTables = -1;
-                --tables;
-            }
-        }
+        const htmlscan::Token tag = reading.token(element.startToken);
+        if (tag.begin < m_section.begin())
+            continue;
+        if (tag.end > m_limit)
+            break;
+        if (!connectortext::isBidBox(text.sliced(tag.begin, tag.end - tag.begin)))
+            continue;
+        if (m_where == Where::InTables && reading.openAfter(element.startToken, u"table") < 0)
+            continue;
+        // A box the bid form does not own stands in no bid row: a browser would not post it with the form.
+        if ((m_form >= 0 && element.owner != m_form) || !inRowRead(tag.begin, element.startToken))
+            ++count;
     }
     return count;
 }

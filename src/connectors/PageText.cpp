@@ -1,7 +1,6 @@
 #include "PageText.h"
 
-#include "net/HtmlAttributes.h"
-#include "net/HtmlScanner.h"
+#include "net/pagereading/PageReading.h"
 
 #include <optional>
 
@@ -16,6 +15,23 @@ class ShownText
 {
 public:
     explicit ShownText(QStringView markup) : m_markup(markup) {}
+
+    // A token of the page, as far as it stands in the part [begin, end): a tag the part cuts is none
+    // of the part's, a text it cuts is shown as far as it reaches.
+    void take(const Token &token, qsizetype begin, qsizetype end)
+    {
+        if (token.begin >= begin && token.end <= end) {
+            take(token);
+            return;
+        }
+        if (token.kind != Token::Text && token.kind != Token::RcDataText && token.kind != Token::RawText)
+            return;
+        Token clipped = token;
+        clipped.begin = qMax(token.begin, begin);
+        clipped.end = qMin(token.end, end);
+        if (clipped.begin < clipped.end)
+            take(clipped);
+    }
 
     void take(const Token &token)
     {
@@ -105,14 +121,37 @@ QString collapsedBlanks(QStringView text)
     return out;
 }
 
+namespace {
+
+// Each token of the page that stands in the part, in order, with the part's bounds.
+template <typename Take>
+void forEachToken(const htmlscan::PageCut &part, Take take)
+{
+    if (part.isNull())
+        return;
+    const htmlscan::PageReading &reading = part.reading();
+    for (qsizetype t = reading.tokenAt(part.begin()); t < reading.tokenCount(); ++t) {
+        const Token token = reading.token(t);
+        if (token.begin >= part.end())
+            break;
+        take(token);
+    }
+}
+
+} // namespace
+
+QString visibleText(const htmlscan::PageCut &markup)
+{
+    if (markup.isNull())
+        return {};
+    ShownText shown(markup.reading().text());
+    forEachToken(markup, [&](const Token &token) { shown.take(token, markup.begin(), markup.end()); });
+    return shown.result();
+}
+
 QString visibleText(const QString &markup)
 {
-    ShownText shown(markup);
-    htmlscan::Tokenizer tokenizer(markup);
-    Token token;
-    while (tokenizer.next(token))
-        shown.take(token);
-    return shown.result();
+    return visibleText(htmlscan::PageCut::of(markup));
 }
 
 bool shows(const QString &page, QStringView text)
@@ -120,35 +159,42 @@ bool shows(const QString &page, QStringView text)
     return visibleText(page).contains(text, Qt::CaseInsensitive);
 }
 
-QList<Link> links(QStringView markup)
+QList<Link> links(const htmlscan::PageCut &markup)
 {
     QList<Link> out;
+    if (markup.isNull())
+        return out;
+    const QStringView page = markup.reading().text();
     std::optional<ShownText> text;
     const auto close = [&] {
         if (text)
             out.last().text = text->result();
         text.reset();
     };
-    htmlscan::Tokenizer tokenizer(markup);
-    Token token;
-    while (tokenizer.next(token)) {
-        if (token.closed && isName(token.name, u"a") &&
+    forEachToken(markup, [&](const Token &token) {
+        const bool inside = token.begin >= markup.begin() && token.end <= markup.end();
+        if (inside && token.closed && isName(token.name, u"a") &&
             (token.kind == Token::StartTag || token.kind == Token::EndTag)) {
             // A browser ends a link where the next one begins.
             close();
             if (token.kind == Token::EndTag)
-                continue;
+                return;
             const std::optional<QString> href =
-                htmlattributes::value(markup.sliced(token.begin, token.end - token.begin), u"href");
+                htmlattributes::value(page.sliced(token.begin, token.end - token.begin), u"href");
             out.append(Link{href ? htmlattributes::address(*href) : QString(), href.has_value(), QString()});
-            text.emplace(markup);
-            continue;
+            text.emplace(page);
+            return;
         }
         if (text)
-            text->take(token);
-    }
+            text->take(token, markup.begin(), markup.end());
+    });
     close();
     return out;
+}
+
+QList<Link> links(const QString &markup)
+{
+    return links(htmlscan::PageCut::of(markup));
 }
 
 } // namespace connectortext

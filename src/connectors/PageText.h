@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/pagereading/Reading.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -12,6 +14,8 @@ namespace connectortext {
 // browser drops dropped, and every run of blanks, line breaks and non-breaking spaces one blank;
 // no blank at either end. A paragraph, line break, rule or definition list, and the end of a
 // heading, part words as a blank does.
+QString visibleText(const htmlscan::PageCut &markup);
+// The same of a text read as a page of its own.
 QString visibleText(const QString &markup);
 
 // Whether a page shows the text, compared without case, in what a browser shows of it (visibleText):
@@ -30,8 +34,9 @@ struct Link
     bool hasAddress = false;
     QString text;
 };
-// The links ("<a ...>") of a piece of markup, in page order. A link's text runs to its "</a>", to
-// the next link or to the end of the markup.
-QList<Link> links(QStringView markup);
+// The links ("<a ...>") of a part of a page, in page order. A link's text runs to its "</a>", to the
+// next link or to the end of the part.
+QList<Link> links(const htmlscan::PageCut &markup);
+QList<Link> links(const QString &markup);
 
 } // namespace connectortext

@@ -5,7 +5,7 @@
 
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
-#include "net/HtmlMarkers.h"
+#include "net/pagereading/PageReading.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "net/modDeclaration.h"
@@ -213,13 +213,13 @@ std::optional<int> frmConnectFindWhat::pageCountOf(const QString &page)
 QString frmConnectFindWhat::GetManageBidsURL(const QString &page) const
 {
     try {
-        QString rest = page;
-        QString tabs = toolkit().FindSection(rest, m_sTabTableStart, m_sTableEnd);
+        htmlscan::PageCut rest = htmlscan::PageCut::of(page);
+        htmlscan::PageCut tabs = toolkit().FindSection(rest, m_sTabTableStart, m_sTableEnd);
         if (tabs.isEmpty())
             return {};
         toolkit().FindSection(tabs, m_sColumStart, m_sColumEnd);
-        const QString second = toolkit().FindSection(tabs, m_sColumStart, m_sColumEnd);
-        return toolkit().FindhrefURL(second);
+        const htmlscan::PageCut second = toolkit().FindSection(tabs, m_sColumStart, m_sColumEnd);
+        return toolkit().FindhrefURL(second.view());
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectFindwhat_GetManageBidsURL: ") + errorDescription(e));
         return {};
@@ -229,23 +229,24 @@ QString frmConnectFindWhat::GetManageBidsURL(const QString &page) const
 std::optional<QStringList> frmConnectFindWhat::GetEveryWebSiteURLs(const QString &page) const
 {
     try {
-        QString rest = page;
-        const QString table = toolkit().FindSection(rest, m_sWebSiteProfileTableStart, m_sWebSiteProfileTableEnd);
+        htmlscan::PageCut rest = htmlscan::PageCut::of(page);
+        const htmlscan::PageCut table =
+            toolkit().FindSection(rest, m_sWebSiteProfileTableStart, m_sWebSiteProfileTableEnd);
         if (table.isEmpty())
             return std::nullopt;
-        qsizetype at = 0;
+        qsizetype at = table.begin();
         toolkit().FindSection(table, at, m_sRowStart, m_sRowEnd);
         QStringList addresses;
         while (htmlscan::find(table, m_sRowStart, at) >= 0) {
-            QString row = toolkit().FindSection(table, at, m_sRowStart, m_sRowEnd);
+            htmlscan::PageCut row = toolkit().FindSection(table, at, m_sRowStart, m_sRowEnd);
             if (row.isEmpty())
                 break;
             toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
             toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
-            const QString third = toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
+            const htmlscan::PageCut third = toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
             if (third.isEmpty())
                 continue;
-            const QString address = toolkit().FormatURL(toolkit().FindhrefURL(third), http().url());
+            const QString address = toolkit().FormatURL(toolkit().FindhrefURL(third.view()), http().url());
             if (!address.isEmpty())
                 addresses.append(address);
         }
@@ -308,8 +309,8 @@ bool frmConnectFindWhat::GetWebSiteKeywordBid(QString page)
 QString frmConnectFindWhat::GetMaxKeywordPerPage(const QString &page) const
 {
     try {
-        QString rest = page;
-        const QString section = toolkit().FindSection(rest, m_sKeywordPerPageStart, m_sKeywordPerPageEnd);
+        htmlscan::PageCut rest = htmlscan::PageCut::of(page);
+        const htmlscan::PageCut section = toolkit().FindSection(rest, m_sKeywordPerPageStart, m_sKeywordPerPageEnd);
         const QString wanted = QLatin1Char('[') + QString::number(m_iDisplayMaxNum) + QLatin1Char(']');
         for (const connectortext::Link &link : connectortext::links(section)) {
             if (link.text.contains(wanted, Qt::CaseInsensitive))
@@ -327,8 +328,8 @@ QStringList frmConnectFindWhat::GetEveryPageURLs(const QString &page, qsizetype 
     QStringList addresses;
     skipped = 0;
     try {
-        QString rest = page;
-        const QString section = toolkit().FindSection(rest, m_sPageTableStart, m_sTableEnd);
+        htmlscan::PageCut rest = htmlscan::PageCut::of(page);
+        const htmlscan::PageCut section = toolkit().FindSection(rest, m_sPageTableStart, m_sTableEnd);
         // Pages passed over for want of an address still count, so the next link is not taken
         // for the one after the page shown.
         for (const connectortext::Link &link : connectortext::links(section)) {

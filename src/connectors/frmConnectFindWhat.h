@@ -76,10 +76,10 @@ private:
     // The bid table and the update.
     ParseResult GetPageKeywordBids(const QString &page);
     // Reads a keyword row into the lists and the page; false when it yields no keyword or no bid input.
-    bool RetrieveKeywordAndField(QString row, clsPage &page);
+    bool RetrieveKeywordAndField(htmlscan::PageCut row, clsPage &page);
     bool SentBidsToServer();
     bool GetBidsAfterUpdate();
-    FieldPtr inputOf(const QString &fieldText) const;
+    FieldPtr inputOf(const htmlscan::PageCut &fieldText) const;
 
     // The keys of the engine data file.
     QString m_sLoginURL;

@@ -7,8 +7,7 @@
 #include "PageText.h"
 #include "data/modCommon.h"
 #include "frmConnectFindWhat.h"
-#include "net/HtmlAttributes.h"
-#include "net/HtmlMarkers.h"
+#include "net/pagereading/PageReading.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "net/modDeclaration.h"
@@ -42,27 +41,34 @@ FieldCollection keyedRows(const clsPage &page, const FieldCollection &lists)
 
 } // namespace
 
-FieldPtr frmConnectFindWhat::inputOf(const QString &fieldText) const
+FieldPtr frmConnectFindWhat::inputOf(const htmlscan::PageCut &fieldText) const
 {
     auto field = FieldPtr::create();
-    field->sFieldName = toolkit().FindName(fieldText);
-    field->sFieldValue = toolkit().FindValue(fieldText);
+    field->sFieldName = toolkit().FindName(fieldText.view());
+    field->sFieldValue = toolkit().FindValue(fieldText.view());
     return field;
 }
 
 frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QString &page)
 {
     try {
-        htmlscan::Search search(page, 0, Qt::CaseSensitive);
+        const htmlscan::PageCut whole = htmlscan::PageCut::of(page);
+        htmlscan::Search search(whole, 0, Qt::CaseSensitive);
         const htmlscan::Match formStart = search.match(m_sKeywordFormStart, 0);
         const qsizetype start = formStart.begin;
-        const qsizetype end = start < 0 ? -1 : search.next(m_sKeywordFormEnd, formStart.end);
+        // The form runs to where a browser closes it, or on to the row of the last control it owns.
+        const qsizetype end = start < 0 ? -1 : search.sectionEnd(m_sKeywordFormEnd, formStart).begin;
         if (start < 0 || end < 0) {
             WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: m_sKeywordFormStart or "
                                     "m_sKeywordFormEnd."));
             return ParseResult::NoKeywordForm;
         }
-        QString form = page.mid(start, end - start);
+        htmlscan::PageCut form = whole.part(start, end);
+        // The keyword form's element, where its start marker opens one: the rows' bid boxes are its own.
+        const htmlscan::PageReading &reading = whole.reading();
+        const qsizetype formElement = reading.elementOf(reading.tokenAt(start));
+        m_bidForm =
+            formElement >= 0 && reading.element(formElement).tag == htmlscan::HtmlTag::Form ? formElement : -1;
 
         auto record = PagePtr::create();
         const QString action = toolkit().FindActionURL(form);
@@ -76,7 +82,7 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
         const QString fieldStart = toolkit().FieldStart();
         const QString fieldEnd = toolkit().FieldEnd();
         if (m_bFirstPage) {
-            const QString first = toolkit().FindSection(form, fieldStart, fieldEnd);
+            const htmlscan::PageCut first = toolkit().FindSection(form, fieldStart, fieldEnd);
             if (first.isEmpty()) {
                 WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: Firstpage HiddenField not "
                                         "found."));
@@ -88,62 +94,61 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
             m_oFirstPageField = input;
         }
 
-        const QString table = toolkit().FindSection(form, m_sKeywordBidTableStart, m_sKeywordBidTableEnd);
+        const htmlscan::PageCut table = toolkit().FindSection(form, m_sKeywordBidTableStart, m_sKeywordBidTableEnd);
         if (table.isEmpty()) {
             WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: Keyword table start and end not "
                                     "found."));
             return ParseResult::Failed;
         }
-        // Rows are walked by position, so a long table is never copied once per row.
-        ListingTally tally(table);
-        const ListingTally::Cut cut = ListingTally::cutBy(m_sKeywordBidRowEnd);
-        qsizetype at = 0;
+        // Rows are walked by position in the page's one reading.
+        ListingTally tally(table, ListingTally::Where::Anywhere, m_bidForm);
+        qsizetype at = table.begin();
         toolkit().FindSection(table, at, m_sRowStart, m_sRowEnd);
         int rows = 0;
         while (htmlscan::find(table, m_sRowStart, at, Qt::CaseSensitive) >= 0) {
-            const qsizetype begin = htmlscan::find(table, m_sRowStart, at);
-            const QString row = toolkit().FindSection(table, at, m_sRowStart, m_sKeywordBidRowEnd);
+            const htmlscan::PageCut row = toolkit().FindSection(table, at, m_sRowStart, m_sKeywordBidRowEnd);
             if (row.isEmpty())
                 break;
             if (RetrieveKeywordAndField(row, *record))
-                tally.rowRead(begin, at, cut);
+                tally.rowRead(row);
             ++rows;
         }
         closeListing(tally);
 
-        const QString addition = toolkit().FindSection(form, m_sAdditionKeywordStart, m_sAdditionKeywordEnd);
+        const htmlscan::PageCut addition =
+            toolkit().FindSection(form, m_sAdditionKeywordStart, m_sAdditionKeywordEnd);
         if (addition.isEmpty()) {
             WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: addition 5 Keyword table start "
                                     "and end not found."));
             return ParseResult::Failed;
         }
-        qsizetype additionAt = 0;
+        qsizetype additionAt = addition.begin();
         while (htmlscan::find(addition, m_sRowStart, additionAt) >= 0 &&
                htmlscan::find(addition, m_sRowEnd, additionAt) >= 0) {
-            QString row = toolkit().FindSection(addition, additionAt, m_sRowStart, m_sRowEnd);
+            htmlscan::PageCut row = toolkit().FindSection(addition, additionAt, m_sRowStart, m_sRowEnd);
             if (row.isEmpty())
                 break;
-            const QString first = toolkit().FindSection(row, fieldStart, fieldEnd);
+            const htmlscan::PageCut first = toolkit().FindSection(row, fieldStart, fieldEnd);
             if (first.isEmpty())
                 continue;
             FieldPtr input = inputOf(first);
-            const QString second = toolkit().FindSection(row, fieldStart, fieldEnd);
+            const htmlscan::PageCut second = toolkit().FindSection(row, fieldStart, fieldEnd);
             if (second.isEmpty())
                 continue;
-            input->sBidName = toolkit().FindName(second);
-            input->sBidValue = toolkit().FindValue(second);
+            input->sBidName = toolkit().FindName(second.view());
+            input->sBidValue = toolkit().FindValue(second.view());
             m_colFields->add(input);
             record->addRow(input);
         }
 
-        const qsizetype closing = htmlscan::find(form, m_sLastFieldsStart);
+        const qsizetype closing = htmlscan::find(form, m_sLastFieldsStart, form.begin());
         if (closing < 0) {
             WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: hidden field in the end of page do "
                                     "not found."));
             return ParseResult::Failed;
         }
-        QString rest = form.mid(closing);
-        const QString last = toolkit().FindSection(rest, fieldStart, fieldEnd);
+        htmlscan::PageCut rest = form.part(closing, form.end());
+        const htmlscan::PageCut last = toolkit().FindSection(rest, fieldStart, fieldEnd);
         if (last.isEmpty())
             return ParseResult::Failed;
         FieldPtr term = inputOf(last);
@@ -161,21 +166,21 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
     }
 }
 
-bool frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
+bool frmConnectFindWhat::RetrieveKeywordAndField(htmlscan::PageCut row, clsPage &page)
 {
     try {
         const QString fieldStart = toolkit().FieldStart();
         const QString fieldEnd = toolkit().FieldEnd();
 
-        QString cell = toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
-        QString keyword = visibleText(cell + m_sColumEnd);
+        htmlscan::PageCut cell = toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
+        const QString keyword = visibleText(cell);
         auto input = FieldPtr::create();
-        QString field = toolkit().FindSection(cell, fieldStart, fieldEnd);
-        input->sFieldName = toolkit().FindName(field);
-        input->sFieldValue = toolkit().FindValue(field);
+        htmlscan::PageCut field = toolkit().FindSection(cell, fieldStart, fieldEnd);
+        input->sFieldName = toolkit().FindName(field.view());
+        input->sFieldValue = toolkit().FindValue(field.view());
         field = toolkit().FindSection(cell, fieldStart, fieldEnd);
-        input->sFieldname2 = toolkit().FindName(field);
-        input->sFieldValue2 = toolkit().FindValue(field);
+        input->sFieldname2 = toolkit().FindName(field.view());
+        input->sFieldValue2 = toolkit().FindValue(field.view());
 
         // The bid is the cell's first text input; a hidden one may come before it.
         const connectortext::BidCell bidCell =
@@ -187,26 +192,29 @@ bool frmConnectFindWhat::RetrieveKeywordAndField(QString row, clsPage &page)
             input->sBidValue2 = bidCell.others.first().second;
         }
 
-        cell = toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
+        htmlscan::PageCut positions = toolkit().FindSection(row, m_sColumStart, m_sColumEnd);
         QString position;
         // Options are found as a browser finds them, by their tags in any case.
-        for (QString option; !(option = toolkit().FindSection(cell, m_sOptionTagStart, m_sOptionTagEnd)).isEmpty();) {
+        for (htmlscan::PageCut option;
+             !(option = toolkit().FindSection(positions, m_sOptionTagStart, m_sOptionTagEnd)).isEmpty();) {
             // The option a browser shows chosen: its tag holds the attribute "selected", whatever
             // other attributes (a class "unselected", a title) say; of several so marked, a list that
             // shows one choice shows the last.
-            if (htmlattributes::value(option, u"selected"))
-                position = visibleText(option + m_sOptionTagEnd);
+            if (htmlattributes::value(option.view(), u"selected"))
+                position = visibleText(option);
         }
 
-        QString rest = toolkit().FindSection(row, m_sColumStart, m_sRowEnd);
+        htmlscan::PageCut rest = toolkit().FindSection(row, m_sColumStart, m_sRowEnd);
         QString bids[5];
         for (QString &bid : bids)
             bid = visibleText(toolkit().FindSection(rest, m_sColumStart, m_sColumEnd));
 
         // A row without its keyword or its bid input was not read, whatever is kept of it; nor was one
         // whose keyword cell gave none of the hidden inputs that name the row's keyword to the engine
-        // (a cell of a table inside the row's own first cell): its bid would be posted without them.
-        const bool read = !keyword.isEmpty() && bidCell.found && !input->sFieldName.isEmpty();
+        // (a cell of a table inside the row's own first cell): its bid would be posted without them;
+        // nor one whose bid box the keyword form does not own.
+        const bool read = !keyword.isEmpty() && bidCell.found && !input->sFieldName.isEmpty() &&
+                          bidBoxOfTheForm(bidCell, keyword);
         page.addRow(input);
         listRow(input, keyword, input->sBidValue, position, {bids[0], bids[1], bids[2], bids[3], bids[4]});
         return read;

@@ -5,7 +5,7 @@
 #include "ListingTally.h"
 #include "PageText.h"
 #include "data/modCommon.h"
-#include "net/HtmlMarkers.h"
+#include "net/pagereading/PageReading.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
@@ -167,16 +167,13 @@ bool frmConnectKanoodle::GetAllPageKeywordBids(QString page)
 int frmConnectKanoodle::FindNumberPages(const QString &page) const
 {
     try {
-        htmlscan::Search search(page, 0);
-        const qsizetype a = search.next(m_listing.sMbFormStart, 0);
-        if (a < 0)
+        // The pager stands in the bid form.
+        htmlscan::PageCut form = findBidForm(page, m_listing);
+        if (form.isEmpty())
             return 0;
-        const qsizetype b = search.next(m_listing.sMbFormEnd, a);
-        if (b <= a)
-            return 0;
-        QString t = page.mid(a, b - a);
-        const QString end = engineKey("PageNumInforEnd");
-        t = visibleText(toolkit().FindSection(t, engineKey("PageNumInforStart"), end) + end);
+        const htmlscan::PageCut pager =
+            toolkit().FindSection(form, engineKey("PageNumInforStart"), engineKey("PageNumInforEnd"));
+        const QString t = visibleText(pager);
         if (!t.contains(QLatin1String("Page"), Qt::CaseInsensitive))
             return 0;
         // "Page 1 of 12", read as it shows: the count is the word after "of".
@@ -200,13 +197,13 @@ int frmConnectKanoodle::FindNumberPages(const QString &page) const
 bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
 {
     try {
-        const QString form = findBidForm(page, m_listing);
+        const htmlscan::PageCut form = findBidForm(page, m_listing, &m_bidForm);
         if (form.isEmpty())
             return false;
-        const qsizetype firstRow = htmlscan::find(form, m_listing.sRowStart);
+        const qsizetype firstRow = htmlscan::find(form, m_listing.sRowStart, form.begin());
         // The listing's bid boxes stand in the tables of the bid form; its add-keyword part, after the
         // rows, holds the box of a keyword to add, no bid.
-        ListingTally tally(form, ListingTally::Where::InTables);
+        ListingTally tally(form, ListingTally::Where::InTables, m_bidForm);
         const auto leaveOutAddKeywordPart = [&](qsizetype from) {
             const qsizetype addPart =
                 m_sAddKeywordPortStart.isEmpty() ? -1 : htmlscan::find(form, m_sAddKeywordPortStart, from);
@@ -218,20 +215,21 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
             m_colPageFields = FieldCollectionPtr::create();
             // A listing without keywords, unless its tables show bid boxes the row marker missed.
             if (firstRow < 0) {
-                leaveOutAddKeywordPart(0);
+                leaveOutAddKeywordPart(form.begin());
                 closeListing(tally);
                 return true;
             }
-            connectortext::appendInputs(toolkit(), form.left(firstRow).trimmed(), *m_colPageFields, true);
+            connectortext::appendInputs(toolkit(), form.part(form.begin(), firstRow).trimmed(), *m_colPageFields,
+                                        true);
         }
-        // Rows are walked by position, so a long page is never copied once per row.
-        qsizetype at = firstRow < 0 ? form.size() : firstRow;
-        forEachRow(form, at, m_listing, tally, [this](const QString &row) { return RetrieveKeywordAndField(row); });
-        const qsizetype addPart = leaveOutAddKeywordPart(firstRow < 0 ? 0 : at);
+        qsizetype at = firstRow < 0 ? form.end() : firstRow;
+        forEachRow(form, at, m_listing, tally,
+                   [this](const htmlscan::PageCut &row) { return RetrieveKeywordAndField(row); });
+        const qsizetype addPart = leaveOutAddKeywordPart(firstRow < 0 ? form.begin() : at);
         closeListing(tally);
         // The inputs after the rows, up to the form's add-keyword part, are posted too.
         if (firstPage && addPart > at)
-            connectortext::appendInputs(toolkit(), form.mid(at, addPart - at), *m_colPageFields, false);
+            connectortext::appendInputs(toolkit(), form.part(at, addPart), *m_colPageFields, false);
         return true;
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectKanoodle_GetPageKeywordBids: error") + errorDescription(e));
@@ -239,13 +237,13 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
     }
 }
 
-bool frmConnectKanoodle::RetrieveKeywordAndField(QString row)
+bool frmConnectKanoodle::RetrieveKeywordAndField(htmlscan::PageCut row)
 {
     try {
         const auto nextCell = [&] { return toolkit().FindSection(row, m_listing.sColumStart, m_listing.sColumEnd); };
         nextCell();
         nextCell();
-        QString keyword = visibleText(nextCell() + m_listing.sColumEnd);
+        const QString keyword = visibleText(nextCell());
         if (keyword.isEmpty())
             return false;
         const QString position = visibleText(nextCell());
@@ -257,6 +255,8 @@ bool frmConnectKanoodle::RetrieveKeywordAndField(QString row)
                      QStringLiteral("\" has no bid input and is passed over"));
             return false;
         }
+        if (!bidBoxOfTheForm(bidCell, keyword))
+            return false;
         auto field = FieldPtr::create();
         field->sBidName = bidCell.bidName;
         field->sBidValue = bidCell.bidValue;

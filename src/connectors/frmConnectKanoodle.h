@@ -54,7 +54,7 @@ private:
     int FindNumberPages(const QString &page) const;
     bool GetPageKeywordBids(const QString &page, bool firstPage);
     // Reads a keyword row into the lists; false when it yields no keyword or no bid input.
-    bool RetrieveKeywordAndField(QString row);
+    bool RetrieveKeywordAndField(htmlscan::PageCut row);
     bool SentBidsToServer();
     // Posts a body of the listing walk; a post without reply is sent once more.
     QString postListing(const QString &url, const QString &body);

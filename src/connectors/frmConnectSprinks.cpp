@@ -6,7 +6,7 @@
 #include "PageText.h"
 #include "data/DataText.h"
 #include "data/modCommon.h"
-#include "net/HtmlMarkers.h"
+#include "net/pagereading/PageReading.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
@@ -163,15 +163,15 @@ std::optional<QString> frmConnectSprinks::GetNumberOfPages(const QString &page) 
 {
     try {
         // The pager runs to where a browser closes it: divisions inside it (its label) are passed over.
-        htmlscan::Search search(page, 0);
+        const htmlscan::PageCut whole = htmlscan::PageCut::of(page);
+        htmlscan::Search search(whole, 0);
         const htmlscan::Match start = search.match(m_sPageNumInforStart, 0);
-        const htmlscan::Match end = start ? search.sectionEnd(m_sPageNumInforEnd, start.end) : htmlscan::Match();
+        const htmlscan::Match end = start ? search.sectionEnd(m_sPageNumInforEnd, start) : htmlscan::Match();
         if (!end || m_sPageNumInforEnd.isEmpty()) {
             WriteLog(QStringLiteral("frmConnectSprinks_GetNumberOfPages error: m_sPageNumInforStart not find."));
             return std::nullopt;
         }
-        const QList<connectortext::Link> links =
-            connectortext::links(QStringView(page).sliced(start.begin, end.begin - start.begin));
+        const QList<connectortext::Link> links = connectortext::links(whole.part(start.begin, end.begin));
         // The link's text as it shows: page numbers may be set in inline tags or blanks.
         return links.isEmpty() ? QString() : links.last().text;
     } catch (const std::exception &e) {
@@ -196,21 +196,22 @@ int frmConnectSprinks::furthestPageLinked(const QString &page)
 bool frmConnectSprinks::GetPageKeywordBids(const QString &page, const QString &pageNumber)
 {
     try {
-        QString form = findBidForm(page, m_listing);
+        htmlscan::PageCut form = findBidForm(page, m_listing, &m_bidForm);
         if (form.isEmpty())
             return false;
-        const QString rows = toolkit().FindSection(form, m_sSelectPageStart, m_sSelectPageEnd);
+        const htmlscan::PageCut rows = toolkit().FindSection(form, m_sSelectPageStart, m_sSelectPageEnd);
         // A bid form without its rows is a page left unread, not a page without keywords: the
         // keywords of a read that succeeded without them would be dropped as gone from the engine.
         if (rows.isEmpty()) {
             WriteLog(QStringLiteral("frmConnectSprinks_GetPageKeywordBids error: SelectPageStart or SelectPageEnd."));
             return false;
         }
-        ListingTally tally(rows);
-        qsizetype at = 0;
+        ListingTally tally(rows, ListingTally::Where::Anywhere, m_bidForm);
+        qsizetype at = rows.begin();
         toolkit().FindSection(rows, at, m_listing.sRowStart, m_listing.sRowEnd); // the heading
-        forEachRow(rows, at, m_listing, tally,
-                   [&](const QString &row) { return !isHeadingRow(row) && RetrieveKeywordAndField(row, pageNumber); });
+        forEachRow(rows, at, m_listing, tally, [&](const htmlscan::PageCut &row) {
+            return !isHeadingRow(row) && RetrieveKeywordAndField(row, pageNumber);
+        });
         closeListing(tally);
         return true;
     } catch (const std::exception &e) {
@@ -219,22 +220,23 @@ bool frmConnectSprinks::GetPageKeywordBids(const QString &page, const QString &p
     }
 }
 
-bool frmConnectSprinks::isHeadingRow(const QString &row) const
+bool frmConnectSprinks::isHeadingRow(const htmlscan::PageCut &row) const
 {
     // The heading repeated among the rows shows the column names and holds no bid input; a keyword
     // named "Rank" or "Keyword" shows its name too, in a row with its bid input.
-    return (row.contains(QLatin1String(">Rank<"), Qt::CaseInsensitive) ||
-            row.contains(QLatin1String(">Keyword<"), Qt::CaseInsensitive)) &&
+    const QStringView text = row.view();
+    return (text.contains(QLatin1String(">Rank<"), Qt::CaseInsensitive) ||
+            text.contains(QLatin1String(">Keyword<"), Qt::CaseInsensitive)) &&
            !connectortext::readBidCell(toolkit(), row).found;
 }
 
-bool frmConnectSprinks::RetrieveKeywordAndField(QString row, const QString &pageNumber)
+bool frmConnectSprinks::RetrieveKeywordAndField(htmlscan::PageCut row, const QString &pageNumber)
 {
     try {
         const auto nextCell = [&] { return toolkit().FindSection(row, m_listing.sColumStart, m_listing.sColumEnd); };
         nextCell();
         nextCell();
-        QString keyword = visibleText(nextCell());
+        const QString keyword = visibleText(nextCell());
         if (keyword.isEmpty())
             return false;
         const QString firstBid = visibleText(nextCell());
@@ -246,6 +248,8 @@ bool frmConnectSprinks::RetrieveKeywordAndField(QString row, const QString &page
                      QStringLiteral("\" has no bid input and is passed over"));
             return false;
         }
+        if (!bidBoxOfTheForm(bidCell, keyword))
+            return false;
         field->sBidName = bidCell.bidName;
         field->sBidValue = bidCell.bidValue;
         if (!bidCell.others.isEmpty()) {

@@ -54,9 +54,9 @@ private:
     static int furthestPageLinked(const QString &page);
     bool GetPageKeywordBids(const QString &page, const QString &pageNumber);
     // A heading row after the first: its column names, no bid input.
-    bool isHeadingRow(const QString &row) const;
+    bool isHeadingRow(const htmlscan::PageCut &row) const;
     // Reads a keyword row into the lists; false when it yields no keyword or no bid input.
-    bool RetrieveKeywordAndField(QString row, const QString &pageNumber);
+    bool RetrieveKeywordAndField(htmlscan::PageCut row, const QString &pageNumber);
     bool SentBidsToServer();
 
     QString m_sLoginURL;

@@ -7,7 +7,7 @@
 #include "PageText.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
-#include "net/HtmlMarkers.h"
+#include "net/pagereading/PageReading.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "platform/RuntimeError.h"
@@ -169,12 +169,12 @@ QString frmConnectXuppa::nextPageLink(const QString &page)
 bool frmConnectXuppa::GetPageKeywordBids(const QString &page, bool firstPage)
 {
     try {
-        const QString form = findBidForm(page, m_listing);
+        const htmlscan::PageCut form = findBidForm(page, m_listing, &m_bidForm);
         if (form.isEmpty())
             return false;
         // The listing's bid boxes stand in the tables of the bid form.
-        ListingTally tally(form, ListingTally::Where::InTables);
-        const qsizetype firstRow = htmlscan::find(form, m_listing.sRowStart);
+        ListingTally tally(form, ListingTally::Where::InTables, m_bidForm);
+        const qsizetype firstRow = htmlscan::find(form, m_listing.sRowStart, form.begin());
         if (firstRow < 0) {
             if (firstPage)
                 WriteLog(QStringLiteral("frmConnectXuppa_GetPageKeywordBids: the bid form holds no keyword row."));
@@ -182,10 +182,11 @@ bool frmConnectXuppa::GetPageKeywordBids(const QString &page, bool firstPage)
             return true;
         }
         if (firstPage)
-            connectortext::appendInputs(toolkit(), form.left(firstRow).trimmed(), *m_colHiddenFields, true);
-        // Rows are walked by position, so a long page is never copied once per row.
+            connectortext::appendInputs(toolkit(), form.part(form.begin(), firstRow).trimmed(), *m_colHiddenFields,
+                                        true);
         qsizetype at = firstRow;
-        forEachRow(form, at, m_listing, tally, [this](const QString &row) { return RetrieveKeywordAndField(row); });
+        forEachRow(form, at, m_listing, tally,
+                   [this](const htmlscan::PageCut &row) { return RetrieveKeywordAndField(row); });
         closeListing(tally);
         return true;
     } catch (const std::exception &e) {
@@ -194,21 +195,21 @@ bool frmConnectXuppa::GetPageKeywordBids(const QString &page, bool firstPage)
     }
 }
 
-bool frmConnectXuppa::RetrieveKeywordAndField(QString row)
+bool frmConnectXuppa::RetrieveKeywordAndField(htmlscan::PageCut row)
 {
     try {
         const auto nextCell = [&] { return toolkit().FindSection(row, m_listing.sColumStart, m_listing.sColumEnd); };
-        const auto nextInput = [&](QString &cell) {
+        const auto nextInput = [&](htmlscan::PageCut &cell) {
             return toolkit().FindSection(cell, toolkit().FieldStart(), toolkit().FieldEnd());
         };
         auto field = FieldPtr::create();
-        QString cell = nextCell();
-        QString input = nextInput(cell);
+        htmlscan::PageCut cell = nextCell();
+        const htmlscan::PageCut input = nextInput(cell);
         if (!input.isEmpty()) {
-            field->sFieldname2 = toolkit().FindName(input);
-            field->sFieldValue2 = toolkit().FindValue(input);
+            field->sFieldname2 = toolkit().FindName(input.view());
+            field->sFieldValue2 = toolkit().FindValue(input.view());
         }
-        QString keyword = visibleText(nextCell());
+        const QString keyword = visibleText(nextCell());
         if (keyword.isEmpty())
             return false;
         nextCell();
@@ -222,6 +223,8 @@ bool frmConnectXuppa::RetrieveKeywordAndField(QString row)
                      QStringLiteral("\" has no bid input and is passed over"));
             return false;
         }
+        if (!bidBoxOfTheForm(bidCell, keyword))
+            return false;
         field->sBidName = bidCell.bidName;
         field->sBidValue = bidCell.bidValue;
         if (!bidCell.others.isEmpty()) {

@@ -56,7 +56,7 @@ private:
     static QString nextPageLink(const QString &page);
     bool GetPageKeywordBids(const QString &page, bool firstPage);
     // Reads a keyword row into the lists; false when it yields no keyword or no bid input.
-    bool RetrieveKeywordAndField(QString row);
+    bool RetrieveKeywordAndField(htmlscan::PageCut row);
     bool SentBidsToServer();
 
     ListingMarkers m_listing;

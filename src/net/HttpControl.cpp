@@ -3,7 +3,7 @@
 #include "data/WebAddress.h"
 #include "data/modCommon.h"
 #include "net/BlockingDepth.h"
-#include "net/HeadEncoding.h"
+#include "net/pagereading/PageReading.h"
 #include "net/HttpConnection.h"
 #include "net/HttpWire.h"
 #include "net/PageEncoding.h"

@@ -1,7 +1,7 @@
 #include "KeywordSuggestions.h"
 
 #include "FormEncoding.h"
-#include "HtmlMarkers.h"
+#include "pagereading/PageReading.h"
 #include "clsSearchKeywordRules.h"
 #include "data/DataText.h"
 #include "data/modCommon.h"
@@ -18,12 +18,13 @@ using datatext::kCrLf;
 
 // The services' markers, found in a page as the scanner finds markup (never in a comment, a script
 // or a tag's quoted value, a tag in any spelling a browser reads alike) and with regard to case, as
-// the services' pages are matched. One search walks forward through the page, so a page is read
-// once however many rows it has.
+// the services' pages are matched. One search walks forward through the page's one reading, so a
+// page is read once however many rows it has.
 class Markers
 {
 public:
-    Markers(QStringView page, qsizetype from) : m_search(page, from, Qt::CaseSensitive) {}
+    Markers(const htmlscan::PageCut &region) : m_region(region), m_search(region, region.begin(), Qt::CaseSensitive)
+    {}
 
     // Where the marker stands first at or after `from`, the search having passed no later place;
     // an empty marker is never found.
@@ -33,40 +34,42 @@ public:
             return {};
         return m_search.match(marker, from);
     }
-    // Where a section begun before `from` ends at the end marker, or where a browser ends it when
-    // the page leaves that end tag out.
-    htmlscan::Match findEnd(const QString &marker, qsizetype from)
+    // Where the section `start` begins ends at the end marker, or where a browser ends it when the
+    // page leaves that end tag out.
+    htmlscan::Match findEnd(const QString &marker, const htmlscan::Match &start)
     {
         if (marker.isEmpty())
             return {};
-        return m_search.sectionEnd(marker, from);
+        return m_search.sectionEnd(marker, start);
     }
 
-    // The text between `begin` and the end after it, both found at or after `from` and ending no
+    // The part between `begin` and the end after it, both found at or after `from` and ending no
     // later than `limit`, and where the text after that end begins.
-    bool cutBetween(QStringView page, const QString &begin, const QString &end, qsizetype from, qsizetype limit,
-                    QStringView *inner, qsizetype *after)
+    bool cutBetween(const QString &begin, const QString &end, qsizetype from, qsizetype limit,
+                    htmlscan::PageCut *inner, qsizetype *after)
     {
         const htmlscan::Match at = find(begin, from);
         if (!at || at.end > limit)
             return false;
-        const htmlscan::Match to = findEnd(end, at.end);
+        const htmlscan::Match to = findEnd(end, at);
         if (!to || to.end > limit)
             return false;
-        *inner = page.sliced(at.end, to.begin - at.end);
+        *inner = m_region.part(at.end, to.begin);
         *after = to.end;
         return true;
     }
 
 private:
+    htmlscan::PageCut m_region;
     htmlscan::Search m_search;
 };
 
 // A cut-out cell as the list shows it: its tags stripped, its characters read as a browser shows
 // them, then cleaned.
-QString plain(QStringView html)
+QString plain(const htmlscan::PageCut &html)
 {
-    return CleanText(ShownCharacters(StripHTML(html.toString())));
+    // What a browser never shows is left out: a script in a cell adds nothing to its keyword.
+    return CleanText(ShownCharacters(StripHTML(html.shownMarkup())));
 }
 } // namespace
 
@@ -119,42 +122,40 @@ QString CleanText(const QString &text)
 
 QList<Suggestion> cutSuggestions(const QString &page, const ServiceKeys &k)
 {
-    // What a browser never shows goes first: a script in a cell adds nothing to its keyword.
-    const QString shown = WithoutHiddenContents(page);
-    QStringView region(shown);
+    htmlscan::PageCut region = htmlscan::PageCut::of(page);
     {
-        Markers markers(region, 0);
-        const htmlscan::Match start = markers.find(k.SuggestStartString, 0);
+        Markers markers(region);
+        const htmlscan::Match start = markers.find(k.SuggestStartString, region.begin());
         if (start) {
             const htmlscan::Match end = markers.find(k.SuggestEndString, start.begin);
             if (end.begin > start.begin)
-                region = region.sliced(start.begin, end.begin - start.begin);
+                region = region.part(start.begin, end.begin);
         }
     }
 
     // One search for the sections and one for what they hold: each only moves forward.
-    Markers sections(region, 0);
-    Markers cells(region, 0);
+    Markers sections(region);
+    Markers cells(region);
     QList<Suggestion> rows;
-    qsizetype pos = 0;
+    qsizetype pos = region.begin();
     for (;;) {
         const htmlscan::Match sectionStart = sections.find(k.SuggestSectionStart, pos);
         if (!sectionStart)
             break;
-        const htmlscan::Match sectionEnd = sections.findEnd(k.SuggestSectionEnd, sectionStart.end);
+        const htmlscan::Match sectionEnd = sections.findEnd(k.SuggestSectionEnd, sectionStart);
         if (!sectionEnd)
             break;
         // A section a browser ends where the next begins leaves nothing behind its end.
         pos = qMax(sectionEnd.end, sectionStart.end);
 
-        QStringView count;
-        QStringView keyword;
+        htmlscan::PageCut count;
+        htmlscan::PageCut keyword;
         qsizetype afterCount = 0;
         qsizetype afterKeyword = 0;
-        if (!cells.cutBetween(region, k.beginCountSection, k.endCountSection, sectionStart.begin, sectionEnd.begin,
-                              &count, &afterCount) ||
-            !cells.cutBetween(region, k.begineKeywordSection, k.endKeywordSection, afterCount, sectionEnd.begin,
-                              &keyword, &afterKeyword))
+        if (!cells.cutBetween(k.beginCountSection, k.endCountSection, sectionStart.begin, sectionEnd.begin, &count,
+                              &afterCount) ||
+            !cells.cutBetween(k.begineKeywordSection, k.endKeywordSection, afterCount, sectionEnd.begin, &keyword,
+                              &afterKeyword))
             break;
         rows.append(Suggestion{plain(keyword), plain(count)});
     }

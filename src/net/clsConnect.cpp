@@ -5,10 +5,7 @@
 #include "data/clsKeywords.h"
 #include "data/modCommon.h"
 #include "net/FormEncoding.h"
-#include "net/HtmlAttributes.h"
-#include "net/HtmlMarkers.h"
 #include "net/HtmlReferences.h"
-#include "net/HtmlScanner.h"
 #include "net/HttpControl.h"
 #include "net/PageEncoding.h"
 #include "net/modDeclaration.h"
@@ -64,13 +61,35 @@ std::optional<QStringView> attributeNamed(const QString &marker)
     return name;
 }
 
-// The first start tag of the text that holds the attribute, as a browser reads the tags: its place
-// and the attribute's value. Nothing when no tag holds it.
+// The first start tag of a part of a page that holds the attribute, as a browser reads the tags: its
+// place and the attribute's value. Nothing when no tag holds it.
 struct TagAttribute
 {
     htmlscan::Token tag;
     QString value;
 };
+std::optional<TagAttribute> firstTagWith(const htmlscan::PageCut &part, QStringView name)
+{
+    const htmlscan::PageReading &reading = part.reading();
+    const QStringView text = reading.text();
+    for (qsizetype t = reading.tokenAt(part.begin()); t < reading.tokenCount(); ++t) {
+        const htmlscan::Token token = reading.token(t);
+        if (token.begin >= part.end())
+            break;
+        // A tag the part begins inside of is no tag of the part's.
+        if (token.kind != htmlscan::Token::StartTag || token.begin < part.begin())
+            continue;
+        const bool closed = token.closed && token.end <= part.end();
+        std::optional<QString> value =
+            htmlattributes::value(text.sliced(token.begin, qMin(token.end, part.end()) - token.begin), name);
+        if (value) {
+            htmlscan::Token found = token;
+            found.closed = closed;
+            return TagAttribute{found, *value};
+        }
+    }
+    return std::nullopt;
+}
 std::optional<TagAttribute> firstTagWith(QStringView text, QStringView name)
 {
     htmlscan::Tokenizer tokenizer(text);
@@ -106,40 +125,60 @@ QString clsConnect::FindSection(QString &sSection, const QString &sSTART, const 
 {
     if (sSection.isEmpty())
         return {};
-    qsizetype offset = 0;
-    const QString result = FindSection(sSection, offset, sSTART, sEnd);
-    if (offset > 0)
-        sSection.remove(0, offset);
+    htmlscan::PageCut part = htmlscan::PageCut::of(sSection);
+    const htmlscan::PageCut result = FindSection(part, sSTART, sEnd);
+    if (part.begin() > 0)
+        sSection = part.toString();
+    return result.toString();
+}
+
+htmlscan::PageCut clsConnect::FindSection(htmlscan::PageCut &sSection, const QString &sSTART, const QString &sEnd) const
+{
+    if (sSection.isNull() || sSection.isEmpty())
+        return {};
+    qsizetype offset = sSection.begin();
+    htmlscan::PageCut result = FindSection(sSection, offset, sSTART, sEnd);
+    if (offset > sSection.begin())
+        sSection = sSection.part(offset, sSection.end());
     return result;
 }
 
-QString clsConnect::FindSection(QStringView page, qsizetype &offset, const QString &sSTART, const QString &sEnd) const
+htmlscan::PageCut clsConnect::FindSection(const htmlscan::PageCut &part, qsizetype &offset, const QString &sSTART,
+                                          const QString &sEnd) const
 {
-    if (offset >= page.size())
+    if (part.isNull() || offset >= part.end())
         return {};
     // The end marker is sought in the state the start marker leaves: a start marker that opens a
     // tag and the end marker ">" cut out that tag whole, whatever its quoted values hold.
-    htmlscan::Search search(page, offset);
+    htmlscan::Search search(part, offset);
     const htmlscan::Match start = search.match(sSTART, offset);
     if (!start)
         return {};
-    const htmlscan::Match end = search.sectionEnd(sEnd, start.end);
+    const htmlscan::Match end = search.sectionEnd(sEnd, start);
     if (!end)
         return {};
     offset = end.end;
-    return trimBlanks(page.sliced(start.begin, end.begin - start.begin)).toString();
+    return part.part(start.begin, end.begin).trimmed();
 }
 
-QString clsConnect::GetRankingElement(QStringView text, const QString &sSTART, const QString &sEnd) const
+htmlscan::PageCut clsConnect::GetRankingElement(const htmlscan::PageCut &text, const QString &sSTART,
+                                                const QString &sEnd) const
 {
-    htmlscan::Search search(text, 0);
-    const htmlscan::Match start = search.match(sSTART, 0);
+    if (text.isNull())
+        return {};
+    htmlscan::Search search(text, text.begin());
+    const htmlscan::Match start = search.match(sSTART, text.begin());
     if (!start)
         return {};
-    const htmlscan::Match end = search.sectionEnd(sEnd, start.end);
+    const htmlscan::Match end = search.sectionEnd(sEnd, start);
     if (!end)
         return {};
-    return trimBlanks(text.sliced(start.end, end.begin - start.end)).toString();
+    return text.part(start.end, end.begin).trimmed();
+}
+
+QString clsConnect::GetRankingElement(const QString &text, const QString &sSTART, const QString &sEnd) const
+{
+    return GetRankingElement(htmlscan::PageCut::of(text), sSTART, sEnd).toString();
 }
 
 QString clsConnect::FormatURL(const QString &sURL, const QString &sHttpCtlURL) const
@@ -151,7 +190,8 @@ QString clsConnect::FormatURL(const QString &sURL, const QString &sHttpCtlURL) c
 
 FieldCollectionPtr clsConnect::GetLoginFormFields(const QString &sLoginContent, QString &sActionURL) const
 {
-    htmlscan::Search search(sLoginContent, 0);
+    const htmlscan::PageCut page = htmlscan::PageCut::of(sLoginContent);
+    htmlscan::Search search(page, 0);
     const qsizetype start = search.next(m_loginFormStart, 0);
     if (start < 0) {
         WriteLog(QStringLiteral("clsConnect_GetLoginFormFields: ") + QStringLiteral("login form not found"));
@@ -160,19 +200,19 @@ FieldCollectionPtr clsConnect::GetLoginFormFields(const QString &sLoginContent, 
     const qsizetype end = search.next(m_loginFormEnd, start);
     if (end < 0)
         return {};
-    QString form = sLoginContent.mid(start, end - start);
+    htmlscan::PageCut form = page.part(start, end);
     sActionURL = FindActionURL(form);
 
     auto fields = FieldCollectionPtr::create();
-    qsizetype offset = 0;
-    while (offset < form.size() && htmlscan::find(form, m_fieldStart, offset) >= 0) {
-        const QString field = FindSection(form, offset, m_fieldStart, m_fieldEnd);
+    qsizetype offset = form.begin();
+    while (offset < form.end() && htmlscan::find(form, m_fieldStart, offset) >= 0) {
+        const htmlscan::PageCut field = FindSection(form, offset, m_fieldStart, m_fieldEnd);
         if (field.isEmpty())
             break;
-        const QString name = FindName(field);
+        const QString name = FindName(field.view());
         if (name.isEmpty())
             break;
-        const QString value = FindValue(field);
+        const QString value = FindValue(field.view());
         // The engines' password-reminder button is no input of the sign-in.
         if (value.contains(QStringLiteral("E-mail my password"), CI))
             continue;
@@ -186,6 +226,17 @@ FieldCollectionPtr clsConnect::GetLoginFormFields(const QString &sLoginContent, 
 
 QString clsConnect::FindActionURL(QString &formText) const
 {
+    htmlscan::PageCut part = htmlscan::PageCut::of(formText);
+    const QString address = FindActionURL(part);
+    if (part.begin() > 0)
+        formText = part.toString();
+    return address;
+}
+
+QString clsConnect::FindActionURL(htmlscan::PageCut &formText) const
+{
+    if (formText.isNull())
+        return {};
     if (const std::optional<QStringView> name = attributeNamed(m_actionStart)) {
         // A marker such as "action=" names the form's attribute: it is read as HTML reads it, never
         // out of another attribute's value (an onsubmit handler's "this.action='...'"). The form
@@ -194,26 +245,31 @@ QString clsConnect::FindActionURL(QString &formText) const
         if (!found)
             return {};
         if (!found->tag.closed) {
-            formText = formText.mid(found->tag.begin);
+            formText = formText.part(found->tag.begin, formText.end());
             WriteLog(QStringLiteral("clsConnect_FindActionURL Error:  ") +
                      QStringLiteral("end of the action address not found"));
             return {};
         }
-        formText = formText.mid(found->tag.end);
+        formText = formText.part(found->tag.end, formText.end());
         return htmlattributes::address(found->value);
     }
-    const qsizetype prefix = htmlscan::find(formText, m_actionStart);
+    const qsizetype prefix = htmlscan::find(formText, m_actionStart, formText.begin());
     if (prefix < 0)
         return {};
-    QStringView rest = skipBlanks(QStringView(formText).sliced(prefix + m_actionStart.size()));
+    const QStringView page = formText.reading().text();
+    qsizetype from = prefix + m_actionStart.size();
+    while (from < formText.end() && page.at(from) == QLatin1Char(' '))
+        ++from;
+    QStringView rest = page.sliced(from, formText.end() - from);
     QString delimiter = m_actionEnd;
     if (rest.startsWith(QLatin1Char('"'))) {
         rest = rest.sliced(1);
+        ++from;
         delimiter = QStringLiteral("\"");
     }
     const qsizetype stop = find(rest, delimiter, 0);
     if (stop < 0) {
-        formText = rest.toString();
+        formText = formText.part(from, formText.end());
         WriteLog(QStringLiteral("clsConnect_FindActionURL Error:  ") +
                  QStringLiteral("end of the action address not found"));
         return {};
@@ -221,7 +277,7 @@ QString clsConnect::FindActionURL(QString &formText) const
     const qsizetype blank = rest.indexOf(QLatin1Char(' '));
     const qsizetype cut = blank >= 0 && blank < stop ? blank : stop;
     const QString address = trimBlanks(rest.first(cut)).toString();
-    formText = rest.sliced(cut).toString();
+    formText = formText.part(from + cut, formText.end());
     return address;
 }
 
@@ -269,12 +325,12 @@ QString clsConnect::FindhrefURL(QStringView text) const
     return htmlattributes::address(found->value);
 }
 
-QString clsConnect::getNextURL(QStringView page, const QString &sNextPage1) const
+QString clsConnect::getNextURL(const QString &page, const QString &sNextPage1) const
 {
-    const qsizetype marker = htmlscan::find(page, sNextPage1);
+    const qsizetype marker = htmlscan::find(htmlscan::PageCut::of(page), sNextPage1, 0);
     if (marker < 0)
         return {};
-    const QStringView before = page.first(marker);
+    const QStringView before = QStringView(page).first(marker);
     const qsizetype href = before.lastIndexOf(QStringLiteral("href="), -1, CI);
     if (href < 0)
         return {};

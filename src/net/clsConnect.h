@@ -3,6 +3,7 @@
 #include "data/KeywordCollection.h"
 #include "data/clsPreference.h"
 #include "net/FieldCollection.h"
+#include "net/pagereading/PageReading.h"
 
 #include <QPointer>
 #include <QString>
@@ -51,18 +52,24 @@ public:
     QString EncodeFormValue(QStringView text) const;
 
     // From the start marker (included) to the end marker (excluded), trimmed; sSection keeps
-    // only what follows the end marker. Both markers must be found, else "" and sSection stays.
-    // An end marker that is an end tag is found where a browser closes the element of its name
-    // open at the start (htmlscan::Search::sectionEnd): elements of that name opened inside the
-    // section are passed over, and a cell, row, option, paragraph or list item also ends where a
-    // browser ends it without its end tag; sSection then keeps what ended it.
+    // only what follows the end marker. Both markers must be found, else an empty part and sSection
+    // stays. The part is cut out of the page sSection is a part of, and every search in it asks that
+    // page's one reading (htmlscan::Search): an end marker that is an end tag is found where the
+    // reading closes the element of its name that the start marker opens, or else the innermost one
+    // open where it stands (sSection then keeps what ended it, where that was another tag).
+    htmlscan::PageCut FindSection(htmlscan::PageCut &sSection, const QString &sSTART, const QString &sEnd) const;
+    // The same over a part of a page from a position in it (a place in the page): the search begins at
+    // `offset`, which moves past the end marker on success. Lets a caller walk the rows of a long page.
+    htmlscan::PageCut FindSection(const htmlscan::PageCut &part, qsizetype &offset, const QString &sSTART,
+                                  const QString &sEnd) const;
+    // The same over a text read as a page of its own (a text the procedures changed is no longer a
+    // part of the page it came from).
     QString FindSection(QString &sSection, const QString &sSTART, const QString &sEnd) const;
-    // The same over a page and a position in it: the search begins at `offset`, which moves past
-    // the end marker on success. Lets a caller walk the rows of a long page without copying it.
-    QString FindSection(QStringView page, qsizetype &offset, const QString &sSTART, const QString &sEnd) const;
     // The text strictly between the markers, trimmed. The text after a whole start tag begins past
     // its ">"; after the beginning of one (a marker without ">"), just after the tag's name.
-    QString GetRankingElement(QStringView text, const QString &sSTART, const QString &sEnd) const;
+    htmlscan::PageCut GetRankingElement(const htmlscan::PageCut &text, const QString &sSTART,
+                                        const QString &sEnd) const;
+    QString GetRankingElement(const QString &text, const QString &sSTART, const QString &sEnd) const;
     // The link made absolute against the address of the page it came from, as a browser resolves it
     // (webaddress::resolved); "" for an empty link.
     QString FormatURL(const QString &sURL, const QString &sHttpCtlURL) const;
@@ -72,6 +79,7 @@ public:
     // The form's action address; the form text is cut down to what follows it. A marker that names
     // the attribute ("action=") reads it from the first tag that holds it, as a browser does,
     // entities decoded; the form text then keeps what follows that tag.
+    QString FindActionURL(htmlscan::PageCut &formText) const;
     QString FindActionURL(QString &formText) const;
     QString FindName(QStringView fieldText) const;
     QString FindValue(QStringView fieldText) const;
@@ -79,7 +87,7 @@ public:
     // (htmlattributes::address); "" with a log line when that tag never ends.
     QString FindhrefURL(QStringView text) const;
     // The address of the link that ends at the next-page text, or "".
-    QString getNextURL(QStringView page, const QString &sNextPage1) const;
+    QString getNextURL(const QString &page, const QString &sNextPage1) const;
     // The form post of the fields, with the user name and password put in place of the values of
     // the two named inputs. Every name and value is encoded as EncodeFormValue encodes it, so any
     // character arrives as a browser would send it from the page.

@@ -1,6 +1,6 @@
 #include "clsSearchKeyword.h"
 
-#include "HtmlMarkers.h"
+#include "pagereading/PageReading.h"
 #include "clsConnect.h"
 #include "data/clsKeywords.h"
 #include "data/clsPreference.h"
@@ -34,9 +34,17 @@ const clsConnect &toolkit()
     return instance;
 }
 
-QString element(const QString &listing, const QString &start, const QString &end)
+// The markup between the markers as a browser has it, what it hides left out; "" when either marker
+// is missing. With `toTheEnd`, an end marker the listing does not hold is taken to stand at its end.
+QString element(const htmlscan::PageCut &listing, const QString &start, const QString &end, bool toTheEnd = false)
 {
-    return toolkit().GetRankingElement(listing, start, end);
+    htmlscan::PageCut between = toolkit().GetRankingElement(listing, start, end);
+    if (between.isNull() && toTheEnd) {
+        const htmlscan::Match at = htmlscan::Search(listing, listing.begin()).match(start, listing.begin());
+        if (at)
+            between = listing.part(at.end, listing.end()).trimmed();
+    }
+    return between.shownMarkup();
 }
 
 bool holdsTag(const QString &text)
@@ -70,16 +78,21 @@ void clsSearchKeyword::logFailure(const QString &description) const
              description);
 }
 
-Listing clsSearchKeyword::readListing(const QString &listing) const
+Listing clsSearchKeyword::readListing(const htmlscan::PageCut &listing, bool sectionEndAppended) const
 {
+    // Sprinks's listings are read with their section end marker after them: an element whose end
+    // marker is that one runs to the listing's end.
+    const auto cut = [&](const QString &start, const QString &end) {
+        return element(listing, start, end, sectionEndAppended && end == m_SectionEnd);
+    };
     Listing out;
-    QString title = element(listing, m_beginTitle, m_endTitle);
+    QString title = cut(m_beginTitle, m_endTitle);
     if (title.isEmpty())
         return out;
-    QString address = element(listing, m_beginURL, m_endURL);
+    QString address = cut(m_beginURL, m_endURL);
     if (address.isEmpty())
-        address = element(listing, m_beginURL2, m_endURL2);
-    const QString price = element(listing, m_beginPrice, m_endPrice);
+        address = cut(m_beginURL2, m_endURL2);
+    const QString price = cut(m_beginPrice, m_endPrice);
 
     if (holdsTag(title))
         title = StripHTML(title);
@@ -108,7 +121,7 @@ Listing clsSearchKeyword::readListing(const QString &listing) const
     return out;
 }
 
-QString clsSearchKeyword::nextListing(QStringView region, qsizetype &offset) const
+htmlscan::PageCut clsSearchKeyword::nextListing(const htmlscan::PageCut &region, qsizetype &offset) const
 {
     htmlscan::Search search(region, offset);
     const htmlscan::Match start = search.match(m_SectionStart, offset);
@@ -117,25 +130,25 @@ QString clsSearchKeyword::nextListing(QStringView region, qsizetype &offset) con
     // The next listing's start ends a listing that an element left open inside it would otherwise
     // run on into, as a list item ends the one before it: every listing the page shows is read as
     // one of its own. The last one ends with the listings at the latest.
-    htmlscan::Match end = search.sectionEnd(m_SectionEnd, start.end, m_SectionStart);
+    htmlscan::Match end = search.sectionEnd(m_SectionEnd, start, m_SectionStart);
     if (!end)
-        end = {region.size(), region.size()};
+        end = {region.end(), region.end()};
     offset = end.end;
-    return lookup::trimBlanks(region.sliced(start.begin, end.begin - start.begin).toString());
+    return region.part(start.begin, end.begin).trimmed();
 }
 
 QList<Listing> clsSearchKeyword::cutListings(const QString &page, bool *regionFound) const
 {
     QList<Listing> listings;
-    // What a browser never shows goes before anything is cut: a script in a listing that writes
-    // another address must not give that listing the address.
-    const QString shown = WithoutHiddenContents(page);
-    QString region;
+    // What a browser never shows is never searched: a script in a listing that writes another
+    // address must not give that listing the address.
+    const htmlscan::PageCut whole = htmlscan::PageCut::of(page);
+    htmlscan::PageCut region;
     if (!m_ResultStartString.isEmpty() && !m_ResultEndString.isEmpty()) {
         qsizetype from = 0;
-        region = toolkit().FindSection(shown, from, m_ResultStartString, m_ResultEndString);
+        region = toolkit().FindSection(whole, from, m_ResultStartString, m_ResultEndString);
     } else {
-        region = shown;
+        region = whole;
     }
     const bool found = !region.isEmpty() && !(m_SectionStart.isEmpty() && m_SectionEnd.isEmpty());
     if (regionFound)
@@ -145,18 +158,14 @@ QList<Listing> clsSearchKeyword::cutListings(const QString &page, bool *regionFo
 
     const bool sprinks = contains(m_engineName, QStringLiteral("Sprinks"));
     // The rest of the region is walked by offset: a long page is never copied per listing.
-    qsizetype offset = 0;
-    while (offset < region.size()) {
+    qsizetype offset = region.begin();
+    while (offset < region.end()) {
         // The markers are sought as the scanner finds them, never by a plain text search: a region
         // whose listing markers are missing yields no listing here.
-        QString listing = nextListing(region, offset);
-        // Tested before the Sprinks end marker goes back on: otherwise a region whose end marker
-        // only precedes its start marker would never end the loop.
+        const htmlscan::PageCut listing = nextListing(region, offset);
         if (listing.isEmpty())
             break;
-        if (sprinks)
-            listing += m_SectionEnd;
-        Listing item = readListing(listing);
+        Listing item = readListing(listing, sprinks);
         if (!item.title.isEmpty())
             listings.append(item);
     }

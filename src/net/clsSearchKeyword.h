@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clsSearchKeywordRules.h"
+#include "pagereading/Reading.h"
 
 #include <QSharedPointer>
 #include <QString>
@@ -61,8 +62,8 @@ private:
     // listing follows. A listing runs from its start marker to where a browser closes the element
     // that start opened (FindSection's rule), to the next listing's start, or to the end of the
     // region, whichever comes first.
-    QString nextListing(QStringView region, qsizetype &offset) const;
-    lookup::Listing readListing(const QString &listing) const;
+    htmlscan::PageCut nextListing(const htmlscan::PageCut &region, qsizetype &offset) const;
+    lookup::Listing readListing(const htmlscan::PageCut &listing, bool sectionEndAppended) const;
     void logFailure(const QString &description) const;
 
     QSharedPointer<clsKeywords> m_keywords;

@@ -1,7 +1,6 @@
 #include "modDeclaration.h"
 
-#include "HtmlAttributes.h"
-#include "HtmlScanner.h"
+#include "net/pagereading/PageReading.h"
 
 namespace {
 const QString crlf = QStringLiteral("\r\n");
@@ -74,26 +73,6 @@ QString StripHTML(const QString &html)
         --end;
     lines.truncate(end);
     return lines;
-}
-
-QString WithoutHiddenContents(const QString &page)
-{
-    QString out;
-    qsizetype taken = 0; // the page before this is in `out`
-    htmlscan::Tokenizer tokenizer(page);
-    htmlscan::Token token;
-    while (tokenizer.next(token)) {
-        if (token.kind != htmlscan::Token::HiddenText || token.end == token.begin)
-            continue;
-        if (taken == 0)
-            out.reserve(page.size());
-        out += QStringView(page).sliced(taken, token.begin - taken);
-        taken = token.end;
-    }
-    if (taken == 0)
-        return page;
-    out += QStringView(page).sliced(taken);
-    return out;
 }
 
 QString ShownCharacters(const QString &stripped)

@@ -6,17 +6,10 @@
 // encoding. Pure functions; texts of any length are processed.
 
 // The plain text of a piece of HTML: tags and comments removed, each ending where a browser ends
-// it (net/HtmlScanner.h), paragraph and heading ends as a blank line, BR as a line break, HR as a
+// it (net/pagereading/HtmlScanner.h), paragraph and heading ends as a blank line, BR as a line break, HR as a
 // line of 50 "-". Entities stay as they are. Line breaks become CR LF with the blanks that begin
 // each following line removed.
 QString StripHTML(const QString &html);
-
-// A page without the contents a browser never shows: those of its scripts, styles, templates and
-// noscripts, as the page scanner's tokenizer finds them (the contents htmlscan::blankHidden blanks
-// for the connectors). They are taken out rather than blanked, so that a word a script stands in
-// reads whole, as a browser shows it; their tags and the page's comments stay for StripHTML to
-// remove whole. A page with nothing hidden comes back shared, not copied.
-QString WithoutHiddenContents(const QString &page);
 
 // The characters a browser shows for a text whose tags StripHTML removed: its character references
 // read, once (nothing after this reads one again), and the NULs a browser drops from a page's text

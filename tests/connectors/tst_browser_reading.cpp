@@ -1,11 +1,10 @@
 // What the connectors read from a page (inputs, links, visible text) is what a browser reads from
-// it: a real HTML5 parser (gumbo) is the reference, on the page as served and on the page with its
-// comments, scripts and styles blanked as the connectors receive it.
+// it: a real HTML5 parser (gumbo) is the reference, on the page as served.
 #include "BrowserReading.h"
 #include "FakeAdvertiserSite.h"
 #include "FakeFindWhat.h"
 #include "TestEnvironment.h"
-#include "net/HtmlScanner.h"
+#include "net/pagereading/PageReading.h"
 
 #include <QTest>
 
@@ -165,11 +164,6 @@ void tst_browser_reading::readAsABrowserReads()
     const Reading read = browserreading::programReading(browser.page);
     QVERIFY2(browser.agrees(read), qPrintable(QStringLiteral("read:\n") + read.describe() +
                                               QStringLiteral("\nbrowser:\n") + browser.browser.describe()));
-    // The connectors search the page with what a browser never shows blanked.
-    const Reading blanked = browserreading::programReading(htmlscan::blankHidden(browser.page));
-    QVERIFY2(browser.agrees(blanked, true),
-             qPrintable(QStringLiteral("read:\n") + blanked.describe() + QStringLiteral("\nbrowser:\n") +
-                        browser.browserBlanked.describe()));
 }
 
 QTEST_GUILESS_MAIN(tst_browser_reading)

@@ -172,7 +172,7 @@ void tst_connector_text::bidCell()
     toolkit.setFieldEnd(QStringLiteral(">"));
     toolkit.setNameStart(QStringLiteral("name="));
     toolkit.setValueStart(QStringLiteral("value="));
-    const connectortext::BidCell read = connectortext::readBidCell(toolkit, cell);
+    const connectortext::BidCell read = connectortext::readBidCell(toolkit, htmlscan::PageCut::of(cell));
     QCOMPARE(read.found, found);
     QCOMPARE(read.bidName + QLatin1Char('=') + read.bidValue, bid);
     QStringList actual;

@@ -166,7 +166,7 @@ void tst_keyword_suggestions::cutsPages_data()
         << row("1", "<span title=\"a</td>b\">alpha</span>") << Rows{{"alpha", "1"}};
     QTest::addRow("a script in the keyword shows nothing")
         << row("1", "alpha<script>document.write('beta')</script>") << Rows{{"alpha", "1"}};
-    QTest::addRow("a row left open ends at the end of the page, as a browser ends it")
+    QTest::addRow("a row left open ends with its table, as a browser ends it")
         << two + "<tr><td class=c>3</td><td class=k>open" << Rows{{"alpha", "10"}, {"beta", "20"}, {"open", "3"}};
     QTest::addRow("count markers missing end the walk")
         << row("10", "alpha") + "<tr><td>5</td><td class=k>nocount</td></tr>" + row("20", "beta")
@@ -191,7 +191,9 @@ void tst_keyword_suggestions::cutsPages()
 {
     QFETCH(QString, page);
     QFETCH(Rows, expected);
-    QCOMPARE(suggestions::cutSuggestions(page, defaultKeys()), expected);
+    // Each row's markup stands in the list's table, as the services serve it.
+    QCOMPARE(suggestions::cutSuggestions(QStringLiteral("<table>") + page + QStringLiteral("</table>"), defaultKeys()),
+             expected);
 }
 
 void tst_keyword_suggestions::cleansText_data()

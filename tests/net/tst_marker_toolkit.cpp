@@ -1,6 +1,6 @@
 #include "BrowserReading.h"
 #include "TestEnvironment.h"
-#include "net/HtmlMarkers.h"
+#include "net/pagereading/PageReading.h"
 #include "net/clsConnect.h"
 
 #include <QTest>
@@ -8,6 +8,21 @@
 #include <memory>
 
 // Cutting pages by text markers: sections, elements, links, next-page links.
+namespace {
+
+// The sections a walk with FindSection cuts from a page, one after another.
+QStringList sectionsOf(const clsConnect &toolkit, const QString &page, const QString &start, const QString &end)
+{
+    const htmlscan::PageCut whole = htmlscan::PageCut::of(page);
+    QStringList found;
+    qsizetype offset = 0;
+    for (htmlscan::PageCut section; !(section = toolkit.FindSection(whole, offset, start, end)).isEmpty();)
+        found << section.toString();
+    return found;
+}
+
+} // namespace
+
 class tst_marker_toolkit : public QObject
 {
     Q_OBJECT
@@ -164,7 +179,7 @@ void tst_marker_toolkit::findSection_data()
                                                  << "\""
                                                  << "page=2"
                                                  << ">2</a>";
-    QTest::addRow("an implied end keeps what ends the cell") << "<td>a <td>b"
+    QTest::addRow("an implied end keeps what ends the cell") << "<table><tr><td>a <td>b"
                                                             << "<td"
                                                             << "</td>"
                                                             << "<td>a"
@@ -191,7 +206,7 @@ void tst_marker_toolkit::findSection()
 
     // The cursor form finds the same and leaves the same rest.
     qsizetype offset = 0;
-    QCOMPARE(toolkit.FindSection(text, offset, start, end), expected);
+    QCOMPARE(toolkit.FindSection(htmlscan::PageCut::of(text), offset, start, end).toString(), expected);
     QCOMPARE(text.mid(offset), rest);
 }
 
@@ -222,13 +237,14 @@ void tst_marker_toolkit::findSectionCursorOverLongPage()
     for (int i = 0; i < 500; ++i)
         page += QStringLiteral("<tr><td>kw%1</td><td>0.%2</td></tr>\n").arg(i).arg(i % 90 + 10);
     const clsConnect toolkit{clsPreference()};
+    const htmlscan::PageCut whole = htmlscan::PageCut::of(page);
     qsizetype offset = 0;
     int rows = 0;
     QString last;
-    for (QString row;
-         !(row = toolkit.FindSection(page, offset, QStringLiteral("<tr>"), QStringLiteral("</tr>"))).isEmpty();) {
+    for (htmlscan::PageCut row;
+         !(row = toolkit.FindSection(whole, offset, QStringLiteral("<tr>"), QStringLiteral("</tr>"))).isEmpty();) {
         ++rows;
-        last = toolkit.GetRankingElement(row, QStringLiteral("<td>"), QStringLiteral("</td>"));
+        last = toolkit.GetRankingElement(row, QStringLiteral("<td>"), QStringLiteral("</td>")).toString();
     }
     QCOMPARE(rows, 500);
     QCOMPARE(last, QStringLiteral("kw499"));
@@ -312,24 +328,24 @@ void tst_marker_toolkit::engineMarkers_data()
     // Cells, rows and options whose end tags the page leaves out end where a browser ends them.
     QTest::addRow("cells without end tags") << "<table><tr><td>1<td>red<TD>0.5</tr></table>" << "<td" << "</td>"
                                             << QStringList{"<td>1", "<td>red", "<TD>0.5"};
-    QTest::addRow("a cell ends at the next row or th") << "<tr><td>a<tr><td>b<th>h</th><td>c</table>" << "<td"
+    QTest::addRow("a cell ends at the next row or th") << "<table><tr><td>a<tr><td>b<th>h</th><td>c</table>" << "<td"
                                                        << "</td>" << QStringList{"<td>a", "<td>b", "<td>c"};
-    QTest::addRow("a cell ends at the end of its row group") << "<tbody><tr><td>a</tbody><tbody><tr><td>b</tr>"
+    QTest::addRow("a cell ends at the end of its row group") << "<table><tbody><tr><td>a</tbody><tbody><tr><td>b</tr>"
                                                              << "<td" << "</td>" << QStringList{"<td>a", "<td>b"};
-    QTest::addRow("the last cell ends at the end of the text") << "<td>a</td><td>b" << "<td" << "</td>"
+    QTest::addRow("the last cell ends at the end of the text") << "<table><tr><td>a</td><td>b" << "<td" << "</td>"
                                                                << QStringList{"<td>a", "<td>b"};
     QTest::addRow("a table inside a cell is passed over")
-        << "<td>a<table><tr><td>x</table>b<td>c" << "<td" << "</td>"
+        << "<table><tr><td>a<table><tr><td>x</table>b<td>c" << "<td" << "</td>"
         << QStringList{"<td>a<table><tr><td>x</table>b", "<td>c"};
     QTest::addRow("kw rows without end tags")
         << "<table><tr class=\"kw\"><td>a</td><tr class=kw><td>b</td></table><tr class=kw>x" << kw << rowEnd
-        << QStringList{"<tr class=\"kw\"><td>a</td>", "<tr class=kw><td>b</td>", "<tr class=kw>x"};
+        << QStringList{"<tr class=\"kw\"><td>a</td>", "<tr class=kw><td>b</td>"};
     QTest::addRow("a kw row ends at a row of another class")
-        << "<tr class=\"kw\"><td>a</td><tr class=\"head\"><td>h</td></tr>" << kw << rowEnd
+        << "<table><tr class=\"kw\"><td>a</td><tr class=\"head\"><td>h</td></tr>" << kw << rowEnd
         << QStringList{"<tr class=\"kw\"><td>a</td>"};
-    QTest::addRow("a row ends at the end of its row group") << "<thead><tr><td>h</thead><tr><td>a</tbody>" << "<tr"
+    QTest::addRow("a row ends at the end of its row group") << "<table><thead><tr><td>h</thead><tr><td>a</tbody>" << "<tr"
                                                             << rowEnd << QStringList{"<tr><td>h", "<tr><td>a"};
-    QTest::addRow("rows with a table in a cell") << "<tr><td><table><tr><td>x</td></tr></table><tr><td>b</table>"
+    QTest::addRow("rows with a table in a cell") << "<table><tr><td><table><tr><td>x</td></tr></table><tr><td>b</table>"
                                                  << "<tr" << rowEnd
                                                  << QStringList{"<tr><td><table><tr><td>x</td></tr></table>",
                                                                 "<tr><td>b"};
@@ -337,23 +353,33 @@ void tst_marker_toolkit::engineMarkers_data()
         << "<select><option value=1>1<option value=2 selected>2<OPTION value=3>3</select><option>x"
         << "<option" << "</option>"
         << QStringList{"<option value=1>1", "<option value=2 selected>2", "<OPTION value=3>3", "<option>x"};
-    QTest::addRow("options end at a group, a datalist's end and a form's end")
+    // A form's end ends no option (outside a select there is no form end to drop it): the last runs on.
+    QTest::addRow("options end at a group and a datalist's end")
         << "<optgroup><option>a<optgroup><option>b</optgroup><datalist><option>c</datalist><option>d</form>e"
-        << "<option" << "</option>" << QStringList{"<option>a", "<option>b", "<option>c", "<option>d"};
-    QTest::addRow("an option ends at the end of its cell") << "<td><select><option>1</td><td>2" << "<option"
+        << "<option" << "</option>" << QStringList{"<option>a", "<option>b", "<option>c", "<option>d</form>e"};
+    QTest::addRow("an option ends at the end of its cell") << "<table><tr><td><select><option>1</td><td>2" << "<option"
                                                            << "</option>" << QStringList{"<option>1"};
     // A browser drops a form's start inside a form: the first form end closes the outer one.
     QTest::addRow("a form inside a form") << "<form name=\"bids\"><form><input name=a></form><input name=b></form>"
                                           << "<form name=\"bids\"" << "</form>"
                                           << QStringList{"<form name=\"bids\"><form><input name=a>"};
-    // A form whose end tag stands inside a table's cell keeps no control after it, though a
-    // browser keeps the element open: the section ends where the form ends.
+    // A form whose end tag stands inside a table's cell only drops the form element pointer: the form
+    // stays open with what it holds, and owns the controls after it; its later end tag, with no
+    // pointer left, ends nothing. The form runs on to the page's end.
     QTest::addRow("a form's end inside a table's cell")
         << "<form name=\"bids\"><table><tr><td><input name=a></form><input name=b></td></tr></table>"
            "<input name=c></form>"
-        << "<form name=\"bids\"" << "</form>" << QStringList{"<form name=\"bids\"><table><tr><td><input name=a>"};
-    QTest::addRow("other end tags are not implied") << "<div class=\"pager\">Page 1 of 2<div>x" << "<div"
-                                                    << "</div>" << QStringList{};
+        << "<form name=\"bids\"" << "</form>"
+        << QStringList{"<form name=\"bids\"><table><tr><td><input name=a></form><input name=b></td></tr></table>"
+                       "<input name=c></form>"};
+    QTest::addRow("a form started in a table runs on to the row of its last control")
+        << "<table><form name=\"bids\"><tr><td><input name=a></td></tr><tr><td><input name=b></td></tr></form>"
+           "</table>after"
+        << "<form name=\"bids\"" << "</form>"
+        << QStringList{"<form name=\"bids\"><tr><td><input name=a></td></tr><tr><td><input name=b></td>"};
+    QTest::addRow("an element left open ends with the page") << "<div class=\"pager\">Page 1 of 2<div>x" << "<div"
+                                                             << "</div>"
+                                                             << QStringList{"<div class=\"pager\">Page 1 of 2<div>x"};
     QTest::addRow("comment markers as text where a comment begins")
         << "<!-- paid listings --><div>a</div><!-- END PAID LISTINGS -->" << "<!-- paid listings -->"
         << "<!-- end paid listings -->" << QStringList{"<!-- paid listings --><div>a</div>"};
@@ -378,11 +404,7 @@ void tst_marker_toolkit::engineMarkers()
     QFETCH(QString, end);
     QFETCH(QStringList, sections);
     const clsConnect toolkit{clsPreference()};
-    QStringList found;
-    qsizetype offset = 0;
-    for (QString section; !(section = toolkit.FindSection(page, offset, start, end)).isEmpty();)
-        found << section;
-    QCOMPARE(found, sections);
+    QCOMPARE(sectionsOf(toolkit, page, start, end), sections);
 }
 
 // A section runs from its start marker to where a browser closes the element that start opened,
@@ -472,20 +494,17 @@ void tst_marker_toolkit::sectionsEndWhereABrowserClosesThem()
     // Each section from where its start stands to where gumbo closes the element begun there; the
     // next section begins after it.
     QStringList expected;
-    for (qsizetype at = htmlscan::find(page, start); at >= 0;) {
+    const htmlscan::PageCut whole = htmlscan::PageCut::of(page);
+    for (qsizetype at = htmlscan::find(whole, start, 0); at >= 0;) {
         const auto element =
             std::find_if(tree.begin(), tree.end(), [&](const browserreading::Element &e) { return e.start == at; });
         QVERIFY2(element != tree.end() && element->end > at, qPrintable(page.mid(at)));
         expected << trimmed(QStringView(page).sliced(at, element->end - at));
-        at = htmlscan::find(page, start, element->end);
+        at = htmlscan::find(whole, start, element->end);
     }
     const clsConnect toolkit{clsPreference()};
-    QStringList found;
-    qsizetype offset = 0;
-    for (QString section; !(section = toolkit.FindSection(page, offset, start, end)).isEmpty();)
-        found << section;
     QVERIFY(!expected.isEmpty());
-    QCOMPARE(found, expected);
+    QCOMPARE(sectionsOf(toolkit, page, start, end), expected);
 }
 
 // Elements cut out as the look-up and the listings read them: the text after a whole start tag
@@ -519,7 +538,7 @@ void tst_marker_toolkit::engineElements_data()
                                       << "x";
     QTest::addRow("after the beginning of a start tag: all its attributes")
         << "<form action=/x name=\"mb\">in</form>" << "<form name=\"mb\"" << "</form>" << "action=/x name=\"mb\">in";
-    QTest::addRow("a term cell without its end tag") << "<td class=\"term\">red shoes<td>1" << "<td class=\"term\">"
+    QTest::addRow("a term cell without its end tag") << "<table><tr><td class=\"term\">red shoes<td>1" << "<td class=\"term\">"
                                                      << "</td>" << "red shoes";
     // A marker that ends in "=" or inside a quoted value is a piece of a tag: the text after it is
     // what is written after it.
@@ -586,10 +605,10 @@ void tst_marker_toolkit::getRankingElement_data()
                                    << "<b>"
                                    << "</b>"
                                    << "";
-    QTest::addRow("end missing") << "<b>abc"
-                                 << "<b>"
-                                 << "</b>"
-                                 << "";
+    QTest::addRow("an element left open ends with the page") << "<b>abc"
+                                                             << "<b>"
+                                                             << "</b>"
+                                                             << "abc";
     QTest::addRow("end after start only") << "</b><b>x</b>"
                                           << "<b>"
                                           << "</b>"

@@ -1,6 +1,7 @@
 #include "net/FormEncoding.h"
 #include "net/modBase64Encode.h"
 #include "net/modDeclaration.h"
+#include "net/pagereading/PageReading.h"
 
 #include <QTest>
 
@@ -132,7 +133,7 @@ void tst_text_procedures::hiddenContents()
 {
     QFETCH(QString, html);
     QFETCH(QString, shown);
-    QCOMPARE(ShownCharacters(StripHTML(WithoutHiddenContents(html))), shown);
+    QCOMPARE(ShownCharacters(StripHTML(htmlscan::PageCut::of(html).shownMarkup())), shown);
 }
 
 void tst_text_procedures::parseString_data()

@@ -2,12 +2,12 @@
 
 #include "connectors/PageText.h"
 #include "data/clsPreference.h"
-#include "net/HtmlAttributes.h"
-#include "net/HtmlScanner.h"
+#include "net/pagereading/PageReading.h"
 #include "net/clsConnect.h"
 
 #include <gumbo.h>
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringDecoder>
@@ -22,6 +22,30 @@ namespace {
 
 // The byte offset in the UTF-8 form of the text of every position of it, and of its end: gumbo
 // gives positions in bytes. Each half of a surrogate pair counts two bytes, the pair four.
+// The elements that never hold anything.
+bool isVoid(GumboTag tag)
+{
+    switch (tag) {
+    case GUMBO_TAG_AREA:
+    case GUMBO_TAG_BASE:
+    case GUMBO_TAG_BR:
+    case GUMBO_TAG_COL:
+    case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_HR:
+    case GUMBO_TAG_IMG:
+    case GUMBO_TAG_INPUT:
+    case GUMBO_TAG_LINK:
+    case GUMBO_TAG_META:
+    case GUMBO_TAG_PARAM:
+    case GUMBO_TAG_SOURCE:
+    case GUMBO_TAG_TRACK:
+    case GUMBO_TAG_WBR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QList<unsigned> utf8Offsets(const QString &text)
 {
     QList<unsigned> byteAt(text.size() + 1);
@@ -139,7 +163,6 @@ struct Tree
     QSet<unsigned> noscripts; // start tags (byte offsets) of the noscripts gumbo was given as noframes
     // Start tags (byte offsets) a browser reads in a mode of its own, with the reason.
     QList<std::pair<unsigned, QString>> respelled;
-    bool blanked = false;
 
     void walk(const GumboNode *node)
     {
@@ -163,8 +186,6 @@ struct Tree
             return;
         }
         case GUMBO_NODE_COMMENT:
-            if (blanked)
-                pieces.append({node->v.text.start_pos.offset, QStringLiteral(" ")});
             return;
         case GUMBO_NODE_ELEMENT:
             break;
@@ -326,10 +347,13 @@ Reading programReading(const QString &served)
     toolkit.setNameStart(QStringLiteral("name="));
     toolkit.setValueStart(QStringLiteral("value="));
     Reading out;
+    const htmlscan::PageCut whole = htmlscan::PageCut::of(page);
     qsizetype offset = 0;
-    for (QString tag; !(tag = toolkit.FindSection(page, offset, toolkit.FieldStart(), toolkit.FieldEnd())).isEmpty();) {
-        out.inputs.append(input(toolkit.FindName(tag), htmlattributes::value(tag, u"type").value_or(QString()),
-                                toolkit.FindValue(tag)));
+    for (htmlscan::PageCut tag;
+         !(tag = toolkit.FindSection(whole, offset, toolkit.FieldStart(), toolkit.FieldEnd())).isEmpty();) {
+        out.inputs.append(input(toolkit.FindName(tag.view()),
+                                htmlattributes::value(tag.view(), u"type").value_or(QString()),
+                                toolkit.FindValue(tag.view())));
     }
     for (const connectortext::Link &l : connectortext::links(page))
         out.links.append(link(l.hasAddress, l.address, l.text));
@@ -352,7 +376,6 @@ struct Respelling
 struct Parse
 {
     Reading reading;
-    Reading blanked;
     QList<qsizetype> linkTextsAside;
     QStringList linkAddresses; // each link's address as compared, with its "|"
     QList<Respelling> respellings;
@@ -491,10 +514,8 @@ Parse gumboParse(const QString &page)
         }
     }
 
-    for (const auto &i : std::as_const(tree.inputs)) {
+    for (const auto &i : std::as_const(tree.inputs))
         out.reading.inputs.append(i.second);
-        out.blanked.inputs.append(i.second);
-    }
     for (qsizetype i = 0; i < tree.links.size(); ++i) {
         const LinkElement &l = tree.links.at(i);
         // Where the flat reading ends a link: its "</a>", the next link, or the page's end. A link
@@ -510,20 +531,6 @@ Parse gumboParse(const QString &page)
         out.linkAddresses.append(link(l.hasAddress, l.address, QString()));
     }
     out.reading.text = tree.text(0, unsigned(utf8.size()) + 1);
-
-    // The same tree with each comment read as a blank.
-    Tree blankedTree;
-    blankedTree.blanked = true;
-    blankedTree.noscripts = tree.noscripts;
-    blankedTree.walk(output->document);
-    std::sort(blankedTree.pieces.begin(), blankedTree.pieces.end(),
-              [](const Piece &a, const Piece &b) { return a.offset < b.offset; });
-    blankedTree.dropLinksCarriedOutOfTemplates();
-    std::sort(blankedTree.links.begin(), blankedTree.links.end(),
-              [](const LinkElement &a, const LinkElement &b) { return a.start < b.start; });
-    for (const LinkElement &l : std::as_const(blankedTree.links))
-        out.blanked.links.append(link(l.hasAddress, l.address, blankedTree.text(l.textAt, l.end)));
-    out.blanked.text = blankedTree.text(0, unsigned(utf8.size()) + 1);
     return out;
 }
 
@@ -540,11 +547,10 @@ Reading withTextsAside(Reading reading, const QStringList &addresses, const QLis
 
 } // namespace
 
-bool Comparison::agrees(const Reading &program, bool blanked) const
+bool Comparison::agrees(const Reading &program) const
 {
-    const Reading &theirs = blanked ? browserBlanked : browser;
     return withTextsAside(program, linkAddresses, linkTextsAside) ==
-           withTextsAside(theirs, linkAddresses, linkTextsAside);
+           withTextsAside(browser, linkAddresses, linkTextsAside);
 }
 
 Comparison compare(const QString &given)
@@ -572,7 +578,6 @@ Comparison compare(const QString &given)
         out.setAside.append(QStringLiteral("tags still to respell after 64 rounds"));
     out.setAside += parse.notes;
     out.browser = parse.reading;
-    out.browserBlanked = parse.blanked;
     out.linkTextsAside = parse.linkTextsAside;
     out.linkAddresses = parse.linkAddresses;
     for (const qsizetype i : std::as_const(out.linkTextsAside))
@@ -662,6 +667,59 @@ QList<Element> elements(const QString &page)
     ElementWalk walk{byteAt, {}};
     walk.walk(output->document, -1);
     return walk.out;
+}
+
+QList<ElementClose> closes(const QString &page)
+{
+    const QByteArray bytes = page.toUtf8();
+    const QList<unsigned> byteAt = utf8Offsets(page);
+    const auto positionOf = [&](unsigned offset) {
+        return qsizetype(std::lower_bound(byteAt.begin(), byteAt.end(), offset) - byteAt.begin());
+    };
+    const std::unique_ptr<GumboOutput, void (*)(GumboOutput *)> output(
+        gumbo_parse_with_options(&kGumboDefaultOptions, bytes.constData(), size_t(bytes.size())),
+        [](GumboOutput *o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
+    QList<ElementClose> out;
+    // Deep pages are walked without recursion.
+    QList<std::pair<const GumboNode *, bool>> pending{{output->document, false}};
+    while (!pending.isEmpty()) {
+        const auto [node, inTemplate] = pending.takeLast();
+        const GumboVector *children = nullptr;
+        if (node->type == GUMBO_NODE_DOCUMENT) {
+            children = &node->v.document.children;
+        } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+            const GumboElement &e = node->v.element;
+            children = &e.children;
+            const QString tag = fromPiece(e.original_tag);
+            const bool fromStartTag = tag.size() > 1 && tag.at(0) == QLatin1Char('<') && tag.at(1) != QLatin1Char('/');
+            // A copy carries its original's close as it stood when copied: only originals are read.
+            const bool copy = node->parse_flags &
+                              (GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT | GUMBO_INSERTION_ADOPTION_AGENCY_CLONED);
+            if (fromStartTag && !copy) {
+                ElementClose close;
+                close.name = QString::fromUtf8(gumbo_normalized_tagname(e.tag));
+                if (e.tag == GUMBO_TAG_UNKNOWN) {
+                    GumboStringPiece name = e.original_tag;
+                    gumbo_tag_from_original_text(&name);
+                    close.name = fromPiece(name).toLower();
+                }
+                close.start = positionOf(e.start_pos.offset);
+                // Gumbo records a close where it pops the element; 0 where it never did.
+                const bool recorded = !fromPiece(e.original_end_tag).isEmpty() || e.end_pos.offset != 0 ||
+                                      (e.start_pos.offset == 0 && isVoid(e.tag));
+                close.end = recorded ? positionOf(e.end_pos.offset) : -1;
+                close.inTemplate = inTemplate;
+                out.append(close);
+            }
+        }
+        if (!children)
+            continue;
+        const bool childrenInTemplate = inTemplate || node->type == GUMBO_NODE_TEMPLATE;
+        for (unsigned i = children->length; i > 0; --i)
+            pending.append({static_cast<const GumboNode *>(children->data[i - 1]), childrenInTemplate});
+    }
+    std::sort(out.begin(), out.end(), [](const ElementClose &a, const ElementClose &b) { return a.start < b.start; });
+    return out;
 }
 
 } // namespace browserreading

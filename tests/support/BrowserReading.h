@@ -43,16 +43,12 @@ struct Comparison
 {
     QString page;                    // the page both read: the page given, its set-aside constructs respelled
     Reading browser;                 // what gumbo reads from it
-    Reading browserBlanked;          // the same with each comment read as a blank, as the program reads a page
-                                     // whose hidden parts are blanked (net/HtmlScanner.h): there a comment
-                                     // parts the words on either side, where a browser joins them
     QList<qsizetype> linkTextsAside; // the links whose texts are not compared
     QStringList linkAddresses;       // each link's address as compared, with its "|"
     QStringList setAside;            // what was set aside and why, one line each
 
-    // Whether the program's reading of `page` (or of it blanked) is the browser's, but for the
-    // link texts set aside.
-    bool agrees(const Reading &program, bool blanked = false) const;
+    // Whether the program's reading of `page` is the browser's, but for the link texts set aside.
+    bool agrees(const Reading &program) const;
 };
 Comparison compare(const QString &page);
 
@@ -71,5 +67,21 @@ struct Element
 };
 // The elements gumbo reads from a page (read as it stands: a noscript's contents as markup).
 QList<Element> elements(const QString &page);
+
+// Where gumbo's tree builder closed each element a start tag of the page opened, in positions of the
+// page: the position of the token whose reading took it off the stack of open elements (its end tag,
+// the tag that ended it, the page's end). The copies the tree builder makes of misnested formatting
+// elements are left out: gumbo gives a copy the close its original had when it was copied. Gumbo
+// records no close for an element it takes off the middle of its stack (a form whose end tag leaves
+// what the form holds open, a formatting element the adoption agency moves): `end` is then -1.
+// Elements inside a template's contents are marked.
+struct ElementClose
+{
+    QString name; // lower case
+    qsizetype start = 0;
+    qsizetype end = -1;
+    bool inTemplate = false;
+};
+QList<ElementClose> closes(const QString &page);
 
 } // namespace browserreading

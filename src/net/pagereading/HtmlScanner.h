@@ -38,13 +38,37 @@ struct Token
     QStringView name; // a tag's name as written
 };
 
+// What the contents of an element are to the tokenizer, when they are not markup.
+enum class Contents
+{
+    Markup,
+    RcData,    // <title>, <textarea>: text with references, never tags
+    RawText,   // <xmp>, <iframe>, <noembed>, <noframes>: text, never tags
+    Hidden,    // <style>, <noscript>: never shown, never tags
+    Script,    // <script>, with its escapes
+    PlainText, // <plaintext>: everything after it
+    Template,  // <template>: its contents read as one hidden token
+};
+// The contents of an element of that name, as a browser with scripts on reads them.
+Contents contentsOf(QStringView elementName);
+
 // Reads a text token by token, from `from` on, taking that position as text outside any tag.
 class Tokenizer
 {
 public:
-    explicit Tokenizer(QStringView text, qsizetype from = 0);
+    // Who decides that an element's contents are no markup: the tokenizer itself, at each start tag
+    // of such an element, or the reader that builds the page's tree, where that builder inserts the
+    // element (a browser's tree builder drops some such tags: a <title> inside a <select>).
+    enum class Switching
+    {
+        AtEveryTag,
+        ByReader,
+    };
+    explicit Tokenizer(QStringView text, qsizetype from = 0, Switching switching = Switching::AtEveryTag);
     // The next token; false at the end of the text.
     bool next(Token &token);
+    // The contents of the element whose start tag was just read, for a reader that switches.
+    void enter(Contents contents, QStringView elementName);
 
 private:
     enum class Mode
@@ -70,6 +94,7 @@ private:
     // A template's contents are read as one hidden token; the reader that finds their end counts
     // the templates inside them instead.
     bool m_hidesTemplates = true;
+    Switching m_switching = Switching::AtEveryTag;
 };
 
 // Where the markup that begins with the "<" at `lt` ends, as the tokenizer ends it: past a comment's
@@ -77,12 +102,5 @@ private:
 // A "<" that begins no markup in a page is read as a tag's here, for pieces cut out of a page that
 // may begin inside a tag. -1 when the markup runs to the end of the text unclosed.
 qsizetype markupEnd(QStringView text, qsizetype lt);
-
-// The page with its comments and the contents of its scripts, styles, templates and noscripts
-// overwritten by blanks of the same length, so that no marker search finds what a browser never shows while every
-// position keeps its meaning. A comment that begins with one of `keptComments` (markers the engine data file names)
-// stays. `whole` is false when a tag, a comment, a script or another element whose contents are no tags runs unclosed
-// to the end: what follows its start cannot be read. A page with nothing to blank comes back shared, not copied.
-QString blankHidden(const QString &page, const QStringList &keptComments = {}, bool *whole = nullptr);
 
 } // namespace htmlscan

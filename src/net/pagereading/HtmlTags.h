@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QStringView>
 
 #include <algorithm>
@@ -41,6 +42,8 @@ enum class TagTrait : quint16
 
 // The element a tag name names, compared as HTML compares names; Other for any other name.
 HtmlTag tagOf(QStringView name);
+// The tag's name, in lower case; "" for Other.
+QLatin1StringView nameOf(HtmlTag tag);
 bool hasTrait(HtmlTag tag, TagTrait trait);
 
 inline bool isOneOf(HtmlTag tag, std::initializer_list<HtmlTag> tags)

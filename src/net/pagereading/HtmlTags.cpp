@@ -225,6 +225,12 @@ HtmlTag tagOf(QStringView name)
     }
 }
 
+QLatin1StringView nameOf(HtmlTag tag)
+{
+    const std::string_view name = kTags[size_t(tag)].name;
+    return QLatin1StringView(name.data(), qsizetype(name.size()));
+}
+
 bool hasTrait(HtmlTag tag, TagTrait trait)
 {
     return (kTags[size_t(tag)].traits & quint16(trait)) != 0;

@@ -1,6 +1,6 @@
 #include "HtmlMarkers.h"
 
-#include "OpenElements.h"
+#include "HtmlTags.h"
 
 #include <algorithm>
 #include <array>
@@ -121,20 +121,18 @@ bool standsAtTag(const MarkerForm &form, QStringView text, const Token &token, Q
     });
 }
 
-bool isStartTag(const MarkerForm &form)
-{
-    return form.kind == MarkerForm::TagBeginning || form.kind == MarkerForm::WholeTag;
-}
 
 } // namespace
 
-Search::Search(QStringView text, qsizetype from, Qt::CaseSensitivity cs)
-    : m_text(text), m_cs(cs), m_tokenizer(text, from)
-{}
+Search::Search(const PageCut &part, qsizetype from, Qt::CaseSensitivity cs)
+    : m_part(part), m_reading(part.reading()), m_text(QStringView(part.reading().text()).first(part.end())), m_cs(cs)
+{
+    m_tokenIndex = m_reading.tokenAt(qBound(part.begin(), from, part.end())) - 1;
+}
 
 Match Search::match(QStringView marker, qsizetype from)
 {
-    if (from > m_text.size() || from < 0)
+    if (from > m_text.size() || from < m_part.begin())
         return {};
     if (marker.isEmpty())
         return {from, from};
@@ -153,49 +151,85 @@ Match Search::match(QStringView marker, qsizetype from)
         if (m_token.begin != at || !isName(m_token.name, form.name))
             continue;
         if (form.kind == MarkerForm::EndTag) {
-            if (m_token.kind == Token::EndTag)
+            if (m_token.kind == Token::EndTag && m_token.end <= m_text.size())
                 return {at, m_token.end};
             continue;
         }
-        if (!standsAtTag(form, m_text, m_token, m_cs))
+        if (!standsAtTag(form, m_reading.text(), m_token, m_cs))
             continue;
-        return {at, form.kind == MarkerForm::WholeTag ? m_token.end : at + 1 + m_token.name.size()};
+        if (form.kind == MarkerForm::WholeTag) {
+            if (m_token.end > m_text.size())
+                continue; // the tag runs past the part
+            return {at, m_token.end};
+        }
+        return {at, at + 1 + m_token.name.size()};
     }
     return {};
 }
 
-Match Search::sectionEnd(QStringView marker, qsizetype from, QStringView nextStart)
+std::optional<Match> Search::elementEnd(QStringView name, const Match &start)
 {
-    const MarkerForm form = markerForm(marker);
-    const MarkerForm next = nextStart.isEmpty() ? MarkerForm() : markerForm(nextStart);
-    std::optional<OpenElements> open;
-    if (form.kind == MarkerForm::EndTag && (nextStart.isEmpty() || isStartTag(next)))
-        open.emplace(form.name);
-    if (!open || !open->closable()) {
-        // A marker read as text: the next start is sought apart, as this search goes on past it.
-        const qsizetype nextAt = nextStart.isEmpty() ? -1 : Search(m_text, from, m_cs).next(nextStart, from);
-        const Match end = match(marker, from);
-        return nextAt >= 0 && (!end || nextAt < end.begin) ? Match{nextAt, nextAt} : end;
-    }
-    if (from < 0 || from > m_text.size())
-        return {};
-    while (reachToken(from)) {
-        const Token token = m_token;
-        // The start tag the section begins with is passed over: it opened the section's element.
-        if (token.begin >= from) {
-            if (!nextStart.isEmpty() && standsAtTag(next, m_text, token, m_cs))
-                return {token.begin, token.begin};
-            if (open->closes(token)) {
-                // Past the element's own end tag; at whatever else closed it.
-                const bool own = token.kind == Token::EndTag && isName(token.name, form.name);
-                return {token.begin, own ? token.end : token.begin};
-            }
+    const HtmlTag tag = tagOf(name);
+    if (hasTrait(tag, TagTrait::Void) || isOneOf(tag, {HtmlTag::Html, HtmlTag::Head, HtmlTag::Body}))
+        return std::nullopt;
+    // The element the start marker opens; else the innermost one of the name open where it stands.
+    qsizetype element = -1;
+    const qsizetype first = m_reading.tokenAt(start.begin);
+    if (first < m_reading.tokenCount()) {
+        const Token token = m_reading.token(first);
+        if (token.kind == Token::StartTag && token.begin == start.begin) {
+            const qsizetype opened = m_reading.elementOf(first);
+            if (opened >= 0 && m_reading.isNamed(opened, tag, name))
+                element = opened;
         }
-        from = token.end;
     }
-    if (open->endsWithText())
-        return {m_text.size(), m_text.size()};
-    return {};
+    if (element < 0)
+        element = m_reading.openAfter(m_reading.tokenAt(qMax(start.begin, start.end - 1)), name);
+    if (element < 0)
+        return std::nullopt;
+    PageReading::Close close = m_reading.closeOf(element);
+    if (tag == HtmlTag::Form) {
+        // On to the end of the row of the last control the form owns.
+        const qsizetype control = m_reading.lastOwnedBy(element);
+        if (control >= 0) {
+            const qsizetype controlToken = m_reading.element(control).opened;
+            const qsizetype row = m_reading.openAfter(controlToken, u"tr");
+            PageReading::Close last{};
+            if (row >= 0) {
+                last = m_reading.closeOf(row);
+            } else {
+                const qsizetype past = m_reading.token(controlToken).end;
+                last = {past, past, false};
+            }
+            if (last.begin > close.begin)
+                close = last;
+        }
+    }
+    if (close.begin > m_text.size() || close.atPageEnd)
+        return Match{m_text.size(), m_text.size()};
+    return Match{close.begin, close.end};
+}
+
+Match Search::sectionEnd(QStringView marker, const Match &start, QStringView nextStart)
+{
+    if (!start || start.end > m_text.size())
+        return {};
+    const MarkerForm form = markerForm(marker);
+    std::optional<Match> end;
+    if (form.kind == MarkerForm::EndTag)
+        end = elementEnd(form.name, start);
+    if (!end) {
+        end = match(marker, start.end);
+        if (!*end && nextStart.isEmpty())
+            return {};
+    }
+    if (!nextStart.isEmpty()) {
+        // The next start is sought apart, as this search may have gone on past it.
+        const qsizetype nextAt = Search(m_part, start.end, m_cs).next(nextStart, start.end);
+        if (nextAt >= 0 && (!*end || nextAt < end->begin))
+            return {nextAt, nextAt};
+    }
+    return *end;
 }
 
 qsizetype Search::nextText(QStringView marker, qsizetype from)
@@ -209,11 +243,18 @@ qsizetype Search::nextText(QStringView marker, qsizetype from)
 
 bool Search::reachToken(qsizetype at)
 {
-    while (!m_haveToken || m_token.end <= at) {
-        if (!m_tokenizer.next(m_token))
-            return false;
-        m_haveToken = true;
-    }
+    if (at >= m_text.size())
+        return false;
+    if (m_tokenIndex >= 0 && m_token.begin <= at && at < m_token.end)
+        return true;
+    // Forward a token at a time while near; a jump is found by its place.
+    qsizetype index = m_tokenIndex + 1;
+    if (m_tokenIndex < 0 || index >= m_reading.tokenCount() || m_reading.token(index).end <= at)
+        index = m_reading.tokenAt(at);
+    if (index >= m_reading.tokenCount())
+        return false;
+    m_tokenIndex = index;
+    m_token = m_reading.token(index);
     return true;
 }
 
@@ -221,8 +262,6 @@ bool Search::standsAt(QStringView marker, qsizetype at)
 {
     if (!reachToken(at))
         return false;
-    if (at < m_token.begin)
-        return false; // before where the search began
     const QChar first = marker.at(0);
     switch (m_token.kind) {
     case Token::Text:
@@ -250,9 +289,9 @@ bool Search::standsAt(QStringView marker, qsizetype at)
     return m_token.closed && at == m_token.end - 1;
 }
 
-qsizetype find(QStringView text, QStringView marker, qsizetype from, Qt::CaseSensitivity cs)
+qsizetype find(const PageCut &part, QStringView marker, qsizetype from, Qt::CaseSensitivity cs)
 {
-    Search search(text, from, cs);
+    Search search(part, from, cs);
     return search.next(marker, from);
 }
 

@@ -171,7 +171,9 @@ qsizetype scriptEnd(QStringView text, qsizetype at)
 
 } // namespace
 
-Tokenizer::Tokenizer(QStringView text, qsizetype from) : m_text(text), m_pos(qBound<qsizetype>(0, from, text.size())) {}
+Tokenizer::Tokenizer(QStringView text, qsizetype from, Switching switching)
+    : m_text(text), m_pos(qBound<qsizetype>(0, from, text.size())), m_switching(switching)
+{}
 
 bool Tokenizer::next(Token &token)
 {
@@ -235,7 +237,7 @@ void Tokenizer::readMarkup(Token &token)
         const qsizetype i = tagNameEnd(m_text, nameAt);
         token.name = m_text.sliced(nameAt, i - nameAt);
         runsTo(readAttributes(m_text, i, nullptr));
-        if (token.kind == Token::StartTag && token.closed)
+        if (token.kind == Token::StartTag && token.closed && m_switching == Switching::AtEveryTag)
             switchMode(token);
         return;
     }
@@ -254,42 +256,63 @@ void Tokenizer::readMarkup(Token &token)
     }
 }
 
-void Tokenizer::switchMode(const Token &tag)
+Contents contentsOf(QStringView name)
 {
     // Most tags are none of these: their names are too short or too long.
-    if (tag.name.size() < 3 || tag.name.size() > 9)
-        return;
-    static constexpr QStringView rcData[] = {u"title", u"textarea"};
-    static constexpr QStringView rawText[] = {u"xmp", u"iframe", u"noembed", u"noframes"};
-    const QStringView name = tag.name;
-    for (QStringView element : rcData) {
-        if (isName(name, element)) {
-            m_mode = Mode::RcData;
-            m_rawElement = element;
-            return;
-        }
-    }
-    for (QStringView element : rawText) {
-        if (isName(name, element)) {
-            m_mode = Mode::RawText;
-            m_rawElement = element;
-            return;
-        }
-    }
-    if (m_hidesTemplates && isName(name, u"template")) {
-        m_mode = Mode::Template;
-    } else if (isName(name, u"style")) {
-        m_mode = Mode::Hidden;
-        m_rawElement = u"style";
-    } else if (isName(name, u"noscript")) {
+    if (name.size() < 3 || name.size() > 9)
+        return Contents::Markup;
+    struct Kind
+    {
+        QStringView name;
+        Contents contents;
+    };
+    static constexpr Kind kinds[] = {
+        {u"title", Contents::RcData},      {u"textarea", Contents::RcData}, {u"xmp", Contents::RawText},
+        {u"iframe", Contents::RawText},    {u"noembed", Contents::RawText}, {u"noframes", Contents::RawText},
+        {u"template", Contents::Template}, {u"style", Contents::Hidden},
         // A browser with scripts on reads its contents as raw text and shows none of them.
+        {u"noscript", Contents::Hidden},   {u"script", Contents::Script},   {u"plaintext", Contents::PlainText},
+    };
+    for (const Kind &kind : kinds) {
+        if (isName(name, kind.name))
+            return kind.contents;
+    }
+    return Contents::Markup;
+}
+
+void Tokenizer::switchMode(const Token &tag)
+{
+    const Contents contents = contentsOf(tag.name);
+    if (contents == Contents::Template && !m_hidesTemplates)
+        return;
+    enter(contents, tag.name);
+}
+
+void Tokenizer::enter(Contents contents, QStringView elementName)
+{
+    // The end tag that ends raw text is compared with the element's name as the page writes it.
+    m_rawElement = elementName;
+    switch (contents) {
+    case Contents::Markup:
+        break;
+    case Contents::RcData:
+        m_mode = Mode::RcData;
+        break;
+    case Contents::RawText:
+        m_mode = Mode::RawText;
+        break;
+    case Contents::Hidden:
         m_mode = Mode::Hidden;
-        m_rawElement = u"noscript";
-    } else if (isName(name, u"script")) {
+        break;
+    case Contents::Script:
         m_mode = Mode::Script;
-        m_rawElement = u"script";
-    } else if (isName(name, u"plaintext")) {
+        break;
+    case Contents::PlainText:
         m_mode = Mode::PlainText;
+        break;
+    case Contents::Template:
+        m_mode = Mode::Template;
+        break;
     }
 }
 
@@ -367,33 +390,6 @@ qsizetype markupEnd(QStringView text, qsizetype lt)
     if (c == u'!' || c == u'?' || (c == u'/' && (at + 1 >= text.size() || !isAsciiLetter(text.at(at + 1)))))
         return pastNextGreaterThan(text, at);
     return readAttributes(text, tagNameEnd(text, c == u'/' ? at + 1 : at), nullptr);
-}
-
-QString blankHidden(const QString &page, const QStringList &keptComments, bool *whole)
-{
-    QString out = page;
-    bool allClosed = true;
-    Tokenizer tokenizer(page);
-    Token token;
-    while (tokenizer.next(token)) {
-        allClosed = allClosed && token.closed;
-        bool blank = token.kind == Token::HiddenText;
-        if (token.kind == Token::Comment) {
-            blank = true;
-            for (const QString &marker : keptComments) {
-                if (!marker.isEmpty() && page.sliced(token.begin).startsWith(marker, Qt::CaseInsensitive))
-                    blank = false;
-            }
-        }
-        if (blank) {
-            QChar *data = out.data();
-            for (qsizetype i = token.begin; i < token.end; ++i)
-                data[i] = u' ';
-        }
-    }
-    if (whole)
-        *whole = allClosed;
-    return out;
 }
 
 } // namespace htmlscan

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HtmlReferences.h"
+#include "net/HtmlReferences.h"
 
 #include <QList>
 #include <QString>

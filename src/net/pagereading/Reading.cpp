@@ -1,0 +1,244 @@
+#include "Reading.h"
+
+#include "HeadEncoding.h"
+#include "TreeBuilder.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace htmlscan {
+
+PageReading::PageReading(QString page) : m_text(std::move(page))
+{
+    // Positions are kept in 32 bits: a page is far smaller (replies are capped at 16 MiB).
+    if (m_text.size() >= std::numeric_limits<qint32>::max()) {
+        m_whole = false;
+        return;
+    }
+    Tokenizer tokenizer(m_text, 0, Tokenizer::Switching::ByReader);
+    TreeBuilder builder(m_text, m_elements);
+    Token token;
+    m_tokens.reserve(m_text.size() / 16);
+    m_topAfter.reserve(m_text.size() / 16);
+    while (tokenizer.next(token)) {
+        const qint32 index = qint32(m_tokens.size());
+        m_whole = m_whole && token.closed;
+        m_tokens.append({qint32(token.begin), qint32(token.end), quint16(qMin<qsizetype>(token.name.size(), 0xFFFF)),
+                         quint8(token.kind), token.closed});
+        const qint32 raw = builder.read(index, token);
+        if (raw >= 0)
+            tokenizer.enter(contentsOf(token.name), token.name);
+        m_topAfter.append(builder.top());
+    }
+    builder.finish(qint32(m_tokens.size()));
+
+    // The encoding the head's first <meta> that names one declares, a <meta> read into the head
+    // after its end tag included.
+    const qint32 head = builder.head();
+    for (qsizetype e = 0; head >= 0 && e < m_elements.size(); ++e) {
+        const ReadElement &element = m_elements.at(e);
+        if (element.tag != HtmlTag::Meta || element.parent != head || element.startToken < 0)
+            continue;
+        const StoredToken &tag = m_tokens.at(element.startToken);
+        m_declaredEncoding = pageencoding::declaredBy(QStringView(m_text).sliced(tag.begin, tag.end - tag.begin));
+        if (!m_declaredEncoding.isEmpty())
+            break;
+    }
+}
+
+std::shared_ptr<const PageReading> PageReading::of(const QString &page)
+{
+    // The last pages read, kept while anyone holds them (the HTTP control holds the reading of the
+    // page it read last); the same text object finds its reading again. A text that is changed is
+    // a copy of its own, with other characters, and is read anew.
+    struct Kept
+    {
+        const QChar *data = nullptr;
+        qsizetype size = -1;
+        std::weak_ptr<const PageReading> reading;
+    };
+    thread_local std::array<Kept, 8> kept;
+    thread_local size_t next = 0;
+    thread_local std::shared_ptr<const PageReading> last; // the latest one stays even unheld
+    for (const Kept &k : kept) {
+        if (k.data != page.constData() || k.size != page.size())
+            continue;
+        if (std::shared_ptr<const PageReading> reading = k.reading.lock()) {
+            // Alive, so its text still holds those characters: no other text can stand there.
+            if (reading->text().constData() == page.constData())
+                return reading;
+        }
+    }
+    auto reading = std::make_shared<const PageReading>(page);
+    kept[next++ % kept.size()] = {page.constData(), page.size(), reading};
+    last = reading;
+    return reading;
+}
+
+Token PageReading::token(qsizetype index) const
+{
+    const StoredToken &stored = m_tokens.at(index);
+    Token token;
+    token.kind = Token::Kind(stored.kind);
+    token.begin = stored.begin;
+    token.end = stored.end;
+    token.closed = stored.closed;
+    if (token.kind == Token::StartTag)
+        token.name = QStringView(m_text).sliced(stored.begin + 1, stored.nameLength);
+    else if (token.kind == Token::EndTag)
+        token.name = QStringView(m_text).sliced(stored.begin + 2, stored.nameLength);
+    return token;
+}
+
+qsizetype PageReading::tokenAt(qsizetype position) const
+{
+    if (position >= m_text.size())
+        return m_tokens.size();
+    const auto after = std::upper_bound(m_tokens.begin(), m_tokens.end(), position,
+                                        [](qsizetype p, const StoredToken &t) { return p < t.begin; });
+    return qMax<qsizetype>(0, (after - m_tokens.begin()) - 1);
+}
+
+bool PageReading::isNamed(qsizetype element, HtmlTag tag, QStringView name) const
+{
+    const ReadElement &e = m_elements.at(element);
+    if (e.tag != tag)
+        return false;
+    return tag != HtmlTag::Other || isName(QStringView(m_text).sliced(e.nameBegin, e.nameLength), name);
+}
+
+qsizetype PageReading::firstElementFrom(qsizetype token) const
+{
+    const auto first = std::lower_bound(m_elements.begin(), m_elements.end(), token,
+                                        [](const ReadElement &e, qsizetype t) { return e.opened < t; });
+    return first - m_elements.begin();
+}
+
+qsizetype PageReading::elementOf(qsizetype startToken) const
+{
+    const auto first = m_elements.begin() + firstElementFrom(startToken);
+    for (auto it = first; it != m_elements.end() && it->opened == startToken; ++it) {
+        if (it->startToken == startToken && !it->copy)
+            return it - m_elements.begin();
+    }
+    return -1;
+}
+
+qsizetype PageReading::openAfter(qsizetype token, QStringView name) const
+{
+    if (token < 0 || token >= m_topAfter.size())
+        return -1;
+    const HtmlTag tag = tagOf(name);
+    // Down the stack as it stood once the token was read; an element taken off it meanwhile leads on to
+    // what lay under it.
+    for (qint32 e = m_topAfter.at(token); e >= 0; e = m_elements.at(e).below) {
+        const ReadElement &element = m_elements.at(e);
+        if (element.opened <= token && element.closed > token && isNamed(e, tag, name))
+            return e;
+    }
+    return -1;
+}
+
+PageReading::Close PageReading::closeOf(qsizetype element) const
+{
+    const ReadElement &e = m_elements.at(element);
+    if (e.closed < 0 || e.closed >= m_tokens.size())
+        return {m_text.size(), m_text.size(), true};
+    const StoredToken &closer = m_tokens.at(e.closed);
+    return {closer.begin, e.ownEnd ? closer.end : closer.begin, false};
+}
+
+bool PageReading::inside(qsizetype element, HtmlTag tag) const
+{
+    for (qint32 p = m_elements.at(element).parent; p >= 0; p = m_elements.at(p).parent) {
+        if (m_elements.at(p).tag == tag)
+            return true;
+    }
+    return false;
+}
+
+qsizetype PageReading::lastOwnedBy(qsizetype form) const
+{
+    for (qsizetype e = m_elements.size() - 1; e > form; --e) {
+        if (m_elements.at(e).owner == form)
+            return e;
+    }
+    return -1;
+}
+
+// ---- PageCut ------------------------------------------------------------------------------------
+
+PageCut::PageCut(std::shared_ptr<const PageReading> reading)
+    : m_reading(std::move(reading)), m_begin(0), m_end(m_reading ? m_reading->text().size() : 0)
+{}
+
+PageCut::PageCut(std::shared_ptr<const PageReading> reading, qsizetype begin, qsizetype end)
+    : m_reading(std::move(reading))
+{
+    const qsizetype size = m_reading ? m_reading->text().size() : 0;
+    m_begin = qBound<qsizetype>(0, begin, size);
+    m_end = qBound<qsizetype>(m_begin, end, size);
+}
+
+PageCut PageCut::of(const QString &page)
+{
+    return PageCut(PageReading::of(page));
+}
+
+QStringView PageCut::view() const
+{
+    if (!m_reading)
+        return {};
+    return QStringView(m_reading->text()).sliced(m_begin, m_end - m_begin);
+}
+
+PageCut PageCut::part(qsizetype begin, qsizetype end) const
+{
+    return PageCut(m_reading, qMax(begin, m_begin), qMin(end, m_end));
+}
+
+PageCut PageCut::trimmed() const
+{
+    if (!m_reading)
+        return {};
+    const QString &text = m_reading->text();
+    qsizetype b = m_begin;
+    qsizetype e = m_end;
+    while (b < e && text.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && text.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return PageCut(m_reading, b, e);
+}
+
+QString PageCut::shownMarkup() const
+{
+    if (!m_reading || isEmpty())
+        return {};
+    const PageReading &reading = *m_reading;
+    const QStringView text = reading.text();
+    QString out;
+    qsizetype taken = m_begin; // the cut before this is in `out` or left out
+    bool any = false;
+    for (qsizetype t = reading.tokenAt(m_begin); t < reading.tokenCount(); ++t) {
+        const Token token = reading.token(t);
+        if (token.begin >= m_end)
+            break;
+        if (token.kind != Token::HiddenText && token.kind != Token::Comment)
+            continue;
+        const qsizetype begin = qMax(token.begin, m_begin);
+        const qsizetype end = qMin(token.end, m_end);
+        if (!any)
+            out.reserve(size());
+        any = true;
+        out += text.sliced(taken, begin - taken);
+        taken = end;
+    }
+    if (!any)
+        return toString();
+    out += text.sliced(taken, m_end - taken);
+    return out;
+}
+
+} // namespace htmlscan

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "HtmlScanner.h"
+#include "HtmlTags.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+
+namespace htmlscan {
+
+// An element of a page as a browser's tree builder makes it (WHATWG HTML, "Tree construction"): which
+// token made it, and which token closed it.
+struct ReadElement
+{
+    HtmlTag tag = HtmlTag::Other;
+    // Closed by an end tag of its own name, which the section that ends at it then takes.
+    bool ownEnd = false;
+    // Made by the tree builder as a copy of a misnested formatting element (its start tag is the
+    // one of the element it copies).
+    bool copy = false;
+    // The start tag that made it; -1 for an element the page leaves out (html, head, body, tbody, a
+    // row or column group a cell or column implies, a paragraph an end tag implies).
+    qint32 startToken = -1;
+    qint32 opened = 0;  // the token read when it was put on the stack of open elements
+    qint32 closed = 0;  // the token read when it left that stack; the token count at the page's end
+    qint32 parent = -1; // the element it was inserted in (a table's parent for foster-parented ones); -1 none
+    qint32 below = -1;  // what lay under it on the stack when it was opened (kept current for lookups)
+    qint32 owner = -1;  // a control's form owner; -1 for none
+    // The name as the page writes it, for an element without a rule of its own (its place in the text).
+    qint32 nameBegin = 0;
+    qint32 nameLength = 0;
+};
+
+// A page and how a browser reads it, made once from its first character to its last: its tokens,
+// every element with the token that opened it and the one that closed it (an end tag, an implied
+// end, or the page's end), what is hidden (the contents of scripts, styles, templates, noscripts,
+// and comments), each control's form owner, and where the head ends. Every cut of the page is
+// answered from this one reading, so nothing is guessed about what is open where a cut begins.
+//
+// Read as a browser with scripts on reads it (a <noscript>'s contents are hidden text). Not modelled:
+// foreign content (<svg>, <math> are read as HTML elements), framesets (a <frameset> in the body is
+// dropped), and the markup inside a <template>, which is one hidden token.
+class PageReading final
+{
+public:
+    // Reads the page now.
+    explicit PageReading(QString page);
+    // The reading of a page, made once: a text read lately (the same text, not a changed copy of it)
+    // is not read again.
+    static std::shared_ptr<const PageReading> of(const QString &page);
+
+    const QString &text() const { return m_text; }
+
+    // False when a tag, a comment, a script or another element whose contents are no tags runs
+    // unclosed to the page's end: what follows its start cannot be read.
+    bool whole() const { return m_whole; }
+
+    qsizetype tokenCount() const { return m_tokens.size(); }
+    Token token(qsizetype index) const;
+    // The token a position stands in; tokenCount() at the end of the text.
+    qsizetype tokenAt(qsizetype position) const;
+
+    qsizetype elementCount() const { return m_elements.size(); }
+    const ReadElement &element(qsizetype index) const { return m_elements.at(index); }
+    // Whether the element is one of the tag, and for a tag without a rule of its own, of the name.
+    bool isNamed(qsizetype element, HtmlTag tag, QStringView name) const;
+    // The first element made while the token or a later one was read; elementCount() when none.
+    qsizetype firstElementFrom(qsizetype token) const;
+    // The element the start tag at the token made; -1 when the tree builder made none of it.
+    qsizetype elementOf(qsizetype startToken) const;
+    // The innermost element of the name open once the token is read; -1 when none is.
+    qsizetype openAfter(qsizetype token, QStringView name) const;
+    // Where the element closes in the text: at the token that closed it (past it for its own end
+    // tag), or at the text's end.
+    struct Close
+    {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        bool atPageEnd = false;
+    };
+    Close closeOf(qsizetype element) const;
+    // Whether the element stands inside another of the tag (its ancestors as inserted).
+    bool inside(qsizetype element, HtmlTag tag) const;
+    // The last control a form owns; -1 when it owns none.
+    qsizetype lastOwnedBy(qsizetype form) const;
+
+    // The encoding a <meta> in the head names, as pageencoding::declaredBy reads it; "" for none.
+    QByteArray declaredEncoding() const { return m_declaredEncoding; }
+
+private:
+    struct StoredToken
+    {
+        qint32 begin = 0;
+        qint32 end = 0;
+        quint16 nameLength = 0;
+        quint8 kind = 0;
+        bool closed = true;
+    };
+
+    QString m_text;
+    QList<StoredToken> m_tokens;
+    QList<ReadElement> m_elements;
+    // The element on top of the stack of open elements once each token is read.
+    QList<qint32> m_topAfter;
+    QByteArray m_declaredEncoding;
+    bool m_whole = true;
+};
+
+// A part of a read page: its place in the page and the page's reading, handed on from cut to cut (a
+// form, then a row, then a cell) so that every search in it asks the one reading.
+class PageCut final
+{
+public:
+    PageCut() = default;
+    // The whole page.
+    explicit PageCut(std::shared_ptr<const PageReading> reading);
+    // The whole of a text, read as a page of its own.
+    static PageCut of(const QString &page);
+    PageCut(std::shared_ptr<const PageReading> reading, qsizetype begin, qsizetype end);
+
+    bool isNull() const { return !m_reading; }
+    bool isEmpty() const { return m_begin >= m_end; }
+    qsizetype begin() const { return m_begin; }
+    qsizetype end() const { return m_end; }
+    qsizetype size() const { return m_end - m_begin; }
+    const PageReading &reading() const { return *m_reading; }
+    const std::shared_ptr<const PageReading> &shared() const { return m_reading; }
+    // The markup as the page writes it.
+    QStringView view() const;
+    QString toString() const { return view().toString(); }
+    // Another part of the same page.
+    PageCut part(qsizetype begin, qsizetype end) const;
+    // Without the blanks (spaces) at either end.
+    PageCut trimmed() const;
+    // The markup without what a browser hides: comments, and the contents of scripts, styles,
+    // templates and noscripts.
+    QString shownMarkup() const;
+
+private:
+    std::shared_ptr<const PageReading> m_reading;
+    qsizetype m_begin = 0;
+    qsizetype m_end = 0;
+};
+
+} // namespace htmlscan

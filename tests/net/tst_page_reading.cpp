@@ -1,0 +1,318 @@
+#include "BrowserReading.h"
+#include "PageGenerator.h"
+#include "net/pagereading/PageReading.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <QtTest>
+
+using htmlscan::PageReading;
+
+// A page is read once, from its first character, as a browser builds its tree: every element closes
+// where gumbo's tree builder closes it, on hand-written pages and on generated ones.
+class tst_page_reading : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void elementsCloseAsABrowserClosesThem_data();
+    void elementsCloseAsABrowserClosesThem();
+    void generatedPagesCloseAsABrowserClosesThem_data();
+    void generatedPagesCloseAsABrowserClosesThem();
+    void formOwners_data();
+    void formOwners();
+    void deepNesting();
+};
+
+namespace {
+
+// Where the reading closes each element a start tag opened, by the start tag's position, as gumbo
+// reports it: at the start of the token that closed it (of the first character of a text that did),
+// or at the page's end.
+struct Read
+{
+    QString name;
+    qsizetype end = 0;
+    // Taken off the stack by the adoption agency run for another formatting element.
+    bool movedByAnotherEnd = false;
+};
+
+// Where the reading first makes a copy of a formatting element for blanks read in a table's own place
+// (the innermost part of a table open there is the table, its body or a row, not a cell or a
+// caption): the standard reads such blanks as the body does, with the copies that implies, where gumbo
+// follows an older rule and reads them as the table's text. The text's end where there is none.
+qsizetype firstBlanksInATablesPlace(const PageReading &reading)
+{
+    const QStringView text = reading.text();
+    for (qsizetype e = 0; e < reading.elementCount(); ++e) {
+        const htmlscan::ReadElement &copy = reading.element(e);
+        if (!copy.copy || copy.opened == 0)
+            continue;
+        const htmlscan::Token token = reading.token(copy.opened);
+        if (token.kind != htmlscan::Token::Text)
+            continue;
+        const QString shownText = htmlattributes::decodeEntities(text.sliced(token.begin, token.end - token.begin));
+        if (!std::all_of(shownText.begin(), shownText.end(),
+                         [](QChar c) { return htmlattributes::isBlank(c) || c == QChar(0); }))
+            continue;
+        qsizetype innermost = -1;
+        for (const QStringView name :
+             {u"table", u"tbody", u"thead", u"tfoot", u"tr", u"td", u"th", u"caption", u"select", u"template"}) {
+            innermost = qMax(innermost, reading.openAfter(copy.opened - 1, name));
+        }
+        using htmlscan::HtmlTag;
+        if (innermost >= 0 && isOneOf(reading.element(innermost).tag,
+                                      {HtmlTag::Table, HtmlTag::Tbody, HtmlTag::Thead, HtmlTag::Tfoot, HtmlTag::Tr}))
+            return token.begin;
+    }
+    return text.size();
+}
+
+QHash<qsizetype, Read> readingCloses(const PageReading &reading)
+{
+    QHash<qsizetype, Read> out;
+    const QString &text = reading.text();
+    for (qsizetype e = 0; e < reading.elementCount(); ++e) {
+        const htmlscan::ReadElement &element = reading.element(e);
+        if (element.startToken < 0)
+            continue;
+        // Copies of misnested formatting elements are not compared: see closes().
+        if (element.copy)
+            continue;
+        const htmlscan::Token start = reading.token(element.startToken);
+        qsizetype end = text.size();
+        bool moved = false;
+        if (element.closed < reading.tokenCount()) {
+            const htmlscan::Token closer = reading.token(element.closed);
+            end = closer.begin;
+            // Gumbo reads text a character at a time: what a text closes, its first character closes.
+            if (closer.kind == htmlscan::Token::Text) {
+                while (end < closer.end && htmlattributes::isBlank(text.at(end)))
+                    ++end;
+            }
+            // An end tag of a formatting element, or a start tag of an <a> or a <nobr> inside one,
+            // runs the adoption agency.
+            moved = (closer.kind == htmlscan::Token::EndTag || closer.kind == htmlscan::Token::StartTag) &&
+                    hasTrait(htmlscan::tagOf(closer.name), htmlscan::TagTrait::Formatting) &&
+                    htmlscan::tagOf(closer.name) != element.tag;
+        }
+        Read &read = out[start.begin];
+        read.name = element.tag == htmlscan::HtmlTag::Other ? start.name.toString().toLower()
+                                                             : QString(htmlscan::nameOf(element.tag));
+        read.end = end;
+        read.movedByAnotherEnd = moved;
+    }
+    return out;
+}
+
+// Where the reading and gumbo's tree part, one line each; none when they agree. What the reading is
+// not meant to follow a browser on is set aside, each with its reason:
+// - html and body: a browser keeps both open to the page's end (the reading closes them there), where
+//   gumbo records their end tags;
+// - a template's contents, which the reading takes as one hidden token (a browser neither shows nor
+//   submits them);
+// - an element gumbo takes off the middle of its stack records no close in gumbo's tree;
+// - blanks in a table's own place where a formatting element is to be copied (see
+//   firstBlanksInATablesPlace): elements are compared up to the first, where the two rules part;
+// - gumbo's adoption agency stops after three nodes between the misnested formatting element and the
+//   block that holds it (an older rule of the standard): the elements further in, which the standard
+//   takes off the stack at that tag, gumbo leaves open.
+QStringList differences(const QString &page, const QString &forBrowser)
+{
+    const auto reading = PageReading::of(page);
+    QHash<qsizetype, Read> read = readingCloses(*reading);
+    const qsizetype parting = firstBlanksInATablesPlace(*reading);
+    QStringList out;
+    for (const browserreading::ElementClose &browser : browserreading::closes(forBrowser)) {
+        const auto mine = read.constFind(browser.start);
+        if (browser.inTemplate)
+            continue;
+        if (mine == read.cend()) {
+            out.append(QStringLiteral("<%1> at %2: a browser opens it, the reading does not")
+                           .arg(browser.name)
+                           .arg(browser.start));
+            continue;
+        }
+        const Read here = *mine;
+        read.remove(browser.start);
+        if (browser.name == QLatin1String("html") || browser.name == QLatin1String("body") || browser.end < 0)
+            continue;
+        const QString name = browser.name == QLatin1String("noframes") ? QStringLiteral("noscript") : browser.name;
+        const bool olderAdoptionRule = here.movedByAnotherEnd && here.end < browser.end;
+        const bool pastParting = here.end >= parting && browser.end >= parting;
+        if (here.name != name || (here.end != browser.end && !olderAdoptionRule && !pastParting))
+            out.append(QStringLiteral("<%1> at %2: closed at %3 by the reading, at %4 by a browser")
+                           .arg(name)
+                           .arg(browser.start)
+                           .arg(here.end)
+                           .arg(browser.end));
+    }
+    for (auto it = read.cbegin(); it != read.cend(); ++it)
+        out.append(QStringLiteral("<%1> at %2: the reading opens it, a browser does not").arg(it->name).arg(it.key()));
+    return out;
+}
+
+QString shown(const QString &page)
+{
+    QString out = page;
+    out.replace(QLatin1String("\r"), QLatin1String("\\r")).replace(QLatin1String("\n"), QLatin1String("\\n"));
+    return out;
+}
+
+// The seeds of the generated pages: a fixed set, or CORVANE_PAGE_SEEDS="first:count" (make fuzz).
+QPair<quint64, int> seeds()
+{
+    const QStringList parts = qEnvironmentVariable("CORVANE_PAGE_SEEDS").split(QLatin1Char(':'));
+    if (parts.size() == 2)
+        return {parts.at(0).toULongLong(), parts.at(1).toInt()};
+    return {1, 400};
+}
+
+} // namespace
+
+void tst_page_reading::elementsCloseAsABrowserClosesThem_data()
+{
+    QTest::addColumn<QString>("page");
+    // The bid form's table with a stray "</form>": a browser drops only the form element pointer.
+    QTest::addRow("stray form end after the heading row")
+        << "<form name=mb><table><tr><th>#5</th></tr></form><tr><td><input name=b1></td></tr></table></form>";
+    QTest::addRow("stray form end in a row's cell")
+        << "<form name=mb><table><tr><td></form></td></tr><tr><td><input name=b1></td></tr></table></form>";
+    QTest::addRow("stray form end in a nested table")
+        << "<form name=mb><table><tr><td><table><tr><td></form></td></tr></table></td></tr>"
+           "<tr><td><input name=b1></td></tr></table></form><p>after";
+    QTest::addRow("nested table in a cell") << "<table><tr><td class=top><table><tr><td>1.11</td></tr></table></td>"
+                                               "<td class=top>2.22</td></tr></table>";
+    QTest::addRow("division holding a table in a cell")
+        << "<table><tr><td><div><table><tr><td>1</td></tr></table></div></td><td>2</td></tr></table>";
+    QTest::addRow("cells and rows left open") << "<table><tr><td>a<td>b<tr><td>c</table>after";
+    QTest::addRow("form in a table") << "<table><form><tr><td><input name=a></td></tr></form></table>";
+    QTest::addRow("text foster-parented") << "<table>x<tr><td>y</td></tr>z</table>";
+    QTest::addRow("misnested formatting") << "<p><b>1<i>2</b>3</i>4</p>";
+    QTest::addRow("formatting across cells") << "<b><table><tr><td>1</b>2</td></tr></table>3</b>";
+    QTest::addRow("paragraph and list items left open") << "<ul><li>a<li>b<p>c<li>d</ul><p>e<div>f</div>";
+    QTest::addRow("quirks table in a paragraph") << "<p>a<table><tr><td>b</td></tr></table>c";
+    QTest::addRow("no-quirks table ends the paragraph")
+        << "<!DOCTYPE html><p>a<table><tr><td>b</td></tr></table>c";
+    QTest::addRow("select in a table") << "<table><tr><td><select><option>1<option selected>2</select></td>"
+                                          "<td><select><option>3</td></tr></table>";
+    QTest::addRow("self-closed division") << "<div/><p>a</div>b";
+    QTest::addRow("head ended by text") << "<html><head><title>t</title> x<meta charset=utf-8></head><body>y";
+    QTest::addRow("hidden parts holding markup")
+        << "<table><tr><td><!-- </td></tr> --><script>\"</td>\"</script>a</td></tr></table>";
+}
+
+void tst_page_reading::elementsCloseAsABrowserClosesThem()
+{
+    QFETCH(QString, page);
+    const QStringList found = differences(page, page);
+    QVERIFY2(found.isEmpty(), qPrintable(shown(page) + QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
+}
+
+void tst_page_reading::generatedPagesCloseAsABrowserClosesThem_data()
+{
+    QTest::addColumn<quint64>("seed");
+    const auto [first, count] = seeds();
+    for (int i = 0; i < count; ++i)
+        QTest::addRow("seed %llu", static_cast<unsigned long long>(first + quint64(i))) << first + quint64(i);
+}
+
+void tst_page_reading::generatedPagesCloseAsABrowserClosesThem()
+{
+    QFETCH(quint64, seed);
+    const pagegenerator::Page page = pagegenerator::generate(seed);
+    const QStringList found = differences(page.page, page.forBrowser);
+    if (!found.isEmpty() && qEnvironmentVariableIsSet("CORVANE_PAGE_SHRINK")) {
+        // The smallest page that still shows a difference, by dropping tokens one at a time.
+        QString program = page.page;
+        QString browser = page.forBrowser;
+        for (bool shrunk = true; shrunk;) {
+            shrunk = false;
+            const auto reading = PageReading::of(program);
+            for (qsizetype t = reading->tokenCount() - 1; t >= 0; --t) {
+                const htmlscan::Token token = reading->token(t);
+                QString p = program;
+                QString b = browser;
+                p.remove(token.begin, token.end - token.begin);
+                b.remove(token.begin, token.end - token.begin);
+                if (!differences(p, b).isEmpty()) {
+                    program = p;
+                    browser = b;
+                    shrunk = true;
+                    break;
+                }
+            }
+        }
+        qWarning().noquote() << "shrunk:" << shown(program) << "\n" << differences(program, browser).join(u'\n');
+    }
+    if (!found.isEmpty()) {
+        // The whole case, before the failure's message, which the test library cuts short.
+        qWarning().noquote() << "seed" << seed << "holding:" << page.features.join(QStringLiteral(", "));
+        qWarning().noquote() << shown(page.page);
+        qWarning().noquote() << found.join(QLatin1Char('\n'));
+    }
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("seed %1 (replay: CORVANE_PAGE_SEEDS=%1:1): %2")
+                                             .arg(seed)
+                                             .arg(found.mid(0, 3).join(QStringLiteral("; ")))));
+}
+
+void tst_page_reading::formOwners_data()
+{
+    QTest::addColumn<QString>("page");
+    // Each input's name, and the name of the form a browser submits it with ("" for none).
+    QTest::addColumn<QStringList>("owners");
+    QTest::addRow("inside the form") << "<form name=f><input name=a></form><input name=b>"
+                                     << QStringList{"a=f", "b="};
+    QTest::addRow("a stray form end in a cell drops only the pointer")
+        << "<form name=f><table><tr><td></form></td></tr><tr><td><input name=a></td></tr></table></form>"
+           "<input name=b>"
+        << QStringList{"a=f", "b=f"};
+    QTest::addRow("a form opened in a table owns the rows up to its end tag")
+        << "<table><form name=f><tr><td><input name=a></td></tr></form><tr><td><input name=b></td></tr></table>"
+           "<input name=c>"
+        << QStringList{"a=f", "b=", "c="};
+    QTest::addRow("a form inside a form is dropped")
+        << "<form name=f><form name=g><input name=a></form><input name=b>" << QStringList{"a=f", "b="};
+    QTest::addRow("a form attribute names the form by its id")
+        << "<form name=f id=x></form><input name=a form=x><input name=b form=none>" << QStringList{"a=f", "b="};
+    QTest::addRow("inputs of a template belong to no form")
+        << "<form name=f><template><input name=t></template><input name=a></form>" << QStringList{"a=f"};
+}
+
+void tst_page_reading::formOwners()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, owners);
+    const auto reading = PageReading::of(page);
+    const auto nameOf = [&](qsizetype element) {
+        const htmlscan::Token tag = reading->token(reading->element(element).startToken);
+        return htmlattributes::value(QStringView(page).sliced(tag.begin, tag.end - tag.begin), u"name")
+            .value_or(QString());
+    };
+    QStringList read;
+    for (qsizetype e = 0; e < reading->elementCount(); ++e) {
+        const htmlscan::ReadElement &element = reading->element(e);
+        if (element.tag != htmlscan::HtmlTag::Input)
+            continue;
+        read.append(nameOf(e) + QLatin1Char('=') + (element.owner >= 0 ? nameOf(element.owner) : QString()));
+    }
+    QCOMPARE(read, owners);
+}
+
+void tst_page_reading::deepNesting()
+{
+    // Ten thousand elements deep, some left open, some misnested: read without the call stack
+    // growing with the depth, and closed as a browser closes them.
+    QString page;
+    for (int i = 0; i < 10000; ++i)
+        page += i % 3 == 0 ? QStringLiteral("<div>") : i % 3 == 1 ? QStringLiteral("<span><b>") : QStringLiteral("<i>");
+    page += QStringLiteral("x");
+    for (int i = 0; i < 5000; ++i)
+        page += i % 2 == 0 ? QStringLiteral("</b></div>") : QStringLiteral("</span>");
+    const QStringList found = differences(page, page);
+    QVERIFY2(found.isEmpty(), qPrintable(found.mid(0, 10).join(QLatin1Char('\n'))));
+}
+
+QTEST_GUILESS_MAIN(tst_page_reading)
+#include "tst_page_reading.moc"
