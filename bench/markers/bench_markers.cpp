@@ -3,8 +3,8 @@
 // marker ">" met inside every value), and the input's name and value. A marker search stays linear
 // in the page: ten times the values take about ten times as long.
 #include "data/clsPreference.h"
-#include "net/pagereading/PageReading.h"
 #include "net/clsConnect.h"
+#include "net/pagereading/PageReading.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

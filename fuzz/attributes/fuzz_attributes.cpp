@@ -5,9 +5,9 @@
 // same tokenizer finds where each tag of a form ends. Decoding references never lengthens a text.
 #include "FuzzSupport.h"
 #include "data/clsPreference.h"
-#include "net/pagereading/PageReading.h"
 #include "net/HtmlReferences.h"
 #include "net/clsConnect.h"
+#include "net/pagereading/PageReading.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

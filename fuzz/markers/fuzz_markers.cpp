@@ -6,10 +6,10 @@
 // next-page address comes from the page.
 #include "FuzzSupport.h"
 #include "data/clsPreference.h"
-#include "net/pagereading/PageReading.h"
 #include "net/HtmlReferences.h"
 #include "net/clsConnect.h"
 #include "net/modDeclaration.h"
+#include "net/pagereading/PageReading.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -7,9 +7,9 @@
 #include "data/KeywordBids.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
-#include "net/pagereading/PageReading.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
+#include "net/pagereading/PageReading.h"
 #include "platform/RuntimeError.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "FormInputs.h"
 
 #include "net/FieldCollection.h"
-#include "net/pagereading/PageReading.h"
 #include "net/clsConnect.h"
+#include "net/pagereading/PageReading.h"
 
 namespace connectortext {
 

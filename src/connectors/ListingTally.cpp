@@ -37,7 +37,8 @@ qsizetype ListingTally::unread() const
     const auto inRowRead = [&](qsizetype at, qsizetype token) {
         // Rows are cut one after another: the last one to begin before the box is the only one that may
         // hold it.
-        auto row = std::upper_bound(rows.begin(), rows.end(), at, [](qsizetype p, const Row &r) { return p < r.begin; });
+        auto row =
+            std::upper_bound(rows.begin(), rows.end(), at, [](qsizetype p, const Row &r) { return p < r.begin; });
         if (row == rows.begin())
             return false;
         --row;

@@ -124,8 +124,7 @@ QString collapsedBlanks(QStringView text)
 namespace {
 
 // Each token of the page that stands in the part, in order, with the part's bounds.
-template <typename Take>
-void forEachToken(const htmlscan::PageCut &part, Take take)
+template <typename Take> void forEachToken(const htmlscan::PageCut &part, Take take)
 {
     if (part.isNull())
         return;

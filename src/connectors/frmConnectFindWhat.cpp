@@ -5,10 +5,10 @@
 
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
-#include "net/pagereading/PageReading.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "net/modDeclaration.h"
+#include "net/pagereading/PageReading.h"
 #include "platform/RuntimeError.h"
 
 #include <QUrl>

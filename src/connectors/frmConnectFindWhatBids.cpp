@@ -7,10 +7,10 @@
 #include "PageText.h"
 #include "data/modCommon.h"
 #include "frmConnectFindWhat.h"
-#include "net/pagereading/PageReading.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
 #include "net/modDeclaration.h"
+#include "net/pagereading/PageReading.h"
 #include "platform/RuntimeError.h"
 
 #include <QHash>
@@ -67,8 +67,7 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
         // The keyword form's element, where its start marker opens one: the rows' bid boxes are its own.
         const htmlscan::PageReading &reading = whole.reading();
         const qsizetype formElement = reading.elementOf(reading.tokenAt(start));
-        m_bidForm =
-            formElement >= 0 && reading.element(formElement).tag == htmlscan::HtmlTag::Form ? formElement : -1;
+        m_bidForm = formElement >= 0 && reading.element(formElement).tag == htmlscan::HtmlTag::Form ? formElement : -1;
 
         auto record = PagePtr::create();
         const QString action = toolkit().FindActionURL(form);
@@ -115,8 +114,7 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
         }
         closeListing(tally);
 
-        const htmlscan::PageCut addition =
-            toolkit().FindSection(form, m_sAdditionKeywordStart, m_sAdditionKeywordEnd);
+        const htmlscan::PageCut addition = toolkit().FindSection(form, m_sAdditionKeywordStart, m_sAdditionKeywordEnd);
         if (addition.isEmpty()) {
             WriteLog(QStringLiteral("frmConnectFindWhat_GetPageKeywordBids error: addition 5 Keyword table start "
                                     "and end not found."));
@@ -213,8 +211,8 @@ bool frmConnectFindWhat::RetrieveKeywordAndField(htmlscan::PageCut row, clsPage 
         // whose keyword cell gave none of the hidden inputs that name the row's keyword to the engine
         // (a cell of a table inside the row's own first cell): its bid would be posted without them;
         // nor one whose bid box the keyword form does not own.
-        const bool read = !keyword.isEmpty() && bidCell.found && !input->sFieldName.isEmpty() &&
-                          bidBoxOfTheForm(bidCell, keyword);
+        const bool read =
+            !keyword.isEmpty() && bidCell.found && !input->sFieldName.isEmpty() && bidBoxOfTheForm(bidCell, keyword);
         page.addRow(input);
         listRow(input, keyword, input->sBidValue, position, {bids[0], bids[1], bids[2], bids[3], bids[4]});
         return read;

@@ -5,9 +5,9 @@
 #include "ListingTally.h"
 #include "PageText.h"
 #include "data/modCommon.h"
-#include "net/pagereading/PageReading.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
+#include "net/pagereading/PageReading.h"
 #include "platform/RuntimeError.h"
 
 #include <exception>
@@ -219,8 +219,7 @@ bool frmConnectKanoodle::GetPageKeywordBids(const QString &page, bool firstPage)
                 closeListing(tally);
                 return true;
             }
-            connectortext::appendInputs(toolkit(), form.part(form.begin(), firstRow).trimmed(), *m_colPageFields,
-                                        true);
+            connectortext::appendInputs(toolkit(), form.part(form.begin(), firstRow).trimmed(), *m_colPageFields, true);
         }
         qsizetype at = firstRow < 0 ? form.end() : firstRow;
         forEachRow(form, at, m_listing, tally,

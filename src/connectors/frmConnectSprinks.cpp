@@ -6,9 +6,9 @@
 #include "PageText.h"
 #include "data/DataText.h"
 #include "data/modCommon.h"
-#include "net/pagereading/PageReading.h"
 #include "net/HttpControl.h"
 #include "net/clsConnect.h"
+#include "net/pagereading/PageReading.h"
 #include "platform/RuntimeError.h"
 
 #include <QUrl>

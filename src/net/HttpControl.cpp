@@ -3,10 +3,10 @@
 #include "data/WebAddress.h"
 #include "data/modCommon.h"
 #include "net/BlockingDepth.h"
-#include "net/pagereading/PageReading.h"
 #include "net/HttpConnection.h"
 #include "net/HttpWire.h"
 #include "net/PageEncoding.h"
+#include "net/pagereading/PageReading.h"
 
 #include <QEventLoop>
 #include <QLocale>

@@ -1,11 +1,11 @@
 #include "KeywordSuggestions.h"
 
 #include "FormEncoding.h"
-#include "pagereading/PageReading.h"
 #include "clsSearchKeywordRules.h"
 #include "data/DataText.h"
 #include "data/modCommon.h"
 #include "modDeclaration.h"
+#include "pagereading/PageReading.h"
 #include "platform/AppPaths.h"
 #include "platform/SafeFileComponent.h"
 #include "platform/TextFile.h"
@@ -23,8 +23,7 @@ using datatext::kCrLf;
 class Markers
 {
 public:
-    Markers(const htmlscan::PageCut &region) : m_region(region), m_search(region, region.begin(), Qt::CaseSensitive)
-    {}
+    Markers(const htmlscan::PageCut &region) : m_region(region), m_search(region, region.begin(), Qt::CaseSensitive) {}
 
     // Where the marker stands first at or after `from`, the search having passed no later place;
     // an empty marker is never found.
@@ -45,8 +44,8 @@ public:
 
     // The part between `begin` and the end after it, both found at or after `from` and ending no
     // later than `limit`, and where the text after that end begins.
-    bool cutBetween(const QString &begin, const QString &end, qsizetype from, qsizetype limit,
-                    htmlscan::PageCut *inner, qsizetype *after)
+    bool cutBetween(const QString &begin, const QString &end, qsizetype from, qsizetype limit, htmlscan::PageCut *inner,
+                    qsizetype *after)
     {
         const htmlscan::Match at = find(begin, from);
         if (!at || at.end > limit)

@@ -1,11 +1,11 @@
 #include "clsSearchKeyword.h"
 
-#include "pagereading/PageReading.h"
 #include "clsConnect.h"
 #include "data/clsKeywords.h"
 #include "data/clsPreference.h"
 #include "data/modCommon.h"
 #include "modDeclaration.h"
+#include "pagereading/PageReading.h"
 #include "platform/AppPaths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SafeFileComponent.h"

@@ -317,12 +317,12 @@ QList<quint32> fixedSeeds(const QString &engine)
 {
     const QList<quint32> first = {1, 2, 3, 4, 5, 6, 7, 8};
     if (engine == engines::FindWhat)
-        return first + QList<quint32>{15, 136, 173, 225, 340, 657, 793, 1457, 2125};
+        return first + QList<quint32>{9, 15, 136, 173, 225, 340, 657, 793, 1457, 2125};
     if (engine == engines::Kanoodle)
-        return first + QList<quint32>{10, 91, 228, 1403, 1580, 1617, 2732};
+        return first + QList<quint32>{10, 12, 91, 228, 1403, 1580, 1617, 2732};
     if (engine == engines::Sprinks)
         return first + QList<quint32>{60, 152, 308, 422, 431, 1214, 1723};
-    return first + QList<quint32>{28, 36, 44, 179, 610, 721, 1152, 2948};
+    return first + QList<quint32>{10, 20, 28, 36, 44, 179, 610, 721, 1152, 2948};
 }
 
 // The seeds of CORVANE_LISTING_SEEDS ("first:count"), if it names any.
@@ -363,6 +363,8 @@ QStringList sorted(QStringList list)
 
 } // namespace
 
+Q_DECLARE_METATYPE(listinggenerator::Generated)
+
 class tst_generated_listings : public QObject
 {
     Q_OBJECT
@@ -370,8 +372,18 @@ class tst_generated_listings : public QObject
 private slots:
     void readHoldsThePagesOrIsPartial_data();
     void readHoldsThePagesOrIsPartial();
+    void readHoldsSpelledPagesOrIsPartial_data();
+    void readHoldsSpelledPagesOrIsPartial();
     void fixedSeedsChooseEverySpelling_data();
     void fixedSeedsChooseEverySpelling();
+
+private:
+    // A whole read holds every row a browser shows on the pages served, as it shows it, and an update
+    // after it that reports success puts every new bid on its keyword; any other read keeps the stored
+    // keywords, and the update after it posts nothing and fails.
+    // With `mustBeWhole`, a read that is not whole fails too.
+    void holdsThePagesOrIsPartial(const QString &engine, const Generated &g, const QString &replay,
+                                  bool mustBeWhole = false);
 };
 
 void tst_generated_listings::readHoldsThePagesOrIsPartial_data()
@@ -394,7 +406,63 @@ void tst_generated_listings::readHoldsThePagesOrIsPartial()
 {
     QFETCH(QString, engine);
     QFETCH(quint32, seed);
-    const Generated g = listinggenerator::generate(engine, seed);
+    holdsThePagesOrIsPartial(engine, listinggenerator::generate(engine, seed),
+                             QStringLiteral("%1, seed %2; replay: CORVANE_LISTING_SEEDS=%2:1 corvane_tests_connectors "
+                                            "tst_generated_listings \"readHoldsThePagesOrIsPartial:%1 seed %2\"")
+                                 .arg(engine)
+                                 .arg(seed));
+}
+
+void tst_generated_listings::readHoldsSpelledPagesOrIsPartial_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<Generated>("listing");
+    QTest::addColumn<bool>("mustBeWhole"); // a browser shows the pages whole, every row in the bid form
+    const auto listing = [](const std::function<void(fakesite::Spelling &)> &spell) {
+        Generated g;
+        spell(g.spelling);
+        for (int i = 1; i <= 5; ++i)
+            g.keywords.append(fakesite::Keyword{QStringLiteral("keyword %1").arg(i),
+                                                QStringLiteral("0.%1").arg(20 + i),
+                                                QString::number(i),
+                                                {QStringLiteral("1.%1").arg(10 + i)},
+                                                {}});
+        g.pageSize = 2; // a size every site offers: the listing runs over three pages
+        return g;
+    };
+    // A "</form>" inside the bid form's table drops only the form element pointer: the rows after it
+    // stay in the form, and a browser posts their bids with it. FindWhat's rows end at an end mark, which
+    // a row holding the stray end tag lacks: reading that row with the next one, its read is partial.
+    using Stray = fakesite::Spelling::StrayFormEnd;
+    const QList<std::pair<Stray, const char *>> strays = {{Stray::AfterHeadingRow, "after the heading row"},
+                                                          {Stray::InRowCell, "in a row's cell"},
+                                                          {Stray::InNestedTable, "in a table nested in a cell"}};
+    for (const QString &engine : kEngines) {
+        for (const auto &[stray, name] : strays)
+            QTest::addRow("%s, a stray </form> %s", qPrintable(engine), name)
+                << engine << listing([stray = stray](fakesite::Spelling &s) { s.strayFormEnd = stray; })
+                << (engine != engines::FindWhat || stray == Stray::AfterHeadingRow);
+    }
+    // A top bid's cell holding a table of its own: the cell is read whole, and so are the cells after it.
+    for (const QString &engine : kEngines) {
+        QTest::addRow("%s, the first top bid in a table", qPrintable(engine))
+            << engine << listing([](fakesite::Spelling &s) { s.firstTopBid = fakesite::Nesting::Table; }) << true;
+        QTest::addRow("%s, the first top bid in a division holding a table", qPrintable(engine))
+            << engine << listing([](fakesite::Spelling &s) { s.firstTopBid = fakesite::Nesting::DivInTable; }) << true;
+    }
+}
+
+void tst_generated_listings::readHoldsSpelledPagesOrIsPartial()
+{
+    QFETCH(QString, engine);
+    QFETCH(Generated, listing);
+    QFETCH(bool, mustBeWhole);
+    holdsThePagesOrIsPartial(engine, listing, QString::fromUtf8(QTest::currentDataTag()), mustBeWhole);
+}
+
+void tst_generated_listings::holdsThePagesOrIsPartial(const QString &engine, const Generated &g, const QString &replay,
+                                                      bool mustBeWhole)
+{
     const std::unique_ptr<Engine> e = makeEngine(engine);
     QVERIFY(e->ok());
     e->serve(g);
@@ -415,14 +483,11 @@ void tst_generated_listings::readHoldsThePagesOrIsPartial()
                                                   : QStringLiteral("failed, code %1").arg(e->last().code);
     // The case in whole, for a failure: QtTest cuts its own messages short.
     const auto describe = [&](const QString &more = {}) -> QString {
-        return QStringLiteral(
-                   "%1, seed %2; replay: CORVANE_LISTING_SEEDS=%2:1 corvane_tests_connectors "
-                   "tst_generated_listings \"readHoldsThePagesOrIsPartial:%1 seed %2\"\n"
-                   "spellings: %3\npage size %4, %5 keywords, %6 web site(s)\n"
-                   "the connector's read (%7):\n%8the browser's rows:\n%9"
-                   "pages the listing names, never read:\n%10the pages served, as a browser reads them:\n%11")
-                   .arg(engine)
-                   .arg(seed)
+        return QStringLiteral("%1\n"
+                              "spellings: %2\npage size %3, %4 keywords, %5 web site(s)\n"
+                              "the connector's read (%6):\n%7the browser's rows:\n%8"
+                              "pages the listing names, never read:\n%9the pages served, as a browser reads them:\n%10")
+                   .arg(replay)
                    .arg(g.chosen.join(QStringLiteral(", ")))
                    .arg(g.pageSize)
                    .arg(g.keywords.size())
@@ -460,6 +525,10 @@ void tst_generated_listings::readHoldsThePagesOrIsPartial()
             QFAIL("an update after a whole read reported success without every new bid");
         }
         return;
+    }
+    if (mustBeWhole) {
+        qInfo().noquote() << describe();
+        QFAIL("a listing a browser shows whole was not read whole");
     }
     // Partial or failed: the stored keywords stay, and nothing is posted.
     if (!e->keywords().contains(kRetired)) {

@@ -30,8 +30,10 @@ void tst_listing_tally::tally_data()
     const QString twoRows = QStringLiteral("<table><tr id=a><td>red</td><td><input name=b1></td></tr>\r\n"
                                            "<tr id=b><td>blue</td><td><input name=b2></td></tr></table>");
     QTest::addRow("every box in a row read")
-        << twoRows << anywhere << QStringList{"<tr id=a|</tr>", "<tr id=b|</tr></table>"} << QString() << 0 << QString();
-    QTest::addRow("a row not read") << twoRows << anywhere << QStringList{"<tr id=a|</tr>"} << QString() << 1 << QString();
+        << twoRows << anywhere << QStringList{"<tr id=a|</tr>", "<tr id=b|</tr></table>"} << QString() << 0
+        << QString();
+    QTest::addRow("a row not read") << twoRows << anywhere << QStringList{"<tr id=a|</tr>"} << QString() << 1
+                                    << QString();
     QTest::addRow("no row read") << twoRows << anywhere << QStringList{} << QString() << 2 << QString();
     QTest::addRow("inputs that are no bid box, and bid boxes of every type")
         << "<table><tr id=a><td><input type=hidden name=h><input type=CHECKBOX name=c><input type='submit'>"
@@ -55,8 +57,9 @@ void tst_listing_tally::tally_data()
     QTest::addRow("a row without its end tag ends at the next row")
         << "<table><tr id=a><td>red<td><input name=b1><tr id=b><td>blue<td><input name=b2></table>" << anywhere
         << QStringList{"<tr id=a|</table>"} << QString() << 1 << QString();
-    QTest::addRow("a row ends with its table") << "<table><tr id=a><td>red<td><input name=b1></table><input name=b2>"
-                                               << anywhere << QStringList{"<tr id=a|<input name=b2>"} << QString() << 1 << QString();
+    QTest::addRow("a row ends with its table")
+        << "<table><tr id=a><td>red<td><input name=b1></table><input name=b2>" << anywhere
+        << QStringList{"<tr id=a|<input name=b2>"} << QString() << 1 << QString();
     QTest::addRow("a box between the rows of a table")
         << "<table><tr id=a><td><input name=b1></td></tr><input name=b2><tr id=b><td><input name=b3></td></tr>"
            "</table>"

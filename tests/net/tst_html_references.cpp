@@ -2,8 +2,8 @@
 // each row's expected reading is what a browser shows, and a real HTML5 parser (gumbo) reads the
 // same from a page that holds the row in a paragraph and in an input's value.
 #include "BrowserReading.h"
-#include "net/pagereading/PageReading.h"
 #include "net/HtmlReferences.h"
+#include "net/pagereading/PageReading.h"
 
 #include <QTest>
 

@@ -29,14 +29,13 @@ void tst_html_scanner::hiddenParts_data()
     QTest::addRow("a script's comment holding a script")
         << "<script><!-- document.write('<script>x</script>') --></script>after"
         << QStringList{"<!-- document.write('<script>x</script>') -->"} << true;
-    QTest::addRow("a script ended inside its comment")
-        << "<script><!-- a </script>b" << QStringList{"<!-- a "} << true;
+    QTest::addRow("a script ended inside its comment") << "<script><!-- a </script>b" << QStringList{"<!-- a "} << true;
     QTest::addRow("an end tag that only begins like the script's")
         << "<script>a</scriptx>b</script>c" << QStringList{"a</scriptx>b"} << true;
-    QTest::addRow("short and odd comments") << "<!-->a<!--->b<!-- c --!>d<!---->e"
-                                            << QStringList{"<!-->", "<!--->", "<!-- c --!>", "<!---->"} << true;
-    QTest::addRow("what HTML reads as comments") << "<?xml version='1.0'?>a<!x>b</ c>d</>e"
-                                                 << QStringList{"<?xml version='1.0'?>", "<!x>", "</ c>"} << true;
+    QTest::addRow("short and odd comments")
+        << "<!-->a<!--->b<!-- c --!>d<!---->e" << QStringList{"<!-->", "<!--->", "<!-- c --!>", "<!---->"} << true;
+    QTest::addRow("what HTML reads as comments")
+        << "<?xml version='1.0'?>a<!x>b</ c>d</>e" << QStringList{"<?xml version='1.0'?>", "<!x>", "</ c>"} << true;
     QTest::addRow("a doctype and an empty end tag stay") << "<!DOCTYPE html>a</>b" << none << true;
     QTest::addRow("title and textarea texts stay")
         << "<title><!-- x --></title><textarea><script>y</script></textarea>" << none << true;
@@ -52,8 +51,7 @@ void tst_html_scanner::hiddenParts_data()
                                        << QStringList{"<tr><td>x</td></tr>"} << true;
     QTest::addRow("nested templates, a template end in a comment and a script")
         << R"(a<TEMPLATE>b<template>c</template>d<!-- </template> --><script>"</template>"</script>e</template >f)"
-        << QStringList{R"(b<template>c</template>d<!-- </template> --><script>"</template>"</script>e)"}
-        << true;
+        << QStringList{R"(b<template>c</template>d<!-- </template> --><script>"</template>"</script>e)"} << true;
     QTest::addRow("an empty template") << "<template></template>x</template>y" << none << true;
     QTest::addRow("a noscript's rows") << "<tr><td>b</td></tr><noscript><tr><td>a</td></tr></noscript><tr>"
                                        << QStringList{"<tr><td>a</td></tr>"} << true;

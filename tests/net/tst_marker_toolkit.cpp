@@ -1,7 +1,7 @@
 #include "BrowserReading.h"
 #include "TestEnvironment.h"
-#include "net/pagereading/PageReading.h"
 #include "net/clsConnect.h"
+#include "net/pagereading/PageReading.h"
 
 #include <QTest>
 

@@ -4,8 +4,8 @@
 
 #include <QHash>
 
-#include <algorithm>
 #include <QtTest>
+#include <algorithm>
 
 using htmlscan::PageReading;
 
@@ -99,7 +99,7 @@ QHash<qsizetype, Read> readingCloses(const PageReading &reading)
         }
         Read &read = out[start.begin];
         read.name = element.tag == htmlscan::HtmlTag::Other ? start.name.toString().toLower()
-                                                             : QString(htmlscan::nameOf(element.tag));
+                                                            : QString(htmlscan::nameOf(element.tag));
         read.end = end;
         read.movedByAnotherEnd = moved;
     }
@@ -193,8 +193,7 @@ void tst_page_reading::elementsCloseAsABrowserClosesThem_data()
     QTest::addRow("formatting across cells") << "<b><table><tr><td>1</b>2</td></tr></table>3</b>";
     QTest::addRow("paragraph and list items left open") << "<ul><li>a<li>b<p>c<li>d</ul><p>e<div>f</div>";
     QTest::addRow("quirks table in a paragraph") << "<p>a<table><tr><td>b</td></tr></table>c";
-    QTest::addRow("no-quirks table ends the paragraph")
-        << "<!DOCTYPE html><p>a<table><tr><td>b</td></tr></table>c";
+    QTest::addRow("no-quirks table ends the paragraph") << "<!DOCTYPE html><p>a<table><tr><td>b</td></tr></table>c";
     QTest::addRow("select in a table") << "<table><tr><td><select><option>1<option selected>2</select></td>"
                                           "<td><select><option>3</td></tr></table>";
     QTest::addRow("self-closed division") << "<div/><p>a</div>b";
@@ -262,8 +261,7 @@ void tst_page_reading::formOwners_data()
     QTest::addColumn<QString>("page");
     // Each input's name, and the name of the form a browser submits it with ("" for none).
     QTest::addColumn<QStringList>("owners");
-    QTest::addRow("inside the form") << "<form name=f><input name=a></form><input name=b>"
-                                     << QStringList{"a=f", "b="};
+    QTest::addRow("inside the form") << "<form name=f><input name=a></form><input name=b>" << QStringList{"a=f", "b="};
     QTest::addRow("a stray form end in a cell drops only the pointer")
         << "<form name=f><table><tr><td></form></td></tr><tr><td><input name=a></td></tr></table></form>"
            "<input name=b>"

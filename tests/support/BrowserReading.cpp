@@ -2,8 +2,8 @@
 
 #include "connectors/PageText.h"
 #include "data/clsPreference.h"
-#include "net/pagereading/PageReading.h"
 #include "net/clsConnect.h"
+#include "net/pagereading/PageReading.h"
 
 #include <gumbo.h>
 
@@ -693,8 +693,8 @@ QList<ElementClose> closes(const QString &page)
             const QString tag = fromPiece(e.original_tag);
             const bool fromStartTag = tag.size() > 1 && tag.at(0) == QLatin1Char('<') && tag.at(1) != QLatin1Char('/');
             // A copy carries its original's close as it stood when copied: only originals are read.
-            const bool copy = node->parse_flags &
-                              (GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT | GUMBO_INSERTION_ADOPTION_AGENCY_CLONED);
+            const bool copy = node->parse_flags & (GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT |
+                                                   GUMBO_INSERTION_ADOPTION_AGENCY_CLONED);
             if (fromStartTag && !copy) {
                 ElementClose close;
                 close.name = QString::fromUtf8(gumbo_normalized_tagname(e.tag));

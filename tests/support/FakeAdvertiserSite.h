@@ -142,6 +142,18 @@ struct Spelling
     // The words that begin a pager ("Pages:", "Keywords per page:"), or a label put before a pager's count
     // line, in an element of their own inside the pager (FindWhat, Kanoodle, Sprinks).
     Nesting pagerLabel = Nesting::None;
+    // A "</form>" the page writes inside the bid form's table, where a browser only drops the form
+    // element pointer (the form stays open with its rows, and owns their inputs): after the heading
+    // row, in a row's cell of its own, or in a table nested in that cell.
+    enum class StrayFormEnd
+    {
+        None,
+        AfterHeadingRow,
+        InRowCell,
+        InNestedTable,
+    };
+    StrayFormEnd strayFormEnd = StrayFormEnd::None;
+    Nesting firstTopBid = Nesting::None; // the first top bid's text in its cell, on every row
 };
 
 // Text as a page shows it: HTML-escaped, and in the spelling's inline tags and line breaks.

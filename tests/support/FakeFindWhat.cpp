@@ -102,7 +102,10 @@ QByteArray keywordRow(const Keyword &k, int index, const fakesite::Spelling &spe
     for (int b = 0; b < 5; ++b) {
         const QByteArray top = fakesite::shownText(k.topBids.value(b), spelling);
         row += "<td class=\"top\">" +
-               (b == 4 ? fakesite::cellContents(fakesite::Cell::Status, top, shown, spelling) : top) + "</td>";
+               (b == 4   ? fakesite::cellContents(fakesite::Cell::Status, top, shown, spelling)
+                : b == 0 ? fakesite::firstTopBid(top, spelling)
+                         : top) +
+               "</td>";
     }
     row += "</tr>" + fakesite::rowEndMark("<!--/kwrow-->", shown, spelling) + "\r\n";
     return row;
@@ -251,8 +254,8 @@ QByteArray keywordPage(const Site &site, int perPage, int page, const QString &t
             "\r\n"
             "<table class=\"bidtable\" border=\"0\">\r\n"
             "<tr><th>Keyword</th><th>Bid</th><th>Position</th><th>#1</th><th>#2</th><th>#3</th><th>#4</th>"
-            "<th>#5</th></tr>\r\n" +
-            fakesite::commentedOut(oldRow.trimmed(), spelling) +
+            "<th>#5</th></tr>" +
+            fakesite::afterHeadingRow(spelling) + "\r\n" + fakesite::commentedOut(oldRow.trimmed(), spelling) +
             fakesite::templateHolding(
                 keywordRow({QStringLiteral("template keyword"), QStringLiteral("7.77"), QStringLiteral("1"), {}, {}},
                            98, spelling, true),

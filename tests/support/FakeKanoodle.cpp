@@ -130,7 +130,11 @@ QByteArray Server::keywordRowLocked(const QString &id, const QByteArray &keyword
         fakesite::cellContents(fakesite::Cell::Bid, bidCell, index, m_spelling) + "</td><td class=\"clicks\">12</td>";
     for (int b = 0; b < 5; ++b) {
         const QString top = topBids.value(b);
-        row += "<td class=\"top\">" + (top.isEmpty() ? QByteArray("&nbsp;") : cellText(top)) + "</td>";
+        row += "<td class=\"top\">" +
+               (top.isEmpty() ? QByteArray("&nbsp;")
+                : b == 0      ? fakesite::firstTopBid(cellText(top), m_spelling)
+                              : cellText(top)) +
+               "</td>";
     }
     return row + "</tr>";
 }
@@ -161,7 +165,8 @@ QByteArray Server::listingPageLocked(int page, int pageSize) const
         (m_spelling.disabledNext && page == pageCount ? QByteArray(" <span class=\"off\">Next</span>") : QByteArray()) +
         "</div>\r\n<table class=\"bids\">\r\n<tr class=\"head\"><th>Select</th><th>Status</th><th>Keyword</th>"
         "<th>Position</th><th>Bid</th><th>Clicks</th><th>#1</th><th>#2</th><th>#3</th><th>#4</th><th>#5</th>"
-        "</tr>\r\n" +
+        "</tr>" +
+        fakesite::afterHeadingRow(m_spelling) + "\r\n" +
         fakesite::commentedOut(keywordRowLocked(QStringLiteral("8888"), "old keyword", "1", QStringLiteral("8.88"), {}),
                                m_spelling) +
         fakesite::templateHolding(

@@ -119,11 +119,13 @@ QByteArray Server::listingPageLocked(int page) const
         return fakesite::rowStartTag("kw", index, m_spelling) + "<td><input type=\"checkbox\" name=\"sel_" +
                id.toUtf8() + "\" value=\"1\"></td><td>" +
                fakesite::cellContents(fakesite::Cell::Status, "On", index, m_spelling) + "</td>" +
-               fakesite::keywordCell({}, keyword, index, m_spelling) + "<td>" + topBid + "</td><td>" +
+               fakesite::keywordCell({}, keyword, index, m_spelling) + "<td>" +
+               (index >= 0 ? fakesite::firstTopBid(topBid, m_spelling) : topBid) + "</td><td>" +
                fakesite::cellContents(fakesite::Cell::Bid, bidInputLocked(id, bid), index, m_spelling) + "</td><td>" +
                fakesite::cellContents(fakesite::Cell::Position, position, index, m_spelling) + "</td></tr>";
     };
     html += "<form name=\"bids\" method=\"post\" action=\"/bids\">\r\n<table class=\"listing\">\r\n" + heading() +
+            fakesite::afterHeadingRow(m_spelling) +
             fakesite::scriptsHolding(row(QStringLiteral("9999"), "script keyword", "0.50", QStringLiteral("9.99"), "1"),
                                      m_spelling) +
             fakesite::commentedOut(row(QStringLiteral("8888"), "old keyword", "0.50", QStringLiteral("8.88"), "1"),

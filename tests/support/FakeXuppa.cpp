@@ -85,7 +85,8 @@ QByteArray Server::bidPageLocked(int start, int pageSize, const QString &session
                                  m_spelling) +
         "<table>\r\n"
         "<tr class=\"head\"><th></th><th>Keyword</th><th>Status</th><th>Position</th><th>Top bid</th>"
-        "<th>Clicks</th><th>Bid</th></tr>\r\n" +
+        "<th>Clicks</th><th>Bid</th></tr>" +
+        fakesite::afterHeadingRow(m_spelling) + "\r\n" +
         fakesite::commentedOut(row(QStringLiteral("8888"), "old keyword",
                                    "<td>Active</td><td>1</td><td>0.50</td><td>3</td><td>" +
                                        bidInputLocked(QStringLiteral("8888"), QStringLiteral("8.88")) + "</td>"),
@@ -104,7 +105,8 @@ QByteArray Server::bidPageLocked(int start, int pageSize, const QString &session
         html += row(k.id, cellText(k.keyword),
                     "<td>" + fakesite::cellContents(fakesite::Cell::Status, "Active", index, m_spelling) + "</td><td>" +
                         fakesite::cellContents(fakesite::Cell::Position, cellText(k.position), index, m_spelling) +
-                        "</td><td>" + cellText(k.topBids.value(0)) + "</td><td>3</td><td>" +
+                        "</td><td>" + fakesite::firstTopBid(cellText(k.topBids.value(0)), m_spelling) +
+                        "</td><td>3</td><td>" +
                         fakesite::cellContents(fakesite::Cell::Bid, bidCell, index, m_spelling) + "</td>",
                     index) +
                 "\r\n";

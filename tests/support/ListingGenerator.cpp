@@ -235,6 +235,13 @@ Generated generateWith(Choices &c)
         sizes = {2, 10, 25};
     g.pageSize = sizes.at(c.between(0, int(sizes.size()) - 1));
     g.webSites = findWhat && count > 1 ? c.between(1, 2) : 1;
+    // Drawn after the rest, so the seeds before keep their listings.
+    c.oneOf(s.strayFormEnd,
+            {{Spelling::StrayFormEnd::AfterHeadingRow, QStringLiteral("a stray </form> after the heading row")},
+             {Spelling::StrayFormEnd::InRowCell, QStringLiteral("a stray </form> in a row's cell")},
+             {Spelling::StrayFormEnd::InNestedTable, QStringLiteral("a stray </form> in a table in a row's cell")}},
+            25);
+    c.oneOf(s.firstTopBid, nestings(QStringLiteral("first top bid")), 25);
     g.chosen = c.chosen;
     return g;
 }

@@ -110,4 +110,24 @@ QByteArray nestedPagerLabel(const QByteArray &label, const Spelling &spelling)
     return spelling.pagerLabel == Nesting::None ? QByteArray() : nested(label, spelling.pagerLabel, "label") + ' ';
 }
 
+QByteArray afterHeadingRow(const Spelling &spelling)
+{
+    switch (spelling.strayFormEnd) {
+    case Spelling::StrayFormEnd::None:
+        break;
+    case Spelling::StrayFormEnd::AfterHeadingRow:
+        return "</form>";
+    case Spelling::StrayFormEnd::InRowCell:
+        return "<tr><td></form></td></tr>\r\n";
+    case Spelling::StrayFormEnd::InNestedTable:
+        return "<tr><td><table><tr><td></form></td></tr></table></td></tr>\r\n";
+    }
+    return {};
+}
+
+QByteArray firstTopBid(const QByteArray &text, const Spelling &spelling)
+{
+    return nested(text, spelling.firstTopBid, "topbid");
+}
+
 } // namespace fakesite

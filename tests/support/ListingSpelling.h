@@ -35,4 +35,9 @@ QByteArray pagerLabel(const QByteArray &label, const Spelling &spelling);
 // labels; "" otherwise.
 QByteArray nestedPagerLabel(const QByteArray &label, const Spelling &spelling);
 
+// What the page writes after the bid form's heading row: a stray "</form>" where the spelling has one.
+QByteArray afterHeadingRow(const Spelling &spelling);
+// The first top bid's text inside its cell, as the spelling nests it.
+QByteArray firstTopBid(const QByteArray &text, const Spelling &spelling);
+
 } // namespace fakesite

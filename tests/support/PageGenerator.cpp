@@ -8,18 +8,18 @@ namespace {
 using namespace Qt::StringLiterals;
 
 // The elements a generated page nests, by what may stand inside what the page means to write.
-const QStringList kFlow = {u"div"_s,  u"p"_s,     u"ul"_s,     u"ol"_s,   u"span"_s,   u"b"_s,     u"i"_s,
-                           u"a"_s,    u"font"_s,  u"em"_s,     u"nobr"_s, u"table"_s,  u"form"_s,  u"select"_s,
-                           u"h1"_s,   u"h2"_s,    u"button"_s, u"center"_s, u"dl"_s,   u"pre"_s,   u"label"_s,
-                           u"strong"_s, u"small"_s, u"u"_s,    u"s"_s,    u"blockquote"_s, u"section"_s};
-const QStringList kFormatting = {u"b"_s, u"i"_s, u"a"_s, u"font"_s, u"em"_s, u"nobr"_s, u"strong"_s,
-                                 u"small"_s, u"u"_s, u"s"_s};
+const QStringList kFlow = {u"div"_s,    u"p"_s,     u"ul"_s,     u"ol"_s,     u"span"_s,       u"b"_s,      u"i"_s,
+                           u"a"_s,      u"font"_s,  u"em"_s,     u"nobr"_s,   u"table"_s,      u"form"_s,   u"select"_s,
+                           u"h1"_s,     u"h2"_s,    u"button"_s, u"center"_s, u"dl"_s,         u"pre"_s,    u"label"_s,
+                           u"strong"_s, u"small"_s, u"u"_s,      u"s"_s,      u"blockquote"_s, u"section"_s};
+const QStringList kFormatting = {u"b"_s,    u"i"_s,      u"a"_s,     u"font"_s, u"em"_s,
+                                 u"nobr"_s, u"strong"_s, u"small"_s, u"u"_s,    u"s"_s};
 // End tags written where nothing asks for them.
-const QStringList kStrays = {u"form"_s, u"table"_s, u"tbody"_s, u"tr"_s, u"td"_s,   u"th"_s, u"p"_s,
-                             u"li"_s,   u"div"_s,   u"select"_s, u"option"_s, u"b"_s, u"a"_s, u"i"_s,
-                             u"caption"_s, u"span"_s, u"br"_s,   u"html"_s,  u"body"_s, u"dd"_s, u"h1"_s};
-const QStringList kWords = {u"x"_s, u"shoes"_s, u" "_s, u"\r\n"_s, u"&nbsp;"_s, u"&#32;"_s, u"a < b"_s,
-                            u"1.11"_s, u"&amp;co"_s, u"\t"_s, u"caf\u00e9"_s};
+const QStringList kStrays = {u"form"_s,    u"table"_s, u"tbody"_s,  u"tr"_s,     u"td"_s,   u"th"_s, u"p"_s,
+                             u"li"_s,      u"div"_s,   u"select"_s, u"option"_s, u"b"_s,    u"a"_s,  u"i"_s,
+                             u"caption"_s, u"span"_s,  u"br"_s,     u"html"_s,   u"body"_s, u"dd"_s, u"h1"_s};
+const QStringList kWords = {u"x"_s,     u"shoes"_s, u" "_s,       u"\r\n"_s, u"&nbsp;"_s,   u"&#32;"_s,
+                            u"a < b"_s, u"1.11"_s,  u"&amp;co"_s, u"\t"_s,   u"caf\u00e9"_s};
 // Hidden parts holding markup and markers, as the program reads them and as gumbo is given them.
 struct Hidden
 {
@@ -67,8 +67,7 @@ public:
 
 private:
     bool chance(int percent) { return int(m_random.bounded(100)) < percent; }
-    template <typename T>
-    const T &pick(const QList<T> &list)
+    template <typename T> const T &pick(const QList<T> &list)
     {
         return list.at(qsizetype(m_random.bounded(quint32(list.size()))));
     }
@@ -119,10 +118,7 @@ private:
     {
         write(u"<"_s + spelled(name) + attributes + (selfClosed ? u"/>"_s : u">"_s));
     }
-    void endTag(const QString &name)
-    {
-        write(u"</"_s + spelled(name) + (chance(10) ? u" >"_s : u">"_s));
-    }
+    void endTag(const QString &name) { write(u"</"_s + spelled(name) + (chance(10) ? u" >"_s : u">"_s)); }
     void open(const QString &name)
     {
         startTag(name, attributes(), chance(3));
@@ -206,7 +202,9 @@ private:
     {
         const int kind = int(m_random.bounded(3));
         write(u"<"_s + spelled(u"input"_s) +
-              (kind == 0 ? u" type=hidden"_s : kind == 1 ? u" TYPE=\"Hidden\""_s : u" type=text"_s) +
+              (kind == 0   ? u" type=hidden"_s
+               : kind == 1 ? u" TYPE=\"Hidden\""_s
+                           : u" type=text"_s) +
               u" name=i"_s + QString::number(m_random.bounded(9)) + u" value=\"1\">"_s);
     }
 

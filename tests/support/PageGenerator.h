@@ -13,10 +13,10 @@ namespace pagegenerator {
 
 struct Page
 {
-    QString page;       // as the program reads it
-    QString forBrowser; // the same for gumbo: each noscript spelled as a noframes, which gumbo reads as
-                        // a browser with scripts on reads a noscript (its contents raw text), and
-                        // gumbo has no scripting switch; positions are the same
+    QString page;         // as the program reads it
+    QString forBrowser;   // the same for gumbo: each noscript spelled as a noframes, which gumbo reads as
+                          // a browser with scripts on reads a noscript (its contents raw text), and
+                          // gumbo has no scripting switch; positions are the same
     QStringList features; // what the page holds, for a failure's report
 };
 

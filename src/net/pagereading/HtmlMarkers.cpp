@@ -121,7 +121,6 @@ bool standsAtTag(const MarkerForm &form, QStringView text, const Token &token, Q
     });
 }
 
-
 } // namespace
 
 Search::Search(const PageCut &part, qsizetype from, Qt::CaseSensitivity cs)

@@ -267,11 +267,18 @@ Contents contentsOf(QStringView name)
         Contents contents;
     };
     static constexpr Kind kinds[] = {
-        {u"title", Contents::RcData},      {u"textarea", Contents::RcData}, {u"xmp", Contents::RawText},
-        {u"iframe", Contents::RawText},    {u"noembed", Contents::RawText}, {u"noframes", Contents::RawText},
-        {u"template", Contents::Template}, {u"style", Contents::Hidden},
+        {u"title", Contents::RcData},
+        {u"textarea", Contents::RcData},
+        {u"xmp", Contents::RawText},
+        {u"iframe", Contents::RawText},
+        {u"noembed", Contents::RawText},
+        {u"noframes", Contents::RawText},
+        {u"template", Contents::Template},
+        {u"style", Contents::Hidden},
         // A browser with scripts on reads its contents as raw text and shows none of them.
-        {u"noscript", Contents::Hidden},   {u"script", Contents::Script},   {u"plaintext", Contents::PlainText},
+        {u"noscript", Contents::Hidden},
+        {u"script", Contents::Script},
+        {u"plaintext", Contents::PlainText},
     };
     for (const Kind &kind : kinds) {
         if (isName(name, kind.name))

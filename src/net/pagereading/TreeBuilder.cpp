@@ -18,8 +18,8 @@ const std::initializer_list<Tag> kHeadings = {Tag::H1, Tag::H2, Tag::H3, Tag::H4
 bool hasImpliedEnd(Tag tag, bool thoroughly)
 {
     return hasTrait(tag, TagTrait::ImpliedEnd) ||
-           (thoroughly && isOneOf(tag, {Tag::Caption, Tag::Colgroup, Tag::Tbody, Tag::Td, Tag::Tfoot, Tag::Th,
-                                        Tag::Thead, Tag::Tr}));
+           (thoroughly &&
+            isOneOf(tag, {Tag::Caption, Tag::Colgroup, Tag::Tbody, Tag::Td, Tag::Tfoot, Tag::Th, Tag::Thead, Tag::Tr}));
 }
 
 bool endsScope(Tag tag, int scope)

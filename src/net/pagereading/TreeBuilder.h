@@ -187,7 +187,7 @@ private:
     QVarLengthArray<qint32, 64> m_stack;
     std::array<qint32, size_t(HtmlTag::Count)> m_open{};
     std::unordered_map<std::u16string, qint32> m_openNamed; // open elements without a rule of their own
-    QList<qint32> m_formatting;                              // -1 for a marker
+    QList<qint32> m_formatting;                             // -1 for a marker
     std::array<qint32, size_t(HtmlTag::Count)> m_formattingCount{};
     QList<Mode> m_templateModes;
     qint32 m_head = -1;

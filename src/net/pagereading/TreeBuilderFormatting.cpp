@@ -254,8 +254,7 @@ void TreeBuilder::resolveNamedOwners()
             byId.insert(*id, e);
     }
     for (const qint32 control : std::as_const(m_namedOwners)) {
-        const std::optional<QString> name =
-            htmlattributes::value(m_text.sliced(at(control).nameBegin - 1), u"form");
+        const std::optional<QString> name = htmlattributes::value(m_text.sliced(at(control).nameBegin - 1), u"form");
         const qint32 form = name ? byId.value(*name, -1) : -1;
         if (form >= 0 && at(form).tag == Tag::Form)
             at(control).owner = form;
