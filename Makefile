@@ -8,6 +8,10 @@ FUZZ_SECONDS ?= 10
 # each run (FUZZ_LISTING_FIRST gives one).
 FUZZ_LISTING_SEEDS ?= 500
 FUZZ_LISTING_FIRST ?=
+# Generated pages `make fuzz` holds to gumbo's tree, from a first seed drawn anew each run
+# (FUZZ_PAGE_FIRST gives one).
+FUZZ_PAGE_SEEDS ?= 20000
+FUZZ_PAGE_FIRST ?=
 
 .PHONY: run demo demo-again test build build-demo deps configure sanitize-test fuzz clean
 
@@ -44,13 +48,14 @@ sanitize-test:
 
 # The libFuzzer targets of fuzz/, built with clang, each run FUZZ_SECONDS seconds from its seed corpus;
 # then the generated listings of the connectors' suite (built in BUILD_DIR), FUZZ_LISTING_SEEDS seeds
-# on each engine.
+# on each engine, and FUZZ_PAGE_SEEDS generated pages held to gumbo's tree.
 fuzz: configure
 	bash scripts/install-deps --fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) --target corvane_fuzzers -j$$(nproc)
-	cmake --build $(BUILD_DIR) --target corvane_tests_connectors -j$$(nproc)
-	FUZZ_LISTING_FIRST=$(FUZZ_LISTING_FIRST) bash fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(BUILD_DIR) $(FUZZ_LISTING_SEEDS)
+	cmake --build $(BUILD_DIR) --target corvane_tests_connectors corvane_tests_net -j$$(nproc)
+	FUZZ_LISTING_FIRST=$(FUZZ_LISTING_FIRST) FUZZ_PAGE_FIRST=$(FUZZ_PAGE_FIRST) bash fuzz/run $(FUZZ_DIR) \
+		$(FUZZ_SECONDS) $(BUILD_DIR) $(FUZZ_LISTING_SEEDS) $(FUZZ_PAGE_SEEDS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -3,7 +3,7 @@
 #include "ListingRows.h"
 #include "data/KeywordCollection.h"
 #include "net/FieldCollection.h"
-#include "net/pagereading/Reading.h"
+#include "net/pagereading/PageReading.h"
 
 #include <QDateTime>
 #include <QHash>

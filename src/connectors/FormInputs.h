@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/pagereading/Reading.h"
+#include "net/pagereading/PageReading.h"
 
 #include <QList>
 #include <QPair>

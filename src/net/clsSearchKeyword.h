@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clsSearchKeywordRules.h"
-#include "pagereading/Reading.h"
+#include "pagereading/PageReading.h"
 
 #include <QSharedPointer>
 #include <QString>

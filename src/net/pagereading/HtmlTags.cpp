@@ -151,6 +151,22 @@ constexpr std::array<TagInfo, size_t(HtmlTag::Count)> kTags = {{
 }};
 // clang-format on
 
+// The table follows its enum, checked when compiled: an entry for every tag, none empty, in the enum's
+// alphabetical order, the enum's first, last and a few between at their names.
+constexpr bool followsTheEnum()
+{
+    for (size_t i = 1; i < kTags.size(); ++i) {
+        if (kTags[i].name.empty() || (i > 1 && !(kTags[i - 1].name < kTags[i].name)))
+            return false;
+    }
+    return true;
+}
+static_assert(followsTheEnum(), "the tag table holds every tag of HtmlTag, in its order");
+static_assert(kTags[size_t(HtmlTag::A)].name == "a" && kTags[size_t(HtmlTag::Form)].name == "form" &&
+                  kTags[size_t(HtmlTag::Li)].name == "li" && kTags[size_t(HtmlTag::Table)].name == "table" &&
+                  kTags[size_t(HtmlTag::Td)].name == "td" && kTags[size_t(HtmlTag::Xmp)].name == "xmp",
+              "the tag table's names stand at their tags");
+
 } // namespace
 
 namespace {

@@ -19,13 +19,18 @@ PageReading::PageReading(QString page) : m_text(std::move(page))
     Tokenizer tokenizer(m_text, 0, Tokenizer::Switching::ByReader);
     TreeBuilder builder(m_text, m_elements);
     Token token;
-    m_tokens.reserve(m_text.size() / 16);
-    m_topAfter.reserve(m_text.size() / 16);
+    // Pages hold about a token in eight characters, and an element in two tokens.
+    m_tokens.reserve(m_text.size() / 8);
+    m_topAfter.reserve(m_text.size() / 8);
+    m_elements.reserve(m_text.size() / 16);
+    m_tokenOfBlock.reserve(m_text.size() / kBlock + 1);
     while (tokenizer.next(token)) {
         const qint32 index = qint32(m_tokens.size());
         m_whole = m_whole && token.closed;
-        m_tokens.append({qint32(token.begin), qint32(token.end), quint16(qMin<qsizetype>(token.name.size(), 0xFFFF)),
-                         quint8(token.kind), token.closed});
+        m_tokens.append({qint32(token.begin), qint32(token.end), qint32(m_elements.size()),
+                         quint16(qMin<qsizetype>(token.name.size(), 0xFFFF)), quint8(token.kind), token.closed});
+        while (m_tokenOfBlock.size() * kBlock < token.end)
+            m_tokenOfBlock.append(index);
         const qint32 raw = builder.read(index, token);
         if (raw >= 0)
             tokenizer.enter(contentsOf(token.name), token.name);
@@ -55,7 +60,7 @@ std::shared_ptr<const PageReading> PageReading::of(const QString &page)
     struct Kept
     {
         const QChar *data = nullptr;
-        qsizetype size = -1;
+        qsizetype size = kNotFound;
         std::weak_ptr<const PageReading> reading;
     };
     thread_local std::array<Kept, 8> kept;
@@ -93,11 +98,12 @@ Token PageReading::token(qsizetype index) const
 
 qsizetype PageReading::tokenAt(qsizetype position) const
 {
-    if (position >= m_text.size())
+    if (position >= m_text.size() || m_tokens.isEmpty())
         return m_tokens.size();
-    const auto after = std::upper_bound(m_tokens.begin(), m_tokens.end(), position,
-                                        [](qsizetype p, const StoredToken &t) { return p < t.begin; });
-    return qMax<qsizetype>(0, (after - m_tokens.begin()) - 1);
+    qsizetype t = m_tokenOfBlock.value(qMax<qsizetype>(0, position) / kBlock);
+    while (t + 1 < m_tokens.size() && m_tokens.at(t).end <= position)
+        ++t;
+    return t;
 }
 
 bool PageReading::isNamed(qsizetype element, HtmlTag tag, QStringView name) const
@@ -110,9 +116,7 @@ bool PageReading::isNamed(qsizetype element, HtmlTag tag, QStringView name) cons
 
 qsizetype PageReading::firstElementFrom(qsizetype token) const
 {
-    const auto first = std::lower_bound(m_elements.begin(), m_elements.end(), token,
-                                        [](const ReadElement &e, qsizetype t) { return e.opened < t; });
-    return first - m_elements.begin();
+    return token < m_tokens.size() ? qsizetype(m_tokens.at(token).firstElement) : m_elements.size();
 }
 
 qsizetype PageReading::elementOf(qsizetype startToken) const
@@ -122,13 +126,13 @@ qsizetype PageReading::elementOf(qsizetype startToken) const
         if (it->startToken == startToken && !it->copy)
             return it - m_elements.begin();
     }
-    return -1;
+    return kNoElement;
 }
 
 qsizetype PageReading::openAfter(qsizetype token, QStringView name) const
 {
     if (token < 0 || token >= m_topAfter.size())
-        return -1;
+        return kNoElement;
     const HtmlTag tag = tagOf(name);
     // Down the stack as it stood once the token was read; an element taken off it meanwhile leads on to
     // what lay under it.
@@ -137,7 +141,7 @@ qsizetype PageReading::openAfter(qsizetype token, QStringView name) const
         if (element.opened <= token && element.closed > token && isNamed(e, tag, name))
             return e;
     }
-    return -1;
+    return kNoElement;
 }
 
 PageReading::Close PageReading::closeOf(qsizetype element) const
@@ -164,7 +168,7 @@ qsizetype PageReading::lastOwnedBy(qsizetype form) const
         if (m_elements.at(e).owner == form)
             return e;
     }
-    return -1;
+    return kNoElement;
 }
 
 // ---- PageCut ------------------------------------------------------------------------------------

@@ -12,6 +12,11 @@
 
 namespace htmlscan {
 
+// No element: none made, none open, none owning a control.
+constexpr qint32 kNoElement = -1;
+// Not found: no place on the stack or in a list, no token.
+constexpr qsizetype kNotFound = -1;
+
 // An element of a page as a browser's tree builder makes it (WHATWG HTML, "Tree construction"): which
 // token made it, and which token closed it.
 struct ReadElement
@@ -22,14 +27,14 @@ struct ReadElement
     // Made by the tree builder as a copy of a misnested formatting element (its start tag is the
     // one of the element it copies).
     bool copy = false;
-    // The start tag that made it; -1 for an element the page leaves out (html, head, body, tbody, a
-    // row or column group a cell or column implies, a paragraph an end tag implies).
-    qint32 startToken = -1;
-    qint32 opened = 0;  // the token read when it was put on the stack of open elements
-    qint32 closed = 0;  // the token read when it left that stack; the token count at the page's end
-    qint32 parent = -1; // the element it was inserted in (a table's parent for foster-parented ones); -1 none
-    qint32 below = -1;  // what lay under it on the stack when it was opened (kept current for lookups)
-    qint32 owner = -1;  // a control's form owner; -1 for none
+    // The start tag that made it; kNotFound for an element the page leaves out (html, head, body,
+    // tbody, a row or column group a cell or column implies, a paragraph an end tag implies).
+    qint32 startToken = qint32(kNotFound);
+    qint32 opened = 0;          // the token read when it was put on the stack of open elements
+    qint32 closed = 0;          // the token read when it left that stack; the token count at the page's end
+    qint32 parent = kNoElement; // the element it was inserted in (a table's parent for foster-parented ones)
+    qint32 below = kNoElement;  // what lay under it on the stack when it was opened (kept current for lookups)
+    qint32 owner = kNoElement;  // a control's form owner
     // The name as the page writes it, for an element without a rule of its own (its place in the text).
     qint32 nameBegin = 0;
     qint32 nameLength = 0;
@@ -70,9 +75,9 @@ public:
     bool isNamed(qsizetype element, HtmlTag tag, QStringView name) const;
     // The first element made while the token or a later one was read; elementCount() when none.
     qsizetype firstElementFrom(qsizetype token) const;
-    // The element the start tag at the token made; -1 when the tree builder made none of it.
+    // The element the start tag at the token made; kNoElement when the tree builder made none of it.
     qsizetype elementOf(qsizetype startToken) const;
-    // The innermost element of the name open once the token is read; -1 when none is.
+    // The innermost element of the name open once the token is read; kNoElement when none is.
     qsizetype openAfter(qsizetype token, QStringView name) const;
     // Where the element closes in the text: at the token that closed it (past it for its own end
     // tag), or at the text's end.
@@ -85,7 +90,7 @@ public:
     Close closeOf(qsizetype element) const;
     // Whether the element stands inside another of the tag (its ancestors as inserted).
     bool inside(qsizetype element, HtmlTag tag) const;
-    // The last control a form owns; -1 when it owns none.
+    // The last control a form owns; kNoElement when it owns none.
     qsizetype lastOwnedBy(qsizetype form) const;
 
     // The encoding a <meta> in the head names, as pageencoding::declaredBy reads it; "" for none.
@@ -96,13 +101,18 @@ private:
     {
         qint32 begin = 0;
         qint32 end = 0;
+        qint32 firstElement = 0; // the first element made while this token or a later one was read
         quint16 nameLength = 0;
         quint8 kind = 0;
         bool closed = true;
     };
+    // The text is cut into blocks of this many characters; each block knows the token its first
+    // character stands in, so that finding a position's token reads a few tokens at most.
+    static constexpr qsizetype kBlock = 64;
 
     QString m_text;
     QList<StoredToken> m_tokens;
+    QList<qint32> m_tokenOfBlock;
     QList<ReadElement> m_elements;
     // The element on top of the stack of open elements once each token is read.
     QList<qint32> m_topAfter;

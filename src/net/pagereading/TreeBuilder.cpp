@@ -22,19 +22,26 @@ bool hasImpliedEnd(Tag tag, bool thoroughly)
             isOneOf(tag, {Tag::Caption, Tag::Colgroup, Tag::Tbody, Tag::Td, Tag::Tfoot, Tag::Th, Tag::Thead, Tag::Tr}));
 }
 
-bool endsScope(Tag tag, int scope)
+} // namespace
+
+bool TreeBuilder::endsScope(Tag tag, Scope scope)
 {
-    // Scope: 0 default, 1 list item, 2 button, 3 table, 4 select.
     switch (scope) {
-    case 3:
+    case Scope::Table:
         return isOneOf(tag, {Tag::Html, Tag::Table, Tag::Template});
-    case 4:
+    case Scope::Select:
         return tag != Tag::Optgroup && tag != Tag::Option;
-    default:
-        return hasTrait(tag, TagTrait::ScopeEnd) || (scope == 1 && (tag == Tag::Ol || tag == Tag::Ul)) ||
-               (scope == 2 && tag == Tag::Button);
+    case Scope::ListItem:
+        return hasTrait(tag, TagTrait::ScopeEnd) || tag == Tag::Ol || tag == Tag::Ul;
+    case Scope::Button:
+        return hasTrait(tag, TagTrait::ScopeEnd) || tag == Tag::Button;
+    case Scope::Default:
+        break;
     }
+    return hasTrait(tag, TagTrait::ScopeEnd);
 }
+
+namespace {
 
 // Whether a text holds nothing but blanks, and whether it holds anything the tree builder reads (a
 // NUL is dropped by every mode that reads text as the builder's).
@@ -71,7 +78,7 @@ TreeBuilder::TreeBuilder(QStringView text, QList<ReadElement> &elements) : m_tex
 qint32 TreeBuilder::read(qint32 index, const Token &token)
 {
     m_token = index;
-    m_raw = -1;
+    m_raw = kNoElement;
     switch (token.kind) {
     case Token::Text: {
         const TextKind kind = kindOf(m_text.sliced(token.begin, token.end - token.begin));
@@ -178,7 +185,7 @@ bool TreeBuilder::rulesOf(Mode mode)
 QStringView TreeBuilder::nameOf(qint32 element) const
 {
     const ReadElement &e = at(element);
-    if (e.tag != Tag::Other || e.startToken < 0)
+    if (e.tag != Tag::Other || e.startToken == kNotFound)
         return {};
     // A start tag's name follows its "<".
     const qsizetype begin = e.nameBegin;
@@ -208,7 +215,7 @@ qint32 TreeBuilder::insert(Tag tag, bool fromToken)
     ReadElement e;
     e.tag = tag;
     e.opened = m_token;
-    e.closed = -1;
+    e.closed = kStillOpen;
     e.parent = insertionParent(top());
     e.below = top();
     if (fromToken) {
@@ -290,7 +297,7 @@ qsizetype TreeBuilder::stackIndexOf(qint32 element) const
         if (m_stack.at(i) == element)
             return i;
     }
-    return -1;
+    return kNotFound;
 }
 
 // ---- Scopes -------------------------------------------------------------------------------------
@@ -302,15 +309,15 @@ qsizetype TreeBuilder::inScope(std::initializer_list<Tag> tags, Scope scope) con
     for (const Tag tag : tags)
         open += openCount(tag);
     if (open == 0)
-        return -1;
+        return kNotFound;
     for (qsizetype i = m_stack.size() - 1; i >= 0; --i) {
         const Tag tag = tagAt(i);
         if (isOneOf(tag, tags))
             return i;
-        if (endsScope(tag, int(scope)))
-            return -1;
+        if (endsScope(tag, scope))
+            return kNotFound;
     }
-    return -1;
+    return kNotFound;
 }
 
 bool TreeBuilder::elementInScope(qint32 element, Scope scope) const
@@ -318,7 +325,7 @@ bool TreeBuilder::elementInScope(qint32 element, Scope scope) const
     for (qsizetype i = m_stack.size() - 1; i >= 0; --i) {
         if (m_stack.at(i) == element)
             return true;
-        if (endsScope(tagAt(i), int(scope)))
+        if (endsScope(tagAt(i), scope))
             return false;
     }
     return false;
@@ -333,7 +340,7 @@ void TreeBuilder::generateImpliedEnds(Tag except, bool thoroughly)
 
 void TreeBuilder::closeParagraph()
 {
-    if (inScope({Tag::P}, Scope::Button) < 0)
+    if (inScope({Tag::P}, Scope::Button) == kNotFound)
         return;
     generateImpliedEnds(Tag::P);
     popUntilTag({Tag::P});
@@ -401,7 +408,7 @@ void TreeBuilder::resetMode()
             m_mode = Mode::InBody;
             return;
         case Tag::Html:
-            m_mode = m_head < 0 ? Mode::BeforeHead : Mode::AfterHead;
+            m_mode = m_head == kNoElement ? Mode::BeforeHead : Mode::AfterHead;
             return;
         default:
             break;
@@ -420,7 +427,7 @@ void TreeBuilder::closeCell()
 
 qint32 TreeBuilder::insertionParent(qint32 target) const
 {
-    if (target < 0 || !m_fosterParenting ||
+    if (target == kNoElement || !m_fosterParenting ||
         !isOneOf(at(target).tag, {Tag::Table, Tag::Tbody, Tag::Tfoot, Tag::Thead, Tag::Tr}))
         return target;
     // Before the last table on the stack, in what holds it; inside a template opened after it.
@@ -430,10 +437,10 @@ qint32 TreeBuilder::insertionParent(qint32 target) const
             return m_stack.at(i);
         if (tag == Tag::Table) {
             const qint32 parent = at(m_stack.at(i)).parent;
-            return parent >= 0 ? parent : (i > 0 ? m_stack.at(i - 1) : -1);
+            return parent != kNoElement ? parent : (i > 0 ? m_stack.at(i - 1) : kNoElement);
         }
     }
-    return m_stack.isEmpty() ? -1 : m_stack.first();
+    return m_stack.isEmpty() ? kNoElement : m_stack.first();
 }
 
 // ---- Shared rules -------------------------------------------------------------------------------
@@ -581,12 +588,12 @@ bool TreeBuilder::afterHead()
         case Tag::Template:
         case Tag::Title: {
             // Read into the head once more; the head is not opened again, only put back for the while.
-            if (m_head < 0)
+            if (m_head == kNoElement)
                 return false;
             m_stack.append(m_head);
             const bool again = rulesOf(Mode::InHead);
             const qsizetype head = stackIndexOf(m_head);
-            if (head >= 0)
+            if (head != kNotFound)
                 m_stack.remove(head);
             return again;
         }
@@ -705,7 +712,7 @@ bool TreeBuilder::inBodyStart()
     case Tag::Title:
         return rulesOf(Mode::InHead);
     case Tag::Form:
-        if (m_form >= 0 && !templateOnStack())
+        if (m_form != kNoElement && !templateOnStack())
             return false; // a form inside a form is dropped
         closeParagraph();
         {
@@ -726,7 +733,7 @@ bool TreeBuilder::inBodyStart()
         m_raw = insert(tag, true);
         return false;
     case Tag::Button:
-        if (inScope({Tag::Button}, Scope::Default) >= 0) {
+        if (inScope({Tag::Button}, Scope::Default) != kNotFound) {
             generateImpliedEnds();
             popUntilTag({Tag::Button});
         }
@@ -734,15 +741,15 @@ bool TreeBuilder::inBodyStart()
         insert(tag, true);
         return false;
     case Tag::A:
-        for (qsizetype i = m_formatting.size() - 1; i >= 0 && m_formatting.at(i) >= 0; --i) {
+        for (qsizetype i = m_formatting.size() - 1; i >= 0 && m_formatting.at(i) != kMarkerEntry; --i) {
             const qint32 link = m_formatting.at(i);
             if (at(link).tag != Tag::A)
                 continue;
             // A link inside a link closes the outer one.
             adoptionAgency(Tag::A, m_current.name);
-            if (const qsizetype f = formattingIndexOf(link); f >= 0)
+            if (const qsizetype f = formattingIndexOf(link); f != kNotFound)
                 removeFormatting(f);
-            if (const qsizetype s = stackIndexOf(link); s >= 0)
+            if (const qsizetype s = stackIndexOf(link); s != kNotFound)
                 removeFromStack(s);
             break;
         }
@@ -766,7 +773,7 @@ bool TreeBuilder::inBodyStart()
         return false;
     case Tag::Nobr:
         reconstructFormatting();
-        if (inScope({Tag::Nobr}, Scope::Default) >= 0) {
+        if (inScope({Tag::Nobr}, Scope::Default) != kNotFound) {
             adoptionAgency(Tag::Nobr, m_current.name);
             reconstructFormatting();
         }
@@ -838,13 +845,13 @@ bool TreeBuilder::inBodyStart()
         return false;
     case Tag::Rb:
     case Tag::Rtc:
-        if (inScope({Tag::Ruby}, Scope::Default) >= 0)
+        if (inScope({Tag::Ruby}, Scope::Default) != kNotFound)
             generateImpliedEnds();
         insert(tag, true);
         return false;
     case Tag::Rp:
     case Tag::Rt:
-        if (inScope({Tag::Ruby}, Scope::Default) >= 0)
+        if (inScope({Tag::Ruby}, Scope::Default) != kNotFound)
             generateImpliedEnds(Tag::Rtc);
         insert(tag, true);
         return false;
@@ -871,7 +878,7 @@ bool TreeBuilder::inBodyEnd()
 {
     const Tag tag = m_current.tag;
     if (hasTrait(tag, TagTrait::BlockEnd)) {
-        if (inScope({tag}, Scope::Default) < 0)
+        if (inScope({tag}, Scope::Default) == kNotFound)
             return false;
         generateImpliedEnds();
         popUntilTag({tag});
@@ -884,7 +891,7 @@ bool TreeBuilder::inBodyEnd()
     }
     if (hasTrait(tag, TagTrait::Heading)) {
         // Any heading's end ends the open heading.
-        if (inScope(kHeadings, Scope::Default) < 0)
+        if (inScope(kHeadings, Scope::Default) == kNotFound)
             return false;
         generateImpliedEnds();
         popUntilTag(kHeadings);
@@ -894,17 +901,17 @@ bool TreeBuilder::inBodyEnd()
     case Tag::Template:
         return rulesOf(Mode::InHead);
     case Tag::Body:
-        if (inScope({Tag::Body}, Scope::Default) >= 0)
+        if (inScope({Tag::Body}, Scope::Default) != kNotFound)
             m_mode = Mode::AfterBody;
         return false;
     case Tag::Html:
-        if (inScope({Tag::Body}, Scope::Default) < 0)
+        if (inScope({Tag::Body}, Scope::Default) == kNotFound)
             return false;
         m_mode = Mode::AfterBody;
         return true;
     case Tag::Form: {
         if (templateOnStack()) {
-            if (inScope({Tag::Form}, Scope::Default) < 0)
+            if (inScope({Tag::Form}, Scope::Default) == kNotFound)
                 return false;
             generateImpliedEnds();
             popUntilTag({Tag::Form});
@@ -914,8 +921,8 @@ bool TreeBuilder::inBodyEnd()
         // Where the form is out of scope (its end inside a table's cell), the form element stays open
         // with what it holds: only the pointer is dropped, and a control inserted after it takes the
         // form it stands in as its owner.
-        m_form = -1;
-        if (form < 0 || !elementInScope(form, Scope::Default))
+        m_form = kNoElement;
+        if (form == kNoElement || !elementInScope(form, Scope::Default))
             return false;
         generateImpliedEnds();
         // The form alone: what is open inside it stays open.
@@ -923,20 +930,20 @@ bool TreeBuilder::inBodyEnd()
         return false;
     }
     case Tag::P:
-        if (inScope({Tag::P}, Scope::Button) < 0)
+        if (inScope({Tag::P}, Scope::Button) == kNotFound)
             insert(Tag::P, false);
         generateImpliedEnds(Tag::P);
         popUntilTag({Tag::P});
         return false;
     case Tag::Li:
-        if (inScope({Tag::Li}, Scope::ListItem) < 0)
+        if (inScope({Tag::Li}, Scope::ListItem) == kNotFound)
             return false;
         generateImpliedEnds(Tag::Li);
         popUntilTag({Tag::Li});
         return false;
     case Tag::Dd:
     case Tag::Dt:
-        if (inScope({tag}, Scope::Default) < 0)
+        if (inScope({tag}, Scope::Default) == kNotFound)
             return false;
         generateImpliedEnds(tag);
         popUntilTag({tag});
@@ -944,7 +951,7 @@ bool TreeBuilder::inBodyEnd()
     case Tag::Applet:
     case Tag::Marquee:
     case Tag::Object:
-        if (inScope({tag}, Scope::Default) < 0)
+        if (inScope({tag}, Scope::Default) == kNotFound)
             return false;
         generateImpliedEnds();
         popUntilTag({tag});

@@ -27,13 +27,14 @@ public:
     TreeBuilder(QStringView text, QList<ReadElement> &elements);
 
     // Reads the token at `index`. Returns the element a start tag inserted whose contents are no
-    // markup (a script, a title, a template), which the tokenizer then reads as such; -1 otherwise.
+    // markup (a script, a title, a template), which the tokenizer then reads as such; kNoElement
+    // otherwise.
     qint32 read(qint32 index, const Token &token);
     // The page's end, after `tokenCount` tokens: every element still open closes there.
     void finish(qint32 tokenCount);
 
-    // The current node: the element on top of the stack of open elements; -1 when none is open.
-    qint32 top() const { return m_stack.isEmpty() ? -1 : m_stack.last(); }
+    // The current node: the element on top of the stack of open elements; kNoElement when none is open.
+    qint32 top() const { return m_stack.isEmpty() ? kNoElement : m_stack.last(); }
     qint32 head() const { return m_head; }
 
 private:
@@ -144,7 +145,8 @@ private:
     bool templateOnStack() const { return openCount(Tag::Template) > 0; }
 
     // Scopes and implied ends.
-    qsizetype inScope(std::initializer_list<Tag> tags, Scope scope) const; // the stack index; -1 none
+    static bool endsScope(Tag tag, Scope scope);
+    qsizetype inScope(std::initializer_list<Tag> tags, Scope scope) const; // the stack index, or kNotFound
     bool elementInScope(qint32 element, Scope scope) const;
     void generateImpliedEnds(Tag except = Tag::Other, bool thoroughly = false);
     void closeParagraph();
@@ -187,12 +189,14 @@ private:
     QVarLengthArray<qint32, 64> m_stack;
     std::array<qint32, size_t(HtmlTag::Count)> m_open{};
     std::unordered_map<std::u16string, qint32> m_openNamed; // open elements without a rule of their own
-    QList<qint32> m_formatting;                             // -1 for a marker
+    static constexpr qint32 kMarkerEntry = -1;              // a marker in the list of active formatting elements
+    static constexpr qint32 kStillOpen = -1;                // the close of an element still open
+    QList<qint32> m_formatting;
     std::array<qint32, size_t(HtmlTag::Count)> m_formattingCount{};
     QList<Mode> m_templateModes;
-    qint32 m_head = -1;
-    qint32 m_form = -1;
-    qint32 m_raw = -1;
+    qint32 m_head = kNoElement;
+    qint32 m_form = kNoElement; // the form element pointer
+    qint32 m_raw = kNoElement;
     bool m_quirks = true;
     bool m_fosterParenting = false;
     QList<qint32> m_namedOwners; // controls with a form attribute: owned by the form of that id

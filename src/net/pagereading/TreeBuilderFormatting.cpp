@@ -22,8 +22,8 @@ void TreeBuilder::pushFormatting(qint32 element)
     const Tag tag = at(element).tag;
     if (m_formattingCount[size_t(tag)] >= 3) {
         qsizetype alike = 0;
-        qsizetype earliest = -1;
-        for (qsizetype i = m_formatting.size() - 1; i >= 0 && m_formatting.at(i) >= 0; --i) {
+        qsizetype earliest = kNotFound;
+        for (qsizetype i = m_formatting.size() - 1; i >= 0 && m_formatting.at(i) != kMarkerEntry; --i) {
             const qint32 entry = m_formatting.at(i);
             if (at(entry).tag == tag && sameAttributes(entry, element)) {
                 ++alike;
@@ -39,13 +39,13 @@ void TreeBuilder::pushFormatting(qint32 element)
 
 void TreeBuilder::pushMarker()
 {
-    m_formatting.append(-1);
+    m_formatting.append(kMarkerEntry);
 }
 
 void TreeBuilder::removeFormatting(qsizetype index)
 {
     const qint32 entry = m_formatting.at(index);
-    if (entry >= 0)
+    if (entry != kMarkerEntry)
         --m_formattingCount[size_t(at(entry).tag)];
     m_formatting.remove(index);
 }
@@ -55,20 +55,20 @@ void TreeBuilder::clearFormattingToMarker()
     while (!m_formatting.isEmpty()) {
         const qint32 entry = m_formatting.last();
         removeFormatting(m_formatting.size() - 1);
-        if (entry < 0)
+        if (entry == kMarkerEntry)
             return;
     }
 }
 
 qsizetype TreeBuilder::formattingIndexOf(qint32 element) const
 {
-    if (element < 0 || m_formattingCount[size_t(at(element).tag)] == 0)
-        return -1;
+    if (element == kNoElement || m_formattingCount[size_t(at(element).tag)] == 0)
+        return kNotFound;
     for (qsizetype i = m_formatting.size() - 1; i >= 0; --i) {
         if (m_formatting.at(i) == element)
             return i;
     }
-    return -1;
+    return kNotFound;
 }
 
 bool TreeBuilder::sameAttributes(qint32 a, qint32 b) const
@@ -92,10 +92,10 @@ qint32 TreeBuilder::copyOf(qint32 element, qint32 parent)
     e.copy = true;
     e.ownEnd = false;
     e.opened = m_token;
-    e.closed = -1;
+    e.closed = kStillOpen;
     e.parent = parent;
-    e.below = -1;
-    e.owner = -1;
+    e.below = kNoElement;
+    e.owner = kNoElement;
     const qint32 index = qint32(m_elements->size());
     m_elements->append(e);
     return index;
@@ -105,7 +105,7 @@ void TreeBuilder::reconstructFormatting()
 {
     if (m_formatting.isEmpty())
         return;
-    const auto openOrMarker = [&](qint32 entry) { return entry < 0 || at(entry).closed < 0; };
+    const auto openOrMarker = [&](qint32 entry) { return entry == kMarkerEntry || at(entry).closed == kStillOpen; };
     if (openOrMarker(m_formatting.last()))
         return;
     qsizetype i = m_formatting.size() - 1;
@@ -132,38 +132,38 @@ void TreeBuilder::replaceOnStack(qsizetype stackIndex, qint32 element)
 
 bool TreeBuilder::adoptionAgency(Tag tag, QStringView name)
 {
-    if (!m_stack.isEmpty() && sameName(top(), tag, name) && formattingIndexOf(top()) < 0) {
+    if (!m_stack.isEmpty() && sameName(top(), tag, name) && formattingIndexOf(top()) == kNotFound) {
         pop();
         return true;
     }
     for (int outer = 0; outer < 8; ++outer) {
         if (m_formattingCount[size_t(tag)] == 0)
             return false;
-        qsizetype listed = -1;
-        for (qsizetype i = m_formatting.size() - 1; i >= 0 && m_formatting.at(i) >= 0; --i) {
+        qsizetype listed = kNotFound;
+        for (qsizetype i = m_formatting.size() - 1; i >= 0 && m_formatting.at(i) != kMarkerEntry; --i) {
             if (sameName(m_formatting.at(i), tag, name)) {
                 listed = i;
                 break;
             }
         }
-        if (listed < 0)
+        if (listed == kNotFound)
             return false;
         const qint32 formatting = m_formatting.at(listed);
         const qsizetype formattingAt = stackIndexOf(formatting);
-        if (formattingAt < 0) {
+        if (formattingAt == kNotFound) {
             removeFormatting(listed);
             return true;
         }
         if (!elementInScope(formatting, Scope::Default))
             return true;
-        qsizetype blockAt = -1;
+        qsizetype blockAt = kNotFound;
         for (qsizetype s = formattingAt + 1; s < m_stack.size(); ++s) {
             if (hasTrait(tagAt(s), TagTrait::Special)) {
                 blockAt = s;
                 break;
             }
         }
-        if (blockAt < 0) {
+        if (blockAt == kNotFound) {
             popUntil(formatting);
             removeFormatting(formattingIndexOf(formatting));
             return true;
@@ -179,13 +179,13 @@ bool TreeBuilder::adoptionAgency(Tag tag, QStringView name)
             if (node == formatting)
                 break;
             qsizetype nodeListed = formattingIndexOf(node);
-            if (inner > 3 && nodeListed >= 0) {
+            if (inner > 3 && nodeListed != kNotFound) {
                 removeFormatting(nodeListed);
                 if (nodeListed < bookmark)
                     --bookmark;
-                nodeListed = -1;
+                nodeListed = kNotFound;
             }
-            if (nodeListed < 0) {
+            if (nodeListed == kNotFound) {
                 removeFromStack(nodeAt);
                 continue;
             }
@@ -227,11 +227,11 @@ void TreeBuilder::assignOwner(qint32 element)
         return;
     }
     // The form the parser's form element pointer names; else the nearest form the control stands in.
-    if (m_form >= 0 && !templateOnStack()) {
+    if (m_form != kNoElement && !templateOnStack()) {
         at(element).owner = m_form;
         return;
     }
-    for (qint32 p = at(element).parent; p >= 0; p = at(p).parent) {
+    for (qint32 p = at(element).parent; p != kNoElement; p = at(p).parent) {
         if (at(p).tag == Tag::Form) {
             at(element).owner = p;
             return;
@@ -247,7 +247,7 @@ void TreeBuilder::resolveNamedOwners()
     QHash<QString, qint32> byId;
     for (qint32 e = 0; e < m_elements->size(); ++e) {
         const ReadElement &element = at(e);
-        if (element.startToken < 0 || element.copy)
+        if (element.startToken == kNotFound || element.copy)
             continue;
         const std::optional<QString> id = htmlattributes::value(m_text.sliced(element.nameBegin - 1), u"id");
         if (id && !id->isEmpty() && !byId.contains(*id))
@@ -255,8 +255,8 @@ void TreeBuilder::resolveNamedOwners()
     }
     for (const qint32 control : std::as_const(m_namedOwners)) {
         const std::optional<QString> name = htmlattributes::value(m_text.sliced(at(control).nameBegin - 1), u"form");
-        const qint32 form = name ? byId.value(*name, -1) : -1;
-        if (form >= 0 && at(form).tag == Tag::Form)
+        const qint32 form = name ? byId.value(*name, kNoElement) : kNoElement;
+        if (form != kNoElement && at(form).tag == Tag::Form)
             at(control).owner = form;
     }
 }

@@ -65,7 +65,7 @@ bool TreeBuilder::inTable()
             return true;
         case Tag::Table:
             // A table right inside a table, not in a cell, ends the outer one.
-            if (inScope({Tag::Table}, Scope::Table) < 0)
+            if (inScope({Tag::Table}, Scope::Table) == kNotFound)
                 return false;
             popUntilTag({Tag::Table});
             resetMode();
@@ -82,7 +82,7 @@ bool TreeBuilder::inTable()
         case Tag::Form:
             // Inserted and closed at once; it stays the form element pointer's, so the controls after
             // it are its own.
-            if (templateOnStack() || m_form >= 0)
+            if (templateOnStack() || m_form != kNoElement)
                 return false;
             m_form = insert(Tag::Form, true);
             pop();
@@ -93,7 +93,7 @@ bool TreeBuilder::inTable()
     case Current::End:
         switch (m_current.tag) {
         case Tag::Table:
-            if (inScope({Tag::Table}, Scope::Table) < 0)
+            if (inScope({Tag::Table}, Scope::Table) == kNotFound)
                 return false;
             popUntilTag({Tag::Table});
             resetMode();
@@ -131,7 +131,7 @@ bool TreeBuilder::inTableAnythingElse()
 bool TreeBuilder::inCaption()
 {
     if (isEnd(Tag::Caption) || isStartOf(kNextParts) || isEnd(Tag::Table)) {
-        if (inScope({Tag::Caption}, Scope::Table) < 0)
+        if (inScope({Tag::Caption}, Scope::Table) == kNotFound)
             return false;
         generateImpliedEnds();
         popUntilTag({Tag::Caption});
@@ -191,7 +191,7 @@ bool TreeBuilder::inTableBody()
         return true;
     }
     if (isEndOf(kRowGroups)) {
-        if (inScope({m_current.tag}, Scope::Table) < 0)
+        if (inScope({m_current.tag}, Scope::Table) == kNotFound)
             return false;
         clearToContext(kRowGroups);
         pop();
@@ -199,7 +199,7 @@ bool TreeBuilder::inTableBody()
         return false;
     }
     if (isStartOf({Tag::Caption, Tag::Col, Tag::Colgroup, Tag::Tbody, Tag::Tfoot, Tag::Thead}) || isEnd(Tag::Table)) {
-        if (inScope(kRowGroups, Scope::Table) < 0)
+        if (inScope(kRowGroups, Scope::Table) == kNotFound)
             return false;
         clearToContext(kRowGroups);
         pop();
@@ -221,7 +221,7 @@ bool TreeBuilder::inRow()
         return false;
     }
     if (isEnd(Tag::Tr)) {
-        if (inScope({Tag::Tr}, Scope::Table) < 0)
+        if (inScope({Tag::Tr}, Scope::Table) == kNotFound)
             return false;
         clearToContext({Tag::Tr});
         pop();
@@ -230,7 +230,7 @@ bool TreeBuilder::inRow()
     }
     if (isStartOf({Tag::Caption, Tag::Col, Tag::Colgroup, Tag::Tbody, Tag::Tfoot, Tag::Thead, Tag::Tr}) ||
         isEnd(Tag::Table)) {
-        if (inScope({Tag::Tr}, Scope::Table) < 0)
+        if (inScope({Tag::Tr}, Scope::Table) == kNotFound)
             return false;
         clearToContext({Tag::Tr});
         pop();
@@ -238,7 +238,7 @@ bool TreeBuilder::inRow()
         return true;
     }
     if (isEndOf(kRowGroups)) {
-        if (inScope({m_current.tag}, Scope::Table) < 0 || inScope({Tag::Tr}, Scope::Table) < 0)
+        if (inScope({m_current.tag}, Scope::Table) == kNotFound || inScope({Tag::Tr}, Scope::Table) == kNotFound)
             return false;
         clearToContext({Tag::Tr});
         pop();
@@ -253,7 +253,7 @@ bool TreeBuilder::inRow()
 bool TreeBuilder::inCell()
 {
     if (isEndOf(kCells)) {
-        if (inScope({m_current.tag}, Scope::Table) < 0)
+        if (inScope({m_current.tag}, Scope::Table) == kNotFound)
             return false;
         generateImpliedEnds();
         popUntilTag({m_current.tag});
@@ -262,7 +262,7 @@ bool TreeBuilder::inCell()
         return false;
     }
     if (isStartOf(kNextParts)) {
-        if (inScope(kCells, Scope::Table) < 0)
+        if (inScope(kCells, Scope::Table) == kNotFound)
             return false;
         closeCell();
         return true;
@@ -270,7 +270,7 @@ bool TreeBuilder::inCell()
     if (isEndOf({Tag::Body, Tag::Caption, Tag::Col, Tag::Colgroup, Tag::Html}))
         return false;
     if (isEndOf({Tag::Table, Tag::Tbody, Tag::Tfoot, Tag::Thead, Tag::Tr})) {
-        if (inScope({m_current.tag}, Scope::Table) < 0)
+        if (inScope({m_current.tag}, Scope::Table) == kNotFound)
             return false;
         closeCell();
         return true;
@@ -309,7 +309,7 @@ bool TreeBuilder::inSelect()
             insertVoid();
             return false;
         case Tag::Select:
-            if (inScope({Tag::Select}, Scope::Select) < 0)
+            if (inScope({Tag::Select}, Scope::Select) == kNotFound)
                 return false;
             popUntilTag({Tag::Select});
             resetMode();
@@ -317,7 +317,7 @@ bool TreeBuilder::inSelect()
         case Tag::Input:
         case Tag::Keygen:
         case Tag::Textarea:
-            if (inScope({Tag::Select}, Scope::Select) < 0)
+            if (inScope({Tag::Select}, Scope::Select) == kNotFound)
                 return false;
             popUntilTag({Tag::Select});
             resetMode();
@@ -342,7 +342,7 @@ bool TreeBuilder::inSelect()
                 pop();
             return false;
         case Tag::Select:
-            if (inScope({Tag::Select}, Scope::Select) < 0)
+            if (inScope({Tag::Select}, Scope::Select) == kNotFound)
                 return false;
             popUntilTag({Tag::Select});
             resetMode();
@@ -364,7 +364,7 @@ bool TreeBuilder::inSelectInTable()
         return true;
     }
     if (isEndOf(kSelectEnders)) {
-        if (inScope({m_current.tag}, Scope::Table) < 0)
+        if (inScope({m_current.tag}, Scope::Table) == kNotFound)
             return false;
         popUntilTag({Tag::Select});
         resetMode();
