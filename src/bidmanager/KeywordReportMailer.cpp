@@ -56,16 +56,15 @@ private:
     bool m_sent = false;
 };
 
-// The preference's port: a whole number from 0 to 65535, blanks around allowed.
+// The preference's port, read as the configuration dialog read it before storing it.
 quint16 smtpPort(const QString &text)
 {
-    bool ok = false;
-    const uint port = text.trimmed().toUInt(&ok, 10);
-    if (!ok || port > 65535)
+    const std::optional<quint16> port = clsPreference::smtpPortNumber(text);
+    if (!port)
         throw RuntimeError(6, kSource,
                            QStringLiteral("Overflow: the SMTP port \"") + text +
                                QStringLiteral("\" is not a port number from 0 to 65535"));
-    return quint16(port);
+    return *port;
 }
 
 } // namespace

@@ -337,6 +337,9 @@ void tst_ReportMails::smtpPort_data()
     QTest::addRow("25") << "25" << 25;
     QTest::addRow("0, the sender's 25") << "0" << 0;
     QTest::addRow("blanks around") << " 2525 " << 2525;
+    // As the configuration dialog's check reads it.
+    QTest::addRow("2525.0") << "2525.0" << 2525;
+    QTest::addRow("2525.00 with blanks around") << " 2525.00 " << 2525;
     QTest::addRow("65535") << "65535" << 65535;
     QTest::addRow("65536") << "65536" << -1;
     QTest::addRow("abc") << "abc" << -1;
