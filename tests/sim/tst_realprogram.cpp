@@ -197,6 +197,20 @@ public:
     QByteArray errors;
 };
 
+// A later start on the home (its engine data check due again) shows its window, and SIGTERM ends it
+// normally.
+bool aNextStartRuns(const Home &home)
+{
+    if (!home.dueForItsCheckAgain())
+        return false;
+    Program next(home);
+    if (!next.startShown(home)) {
+        qWarning("%s", next.errors.constData());
+        return false;
+    }
+    return next.endWith(SIGTERM) && next.endedNormally();
+}
+
 // The signals a process ignores and those it has a handler for, as the system shows them.
 bool signalIn(qint64 pid, const char *set, int signal)
 {
@@ -396,11 +410,7 @@ private slots:
             QVERIFY2(program.refusedFor(home.configLock(), QCoreApplication::applicationPid()),
                      program.errors.constData());
         }
-        QVERIFY(home.dueForItsCheckAgain());
-        Program program(home);
-        QVERIFY2(program.startShown(home), program.errors.constData());
-        QVERIFY(program.endWith(SIGTERM));
-        QVERIFY(program.endedNormally());
+        QVERIFY(aNextStartRuns(home));
     }
 
     // Programs on two homes (two users, or a user and the demo home) both start and run.
@@ -431,11 +441,7 @@ private slots:
             QVERIFY(killed.endWith(SIGKILL));
         }
         QVERIFY(QFileInfo::exists(home.configLock()));
-        QVERIFY(home.dueForItsCheckAgain());
-        Program next(home);
-        QVERIFY2(next.startShown(home), next.errors.constData());
-        QVERIFY(next.endWith(SIGTERM));
-        QVERIFY(next.endedNormally());
+        QVERIFY(aNextStartRuns(home));
     }
 
     // SIGTERM from a session manager, SIGINT from the terminal's Ctrl-C, SIGHUP from a closed
