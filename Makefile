@@ -1,6 +1,8 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= Debug
 CMAKE_FLAGS ?=
+# Parallel jobs of the build and of the tests: every core unless told (make test JOBS=2).
+JOBS ?= $(shell nproc)
 
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 10
@@ -16,7 +18,7 @@ FUZZ_PAGE_FIRST ?=
 .PHONY: run demo demo-again test build build-demo deps configure sanitize-test fuzz clean
 
 run: configure
-	cmake --build $(BUILD_DIR) --target corvane -j$$(nproc)
+	cmake --build $(BUILD_DIR) --target corvane -j$(JOBS)
 	"$(BUILD_DIR)/src/corvane"
 
 # Corvane on a fresh demo home, against the simulated engines of corvane-sim.
@@ -28,14 +30,14 @@ demo-again: build-demo
 	bash scripts/demo "$(BUILD_DIR)" again
 
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$$(nproc)
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
 build: configure
-	cmake --build $(BUILD_DIR) -j$$(nproc)
+	cmake --build $(BUILD_DIR) -j$(JOBS)
 
 # The two programs the demo starts, and what they need: not the tests.
 build-demo: configure
-	cmake --build $(BUILD_DIR) --target corvane corvane-sim -j$$(nproc)
+	cmake --build $(BUILD_DIR) --target corvane corvane-sim -j$(JOBS)
 
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
@@ -52,8 +54,8 @@ sanitize-test:
 fuzz: configure
 	bash scripts/install-deps --fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON
-	cmake --build $(FUZZ_DIR) --target corvane_fuzzers -j$$(nproc)
-	cmake --build $(BUILD_DIR) --target corvane_tests_connectors corvane_tests_net -j$$(nproc)
+	cmake --build $(FUZZ_DIR) --target corvane_fuzzers -j$(JOBS)
+	cmake --build $(BUILD_DIR) --target corvane_tests_connectors corvane_tests_net -j$(JOBS)
 	FUZZ_LISTING_FIRST=$(FUZZ_LISTING_FIRST) FUZZ_PAGE_FIRST=$(FUZZ_PAGE_FIRST) bash fuzz/run $(FUZZ_DIR) \
 		$(FUZZ_SECONDS) $(BUILD_DIR) $(FUZZ_LISTING_SEEDS) $(FUZZ_PAGE_SEEDS)
 

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 
 #include <algorithm>
@@ -105,9 +104,8 @@ double processStart(const TestEnvironment &env, const QStringList &arguments)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     double fastest = 1e300;
     for (int round = 0; round < kRounds; ++round) {
-        // The child ends with _Exit once it has painted, which leaves the home locked as a crash
-        // would; a user's start finds the home free.
-        QFile::remove(env.paths().configFolder() + QStringLiteral("corvane.lock"));
+        // The child ends with _Exit once it has painted; the system lets go of its lock as it does
+        // for a crash, so the next round finds the home free.
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -9,7 +9,6 @@
 #include "data/clsKeywords.h"
 #include "data/clsPreference.h"
 #include "data/modCommon.h"
-#include "net/frmSendMail.h"
 #include "platform/RuntimeError.h"
 
 #include <QLocale>
@@ -42,13 +41,13 @@ public:
         if (m_window)
             m_window->MailServer(server, port);
     }
-    void SendMail(const QString &to, const QString &subject, const QString &body, const QString &cc,
-                  const QString &bcc) override
+    void SendMail(const QString &to, const QString &subject, const QString &body, const QString &cc, const QString &bcc,
+                  frmSendMail::BodyKind kind) override
     {
         if (!m_window)
             return;
         m_sent = true;
-        m_window->SendMail(to, subject, body, cc, bcc);
+        m_window->SendMail(to, subject, body, cc, bcc, kind);
     }
 
 private:
@@ -56,16 +55,15 @@ private:
     bool m_sent = false;
 };
 
-// The preference's port: a whole number from 0 to 65535, blanks around allowed.
+// The preference's port, read as the configuration dialog read it before storing it.
 quint16 smtpPort(const QString &text)
 {
-    bool ok = false;
-    const uint port = text.trimmed().toUInt(&ok, 10);
-    if (!ok || port > 65535)
+    const std::optional<quint16> port = clsPreference::smtpPortNumber(text);
+    if (!port)
         throw RuntimeError(6, kSource,
                            QStringLiteral("Overflow: the SMTP port \"") + text +
                                QStringLiteral("\" is not a port number from 0 to 65535"));
-    return quint16(port);
+    return *port;
 }
 
 } // namespace
@@ -137,10 +135,16 @@ void KeywordReportMailer::MailReport()
         WriteLog(QStringLiteral("frmMain_MailReport:  ") + errorDescription(e));
         return;
     }
-    SentEmail(body);
+    sendMail(body, frmSendMail::BodyKind::Text);
 }
 
 void KeywordReportMailer::SentEmail(const QString &body)
+{
+    const bool html = m_session.Account() && m_session.Account()->ReportFormat() == 0;
+    sendMail(body, html ? frmSendMail::BodyKind::Html : frmSendMail::BodyKind::Text);
+}
+
+void KeywordReportMailer::sendMail(const QString &body, frmSendMail::BodyKind kind)
 {
     try {
         clsPreference preference;
@@ -159,7 +163,7 @@ void KeywordReportMailer::SentEmail(const QString &body)
                                QStringLiteral("Object variable or With block variable not set: no sender"));
         sender->From(preference.ReporterName(), preference.Email());
         sender->MailServer(preference.SMTPServer(), port);
-        sender->SendMail(preference.Email(), subject, body, QString(), QString());
+        sender->SendMail(preference.Email(), subject, body, QString(), QString(), kind);
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmAutoBid_SentEmail error: ") + errorDescription(e));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/frmSendMail.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,8 +18,9 @@ public:
     virtual void From(const QString &name, const QString &address) = 0;
     // Port 0 stands for 25.
     virtual void MailServer(const QString &server, quint16 port) = 0;
+    // The body goes out as the kind given, whatever it holds.
     virtual void SendMail(const QString &to, const QString &subject, const QString &body, const QString &cc,
-                          const QString &bcc) = 0;
+                          const QString &bcc, frmSendMail::BodyKind kind) = 0;
 };
 
 // Makes a new sender for each mail.
@@ -41,12 +44,15 @@ public:
     // Fills the records' empty NewPos and NewBid from CurPos and CurBid on the way.
     QString GetReportBody();
     // Sends one mail with the body: subject "Report for <engine>-<account>", from the reporter at
-    // the user's address to that address, through the preference's SMTP server and port.
+    // the user's address to that address, through the preference's SMTP server and port. The body
+    // is an AutoBid report: HTML when the account's ReportFormat is 0, text otherwise.
     void SentEmail(const QString &body);
-    // Sends the keyword report: a short title, then the keyword table of the account's keywords.
+    // Sends the keyword report, a text mail: a short title, then the keyword table of the
+    // account's keywords.
     void MailReport();
 
 private:
+    void sendMail(const QString &body, frmSendMail::BodyKind kind);
     QString EmailHTMLReport();
     QString GenerateReport();
 

@@ -48,6 +48,16 @@ QString programFolderWithoutSlash()
 }
 } // namespace
 
+std::optional<quint16> clsPreference::smtpPortNumber(const QString &text)
+{
+    if (!datatext::isNumberText(text))
+        return std::nullopt;
+    const double port = datatext::numberValue(text);
+    if (port < 0 || port > 65535 || port != std::floor(port))
+        return std::nullopt;
+    return quint16(port);
+}
+
 QString clsPreference::versionText()
 {
     return QStringLiteral("%1.%2.%3").arg(CORVANE_VERSION_MAJOR).arg(CORVANE_VERSION_MINOR).arg(CORVANE_VERSION_PATCH);

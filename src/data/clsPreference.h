@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // The user's settings, string values under the registry key Preference. Each user makes its
 // own instance, calls GetSettings, reads or changes members and calls SaveSettings. Loading
 // also keeps "Version" and "Location" under the key Version current.
@@ -26,6 +28,10 @@ public:
     void setSMTPServer(const QString &value) { m_sSMTPServer = value; }
     QString SMTPPort() const { return m_sSMTPPort; }
     void setSMTPPort(const QString &value) { m_sSMTPPort = value; }
+    // The port an SMTPPort text names, for the configuration dialog that stores it and the report
+    // mail that uses it alike: a number as the dialog's check reads it (blanks around it, "2525.0"),
+    // whole, from 0 to 65535; none for any other text. 0 stands for 25 in the mail sender.
+    static std::optional<quint16> smtpPortNumber(const QString &text);
     QString ReporterName() const { return m_sReporterName; }
     void setReporterName(const QString &value) { m_sReporterName = value; }
     QString CompanyName() const { return m_sCompanyName; }

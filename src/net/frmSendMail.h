@@ -18,11 +18,14 @@ class QTimer;
 // and it deletes itself (deleteLater) once its mail has ended. Anyone who keeps a pointer to it
 // holds a QPointer. One object sends one mail.
 //
-// The message is UTF-8 and says so: text/html when "<HTML>" (in any case) stands wholly within
-// the first 300 characters of the body, text/plain otherwise. Control characters are removed
-// from every text that enters a header or a command, so no text can add one; the body's line
-// ends become CR LF before its "." lines are doubled, so no body line ends the data early.
-// Every wait for the server (the connect, each reply) ends after the reply time-out.
+// The message is UTF-8 and says so, text/html or text/plain as the caller says the body is: the
+// body is never searched for markup, so the keywords of a text report stay text. The headers are
+// written as the mail standards write them: the sender's name quoted where it holds a special
+// character ("Wei, Anna"), it and the subject encoded (RFC 2047) where they are not ASCII, so that
+// every reader finds one sender with the name as it was given. Control characters are removed from
+// every text that enters a header or a command, so no text can add one; the body's line ends
+// become CR LF before its "." lines are doubled, so no body line ends the data early. Every wait
+// for the server (the connect, each reply) ends after the reply time-out.
 class frmSendMail final : public QObject
 {
     Q_OBJECT
@@ -32,6 +35,12 @@ public:
     // Kept from the socket control the program used first: a SendMail while a connection is
     // still open logs this number.
     static constexpr int kAlreadyConnectedError = 21056;
+
+    enum class BodyKind
+    {
+        Text,
+        Html,
+    };
 
     explicit frmSendMail(QObject *parent = nullptr);
     ~frmSendMail() override;
@@ -43,8 +52,8 @@ public:
     void setAddressList(const QString &addresses);
     // Starts the mail: to, cc and bcc are comma-separated address lists ("" for none). The
     // blind copies get a RCPT and stand in no header. Returns at once.
-    void SendMail(const QString &to, const QString &subject, const QString &body, const QString &cc,
-                  const QString &bcc);
+    void SendMail(const QString &to, const QString &subject, const QString &body, const QString &cc, const QString &bcc,
+                  BodyKind kind);
     // Drops the connection and the mail, logging nothing; once a mail was started the object
     // then goes.
     void SendCancel();
@@ -109,6 +118,7 @@ private:
     QString m_to;
     QString m_subject;
     QString m_body;
+    BodyKind m_bodyKind = BodyKind::Text;
     QString m_cc;
     QString m_bcc;
 

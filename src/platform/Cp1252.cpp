@@ -1,5 +1,7 @@
 #include "Cp1252.h"
 
+#include <algorithm>
+
 #include <array>
 
 namespace {
@@ -74,6 +76,11 @@ QByteArray encode(QStringView text)
     }
     out.truncate(p - out.data());
     return out;
+}
+
+bool holds(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('?') || toByte(c) != '?'; });
 }
 
 QString decode(QByteArrayView bytes)

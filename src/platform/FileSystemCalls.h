@@ -5,8 +5,9 @@
 #include <functional>
 
 // The system calls through which the atomic save (TextFile.h) makes, writes, syncs and renames its
-// temporary file. Tests stand in for what the machine's own file system does not show: one that
-// cannot make nameless files, a disk that fills up, the order in which a save reaches the disk.
+// temporary file, and the home lock (HomeLock.h) opens and locks its lock files. Tests stand in for
+// what the machine's own file system does not show: one that cannot make nameless files, a disk
+// that fills up, the order in which a save reaches the disk, a mount whose locks are refused.
 namespace filesystemcalls {
 
 struct Calls
@@ -15,6 +16,7 @@ struct Calls
     std::function<ssize_t(int fd, const void *data, size_t size)> write;
     std::function<int(int fd)> fsync;
     std::function<int(const char *from, const char *to)> rename;
+    std::function<int(int fd, int operation)> flock;
 };
 
 // The system's own calls.

@@ -1,6 +1,7 @@
 #include "TerminationSignal.h"
 
 #include <QSocketNotifier>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -20,11 +21,20 @@ void onSignal(int number)
 }
 } // namespace
 
-TerminationSignal::TerminationSignal(std::initializer_list<int> numbers, QObject *parent)
-    : QObject(parent), m_numbers(numbers)
+TerminationSignal::TerminationSignal(std::initializer_list<int> numbers, QObject *parent) : QObject(parent)
 {
-    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (g_pipe[0] >= 0)
         return;
+    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QStringList names;
+        for (int number : numbers)
+            names.append(name(number));
+        m_failure = QStringLiteral("the handlers of ") + names.join(QStringLiteral(", ")) +
+                    QStringLiteral(" cannot be set up: ") + reason;
+        g_pipe[0] = g_pipe[1] = -1;
+        return;
+    }
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
@@ -35,11 +45,21 @@ TerminationSignal::TerminationSignal(std::initializer_list<int> numbers, QObject
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int number : std::as_const(m_numbers)) {
+    QStringList failures;
+    for (int number : numbers) {
         struct sigaction before = {};
-        ::sigaction(number, &action, &before);
+        if (::sigaction(number, nullptr, &before) == 0 && !(before.sa_flags & SA_SIGINFO) &&
+            before.sa_handler == SIG_IGN)
+            continue;
+        if (::sigaction(number, &action, &before) != 0) {
+            failures.append(QStringLiteral("the handler of ") + name(number) + QStringLiteral(" cannot be set up: ") +
+                            QString::fromLocal8Bit(std::strerror(errno)));
+            continue;
+        }
+        m_numbers.append(number);
         m_before.append(before);
     }
+    m_failure = failures.join(QStringLiteral("; "));
 }
 
 TerminationSignal::~TerminationSignal()

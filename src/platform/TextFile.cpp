@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,7 +203,8 @@ Calls system()
 {
     return {[](const char *path, int flags, mode_t mode) { return ::open(path, flags, mode); },
             [](int fd, const void *data, size_t size) { return ::write(fd, data, size); },
-            [](int fd) { return ::fsync(fd); }, [](const char *from, const char *to) { return std::rename(from, to); }};
+            [](int fd) { return ::fsync(fd); }, [](const char *from, const char *to) { return std::rename(from, to); },
+            [](int fd, int operation) { return ::flock(fd, operation); }};
 }
 
 Calls &current()

@@ -9,8 +9,6 @@
 
 #include <QLocale>
 
-#include <algorithm>
-
 namespace accountdialog {
 
 namespace {
@@ -137,9 +135,7 @@ std::optional<DialogFinding> nameCheck(const QString &engine, const QString &nam
     record.setAccountName(name);
     // Account.vtx is Windows-1252: a character it has no byte for comes back as "?", another
     // account's name, and the account's folder is then out of reach.
-    const bool outsideCodePage = std::any_of(name.cbegin(), name.cend(),
-                                             [](QChar c) { return c != QLatin1Char('?') && cp1252::toByte(c) == '?'; });
-    if (!safeFileComponent(name) || record.accountFilePath().isEmpty() || outsideCodePage)
+    if (!safeFileComponent(name) || record.accountFilePath().isEmpty() || !cp1252::holds(name))
         return finding(QStringLiteral("The Account Name cannot be used as a folder name. Please specify a different "
                                       "Account name."),
                        MsgIcon::Information, title, 0, kTxtAccountName);

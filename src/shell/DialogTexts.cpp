@@ -2,6 +2,7 @@
 
 #include "data/clsURL.h"
 #include "data/modCommon.h"
+#include "platform/Cp1252.h"
 #include "platform/ErrorLog.h"
 #include "shell/modStartUp.h"
 
@@ -22,7 +23,9 @@ QString normalisedEntry(const QString &text)
 std::optional<QString> firstInvalidLine(const QString &entry)
 {
     for (const QString &line : normalisedEntry(entry).trimmed().split(kLineEnd)) {
-        if (!line.trimmed().isEmpty() && !IsValidURL(line))
+        // The lists are Windows-1252 files: an address with a character they have no byte for
+        // would be saved, highlighted and looked up as another address, garbled with "?".
+        if (!line.trimmed().isEmpty() && (!IsValidURL(line) || !cp1252::holds(line)))
             return line;
     }
     return std::nullopt;

@@ -12,7 +12,7 @@ namespace competitorurls {
 // The entry box's lines: CR LF, LF alone and CR alone each end an address.
 QString normalisedEntry(const QString &text);
 // The first non-empty line of the entry (blanks around the whole entry dropped) that is no valid
-// address; none when every line is valid.
+// address, or one the lists' code page cannot hold; none when every line is valid.
 std::optional<QString> firstInvalidLine(const QString &entry);
 inline QString invalidMessage(const QString &line)
 {

@@ -1,9 +1,8 @@
 #include "PreferenceRules.h"
 
 #include "data/DataText.h"
+#include "data/clsPreference.h"
 #include "net/ProxySettingsCheck.h"
-
-#include <cmath>
 
 namespace preferencedialog {
 
@@ -30,17 +29,16 @@ std::optional<DialogFinding> okCheck(const Entries &e, Values *values)
         if (!checked.port)
             return failure(proxycheck::kInvalidPort, 0, QStringLiteral("txtPort"));
     }
-    // A port no connection can use, or a negative time-out, would stop every report mail later with
-    // nothing but a log line.
-    const auto usablePort = [](const QString &text) {
-        if (!datatext::isNumberText(text))
-            return false;
-        const double port = datatext::numberValue(text);
-        return port >= 1 && port <= 65535 && port == std::floor(port);
-    };
-    if (!e.smtpPort.isEmpty() && !usablePort(e.smtpPort))
-        return failure(QStringLiteral("InVaid SMTP Port number."), 0, QStringLiteral("txtSMTPPort"));
-    checked.smtpPort = e.smtpPort.isEmpty() ? QStringLiteral("25") : e.smtpPort;
+    // The port is stored as the report mail will read it, so that what OK takes is the port every
+    // mail uses; one no connection can use would stop every report mail later with nothing but a
+    // log line.
+    checked.smtpPort = QStringLiteral("25");
+    if (!e.smtpPort.isEmpty()) {
+        const std::optional<quint16> port = clsPreference::smtpPortNumber(e.smtpPort);
+        if (!port || *port == 0)
+            return failure(QStringLiteral("InVaid SMTP Port number."), 0, QStringLiteral("txtSMTPPort"));
+        checked.smtpPort = QString::number(*port);
+    }
     if (!datatext::isNumberText(e.timeOut) || datatext::numberValue(e.timeOut) < 0)
         return failure(QStringLiteral("Invaid Time out Valid."), 1, QStringLiteral("txtTimeOut"));
     checked.timeOut = e.timeOut;

@@ -32,9 +32,9 @@ struct Values
     QString timeOut;
 };
 
-// OK's checks in order: the proxy address and port (only for "Proxy Server"), the SMTP port (empty,
-// or a whole number from 1 to 65535) and the time-out (a number, not below 0). The first failure, or none with `values`
-// filled.
+// OK's checks in order: the proxy address and port (only for "Proxy Server"), the SMTP port (empty
+// for 25, or a port from 1 to 65535 as the report mail reads it, stored as that number) and the
+// time-out (a number, not below 0). The first failure, or none with `values` filled.
 std::optional<DialogFinding> okCheck(const Entries &entries, Values *values);
 
 } // namespace preferencedialog

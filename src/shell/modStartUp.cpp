@@ -191,11 +191,11 @@ bool CheckInstalledVersion(StartUpState &state, WaitBox &box)
     return result;
 }
 
-QString alreadyRunningText(const AppPaths &paths)
+QString alreadyRunningText(const QString &lockFile, const QString &holder)
 {
-    return QStringLiteral("Corvane is already running for this user: its settings folder ") +
-           withoutTrailingSlash(paths.configFolder()) +
-           QStringLiteral(" is in use.\n\nPlease use the program that is open; it may be in the notification area.");
+    return QStringLiteral("Corvane is already running for this user: its lock file ") + lockFile +
+           (holder.isEmpty() ? QStringLiteral(" is in use") : QStringLiteral(" is held by ") + holder) +
+           QStringLiteral(".\n\nPlease use the program that is open; it may be in the notification area.");
 }
 
 bool Main(StartUpWindows &windows, const Clock &clock)
@@ -204,19 +204,24 @@ bool Main(StartUpWindows &windows, const Clock &clock)
         const AppPaths &paths = AppPaths::current();
         // Before anything of the home is changed: two programs on one home would each save over
         // what the other saved.
-        QString lockFailure;
-        if (!windows.takeHome(paths, &lockFailure)) {
+        const HomeClaim claim = windows.takeHome(paths);
+        if (!claim.taken) {
+            const QString text = alreadyRunningText(claim.lockFile, claim.holder);
             // Also where a start from a terminal or an autostart leaves its words.
-            std::fputs(qPrintable(QStringLiteral("corvane: ") + alreadyRunningText(paths) + QLatin1Char('\n')), stderr);
-            showMessage(AppTitle, alreadyRunningText(paths), MsgIcon::Exclamation, MsgButtons::Ok);
+            std::fputs(qPrintable(QStringLiteral("corvane: ") + text + QLatin1Char('\n')), stderr);
+            showMessage(AppTitle, text, MsgIcon::Exclamation, MsgButtons::Ok);
             return false;
         }
         // The folders exist before the first log line.
         paths.ensureFolders();
         errorlog::startRun(paths, clock);
-        if (!lockFailure.isEmpty())
-            WriteLog(QStringLiteral("modStartUp_Main: ") + lockFailure +
-                     QStringLiteral("; a second program on this home would not be stopped"));
+        for (const QString &line : claim.notPossible)
+            WriteLog(QStringLiteral("modStartUp_Main: ") + line +
+                     (claim.unlocked ? QStringLiteral("; a second program on this home would not be stopped")
+                                     : QStringLiteral("; the other lock file still stops a second program")));
+        if (const QString failure = windows.terminationSetUpFailure(); !failure.isEmpty())
+            WriteLog(QStringLiteral("modStartUp_Main: ") + failure +
+                     QStringLiteral("; such a signal ends the program without saving"));
 
         StartUpState state;
         state.gbSettingsConverted = CheckInstalledVersion(state, windows.convertSettingBox());

@@ -3,6 +3,7 @@
 #include "frame/AppTitle.h"
 
 #include <QString>
+#include <QStringList>
 
 class AppPaths;
 class Clock;
@@ -30,15 +31,30 @@ public:
     virtual void close() = 0;
 };
 
+// What a start found when it took its home.
+struct HomeClaim
+{
+    // False when another program holds the home: the start ends there.
+    bool taken = true;
+    // Then the lock file that program holds, and the holder its text names ("" when it names none).
+    QString lockFile;
+    QString holder;
+    // Why a lock file could not be made or locked, one line each, for the error log.
+    QStringList notPossible;
+    // No lock file at all is held: nothing stops a second program.
+    bool unlocked = false;
+};
+
 // The windows of start-up, made by the shell.
 class StartUpWindows
 {
 public:
     virtual ~StartUpWindows() = default;
-    // Takes the home of `paths` for this program for as long as the windows live. False when
-    // another program holds it. When no lock can be made there at all, nothing is taken, `failure`
-    // says why, and the result is true: the program starts as without a lock.
-    virtual bool takeHome(const AppPaths &paths, QString *failure) = 0;
+    // Takes the home of `paths` for this program for as long as the windows live. Where a lock
+    // cannot be made, the program starts all the same, and the claim says why.
+    virtual HomeClaim takeHome(const AppPaths &paths) = 0;
+    // Why the handling of termination signals could not be set up; "" when it was.
+    virtual QString terminationSetUpFailure() const { return {}; }
     virtual ShellDialogs &dialogs() = 0;
     virtual WaitBox &convertSettingBox() = 0;
     // Shows the splash window and lets it paint.
@@ -57,8 +73,9 @@ namespace modStartUp {
 // load, or one that a termination ended while it loaded.
 bool Main(StartUpWindows &windows, const Clock &clock);
 
-// The box of a start on a home that another program holds: why, and the folder of its lock.
-QString alreadyRunningText(const AppPaths &paths);
+// The box of a start on a home that another program holds: the lock file held, and its holder
+// when the file names one.
+QString alreadyRunningText(const QString &lockFile, const QString &holder);
 
 // The first-start check: records version and folder and offers the take-over. The result is
 // False only when a first start's take-over was declined, impossible or failed.

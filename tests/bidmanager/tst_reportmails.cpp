@@ -37,10 +37,11 @@ public:
     {
         record(QString("MailServer(%1, %2)").arg(server).arg(port));
     }
-    void SendMail(const QString &to, const QString &subject, const QString &body, const QString &cc,
-                  const QString &bcc) override
+    void SendMail(const QString &to, const QString &subject, const QString &body, const QString &cc, const QString &bcc,
+                  frmSendMail::BodyKind kind) override
     {
-        record(QString("SendMail(%1, %2, %3, %4, %5)").arg(to, subject, body, cc, bcc));
+        record(QString("SendMail(%1, %2, %3, %4, %5, %6)")
+                   .arg(to, subject, body, cc, bcc, kind == frmSendMail::BodyKind::Html ? "html" : "text"));
     }
 
 private:
@@ -108,6 +109,8 @@ private slots:
     void mailReport();
     void mailReportWithoutKeywords();
     void realSender();
+    void theReportSaysWhatTheMailIs_data();
+    void theReportSaysWhatTheMailIs();
 };
 
 void tst_ReportMails::bodies_data()
@@ -274,7 +277,7 @@ void tst_ReportMails::otherReportFormatSendsEmptyBody()
     QVERIFY(body.isEmpty());
     mailer.SentEmail(body);
 
-    QCOMPARE(log.calls.last(), QString("1 SendMail(anna@shop.example, Report for FindWhat-Shop & Co, , , )"));
+    QCOMPARE(log.calls.last(), QString("1 SendMail(anna@shop.example, Report for FindWhat-Shop & Co, , , , text)"));
 }
 
 void tst_ReportMails::bodyFailureLogsAndSendsEmpty_data()
@@ -320,10 +323,10 @@ void tst_ReportMails::sentEmail()
     QCOMPARE(log.calls, (QStringList{
                             "1 From(Anna Wei\u00df, anna@shop.example)",
                             "1 MailServer(smtp.shop.example, 2525)",
-                            "1 SendMail(anna@shop.example, Report for FindWhat-Shop & Co, first body, , )",
+                            "1 SendMail(anna@shop.example, Report for FindWhat-Shop & Co, first body, , , html)",
                             "2 From(Anna Wei\u00df, anna@shop.example)",
                             "2 MailServer(smtp.shop.example, 2525)",
-                            "2 SendMail(anna@shop.example, Report for FindWhat-Shop & Co, second body, , )",
+                            "2 SendMail(anna@shop.example, Report for FindWhat-Shop & Co, second body, , , html)",
                         }));
     QCOMPARE(f.env.errorLog().mid(logged), QString("SentMail to: anna@shop.example host: smtp.shop.example\r\n"
                                                    "SentMail to: anna@shop.example host: smtp.shop.example\r\n"));
@@ -337,6 +340,9 @@ void tst_ReportMails::smtpPort_data()
     QTest::addRow("25") << "25" << 25;
     QTest::addRow("0, the sender's 25") << "0" << 0;
     QTest::addRow("blanks around") << " 2525 " << 2525;
+    // As the configuration dialog's check reads it.
+    QTest::addRow("2525.0") << "2525.0" << 2525;
+    QTest::addRow("2525.00 with blanks around") << " 2525.00 " << 2525;
     QTest::addRow("65535") << "65535" << 65535;
     QTest::addRow("65536") << "65536" << -1;
     QTest::addRow("abc") << "abc" << -1;
@@ -402,7 +408,7 @@ void tst_ReportMails::mailReport()
     QCOMPARE(log.calls.size(), 3);
     QCOMPARE(log.calls.at(2), "1 SendMail(anna@shop.example, Report for FindWhat-Shop & Co, -                Keyword "
                               "report\r\n\r\n\r\n\r\n" +
-                                  table + ", , )");
+                                  table + ", , , text)");
 }
 
 void tst_ReportMails::mailReportWithoutKeywords()
@@ -441,6 +447,59 @@ void tst_ReportMails::realSender()
     const qsizetype start = message.indexOf("\r\n\r\n") + 4;
     QCOMPARE(message.mid(start, message.size() - start - 5), body.toUtf8());
     QVERIFY(server.commands().contains("RCPT TO:<anna@shop.example>"));
+}
+
+// The mail is HTML exactly when its body is the HTML AutoBid report; a text report and the
+// keyword report are text, also where a keyword is markup, which in the text AutoBid report
+// stands within the body's first 300 characters.
+void tst_ReportMails::theReportSaysWhatTheMailIs_data()
+{
+    QTest::addColumn<qint32>("format");
+    QTest::addColumn<bool>("keywordReport"); // else the AutoBid report
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addRow("HTML AutoBid report") << 0 << false << QByteArray("text/html");
+    QTest::addRow("text AutoBid report") << 1 << false << QByteArray("text/plain");
+    QTest::addRow("AutoBid report of another format") << 2 << false << QByteArray("text/plain");
+    QTest::addRow("keyword report of an HTML account") << 0 << true << QByteArray("text/plain");
+    QTest::addRow("keyword report of a text account") << 1 << true << QByteArray("text/plain");
+}
+
+void tst_ReportMails::theReportSaysWhatTheMailIs()
+{
+    QFETCH(qint32, format);
+    QFETCH(bool, keywordReport);
+    QFETCH(QByteArray, contentType);
+    const QString markup = "<html><a href=http://evil.example/>Click here</a>";
+    ReportFixture f;
+    FakeSmtpServer server;
+    QVERIFY(server.start());
+    f.add(markup, "AutoBid=True;CurBid=0.20;NewBid=0.30;CurPos=3;NewPos=2;MaxBid=5");
+    auto files = QSharedPointer<clsKeywords>::create();
+    files->setEngine(f.kEngine);
+    files->setAccountName(f.kAccount);
+    auto k = KeywordPtr::create();
+    k->setKeyword(markup);
+    k->setCurBid("0.20");
+    k->setCurPos("3");
+    QVERIFY(files->AddKeyword(k));
+    f.session.setKeywordFiles(files);
+    ReportFixture::setPreferences(kPreferences + ";SMTPServer=127.0.0.1;SMTPPort=" + QString::number(server.port()));
+    setReportFormat(f, format);
+    const std::shared_ptr<ReportMailer> mailer = defaultReportMailer();
+
+    if (keywordReport) {
+        mailer->MailReport(f.session);
+    } else {
+        const QString body = mailer->GetReportBody(f.session);
+        if (format == 1)
+            QVERIFY(body.left(300).contains("<html>"));
+        mailer->SentEmail(f.session, body);
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, 10000);
+    const QByteArray message = server.messages().first();
+    QVERIFY2(message.contains(QByteArray("\r\nContent-Type: " + contentType + "; charset=utf-8\r\n")),
+             message.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_ReportMails)

@@ -6,24 +6,43 @@
 #include <QPointer>
 #include <QTest>
 
-// Mails delivered to a real SMTP server (aiosmtpd), read back as it stored them.
+#include <memory>
+
+// Mails delivered to a real SMTP server (aiosmtpd), read back as it stored them and as Python's
+// mail parser, a reader's, reads them.
 class tst_smtp_aiosmtpd : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void twoMailsAtOnceArriveAsSent();
+    void aReaderFindsTheSenderAndSubjectAsGiven_data();
+    void aReaderFindsTheSenderAndSubjectAsGiven();
+    void aReaderTakesTheBodyAsTheCallerSaid_data();
+    void aReaderTakesTheBodyAsTheCallerSaid();
+
+private:
+    // Sends one mail to the server and waits for it there: the message as taken, or none.
+    std::optional<SmtpSink::Message> deliver(const QString &name, const QString &subject, const QString &body,
+                                             frmSendMail::BodyKind kind);
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<FakeUi> m_ui;
+    std::unique_ptr<SmtpSink> m_sink;
 };
 
 namespace {
 
-QPointer<frmSendMail> startMail(quint16 port, const QString &subject, const QString &body)
+QPointer<frmSendMail> startMail(quint16 port, const QString &name, const QString &subject, const QString &body,
+                                frmSendMail::BodyKind kind)
 {
     QPointer<frmSendMail> sender = new frmSendMail;
     sender->setReplyTimeOutMs(10000);
-    sender->From(QStringLiteral("Corvane Reporter"), QStringLiteral("reports@example.test"));
+    sender->From(name, QStringLiteral("reports@example.test"));
     sender->MailServer(QStringLiteral("127.0.0.1"), port);
     sender->SendMail(QStringLiteral("ann@example.test, bob@example.test"), subject, body,
-                     QStringLiteral("dee@example.test"), QStringLiteral("fay@example.test"));
+                     QStringLiteral("dee@example.test"), QStringLiteral("fay@example.test"), kind);
     return sender;
 }
 
@@ -44,45 +63,143 @@ QByteArray header(const QByteArray &contentType, const QByteArray &subject)
            "\r\n";
 }
 
+using Mailbox = std::pair<QString, QString>;
+
 } // namespace
+
+void tst_smtp_aiosmtpd::initTestCase()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_ui = std::make_unique<FakeUi>();
+    m_sink = std::make_unique<SmtpSink>();
+    const QString why = m_sink->start();
+    if (!why.isEmpty())
+        QFAIL(qPrintable(why));
+}
+
+void tst_smtp_aiosmtpd::cleanupTestCase()
+{
+    m_sink.reset();
+    m_ui.reset();
+    m_env.reset();
+}
+
+std::optional<SmtpSink::Message> tst_smtp_aiosmtpd::deliver(const QString &name, const QString &subject,
+                                                            const QString &body, frmSendMail::BodyKind kind)
+{
+    const int before = m_sink->messageCount();
+    QPointer<frmSendMail> sender = startMail(m_sink->port(), name, subject, body, kind);
+    if (!QTest::qWaitFor([&] { return sender.isNull(); }, 20000) || m_sink->messageCount() != before + 1)
+        return std::nullopt;
+    return m_sink->message(before + 1);
+}
 
 void tst_smtp_aiosmtpd::twoMailsAtOnceArriveAsSent()
 {
-    TestEnvironment env;
-    FakeUi ui;
-    SmtpSink sink;
-    const QString why = sink.start();
-    if (!why.isEmpty())
-        QFAIL(qPrintable(why));
-
+    const int before = m_sink->messageCount();
+    const qsizetype logged = m_env->errorLog().count(QStringLiteral("Send Message Done.\r\n"));
     // Two report mails may be on their way at once, each with a sender of its own.
-    QPointer<frmSendMail> text = startMail(sink.port(), QStringLiteral("Report for FindWhat-Main"),
-                                           QStringLiteral("Spent \u00A35\r\n.\r\n.hidden\nlast"));
-    QPointer<frmSendMail> html = startMail(sink.port(), QStringLiteral("Report for Kanoodle-Shop \u00A3"),
-                                           QStringLiteral("<html><body>\r\n..two\r\n</body></html>"));
+    const QString reporter = QStringLiteral("Corvane Reporter");
+    QPointer<frmSendMail> text =
+        startMail(m_sink->port(), reporter, QStringLiteral("Report for FindWhat-Main"),
+                  QStringLiteral("Spent \u00A35\r\n.\r\n.hidden\nlast"), frmSendMail::BodyKind::Text);
+    QPointer<frmSendMail> html =
+        startMail(m_sink->port(), reporter, QStringLiteral("Report for Kanoodle-Shop \u00A3"),
+                  QStringLiteral("<html><body>\r\n..two\r\n</body></html>"), frmSendMail::BodyKind::Html);
     QTRY_VERIFY_WITH_TIMEOUT(text.isNull() && html.isNull(), 20000);
-    QCOMPARE(env.errorLog().count(QStringLiteral("Send Message Done.\r\n")), 2);
-    QCOMPARE(sink.messageCount(), 2);
+    QCOMPARE(m_env->errorLog().count(QStringLiteral("Send Message Done.\r\n")) - logged, 2);
+    QCOMPARE(m_sink->messageCount() - before, 2);
 
-    QHash<QByteArray, QByteArray> expected{
+    QHash<QString, QByteArray> expected{
         {"Report for FindWhat-Main", header("text/plain", "Report for FindWhat-Main") +
                                          "Spent \xC2\xA3"
                                          "5\r\n.\r\n.hidden\r\nlast\r\n"},
-        {"Report for Kanoodle-Shop \xC2\xA3",
-         header("text/html", "Report for Kanoodle-Shop \xC2\xA3") + "<html><body>\r\n..two\r\n</body></html>\r\n"},
+        {"Report for Kanoodle-Shop \u00A3", header("text/html", "=?utf-8?B?UmVwb3J0IGZvciBLYW5vb2RsZS1TaG9wIMKj?=") +
+                                                "<html><body>\r\n..two\r\n</body></html>\r\n"},
     };
-    for (int n = 1; n <= 2; ++n) {
-        const std::optional<SmtpSink::Message> m = sink.message(n);
+    for (int n = before + 1; n <= before + 2; ++n) {
+        const std::optional<SmtpSink::Message> m = m_sink->message(n);
         QVERIFY(m.has_value());
         QCOMPARE(m->mailFrom, QStringLiteral("reports@example.test"));
         QCOMPARE(m->rcptTos,
                  (QStringList{"ann@example.test", "bob@example.test", "dee@example.test", "fay@example.test"}));
         QCOMPARE(m->helo, QStringLiteral("127.0.0.1"));
-        const qsizetype at = m->content.indexOf("Subject: ") + 9;
-        const QByteArray subject = m->content.mid(at, m->content.indexOf("\r\n", at) - at);
-        QVERIFY2(expected.contains(subject), subject.constData());
-        QCOMPARE(m->content, expected.take(subject));
+        QVERIFY2(expected.contains(m->subject), qPrintable(m->subject));
+        QCOMPARE(m->content, expected.take(m->subject));
     }
+}
+
+// Whatever the sender's name and the subject hold (a comma, a quote, brackets, "@", characters
+// beyond ASCII, text that looks like an encoded word), a reader finds one sender, with the name
+// and address as given, and the subject as given. No header line of a long subject passes the
+// 76 characters the encoding allows.
+void tst_smtp_aiosmtpd::aReaderFindsTheSenderAndSubjectAsGiven_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("subject");
+    const QList<std::pair<const char *, QString>> names{
+        {"plain words", "Corvane Reporter"},
+        {"a comma", "Wei, Anna"},
+        {"quotes", "Anna \"AW\" Wei"},
+        {"brackets, a semicolon and an address", "Anna (Shop); sales@shop.example"},
+        {"a colon, a backslash and square brackets", "C:\\Reports [daily]"},
+        {"beyond ASCII", "Anna Wei\u00df"},
+        {"beyond ASCII with a comma", "Wei, Anna \u2013 Shop"},
+        {"no Latin letter", "\u4f8b\u3048\u5546\u5e97"},
+        {"an encoded word typed", "=?utf-8?B?SGk=?="},
+        {"no name", ""},
+        {"blanks around and between", " Anna  Wei "},
+    };
+    const QList<std::pair<const char *, QString>> subjects{
+        {"beyond ASCII", "Report for Espotting-\u0142\u00f3d\u017a-sklep"},
+        {"an encoded word typed", "Report for Xuppa(Bay9)-=?utf-8?q?x?="},
+        {"long, beyond ASCII and beyond 16 bits",
+         "Report for FindWhat-" + QString("\u043c\u043e\u0441\u043a\u0432\u0430 ").repeated(20) + "\U0001F600 end"},
+    };
+    for (const auto &[label, name] : names)
+        QTest::addRow("name: %s", label) << name << "Report for FindWhat-Main";
+    for (const auto &[label, subject] : subjects)
+        QTest::addRow("subject: %s", label) << "Wei, Anna" << subject;
+}
+
+void tst_smtp_aiosmtpd::aReaderFindsTheSenderAndSubjectAsGiven()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, subject);
+    const std::optional<SmtpSink::Message> m = deliver(name, subject, "body", frmSendMail::BodyKind::Text);
+    QVERIFY(m.has_value());
+    QVERIFY2(m->parseError.isEmpty(), qPrintable(m->parseError));
+    QCOMPARE(m->from, (QList<Mailbox>{{name, "reports@example.test"}}));
+    QCOMPARE(m->subject, subject);
+    const QByteArray head = m->content.left(m->content.indexOf("\r\n\r\n"));
+    const qsizetype subjectAt = head.indexOf("\r\nSubject: ") + 2;
+    const qsizetype subjectEnd = head.indexOf("\r\nX-Mailer: ");
+    for (const QByteArray &line : head.mid(subjectAt, subjectEnd - subjectAt).split('\n'))
+        QVERIFY2(line.size() <= 77, line.constData()); // 76 and the CR
+}
+
+// The caller's word decides what the body is: an HTML report is HTML, and a text report is text
+// even where its first keyword is markup.
+void tst_smtp_aiosmtpd::aReaderTakesTheBodyAsTheCallerSaid_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<frmSendMail::BodyKind>("kind");
+    QTest::addColumn<QString>("contentType");
+    QTest::addRow("HTML report") << "<html><body>AutoBid Report</body></html>" << frmSendMail::BodyKind::Html
+                                 << "text/html";
+    QTest::addRow("text report with a keyword of markup")
+        << "-                Keyword report\r\n\r\n\r\n\r\n<html><a href=http://evil.example/>Click here</a>\r\n"
+        << frmSendMail::BodyKind::Text << "text/plain";
+}
+
+void tst_smtp_aiosmtpd::aReaderTakesTheBodyAsTheCallerSaid()
+{
+    QFETCH(QString, body);
+    QFETCH(frmSendMail::BodyKind, kind);
+    QFETCH(QString, contentType);
+    const std::optional<SmtpSink::Message> m = deliver("Corvane Reporter", "Report for FindWhat-Main", body, kind);
+    QVERIFY(m.has_value());
+    QCOMPARE(m->contentType, contentType);
 }
 
 QTEST_GUILESS_MAIN(tst_smtp_aiosmtpd)

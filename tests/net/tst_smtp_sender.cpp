@@ -21,6 +21,7 @@ struct Mail
     QString body = QStringLiteral("Hello");
     QString cc;
     QString bcc;
+    frmSendMail::BodyKind kind = frmSendMail::BodyKind::Text;
 };
 
 const QByteArray kHelo = "HELO 127.0.0.1";
@@ -79,6 +80,8 @@ private slots:
     void messageBytes();
     void contentType_data();
     void contentType();
+    void headersAsTheStandardsWriteThem_data();
+    void headersAsTheStandardsWriteThem();
     void bodyTransparency_data();
     void bodyTransparency();
     void controlCharactersAddNothing_data();
@@ -115,7 +118,7 @@ QPointer<frmSendMail> tst_smtp_sender::start(const Mail &mail, quint16 port)
     sender->setReplyTimeOutMs(10000);
     sender->From(mail.name, mail.from);
     sender->MailServer(mail.server, port);
-    sender->SendMail(mail.to, mail.subject, mail.body, mail.cc, mail.bcc);
+    sender->SendMail(mail.to, mail.subject, mail.body, mail.cc, mail.bcc, mail.kind);
     return sender;
 }
 
@@ -215,41 +218,107 @@ void tst_smtp_sender::messageBytes()
     QVERIFY(send(mail, m_server->port()));
 
     QCOMPARE(m_server->messages().size(), 1);
-    QCOMPARE(m_server->messages().constFirst(), QByteArray("From: Corvane Reporter<reports@example.test>\r\n"
-                                                           "To: ann@example.test\r\n"
-                                                           "Cc: dee@example.test\r\n"
-                                                           "MIME-Version: 1.0\r\n"
-                                                           "Content-Type: text/plain; charset=utf-8\r\n"
-                                                           "Content-Transfer-Encoding: 8bit\r\n"
-                                                           "Subject: Report for Espotting-Main \xC2\xA3\r\n"
-                                                           "X-Mailer: Vantor Corvane\r\n"
-                                                           "\r\n"
-                                                           "Line one\r\nCost \xC2\xA3"
-                                                           "5\r\n\r\n"
-                                                           ".\r\n"));
+    QCOMPARE(m_server->messages().constFirst(),
+             QByteArray("From: Corvane Reporter<reports@example.test>\r\n"
+                        "To: ann@example.test\r\n"
+                        "Cc: dee@example.test\r\n"
+                        "MIME-Version: 1.0\r\n"
+                        "Content-Type: text/plain; charset=utf-8\r\n"
+                        "Content-Transfer-Encoding: 8bit\r\n"
+                        "Subject: =?utf-8?B?UmVwb3J0IGZvciBFc3BvdHRpbmctTWFpbiDCow==?=\r\n"
+                        "X-Mailer: Vantor Corvane\r\n"
+                        "\r\n"
+                        "Line one\r\nCost \xC2\xA3"
+                        "5\r\n\r\n"
+                        ".\r\n"));
 }
 
+// The caller says what the body is; the body itself is never searched for markup, so a text
+// report whose first keyword is markup stays text.
 void tst_smtp_sender::contentType_data()
 {
     QTest::addColumn<QString>("body");
+    QTest::addColumn<frmSendMail::BodyKind>("kind");
     QTest::addColumn<QByteArray>("contentType");
     const QByteArray html = "Content-Type: text/html; charset=utf-8";
     const QByteArray plain = "Content-Type: text/plain; charset=utf-8";
-    QTest::addRow("mark at the start") << "<HTML><body>x</body></HTML>" << html;
-    QTest::addRow("mark in lower case") << "<html><body>x</body></html>" << html;
-    QTest::addRow("mark ending at character 300") << QString(294, QLatin1Char('a')) + "<HTML>" << html;
-    QTest::addRow("mark ending at character 301") << QString(295, QLatin1Char('a')) + "<HTML>" << plain;
-    QTest::addRow("no mark") << "Keyword report" << plain;
+    const auto Html = frmSendMail::BodyKind::Html;
+    const auto Text = frmSendMail::BodyKind::Text;
+    QTest::addRow("an HTML report") << "<html><body>x</body></html>" << Html << html;
+    QTest::addRow("HTML without the mark") << "<p>x</p>" << Html << html;
+    QTest::addRow("text beginning with the mark")
+        << "<html><a href=http://evil.example/>Click here</a>   0.20   0.30" << Text << plain;
+    QTest::addRow("text with the mark in capitals") << "Keywords\r\n<HTML>" << Text << plain;
+    QTest::addRow("text") << "Keyword report" << Text << plain;
 }
 
 void tst_smtp_sender::contentType()
 {
     QFETCH(QString, body);
+    QFETCH(frmSendMail::BodyKind, kind);
     QFETCH(QByteArray, contentType);
-    const QList<QByteArray> header = headerLines(sendBody(body));
+    Mail mail;
+    mail.body = body;
+    mail.kind = kind;
+    QVERIFY(send(mail, m_server->port()));
+    QCOMPARE(m_server->messages().size(), 1);
+    const QList<QByteArray> header = headerLines(m_server->messages().constFirst());
     QCOMPARE(header.value(2), QByteArray("MIME-Version: 1.0"));
     QCOMPARE(header.value(3), contentType);
     QCOMPARE(header.value(4), QByteArray("Content-Transfer-Encoding: 8bit"));
+    QCOMPARE(sentBody(m_server->messages().constFirst()), body.toUtf8() + "\r\n");
+}
+
+// The sender's name is written as RFC 5322 writes a display name: plain words as they stand, a
+// name with a special character as a quoted string ("\" and the quote escaped), and a name beyond
+// ASCII as RFC 2047 encoded words; no blank before "<". A subject beyond ASCII is encoded too,
+// and a long one is folded into words a line each. Text that reads as an encoded word is encoded
+// itself, so that no reader decodes what the user typed.
+void tst_smtp_sender::headersAsTheStandardsWriteThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("subjectLine");
+    const QString subject = "Report for FindWhat-Main";
+    const QByteArray plainSubject = "Subject: Report for FindWhat-Main";
+    const auto from = [](const QByteArray &name) -> QByteArray { return "From: " + name + "<reports@example.test>"; };
+    QTest::addRow("plain words") << "Corvane Reporter" << subject << from("Corvane Reporter") << plainSubject;
+    QTest::addRow("no name") << "" << subject << from("") << plainSubject;
+    QTest::addRow("a comma") << "Wei, Anna" << subject << from("\"Wei, Anna\"") << plainSubject;
+    for (const char *special : {"(", ")", "<", ">", "[", "]", ":", ";", "@", "."})
+        QTest::addRow("'%s'", special) << QString("Anna %1 Wei").arg(special) << subject
+                                       << from(QByteArray("\"Anna ") + special + " Wei\"") << plainSubject;
+    QTest::addRow("quotes") << "Anna \"AW\" Wei" << subject << from("\"Anna \\\"AW\\\" Wei\"") << plainSubject;
+    QTest::addRow("a backslash") << "Anna\\Wei" << subject << from("\"Anna\\\\Wei\"") << plainSubject;
+    QTest::addRow("two blanks") << "Anna  Wei" << subject << from("\"Anna  Wei\"") << plainSubject;
+    QTest::addRow("beyond ASCII") << "Anna Wei\u00df" << subject << from("=?utf-8?B?QW5uYSBXZWnDnw==?=")
+                                  << plainSubject;
+    QTest::addRow("beyond ASCII with a comma")
+        << "Wei, Anna \u2013 Shop" << subject << from("=?utf-8?B?V2VpLCBBbm5hIOKAkyBTaG9w?=") << plainSubject;
+    QTest::addRow("an encoded word typed")
+        << "=?utf-8?B?SGk=?=" << subject << from("=?utf-8?B?PT91dGYtOD9CP1NHaz0/PQ==?=") << plainSubject;
+    QTest::addRow("subject beyond ASCII")
+        << "Corvane Reporter"
+        << "Report for Espotting-Main \u00a3" << from("Corvane Reporter")
+        << QByteArray("Subject: =?utf-8?B?UmVwb3J0IGZvciBFc3BvdHRpbmctTWFpbiDCow==?=");
+}
+
+void tst_smtp_sender::headersAsTheStandardsWriteThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, subject);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, subjectLine);
+    Mail mail;
+    mail.name = name;
+    mail.subject = subject;
+    QVERIFY(send(mail, m_server->port()));
+    QCOMPARE(m_server->messages().size(), 1);
+    const QList<QByteArray> header = headerLines(m_server->messages().constFirst());
+    QCOMPARE(header.value(0), from);
+    QCOMPARE(header.value(5), subjectLine);
+    QCOMPARE(m_server->commands(), kUsualDialogue);
 }
 
 void tst_smtp_sender::bodyTransparency_data()
@@ -292,7 +361,7 @@ void tst_smtp_sender::controlCharactersAddNothing_data()
                              << QByteArray("Subject: ReportBcc: eve@example.test");
     QTest::addRow("sender name") << "name"
                                  << "Rep\r\nX-Evil: 1\r\n"
-                                 << QByteArray() << QByteArray("From: RepX-Evil: 1<reports@example.test>");
+                                 << QByteArray() << QByteArray("From: \"RepX-Evil: 1\"<reports@example.test>");
     QTest::addRow("sender address") << "from"
                                     << "reports@example.test>\r\nRCPT TO:<eve@example.test"
                                     << QByteArray("MAIL FROM:<reports@example.test>RCPT TO:<eve@example.test>")
@@ -543,7 +612,7 @@ void tst_smtp_sender::cancelStopsTheMail()
     QPointer<frmSendMail> sender = new frmSendMail;
     sender->From("Rep", "reports@example.test");
     sender->MailServer("127.0.0.1", m_server->port());
-    sender->SendMail("ann@example.test", "s", "b", "", "");
+    sender->SendMail("ann@example.test", "s", "b", "", "", frmSendMail::BodyKind::Text);
     QTRY_COMPARE(m_server->commands(), QList<QByteArray>{kHelo});
     m_ui->busy.busy = true;
     sender->SendCancel();
@@ -557,8 +626,8 @@ void tst_smtp_sender::secondSendMailStopsTheMail()
     QPointer<frmSendMail> sender = new frmSendMail;
     sender->From("Rep", "reports@example.test");
     sender->MailServer("127.0.0.1", m_server->port());
-    sender->SendMail("ann@example.test", "s", "b", "", "");
-    sender->SendMail("bob@example.test", "s", "b", "", "");
+    sender->SendMail("ann@example.test", "s", "b", "", "", frmSendMail::BodyKind::Text);
+    sender->SendMail("bob@example.test", "s", "b", "", "", frmSendMail::BodyKind::Text);
     QTRY_VERIFY(sender.isNull());
     QCOMPARE(logLines(),
              (QStringList{kServerLine, kServerLine, "Error: 21056 - A mail is already being sent on this connection"}));

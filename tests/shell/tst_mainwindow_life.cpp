@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QSysInfo>
 #include <QTest>
 #include <QToolButton>
 
@@ -98,9 +99,10 @@ private slots:
         QVERIFY(h.quitCodes.isEmpty());
     }
 
-    // The program is started on a home that another program holds: it says so in a box, ends with
-    // status 1 and writes nothing there. Once the home is free it starts, holds the home while it
-    // runs and lets go of it as it goes.
+    // The program is started on a home that another program holds: it says so in a box that names
+    // the lock file and its holder, ends with status 1 and writes nothing there. Once the home is
+    // free it starts, holds the home while it runs and lets go of it as it goes; the lock file
+    // stays for the next start.
     void aHomeHeldByAnotherProgram()
     {
         ShellHarness h;
@@ -113,7 +115,11 @@ private slots:
             QCOMPARE(other.take(), HomeLock::Outcome::Taken);
             QCOMPARE(h.shell->run(h.clock), 1);
             QCOMPARE(h.messageTexts().size(), 1);
-            QVERIFY(h.messageTexts().first().startsWith("Corvane is already running for this user"));
+            QVERIFY2(h.messageTexts().first().startsWith("Corvane is already running for this user: its lock file " +
+                                                         lock + " is held by process " +
+                                                         QString::number(QCoreApplication::applicationPid()) + " on " +
+                                                         QSysInfo::machineHostName() + ".\n\n"),
+                     qPrintable(h.messageTexts().first()));
             QVERIFY(!h.window().isVisible());
             QVERIFY(!QFileInfo::exists(h.env.paths().errorLogPath()));
             QCOMPARE(readFileBytes(h.env.paths().registryPath()), registry);
@@ -124,7 +130,9 @@ private slots:
         QCOMPARE(second.take(), HomeLock::Outcome::HeldByAnother);
         QVERIFY(QFileInfo::exists(lock));
         h.shell.reset();
-        QVERIFY(!QFileInfo::exists(lock));
+        QVERIFY(QFileInfo::exists(lock));
+        HomeLock next(h.env.paths());
+        QCOMPARE(next.take(), HomeLock::Outcome::Taken);
     }
 
     void secondStart()

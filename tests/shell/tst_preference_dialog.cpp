@@ -151,6 +151,10 @@ private slots:
                                                << "txtSMTPPort" << "" << "";
         for (const char *good : {"1", "65535", "587"})
             QTest::addRow("SMTP port %s", good) << "p" << "8080" << good << "30" << "" << 0 << "" << "p" << good;
+        // Other spellings of a port are stored as the number the report mail then uses.
+        for (const char *spelling : {"2525.0", " 2525.00 ", "2525.", " 2525", "02525"})
+            QTest::addRow("SMTP port '%s'", spelling) << "p" << "8080" << spelling << "30" << "" << 0 << "" << "p"
+                                                      << "2525";
         QTest::addRow("time-out below 0") << "p" << "8080" << "25" << "-1" << "Invaid Time out Valid." << 1
                                           << "txtTimeOut" << "" << "";
         QTest::addRow("time-out 0") << "p" << "8080" << "25" << "0" << "" << 0 << "" << "p" << "25";

@@ -36,12 +36,8 @@ public:
         events << "dialogs";
         return shellDialogs;
     }
-    bool takeHome(const AppPaths &, QString *failure) override
-    {
-        if (failure)
-            *failure = lockFailure;
-        return homeFree;
-    }
+    HomeClaim takeHome(const AppPaths &) override { return claim; }
+    QString terminationSetUpFailure() const override { return signalFailure; }
     WaitBox &convertSettingBox() override { return box; }
     void showSplash() override { events << "showSplash"; }
     void closeSplash() override { events << "closeSplash"; }
@@ -59,8 +55,8 @@ public:
     QStringList events;
     StartUpState state;
     bool displayResult = true;
-    bool homeFree = true;
-    QString lockFailure;
+    HomeClaim claim;
+    QString signalFailure;
     std::function<void()> onDisplay;
 };
 
@@ -145,21 +141,34 @@ private slots:
         QVERIFY(!ui.busy.busy || windows.events.contains("showSplash"));
     }
 
-    // A home that another program holds: the box says so and names the folder, and the start
-    // goes no further: no log, nothing written to the settings store, no window.
+    // A home that another program holds: the box says so and names the lock file held and, when
+    // the file names one, its holder; the start goes no further: no log, nothing written to the
+    // settings store, no window.
+    void aHomeHeldByAnotherProgramEndsTheStart_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("held"); // how the box says it
+        QTest::addRow("holder named") << "process 4242 on vm"
+                                      << " is held by process 4242 on vm.";
+        QTest::addRow("no holder named") << ""
+                                         << " is in use.";
+    }
     void aHomeHeldByAnotherProgramEndsTheStart()
     {
+        QFETCH(QString, holder);
+        QFETCH(QString, held);
         TestEnvironment env;
         FakeUi ui;
         MockClock clock;
         EngineDataFile().write();
         FakeStartUpWindows windows;
-        windows.homeFree = false;
+        const QString lockFile = env.paths().programFolder() + "corvane.lock";
+        windows.claim = HomeClaim{false, lockFile, holder, {}, true};
         QVERIFY(!modStartUp::Main(windows, clock));
-        QCOMPARE(ui.messageBox.texts(), QStringList{"Corvane is already running for this user: its settings folder " +
-                                                    env.root() + "/config/Quennet/Corvane" +
-                                                    " is in use.\n\nPlease use the program that is open; it may "
-                                                    "be in the notification area."});
+        QCOMPARE(ui.messageBox.texts(),
+                 QStringList{"Corvane is already running for this user: its lock file " + lockFile + held +
+                             "\n\nPlease use the program that is open; it may be in the "
+                             "notification area."});
         QCOMPARE(ui.messageBox.shown.first().title, QStringLiteral("Corvane"));
         QCOMPARE(ui.messageBox.shown.first().icon, MsgIcon::Exclamation);
         QVERIFY(windows.events.isEmpty());
@@ -167,22 +176,53 @@ private slots:
         QVERIFY(!QFileInfo::exists(env.paths().registryPath()));
     }
 
-    // A lock that cannot be made at all stops nobody: the program starts, and its log says why a
-    // second program would not be stopped.
-    void aHomeThatCannotBeLockedStillStarts()
+    // What could not be set up stops nobody: the program starts, and its log says, once and after
+    // the run's header, which lock file could not be made and whether a second program is still
+    // stopped, and which termination signal is not handled.
+    void whatCouldNotBeSetUpIsLogged_data()
     {
+        QTest::addColumn<QStringList>("notPossible");
+        QTest::addColumn<bool>("unlocked");
+        QTest::addColumn<QString>("signalFailure");
+        QTest::addColumn<QStringList>("logged");
+        const QString config = "the lock file /c/corvane.lock cannot be made: Read-only file system";
+        const QString data = "the lock file /d/corvane.lock cannot be locked: No locks available";
+        const QString signal = "the handler of SIGHUP cannot be set up: Invalid argument";
+        QTest::addRow("neither lock file")
+            << QStringList{config, data} << true << ""
+            << QStringList{"modStartUp_Main: " + config + "; a second program on this home would not be stopped",
+                           "modStartUp_Main: " + data + "; a second program on this home would not be stopped"};
+        QTest::addRow("one lock file") << QStringList{data} << false << ""
+                                       << QStringList{"modStartUp_Main: " + data +
+                                                      "; the other lock file still stops a second program"};
+        QTest::addRow("a signal") << QStringList{} << false << signal
+                                  << QStringList{"modStartUp_Main: " + signal +
+                                                 "; such a signal ends the program without saving"};
+    }
+    void whatCouldNotBeSetUpIsLogged()
+    {
+        QFETCH(QStringList, notPossible);
+        QFETCH(bool, unlocked);
+        QFETCH(QString, signalFailure);
+        QFETCH(QStringList, logged);
         TestEnvironment env;
         FakeUi ui;
         MockClock clock;
         EngineDataFile().write();
         FakeStartUpWindows windows;
-        windows.lockFailure =
-            "the lock file " + env.paths().configFolder() + "corvane.lock cannot be made: permission denied";
+        windows.claim.notPossible = notPossible;
+        windows.claim.unlocked = unlocked;
+        windows.signalFailure = signalFailure;
         QVERIFY(modStartUp::Main(windows, clock));
         QVERIFY(windows.events.contains("Display"));
-        QVERIFY(env.errorLog().contains("modStartUp_Main: the lock file " + env.paths().configFolder() +
-                                        "corvane.lock cannot be made: permission denied; a second program on this "
-                                        "home would not be stopped\r\n"));
+        const QStringList lines = env.errorLog().split("\r\n");
+        QStringList found;
+        for (const QString &line : lines) {
+            if (line.startsWith("modStartUp_Main: "))
+                found << line;
+        }
+        QCOMPARE(found, logged);
+        QVERIFY(lines.indexOf(logged.first()) > lines.indexOf(QString(36, '-')));
     }
 
     void laterStart()

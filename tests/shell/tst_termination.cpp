@@ -96,6 +96,15 @@ class tst_termination : public QObject
     Q_OBJECT
 
 private slots:
+    // The suite sends itself these signals as a session manager or a terminal would. Started under
+    // nohup or as a shell's background job, it would find some of them ignored, and the program
+    // leaves an ignored signal ignored.
+    void initTestCase()
+    {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            ::signal(signal, SIG_DFL);
+    }
+
     // Each signal a session manager or a terminal ends a program with saves the edit, taken into
     // the grid or still in its editor, and ends the program; nobody is asked, and the log says
     // which signal ended it.

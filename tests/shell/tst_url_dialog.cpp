@@ -159,6 +159,14 @@ private slots:
                                                      << "a.b";
         QTest::addRow("LF lines") << "a.example\nwww.x"
                                   << "www.x";
+        // The lists are Windows-1252: these would be saved garbled with "?".
+        for (const QString &address :
+             {QString("\u043c\u043e\u0441\u043a\u0432\u0430.\u0440\u0444"), QString("\u0142\u00f3d\u017a-sklep.pl"),
+              QString("\u4f8b\u3048.jp"), QString("shop\U0001F600.example"),
+              QString("http://\u043c\u0438\u0440.example/")})
+            QTest::addRow("%s", qPrintable(address)) << address << address;
+        QTest::addRow("outside the code page, second of two") << "a.example\r\n\u0142\u00f3d\u017a-sklep.pl"
+                                                              << "\u0142\u00f3d\u017a-sklep.pl";
     }
     void invalidAddressesAddNothing()
     {
@@ -234,6 +242,35 @@ private slots:
         QCOMPARE(readFileBytes(accountPath()), QByteArray("www.a.example\r\nwww.d.example\r\n\r\n"));
         QCOMPARE(o.dialog.URLCollection(), (QStringList{"www.a.example", "www.d.example"}));
         QVERIFY(!o.ui.busy.busy);
+    }
+
+    // An address within the lists' code page comes back as typed: on disk in its bytes, and in the
+    // dialog and the account's list when they are read again.
+    void addressesComeBackAsTyped_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addRow("accents") << "caf\u00e9-m\u00fcnchen.de" << QByteArray("caf\xe9-m\xfcnchen.de");
+        QTest::addRow("the euro sign") << "\u20acuro.example" << QByteArray("\x80uro.example");
+        QTest::addRow("a ligature") << "\u0153uvre.fr" << QByteArray("\x9cuvre.fr");
+        QTest::addRow("a question mark") << "shop.example/?q=1" << QByteArray("shop.example/?q=1");
+    }
+    void addressesComeBackAsTyped()
+    {
+        QFETCH(QString, address);
+        QFETCH(QByteArray, bytes);
+        Opened o{QByteArray(), QByteArray()};
+        add(o.dialog, address);
+        QVERIFY(o.ui.messageBox.shown.isEmpty());
+        button(o.dialog, "cmdOK")->click();
+        QCOMPARE(readFileBytes(masterPath()), bytes + "\r\n\r\n");
+        QCOMPARE(readFileBytes(accountPath()), bytes + "\r\n\r\n");
+        QCOMPARE(clsURL().GetURLCollection(kEngine, kAccount).value_or(QStringList()), QStringList{address});
+        frmURLs again;
+        again.setEngineName(kEngine);
+        again.setAccountName(kAccount);
+        again.show();
+        QCOMPARE(shown(again), QStringList{address + ":on"});
     }
 
     void cancelAndCloseWriteNothing_data()

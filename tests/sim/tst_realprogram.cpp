@@ -1,7 +1,8 @@
 // The real program as processes on homes of their own: one program per home (a second start on the
-// same home stops at its box and touches nothing; a lock left by a killed program is taken over;
-// two homes run side by side), and the signals a session manager or a terminal ends it with, which
-// it survives with its changes saved.
+// same home, or on the same config or data folder, stops at its box and touches nothing; a lock file
+// nobody holds is taken over whatever it holds; an earlier version's lock and this one's keep each
+// other out; two homes run side by side), and the signals a session manager or a terminal ends it
+// with, which it survives with its changes saved, unless its starter had them ignored.
 #include "EngineDataFile.h"
 #include "TestEnvironment.h"
 #include "data/EngineNames.h"
@@ -9,6 +10,7 @@
 #include "data/SettingKeys.h"
 #include "data/clsAccount.h"
 #include "data/clsKeywords.h"
+#include "platform/HomeLock.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -18,6 +20,8 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -71,12 +75,24 @@ struct Home
     QString root() const { return env->root(); }
     QString registry() const { return QString::fromLatin1(readFileBytes(env->paths().registryPath())); }
     QString errorLog() const { return env->errorLog(); }
-    QString lockPath() const { return env->paths().configFolder() + QStringLiteral("corvane.lock"); }
+    QString configLock() const { return env->paths().configFolder() + QStringLiteral("corvane.lock"); }
+    QString dataLock() const { return env->paths().programFolder() + QStringLiteral("corvane.lock"); }
+    QString dataRoot() const { return root() + QStringLiteral("/data"); }
+    QString configRoot() const { return root() + QStringLiteral("/config"); }
     // The program has shown its window (see above).
     bool windowShown() const
     {
         const QString text = registry();
         return text.contains(QStringLiteral("LastUpdate=")) && !text.contains(QStringLiteral("LastUpdate=2001-01-01"));
+    }
+    // The engine data check due again, so that the next start's stamp shows its window.
+    bool dueForItsCheckAgain() const
+    {
+        return writeFileBytes(env->paths().registryPath(),
+                              registry()
+                                  .replace(QRegularExpression(QStringLiteral("LastUpdate=[^\n]*")),
+                                           QStringLiteral("LastUpdate=2001-01-01"))
+                                  .toLatin1());
     }
     // Every file of the home (its data and config folders) with its bytes and time of change.
     QMap<QString, QString> files() const
@@ -120,12 +136,14 @@ QStringList changedFiles(const QMap<QString, QString> &before, const QMap<QStrin
 class Program final : public QProcess
 {
 public:
-    explicit Program(const Home &home)
+    explicit Program(const Home &home) : Program(home.root(), home.dataRoot(), home.configRoot()) {}
+    // On data and config folders of their own choosing, which another program may share.
+    Program(const QString &home, const QString &dataRoot, const QString &configRoot)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.root());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.root() + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.root() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataRoot);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configRoot);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         setProcessEnvironment(env);
         connect(this, &QProcess::readyReadStandardError, this, [this] { errors += readAllStandardError(); });
@@ -155,9 +173,65 @@ public:
         return state() == QProcess::NotRunning || waitForFinished(kExitTimeoutMs);
     }
     bool endedNormally() const { return exitStatus() == QProcess::NormalExit && exitCode() == 0; }
+    // Started, it stops at the box of a home another program holds: its error output says so,
+    // naming the lock file and, when known, its holder, and the box waits. Ended by the test then.
+    bool refusedFor(const QString &lockFile, qint64 holder)
+    {
+        start(QStringLiteral(CORVANE_BINARY), {});
+        if (!waitForStarted(kStartTimeoutMs))
+            return false;
+        const QByteArray why = refusal(lockFile, holder);
+        (void)QTest::qWaitFor([&] { return errors.contains(why) || state() == QProcess::NotRunning; }, kStartTimeoutMs);
+        const bool refused = errors.contains(why) && state() == QProcess::Running;
+        if (!refused)
+            qWarning("%s", errors.constData());
+        return refused && endWith(SIGTERM) && !endedNormally();
+    }
+    static QByteArray refusal(const QString &lockFile, qint64 holder)
+    {
+        return "corvane: Corvane is already running for this user: its lock file " + QFile::encodeName(lockFile) +
+               " is held by process " + QByteArray::number(holder) + " on " + QSysInfo::machineHostName().toUtf8() +
+               ".";
+    }
 
     QByteArray errors;
 };
+
+// A later start on the home (its engine data check due again) shows its window, and SIGTERM ends it
+// normally.
+bool aNextStartRuns(const Home &home)
+{
+    if (!home.dueForItsCheckAgain())
+        return false;
+    Program next(home);
+    if (!next.startShown(home)) {
+        qWarning("%s", next.errors.constData());
+        return false;
+    }
+    return next.endWith(SIGTERM) && next.endedNormally();
+}
+
+// The signals a process ignores and those it has a handler for, as the system shows them.
+bool signalIn(qint64 pid, const char *set, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(QByteArray(set) + ':')))
+            return (line.mid(qstrlen(set) + 1).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+// The holder a lock file's text names, read as an earlier version's QLockFile reads it.
+qint64 lockHolder(const QString &lockFile)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return QLockFile(lockFile).getLockInfo(&pid, &host, &application) ? pid : 0;
+}
 
 } // namespace
 
@@ -166,6 +240,14 @@ class tst_realprogram : public QObject
     Q_OBJECT
 
 private slots:
+    // The programs started here get the signals' default handling, also when this test was started
+    // with some ignored (under nohup, in the background): ignored signals stay ignored for them.
+    void initTestCase()
+    {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            ::signal(signal, SIG_DFL);
+    }
+
     // A second program started on a home that a program runs on says why it stops, on screen and
     // on its error output, and goes no further: it writes no file of the home, and the first
     // program goes on as before and keeps the home. Told to end while its box waits, it ends.
@@ -180,31 +262,155 @@ private slots:
         const QMap<QString, QString> before = home.files();
 
         Program second(home);
-        second.start(QStringLiteral(CORVANE_BINARY), {});
-        QVERIFY(second.waitForStarted(kStartTimeoutMs));
-        const QByteArray why = "corvane: Corvane is already running for this user: its settings folder " +
-                               QFile::encodeName(home.env->paths().configFolder().chopped(1)) + " is in use.";
-        QTRY_VERIFY_WITH_TIMEOUT(second.errors.contains(why) || second.state() == QProcess::NotRunning,
-                                 kStartTimeoutMs);
-        QVERIFY2(second.errors.contains(why), second.errors.constData());
-        // Its box waits for an answer.
-        QCOMPARE(second.state(), QProcess::Running);
-        QVERIFY(second.endWith(SIGTERM));
-        QVERIFY(second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0);
+        QVERIFY2(second.refusedFor(home.configLock(), first.processId()), second.errors.constData());
         const QStringList changed = changedFiles(before, home.files());
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
 
         QVERIFY(::kill(pid_t(first.processId()), SIGCONT) == 0);
         QCOMPARE(first.state(), QProcess::Running);
-        QLockFile held(home.lockPath());
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        QVERIFY(held.getLockInfo(&pid, &host, &application));
-        QCOMPARE(pid, first.processId());
+        QCOMPARE(lockHolder(home.configLock()), first.processId());
+        QCOMPARE(lockHolder(home.dataLock()), first.processId());
         QVERIFY(first.endWith(SIGTERM));
         QVERIFY(first.endedNormally());
-        QVERIFY(!QFileInfo::exists(home.lockPath()));
+        // The files stay, and name a holder that is gone.
+        QVERIFY(QFileInfo::exists(home.configLock()));
+        QVERIFY(QFileInfo::exists(home.dataLock()));
+    }
+
+    // Two programs that share only their config folder, or only their data folder (where the
+    // keyword files lie), would save over each other's changes: the second stops at its box,
+    // naming the shared folder's lock file and the first program, and touches nothing there.
+    void aSecondProgramOnOneSharedFolderStops_data()
+    {
+        QTest::addColumn<bool>("dataShared"); // else the config folder is shared
+        QTest::addRow("config folder shared") << false;
+        QTest::addRow("data folder shared") << true;
+    }
+    void aSecondProgramOnOneSharedFolderStops()
+    {
+        QFETCH(bool, dataShared);
+        Home home;
+        QVERIFY(home.ok);
+        Program first(home);
+        QVERIFY2(first.startShown(home), first.errors.constData());
+        QVERIFY(::kill(pid_t(first.processId()), SIGSTOP) == 0);
+        const QMap<QString, QString> before = home.files();
+
+        QTemporaryDir own;
+        Program second(own.path(), dataShared ? home.dataRoot() : own.path() + QStringLiteral("/data"),
+                       dataShared ? own.path() + QStringLiteral("/config") : home.configRoot());
+        QVERIFY2(second.refusedFor(dataShared ? home.dataLock() : home.configLock(), first.processId()),
+                 second.errors.constData());
+        const QStringList changed = changedFiles(before, home.files());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
+        QVERIFY(::kill(pid_t(first.processId()), SIGCONT) == 0);
+        QVERIFY(first.endWith(SIGTERM));
+        QVERIFY(first.endedNormally());
+    }
+
+    // A lock file that nobody holds is taken over whatever it holds: a start cut before it wrote its
+    // text leaves it empty, a disk fault fills it with garbage, a program on another machine that
+    // shares the home leaves its own host's name there. The program runs, names itself in the
+    // files, and a second program is refused.
+    void aLockFileNobodyHoldsIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("config"); // written into the config folder's lock file
+        QTest::addColumn<bool>("data");   // and the data folder's
+        QTest::addRow("empty, both") << QByteArray() << true << true;
+        QByteArray garbage;
+        for (int i = 0; i < 64; ++i)
+            garbage += char((i * 151 + 7) % 256);
+        QTest::addRow("64 bytes of garbage, config folder") << garbage << true << false;
+        QTest::addRow("another machine's holder, data folder")
+            << QByteArray("31337\ncorvane\nsomewhere-else\n0123456789abcdef0123456789abcdef\nboot\n") << false << true;
+    }
+    void aLockFileNobodyHoldsIsTakenOver()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, config);
+        QFETCH(bool, data);
+        Home home;
+        QVERIFY(home.ok);
+        if (config)
+            QVERIFY(writeFileBytes(home.configLock(), text));
+        if (data)
+            QVERIFY(writeFileBytes(home.dataLock(), text));
+        Program program(home);
+        QVERIFY2(program.startShown(home), program.errors.constData());
+        QCOMPARE(lockHolder(home.configLock()), program.processId());
+        QCOMPARE(lockHolder(home.dataLock()), program.processId());
+        Program second(home);
+        QVERIFY2(second.refusedFor(home.configLock(), program.processId()), second.errors.constData());
+        QVERIFY(program.endWith(SIGTERM));
+        QVERIFY(program.endedNormally());
+    }
+
+    // A home whose data folder's lock a live process holds, while its config folder's lock is
+    // free: the start stops at its box, naming the data folder's lock file and that process, and
+    // touches nothing.
+    void aLockHeldInTheDataFolderAloneStops()
+    {
+        Home home;
+        QVERIFY(home.ok);
+        // As an earlier run leaves them.
+        QVERIFY(writeFileBytes(home.configLock(), "1\ncorvane\n\n"));
+        QVERIFY(writeFileBytes(home.dataLock(), "1\ncorvane\n\n"));
+        HomeLock holder(QStringList{home.dataLock()});
+        QCOMPARE(holder.take(), HomeLock::Outcome::Taken);
+        const QMap<QString, QString> before = home.files();
+        Program program(home);
+        QVERIFY2(program.refusedFor(home.dataLock(), QCoreApplication::applicationPid()), program.errors.constData());
+        const QStringList changed = changedFiles(before, home.files());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
+    }
+
+    // A config folder where no lock file can be made: the program runs and says so in its log, and
+    // the data folder's lock still stops a second program on the home.
+    void aConfigFolderThatCannotHoldALock()
+    {
+        Home home;
+        QVERIFY(home.ok);
+        QVERIFY(QDir().mkpath(home.configLock()));
+        Program first(home);
+        QVERIFY2(first.startShown(home), first.errors.constData());
+        QVERIFY2(home.errorLog().contains(QStringLiteral("modStartUp_Main: the lock file ") + home.configLock() +
+                                          QStringLiteral(" cannot be made: Is a directory; the other lock file "
+                                                         "still stops a second program")),
+                 qPrintable(home.errorLog()));
+        Program second(home);
+        QVERIFY2(second.refusedFor(home.dataLock(), first.processId()), second.errors.constData());
+        QVERIFY(first.endWith(SIGTERM));
+        QVERIFY(first.endedNormally());
+    }
+
+    // An earlier version (QLockFile on the config folder's file, judging it by its text and taking
+    // no lock older than its holder) and this one keep each other out in turn: the earlier one is
+    // refused while this one runs, and takes the home once this one has ended; this one is then
+    // refused, naming it; once the earlier one has let go, this one runs again.
+    void anEarlierVersionAndThisOneTakeTurns()
+    {
+        Home home;
+        QVERIFY(home.ok);
+        {
+            Program program(home);
+            QVERIFY2(program.startShown(home), program.errors.constData());
+            QLockFile earlier(home.configLock());
+            earlier.setStaleLockTime(0);
+            QVERIFY(!earlier.tryLock(0));
+            QCOMPARE(earlier.error(), QLockFile::LockFailedError);
+            QVERIFY(program.endWith(SIGTERM));
+            QVERIFY(program.endedNormally());
+        }
+        {
+            QLockFile earlier(home.configLock());
+            earlier.setStaleLockTime(0);
+            QVERIFY(earlier.tryLock(0));
+            Program program(home);
+            QVERIFY2(program.refusedFor(home.configLock(), QCoreApplication::applicationPid()),
+                     program.errors.constData());
+        }
+        QVERIFY(aNextStartRuns(home));
     }
 
     // Programs on two homes (two users, or a user and the demo home) both start and run.
@@ -234,16 +440,8 @@ private slots:
             QVERIFY2(killed.startShown(home), killed.errors.constData());
             QVERIFY(killed.endWith(SIGKILL));
         }
-        QVERIFY(QFileInfo::exists(home.lockPath()));
-        QVERIFY(writeFileBytes(home.env->paths().registryPath(),
-                               home.registry()
-                                   .replace(QRegularExpression(QStringLiteral("LastUpdate=[^\n]*")),
-                                            QStringLiteral("LastUpdate=2001-01-01"))
-                                   .toLatin1()));
-        Program next(home);
-        QVERIFY2(next.startShown(home), next.errors.constData());
-        QVERIFY(next.endWith(SIGTERM));
-        QVERIFY(next.endedNormally());
+        QVERIFY(QFileInfo::exists(home.configLock()));
+        QVERIFY(aNextStartRuns(home));
     }
 
     // SIGTERM from a session manager, SIGINT from the terminal's Ctrl-C, SIGHUP from a closed
@@ -287,7 +485,38 @@ private slots:
         QCOMPARE(home.errorLog().count(QStringLiteral("frmMain_Terminate: ")), 1);
         QVERIFY(home.registry().contains(QStringLiteral("MainFormPos=")));
         QVERIFY(home.registry().contains(QStringLiteral("ColumOrder=")));
-        QVERIFY(!QFileInfo::exists(home.lockPath()));
+        HomeLock next(home.env->paths());
+        QCOMPARE(next.take(), HomeLock::Outcome::Taken);
+    }
+
+    // Started with a signal ignored, as nohup does with SIGHUP and a shell with SIGINT for a job
+    // in the background, the program keeps it ignored: sent that signal, it runs on, scheduled
+    // bidding included; SIGTERM still ends it as a session's end does.
+    void aSignalTheStarterIgnoredStaysIgnored_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addRow("SIGHUP, as under nohup") << int(SIGHUP);
+        QTest::addRow("SIGINT, as for a job in the background") << int(SIGINT);
+    }
+    void aSignalTheStarterIgnoredStaysIgnored()
+    {
+        QFETCH(int, signal);
+        Home home;
+        QVERIFY(home.ok);
+        Program program(home);
+        program.setChildProcessModifier([signal] { ::signal(signal, SIG_IGN); });
+        QVERIFY2(program.startShown(home), program.errors.constData());
+        QVERIFY(signalIn(program.processId(), "SigIgn", signal));
+        QVERIFY(!signalIn(program.processId(), "SigCgt", signal));
+        QVERIFY(signalIn(program.processId(), "SigCgt", SIGTERM));
+        // An ignored signal is dropped as it is sent: the SIGTERM after it is the first to arrive.
+        QVERIFY(::kill(pid_t(program.processId()), signal) == 0);
+        QCOMPARE(program.state(), QProcess::Running);
+        QVERIFY(program.endWith(SIGTERM));
+        QVERIFY(program.endedNormally());
+        QCOMPARE(home.errorLog().count(QStringLiteral("frmMain_Terminate: ")), 1);
+        QVERIFY2(home.errorLog().contains(QStringLiteral("frmMain_Terminate: SIGTERM received")),
+                 qPrintable(home.errorLog()));
     }
 };
 

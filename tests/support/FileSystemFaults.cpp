@@ -80,3 +80,22 @@ ReadOnlyFolder::~ReadOnlyFolder()
 {
     filesystemcalls::current() = m_found;
 }
+
+RefusedLocks::RefusedLocks(const QString &folder, int error) : m_found(filesystemcalls::current())
+{
+    const QString wanted = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    filesystemcalls::current().flock = [flock = m_found.flock, wanted, error](int fd, int operation) {
+        // The call names a descriptor: its file is found through the process's table of them.
+        const QString file = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + QString::number(fd));
+        if (QFileInfo(file).absolutePath() == wanted) {
+            errno = error;
+            return -1;
+        }
+        return flock(fd, operation);
+    };
+}
+
+RefusedLocks::~RefusedLocks()
+{
+    filesystemcalls::current() = m_found;
+}

@@ -64,3 +64,17 @@ public:
 private:
     filesystemcalls::Calls m_found;
 };
+
+// A folder on a file system that keeps no locks (an NFS mount without its lock service, some FUSE
+// mounts): locking a file in it fails with `error`, "No locks available" unless told. Lifted when
+// this goes.
+class RefusedLocks final
+{
+public:
+    explicit RefusedLocks(const QString &folder, int error = ENOLCK);
+    ~RefusedLocks();
+    Q_DISABLE_COPY_MOVE(RefusedLocks)
+
+private:
+    filesystemcalls::Calls m_found;
+};

@@ -82,6 +82,12 @@ std::optional<SmtpSink::Message> SmtpSink::message(int n) const
     for (const QJsonValue &v : facts.value(QStringLiteral("rcpt_tos")).toArray())
         m.rcptTos.append(v.toString());
     m.helo = facts.value(QStringLiteral("helo")).toString();
+    for (const QJsonValue &v : facts.value(QStringLiteral("from")).toArray())
+        m.from.append({v.toObject().value(QStringLiteral("name")).toString(),
+                       v.toObject().value(QStringLiteral("address")).toString()});
+    m.subject = facts.value(QStringLiteral("subject")).toString();
+    m.contentType = facts.value(QStringLiteral("content_type")).toString();
+    m.parseError = facts.value(QStringLiteral("parse_error")).toString();
     m.content = readAll(base + QStringLiteral(".eml"));
     return m;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QProcess;
 
@@ -21,6 +23,12 @@ public:
         QStringList rcptTos;
         QString helo;
         QByteArray content; // the data as the server took it, "." lines already undone
+        // As Python's mail parser reads the message: the sender's mailboxes (name, address), the
+        // subject decoded, the content type; why it could not, when it could not.
+        QList<std::pair<QString, QString>> from;
+        QString subject;
+        QString contentType;
+        QString parseError;
     };
 
     SmtpSink();

@@ -4,13 +4,16 @@
 Usage: smtp_sink.py FOLDER
 Prints the port on the first line of its output once it listens. Each message it takes is
 written into FOLDER as N.eml (the content bytes as received, after the server's own handling
-of "." lines) and N.json (mail_from, rcpt_tos, helo); N.json appears last, whole, so a reader
-that sees it finds both. Runs until it is ended.
+of "." lines) and N.json (mail_from, rcpt_tos, helo, and the message as Python's mail parser
+reads it: the sender's mailboxes, the subject and the content type, or why it could not);
+N.json appears last, whole, so a reader that sees it finds both. Runs until it is ended.
 """
 import asyncio
 import json
 import os
 import sys
+from email import policy
+from email.parser import BytesParser
 
 try:
     from aiosmtpd.smtp import SMTP
@@ -27,6 +30,20 @@ def write_whole(path, data):
     os.replace(temporary, path)
 
 
+def as_read(content):
+    """What a mail reader's parser makes of the message."""
+    try:
+        message = BytesParser(policy=policy.default).parsebytes(content)
+        sender = message["From"]
+        return {
+            "from": [{"name": a.display_name, "address": a.addr_spec} for a in sender.addresses] if sender else [],
+            "subject": str(message["Subject"]) if message["Subject"] is not None else None,
+            "content_type": message.get_content_type(),
+        }
+    except Exception as e:  # a message the parser refuses is a finding, not the end of the server
+        return {"parse_error": repr(e)}
+
+
 class Sink:
     def __init__(self, folder):
         self.folder = folder
@@ -37,6 +54,7 @@ class Sink:
         base = os.path.join(self.folder, str(self.count))
         write_whole(base + ".eml", envelope.original_content)
         facts = {"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos, "helo": session.host_name}
+        facts.update(as_read(envelope.original_content))
         write_whole(base + ".json", json.dumps(facts).encode("utf-8"))
         return "250 Message accepted for delivery"
 

@@ -75,20 +75,26 @@ int CorvaneShell::run(const Clock &clock)
     return started ? QApplication::exec() : 1;
 }
 
-bool CorvaneShell::takeHome(const AppPaths &paths, QString *failure)
+HomeClaim CorvaneShell::takeHome(const AppPaths &paths)
 {
     m_homeLock = std::make_unique<HomeLock>(paths);
-    switch (m_homeLock->take(failure)) {
-    case HomeLock::Outcome::Taken:
-        return true;
-    case HomeLock::Outcome::HeldByAnother:
+    HomeClaim claim;
+    const HomeLock::Outcome outcome = m_homeLock->take();
+    claim.notPossible = m_homeLock->notPossible();
+    claim.unlocked = outcome != HomeLock::Outcome::Taken;
+    if (outcome == HomeLock::Outcome::HeldByAnother) {
+        claim.taken = false;
+        claim.lockFile = m_homeLock->heldPath();
+        if (const std::optional<HomeLock::Owner> owner = m_homeLock->owner())
+            claim.holder = owner->text();
         m_homeLock.reset();
-        return false;
-    case HomeLock::Outcome::NotPossible:
-        break;
     }
-    m_homeLock.reset();
-    return true;
+    return claim;
+}
+
+QString CorvaneShell::terminationSetUpFailure() const
+{
+    return m_termination->failure();
 }
 
 ShellDialogs &CorvaneShell::dialogs()

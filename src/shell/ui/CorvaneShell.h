@@ -23,9 +23,10 @@ class clsMain;
 
 // The program's windows for the start-up: the main window (made at once, so that everything
 // reaching the main window finds it), the splash, the wait box, the dialogs and the bid windows.
-// Installs the user-interface services for its lifetime, holds the lock of the home it runs on,
+// Installs the user-interface services for its lifetime, holds the locks of the home it runs on,
 // and hands SIGTERM, SIGINT and SIGHUP to the main window (a signal before the window has been
-// shown ends the program as it would without the shell: nothing needs saving yet).
+// shown ends the program as it would without the shell: nothing needs saving yet; one its starter
+// had ignored stays ignored).
 class CorvaneShell final : public StartUpWindows
 {
 public:
@@ -47,7 +48,8 @@ public:
     // The program: the start-up, then the event loop; the exit status.
     int run(const Clock &clock);
 
-    bool takeHome(const AppPaths &paths, QString *failure) override;
+    HomeClaim takeHome(const AppPaths &paths) override;
+    QString terminationSetUpFailure() const override;
     ShellDialogs &dialogs() override;
     WaitBox &convertSettingBox() override;
     void showSplash() override;
