@@ -3,6 +3,7 @@
 #include "net/pagereading/PageReading.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <QtTest>
 #include <algorithm>
@@ -34,8 +35,6 @@ struct Read
 {
     QString name;
     qsizetype end = 0;
-    // Taken off the stack by the adoption agency run for another formatting element.
-    bool movedByAnotherEnd = false;
 };
 
 // Where the reading first makes a copy of a formatting element for blanks read in a table's own place
@@ -56,9 +55,10 @@ qsizetype firstBlanksInATablesPlace(const PageReading &reading)
         if (!std::all_of(shownText.begin(), shownText.end(),
                          [](QChar c) { return htmlattributes::isBlank(c) || c == QChar(0); }))
             continue;
-        qsizetype innermost = -1;
+        qsizetype innermost = htmlscan::kNoElement;
         for (const QStringView name :
              {u"table", u"tbody", u"thead", u"tfoot", u"tr", u"td", u"th", u"caption", u"select", u"template"}) {
+            // Of the elements open, the one made last is the innermost.
             innermost = qMax(innermost, reading.openAfter(copy.opened - 1, name));
         }
         using htmlscan::HtmlTag;
@@ -67,6 +67,46 @@ qsizetype firstBlanksInATablesPlace(const PageReading &reading)
             return token.begin;
     }
     return text.size();
+}
+
+// Where the reading first runs the adoption agency over more than three elements between a misnested
+// formatting element and the block that holds it: the standard takes every one of them off the stack
+// there, where gumbo follows an older rule, stops after three and leaves the rest open. The text's end
+// where it never does. The agency runs at the end tag of a formatting element, or at an <a> or a
+// <nobr> inside one; where it meets such a block it makes a copy of the element at that tag.
+qsizetype firstLongAdoption(const PageReading &reading)
+{
+    QHash<qsizetype, qsizetype> closedThere; // elements of another tag closed at each such tag
+    QSet<qsizetype> copiedThere;             // the tags where a copy of their own element was made
+    for (qsizetype e = 0; e < reading.elementCount(); ++e) {
+        const htmlscan::ReadElement &element = reading.element(e);
+        for (const qint32 t : {element.opened, element.closed}) {
+            if (t >= reading.tokenCount())
+                continue;
+            const htmlscan::Token token = reading.token(t);
+            const htmlscan::HtmlTag tag = htmlscan::tagOf(token.name);
+            if ((token.kind != htmlscan::Token::EndTag && token.kind != htmlscan::Token::StartTag) ||
+                !hasTrait(tag, htmlscan::TagTrait::Formatting))
+                continue;
+            if (t == element.opened && element.copy && element.tag == tag)
+                copiedThere.insert(t);
+            if (t == element.closed && element.tag != tag)
+                ++closedThere[t];
+        }
+    }
+    qsizetype first = reading.text().size();
+    for (auto it = closedThere.cbegin(); it != closedThere.cend(); ++it) {
+        if (it.value() > 3 && copiedThere.contains(it.key()))
+            first = qMin(first, reading.token(it.key()).begin);
+    }
+    // An <a> inside a link the agency copies: the standard then takes the link it found off the stack,
+    // where gumbo takes the last link of the list, the copy.
+    for (const qsizetype t : std::as_const(copiedThere)) {
+        const htmlscan::Token token = reading.token(t);
+        if (token.kind == htmlscan::Token::StartTag && htmlscan::tagOf(token.name) == htmlscan::HtmlTag::A)
+            first = qMin(first, token.begin);
+    }
+    return first;
 }
 
 QHash<qsizetype, Read> readingCloses(const PageReading &reading)
@@ -82,7 +122,6 @@ QHash<qsizetype, Read> readingCloses(const PageReading &reading)
             continue;
         const htmlscan::Token start = reading.token(element.startToken);
         qsizetype end = text.size();
-        bool moved = false;
         if (element.closed < reading.tokenCount()) {
             const htmlscan::Token closer = reading.token(element.closed);
             end = closer.begin;
@@ -91,17 +130,11 @@ QHash<qsizetype, Read> readingCloses(const PageReading &reading)
                 while (end < closer.end && htmlattributes::isBlank(text.at(end)))
                     ++end;
             }
-            // An end tag of a formatting element, or a start tag of an <a> or a <nobr> inside one,
-            // runs the adoption agency.
-            moved = (closer.kind == htmlscan::Token::EndTag || closer.kind == htmlscan::Token::StartTag) &&
-                    hasTrait(htmlscan::tagOf(closer.name), htmlscan::TagTrait::Formatting) &&
-                    htmlscan::tagOf(closer.name) != element.tag;
         }
         Read &read = out[start.begin];
         read.name = element.tag == htmlscan::HtmlTag::Other ? start.name.toString().toLower()
                                                             : QString(htmlscan::nameOf(element.tag));
         read.end = end;
-        read.movedByAnotherEnd = moved;
     }
     return out;
 }
@@ -113,16 +146,16 @@ QHash<qsizetype, Read> readingCloses(const PageReading &reading)
 // - a template's contents, which the reading takes as one hidden token (a browser neither shows nor
 //   submits them);
 // - an element gumbo takes off the middle of its stack records no close in gumbo's tree;
-// - blanks in a table's own place where a formatting element is to be copied (see
-//   firstBlanksInATablesPlace): elements are compared up to the first, where the two rules part;
-// - gumbo's adoption agency stops after three nodes between the misnested formatting element and the
-//   block that holds it (an older rule of the standard): the elements further in, which the standard
-//   takes off the stack at that tag, gumbo leaves open.
+// - where gumbo follows an older rule of the standard than the reading, elements are compared up to
+//   the first place the two rules part: blanks read in a table's own place where a formatting element
+//   is to be copied (firstBlanksInATablesPlace), the adoption agency over more than three elements, and
+//   an <a> inside a link that the agency copies (firstLongAdoption). Elements closed before that
+//   place, by either reading, are compared.
 QStringList differences(const QString &page, const QString &forBrowser)
 {
     const auto reading = PageReading::of(page);
     QHash<qsizetype, Read> read = readingCloses(*reading);
-    const qsizetype parting = firstBlanksInATablesPlace(*reading);
+    const qsizetype parting = qMin(firstBlanksInATablesPlace(*reading), firstLongAdoption(*reading));
     QStringList out;
     for (const browserreading::ElementClose &browser : browserreading::closes(forBrowser)) {
         const auto mine = read.constFind(browser.start);
@@ -139,9 +172,8 @@ QStringList differences(const QString &page, const QString &forBrowser)
         if (browser.name == QLatin1String("html") || browser.name == QLatin1String("body") || browser.end < 0)
             continue;
         const QString name = browser.name == QLatin1String("noframes") ? QStringLiteral("noscript") : browser.name;
-        const bool olderAdoptionRule = here.movedByAnotherEnd && here.end < browser.end;
         const bool pastParting = here.end >= parting && browser.end >= parting;
-        if (here.name != name || (here.end != browser.end && !olderAdoptionRule && !pastParting))
+        if (here.name != name || (here.end != browser.end && !pastParting))
             out.append(QStringLiteral("<%1> at %2: closed at %3 by the reading, at %4 by a browser")
                            .arg(name)
                            .arg(browser.start)
@@ -198,6 +230,7 @@ void tst_page_reading::elementsCloseAsABrowserClosesThem_data()
                                           "<td><select><option>3</td></tr></table>";
     QTest::addRow("self-closed division") << "<div/><p>a</div>b";
     QTest::addRow("head ended by text") << "<html><head><title>t</title> x<meta charset=utf-8></head><body>y";
+    QTest::addRow("a line break right after pre is dropped") << "<p><i>a<pre>\r\n<table><s>b</i>c</table></pre>";
     QTest::addRow("hidden parts holding markup")
         << "<table><tr><td><!-- </td></tr> --><script>\"</td>\"</script>a</td></tr></table>";
 }

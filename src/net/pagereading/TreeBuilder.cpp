@@ -2,6 +2,8 @@
 
 #include "net/HtmlReferences.h"
 
+#include <utility>
+
 // The rules below are those of the HTML standard's tree builder (WHATWG HTML, "Tree construction"),
 // with a browser's scripting on. The table modes and "in select" are in TreeBuilderTables.cpp; the
 // list of active formatting elements, the adoption agency and form owners in
@@ -79,9 +81,16 @@ qint32 TreeBuilder::read(qint32 index, const Token &token)
 {
     m_token = index;
     m_raw = kNoElement;
+    // A line break right after <pre> or <listing> is dropped, as an authoring convenience.
+    const bool dropLineBreak = std::exchange(m_dropLineBreak, false);
     switch (token.kind) {
     case Token::Text: {
-        const TextKind kind = kindOf(m_text.sliced(token.begin, token.end - token.begin));
+        QStringView text = m_text.sliced(token.begin, token.end - token.begin);
+        if (dropLineBreak && text.startsWith(u"\r\n"))
+            text = text.sliced(2);
+        else if (dropLineBreak && (text.startsWith(u'\n') || text.startsWith(u'\r')))
+            text = text.sliced(1);
+        const TextKind kind = kindOf(text);
         if (kind == TextKind::Nothing)
             break;
         m_current = {};
@@ -693,6 +702,7 @@ bool TreeBuilder::inBodyStart()
         if (hasTrait(tag, TagTrait::Heading) && hasTrait(currentTag(), TagTrait::Heading))
             pop();
         insert(tag, true);
+        m_dropLineBreak = tag == Tag::Pre || tag == Tag::Listing;
         return false;
     }
     switch (tag) {

@@ -153,6 +153,13 @@ private:
     void clearToContext(std::initializer_list<Tag> context);
     void resetMode();
     void closeCell();
+    // The innermost element of the tag closed with what it holds, and the mode reset from the stack
+    // (a table, a select).
+    void closeElementAndReset(Tag tag);
+    // The current row group closed, what it holds with it: back in the table.
+    void closeRowGroup();
+    // The current row closed, what it holds with it: back in its row group.
+    void closeRow();
 
     // Where a new element goes: under the target, or before the table it would stand in.
     qint32 insertionParent(qint32 target) const;
@@ -199,7 +206,8 @@ private:
     qint32 m_raw = kNoElement;
     bool m_quirks = true;
     bool m_fosterParenting = false;
-    QList<qint32> m_namedOwners; // controls with a form attribute: owned by the form of that id
+    bool m_dropLineBreak = false; // the next token's first line break, after a <pre> or a <listing>
+    QList<qint32> m_namedOwners;  // controls with a form attribute: owned by the form of that id
 };
 
 // Whether a doctype puts the page in quirks mode, in which a table does not end an open paragraph.

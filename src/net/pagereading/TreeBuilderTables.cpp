@@ -19,6 +19,26 @@ const std::initializer_list<Tag> kSelectEnders = {Tag::Caption, Tag::Table, Tag:
 
 } // namespace
 
+void TreeBuilder::closeElementAndReset(Tag tag)
+{
+    popUntilTag({tag});
+    resetMode();
+}
+
+void TreeBuilder::closeRowGroup()
+{
+    clearToContext(kRowGroups);
+    pop();
+    m_mode = Mode::InTable;
+}
+
+void TreeBuilder::closeRow()
+{
+    clearToContext({Tag::Tr});
+    pop();
+    m_mode = Mode::InTableBody;
+}
+
 bool TreeBuilder::inTable()
 {
     switch (m_current.kind) {
@@ -67,8 +87,7 @@ bool TreeBuilder::inTable()
             // A table right inside a table, not in a cell, ends the outer one.
             if (inScope({Tag::Table}, Scope::Table) == kNotFound)
                 return false;
-            popUntilTag({Tag::Table});
-            resetMode();
+            closeElementAndReset(Tag::Table);
             return true;
         case Tag::Style:
         case Tag::Script:
@@ -95,8 +114,7 @@ bool TreeBuilder::inTable()
         case Tag::Table:
             if (inScope({Tag::Table}, Scope::Table) == kNotFound)
                 return false;
-            popUntilTag({Tag::Table});
-            resetMode();
+            closeElementAndReset(Tag::Table);
             return false;
         case Tag::Body:
         case Tag::Caption:
@@ -193,17 +211,13 @@ bool TreeBuilder::inTableBody()
     if (isEndOf(kRowGroups)) {
         if (inScope({m_current.tag}, Scope::Table) == kNotFound)
             return false;
-        clearToContext(kRowGroups);
-        pop();
-        m_mode = Mode::InTable;
+        closeRowGroup();
         return false;
     }
     if (isStartOf({Tag::Caption, Tag::Col, Tag::Colgroup, Tag::Tbody, Tag::Tfoot, Tag::Thead}) || isEnd(Tag::Table)) {
         if (inScope(kRowGroups, Scope::Table) == kNotFound)
             return false;
-        clearToContext(kRowGroups);
-        pop();
-        m_mode = Mode::InTable;
+        closeRowGroup();
         return true;
     }
     if (isEndOf({Tag::Body, Tag::Caption, Tag::Col, Tag::Colgroup, Tag::Html, Tag::Td, Tag::Th, Tag::Tr}))
@@ -223,26 +237,20 @@ bool TreeBuilder::inRow()
     if (isEnd(Tag::Tr)) {
         if (inScope({Tag::Tr}, Scope::Table) == kNotFound)
             return false;
-        clearToContext({Tag::Tr});
-        pop();
-        m_mode = Mode::InTableBody;
+        closeRow();
         return false;
     }
     if (isStartOf({Tag::Caption, Tag::Col, Tag::Colgroup, Tag::Tbody, Tag::Tfoot, Tag::Thead, Tag::Tr}) ||
         isEnd(Tag::Table)) {
         if (inScope({Tag::Tr}, Scope::Table) == kNotFound)
             return false;
-        clearToContext({Tag::Tr});
-        pop();
-        m_mode = Mode::InTableBody;
+        closeRow();
         return true;
     }
     if (isEndOf(kRowGroups)) {
         if (inScope({m_current.tag}, Scope::Table) == kNotFound || inScope({Tag::Tr}, Scope::Table) == kNotFound)
             return false;
-        clearToContext({Tag::Tr});
-        pop();
-        m_mode = Mode::InTableBody;
+        closeRow();
         return true;
     }
     if (isEndOf({Tag::Body, Tag::Caption, Tag::Col, Tag::Colgroup, Tag::Html, Tag::Td, Tag::Th}))
@@ -311,16 +319,14 @@ bool TreeBuilder::inSelect()
         case Tag::Select:
             if (inScope({Tag::Select}, Scope::Select) == kNotFound)
                 return false;
-            popUntilTag({Tag::Select});
-            resetMode();
+            closeElementAndReset(Tag::Select);
             return false;
         case Tag::Input:
         case Tag::Keygen:
         case Tag::Textarea:
             if (inScope({Tag::Select}, Scope::Select) == kNotFound)
                 return false;
-            popUntilTag({Tag::Select});
-            resetMode();
+            closeElementAndReset(Tag::Select);
             return true;
         case Tag::Script:
         case Tag::Template:
@@ -344,8 +350,7 @@ bool TreeBuilder::inSelect()
         case Tag::Select:
             if (inScope({Tag::Select}, Scope::Select) == kNotFound)
                 return false;
-            popUntilTag({Tag::Select});
-            resetMode();
+            closeElementAndReset(Tag::Select);
             return false;
         case Tag::Template:
             return rulesOf(Mode::InHead);
@@ -359,15 +364,13 @@ bool TreeBuilder::inSelect()
 bool TreeBuilder::inSelectInTable()
 {
     if (isStartOf(kSelectEnders)) {
-        popUntilTag({Tag::Select});
-        resetMode();
+        closeElementAndReset(Tag::Select);
         return true;
     }
     if (isEndOf(kSelectEnders)) {
         if (inScope({m_current.tag}, Scope::Table) == kNotFound)
             return false;
-        popUntilTag({Tag::Select});
-        resetMode();
+        closeElementAndReset(Tag::Select);
         return true;
     }
     return inSelect();
