@@ -184,6 +184,7 @@ bool HttpControl::refuse(QNetworkReply::NetworkError error, const QString &descr
 void HttpControl::fail(QNetworkReply::NetworkError error, const QString &description)
 {
     m_body.clear();
+    m_bodyReading.reset();
     m_raw.clear();
     m_error = error;
     m_errorText = description + where();
@@ -197,6 +198,7 @@ bool HttpControl::start(const QByteArray &verb, const QByteArray &payload)
     }
     ++m_serial;
     m_body.clear();
+    m_bodyReading.reset();
     m_raw.clear();
     m_contentType.clear();
     m_pageEncoding = pageencoding::kWindows1252;
@@ -570,10 +572,15 @@ QString HttpControl::decodeBody()
     if (m_pageEncoding.isEmpty())
         m_pageEncoding = pageencoding::kWindows1252;
     QString text = pageencoding::decode(m_raw, m_pageEncoding);
-    const QByteArray declared = pageencoding::declaredInHead(text);
+    // The page is read once as a browser reads it, and the reading kept with the body: the readers
+    // of the page find it again. Read in another encoding, the page is another text.
+    std::shared_ptr<const htmlscan::PageReading> reading = htmlscan::PageReading::of(text);
+    const QByteArray declared = reading->declaredEncoding();
     if (!declared.isEmpty() && declared != m_pageEncoding && pageencoding::decodable(declared)) {
         m_pageEncoding = declared;
         text = pageencoding::decode(m_raw, m_pageEncoding);
+        reading.reset();
     }
+    m_bodyReading = std::move(reading);
     return text;
 }

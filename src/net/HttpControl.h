@@ -9,7 +9,12 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 class HttpConnection;
+namespace htmlscan {
+class PageReading;
+}
 class QEventLoop;
 class QNetworkCookieJar;
 class QTimer;
@@ -162,6 +167,7 @@ private:
 
     int m_state = Idle;
     QString m_body;
+    std::shared_ptr<const htmlscan::PageReading> m_bodyReading; // the body's reading, where it was made
     QByteArray m_raw;
     QByteArray m_contentType;
     QByteArray m_pageEncoding = QByteArrayLiteral("windows-1252");

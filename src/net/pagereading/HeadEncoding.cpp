@@ -1,7 +1,6 @@
 #include "HeadEncoding.h"
 
 #include "HtmlAttributes.h"
-#include "Reading.h"
 #include "net/PageEncoding.h"
 
 namespace pageencoding {
@@ -19,11 +18,6 @@ QByteArray declaredBy(QStringView tag)
         return {};
     const QByteArray encoding = ofMetaContent(content->toUtf8());
     return encoding.isEmpty() ? QByteArray() : forMeta(encoding);
-}
-
-QByteArray declaredInHead(const QString &page)
-{
-    return htmlscan::PageReading::of(page)->declaredEncoding();
 }
 
 } // namespace pageencoding
