@@ -313,7 +313,10 @@ bool frmConnectKanoodle::SentBidsToServer()
         };
         // A reply without the bid form is no confirmation: the engine did not take the page.
         const auto readBack = [&](const QString &reply, bool firstPage) {
-            return !reply.isEmpty() && readReply(batch, *renewed, [&] { return GetPageKeywordBids(reply, firstPage); });
+            if (reply.isEmpty())
+                postNotConfirmed(batch, QStringLiteral("the engine gave no reply"));
+            return !reply.isEmpty() &&
+                   readReply(batch, *rows, *renewed, [&] { return GetPageKeywordBids(reply, firstPage); });
         };
 
         QString reply = post(1, qMin(size, count));

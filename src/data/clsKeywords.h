@@ -69,7 +69,7 @@ public:
     // supplied its URL (and, for Overture, its bid type), which then stand.
     bool takeKeptSettings(clsKeyword &record, bool fromEngine);
     // How many keywords' settings are kept for keywords the engine does not list.
-    qsizetype keptUnlistedCount() const { return m_unlisted.size(); }
+    qsizetype keptUnlistedCount() const { return m_colKeywords->asideRecords().size(); }
     // Delete Account: the kept lines go with the account. They are the settings file's lines
     // whose keyword the lookup file (written from the collection at the same save points) does not
     // hold. Nothing changes without a lookup file. False when the settings file could not be
@@ -100,8 +100,6 @@ private:
     // file in file order, so each kept line goes back in its place. Both empty when no line is kept.
     QList<KeptLine> m_keptLines;
     QList<KeywordPtr> m_lineOrder;
-    // The kept records of keywords the engine no longer lists, by folded keyword.
-    QHash<QString, KeywordPtr> m_unlisted;
     // The reason of each file's last failed save, "" once a save of it worked: a failure that only
     // repeats it is news to nobody (SaveFailureLog::WhenNew).
     QString m_sSettingsFailure;
