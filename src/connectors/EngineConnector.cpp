@@ -298,6 +298,7 @@ void EngineConnector::connectUpdate()
     m_carried.clear();
     m_approved.clear();
     m_notLanded.clear();
+    m_unshown.clear();
     if (!readsBeforeUpdate()) {
         UpdateBids();
         return;

@@ -113,6 +113,9 @@ protected:
     // row that names no keyword without key): the engine's lists for its update. Their records went into
     // KeywordsCollection under the same keys.
     virtual void takeListedRows(const FieldCollectionPtr &rows) { Q_UNUSED(rows) }
+    // What tells the engine's rows apart in its replies: the name of a row's bid input, unless the
+    // engine names its rows otherwise.
+    virtual QString rowIdentity(const clsField &row) const { return row.sBidName; }
     // The exact log texts of the frame's procedures (they differ per engine).
     virtual QString prepareLogText() const;
     virtual QString connectLogText() const;
@@ -198,15 +201,16 @@ protected:
     // Reads the engine's reply to a post of rows (`read` takes the reply as a listing page, or reads
     // the listing again) against the rows posted (`posted`, under the keys of the read that approved
     // their bids), out of all the rows the update posts from (`listed`). A row of the reply is the row
-    // posted whose bid input has its name, provided the read listed that row with the text the reply
-    // shows: the engine tells its rows apart by those inputs. A row so matched takes its values to
-    // its key's record, and goes into `renewed` under that key with the reply's inputs.
-    // Each bid must show where it was sent: a row posted with a new bid that the reply does not show
-    // with that bid (as money), and a row of the lists that the reply shows with another bid than the
-    // one it was posted or read with, is named in the log and fails the update (everyApprovedBidPosted).
-    // A row of the reply that matches none, and a row posted as read that the reply does not show,
-    // is logged and keeps nothing. Either makes the lists partial: the next update reads first. No row
-    // is keyed again, and no record of another row is touched before its own post.
+    // posted that the engine names alike (rowIdentity), provided the read listed that row with the
+    // text the reply shows. A row so matched takes its values to its key's record, and goes into
+    // `renewed` under that key with the reply's inputs.
+    // Each bid must show where it was sent: a row posted with a new bid that no reply of the update
+    // shows with that bid (as money), and a row of the lists that a reply shows with another bid than
+    // the one it was posted or read with, is named in the log and fails the update
+    // (everyApprovedBidPosted). A row of the reply that matches none, and a row posted as read that
+    // the reply does not show, is logged and keeps nothing. Either makes the lists partial: the next
+    // update reads first. No row is keyed again, and no record of another row is touched before its
+    // own post.
     bool readReply(const FieldCollection &posted, const FieldCollection &listed, FieldCollection &renewed,
                    const std::function<bool()> &read);
     // Merges a keyword record just read, under its key, into KeywordsCollection. A keyword the
@@ -301,8 +305,10 @@ private:
     // The keys whose rows went out in the running update, and those of them that carried a new bid.
     QSet<QString> m_carried;
     QSet<QString> m_approved;
-    // The keys whose bid the replies of the running update did not show where it was sent.
+    // The keys whose bid the replies of the running update did not show where it was sent, and those
+    // of new bids posted that no reply has shown yet (with the line that names each).
     QStringList m_notLanded;
+    QHash<QString, QString> m_unshown;
     QSharedPointer<clsAccount> m_account;
     QString m_engineName;
     QString m_engineDataFile; // as Prepare found it

@@ -196,11 +196,11 @@ bool EngineConnector::readReply(const FieldCollection &posted, const FieldCollec
     }
     // The rows of a list by the name of their bid input; a row is the one the read listed with the
     // text the reply shows.
-    const auto byInput = [](const FieldCollection &rows) {
+    const auto byInput = [this](const FieldCollection &rows) {
         QHash<QString, QList<qsizetype>> out;
         for (qsizetype i = 0; i < rows.count(); ++i) {
             if (!rows.keyAt(i).isEmpty())
-                out[rows.at(i)->sBidName].append(i);
+                out[rowIdentity(*rows.at(i))].append(i);
         }
         return out;
     };
@@ -225,7 +225,7 @@ bool EngineConnector::readReply(const FieldCollection &posted, const FieldCollec
         if (row.text.isEmpty())
             continue; // a row of the page's own, posted as it was read
         qsizetype at = -1;
-        for (const qsizetype i : postedByInput.value(row.field->sBidName)) {
+        for (const qsizetype i : postedByInput.value(rowIdentity(*row.field))) {
             if (!shown.at(i) && listedAs(posted.keyAt(i)) == row.text) {
                 at = i;
                 break;
@@ -238,10 +238,12 @@ bool EngineConnector::readReply(const FieldCollection &posted, const FieldCollec
             // or posted with, or another row's bid landed on it.
             if (listedByInput.isEmpty())
                 listedByInput = byInput(listed);
-            for (const qsizetype i : listedByInput.value(row.field->sBidName)) {
+            for (const qsizetype i : listedByInput.value(rowIdentity(*row.field))) {
                 const QString key = listed.keyAt(i);
                 if (listedAs(key) != row.text || posted.contains(key))
                     continue;
+                // A row an earlier post carried, shown here (the engine took it where it stands now).
+                m_unshown.remove(key);
                 heldAgainst(key, listed.at(i)->sBidValue, bid);
                 break;
             }
@@ -262,8 +264,8 @@ bool EngineConnector::readReply(const FieldCollection &posted, const FieldCollec
             continue;
         whole = false;
         if (m_approved.contains(key))
-            notLanded(key, QStringLiteral("the new bid ") + posted.at(i)->sBidValue + QStringLiteral(" of ") +
-                               quoted(key) + QStringLiteral(" was posted and the reply does not show its row"));
+            m_unshown.insert(key, QStringLiteral("the new bid ") + posted.at(i)->sBidValue + QStringLiteral(" of ") +
+                                      quoted(key) + QStringLiteral(" was posted and the reply does not show its row"));
         else
             WriteLog(formName() + QStringLiteral("_UpdateBids: the reply does not show the row \"") + key +
                      QStringLiteral("\" posted with it"));
@@ -303,8 +305,11 @@ void EngineConnector::keepKeywordRead(const KeywordPtr &record, bool joins)
 
 bool EngineConnector::everyApprovedBidPosted(bool postsWent)
 {
+    for (auto it = m_unshown.cbegin(); it != m_unshown.cend(); ++it)
+        notLanded(it.key(), it.value());
+    m_unshown.clear();
     if (!m_keywords)
-        return true;
+        return m_notLanded.isEmpty();
     bool all = m_notLanded.isEmpty();
     for (const auto &entry : *m_keywords) {
         const clsKeyword &keyword = *entry.record;
