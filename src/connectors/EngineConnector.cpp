@@ -299,6 +299,7 @@ void EngineConnector::connectUpdate()
     m_approved.clear();
     m_notLanded.clear();
     m_unshown.clear();
+    m_shown.clear();
     if (!readsBeforeUpdate()) {
         UpdateBids();
         return;

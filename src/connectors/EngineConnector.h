@@ -309,6 +309,7 @@ private:
     // of new bids posted that no reply has shown yet (with the line that names each).
     QStringList m_notLanded;
     QHash<QString, QString> m_unshown;
+    QSet<QString> m_shown; // the keys whose rows a reply of the running update showed
     QSharedPointer<clsAccount> m_account;
     QString m_engineName;
     QString m_engineDataFile; // as Prepare found it

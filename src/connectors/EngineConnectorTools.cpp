@@ -194,7 +194,7 @@ bool EngineConnector::readReply(const FieldCollection &posted, const FieldCollec
         postNotConfirmed(posted, QStringLiteral("the reply could not be read"));
         return false;
     }
-    // The rows of a list by the name of their bid input; a row is the one the read listed with the
+    // The rows of a list by what the engine names them by; a row is the one the read listed with the
     // text the reply shows.
     const auto byInput = [this](const FieldCollection &rows) {
         QHash<QString, QList<qsizetype>> out;
@@ -242,8 +242,11 @@ bool EngineConnector::readReply(const FieldCollection &posted, const FieldCollec
                 const QString key = listed.keyAt(i);
                 if (listedAs(key) != row.text || posted.contains(key))
                     continue;
-                // A row an earlier post carried, shown here (the engine took it where it stands now).
-                m_unshown.remove(key);
+                // A row another post carried already, shown here: the engine took it where it stands.
+                if (m_carried.contains(key)) {
+                    m_shown.insert(key);
+                    m_unshown.remove(key);
+                }
                 heldAgainst(key, listed.at(i)->sBidValue, bid);
                 break;
             }
@@ -253,6 +256,7 @@ bool EngineConnector::readReply(const FieldCollection &posted, const FieldCollec
         }
         shown[at] = true;
         const QString key = posted.keyAt(at);
+        m_shown.insert(key);
         heldAgainst(key, posted.at(at)->sBidValue, bid);
         row.values->setKeyword(key);
         keepKeywordRead(row.values, false);
@@ -263,7 +267,7 @@ bool EngineConnector::readReply(const FieldCollection &posted, const FieldCollec
         if (key.isEmpty() || shown.at(i))
             continue;
         whole = false;
-        if (m_approved.contains(key))
+        if (m_approved.contains(key) && !m_shown.contains(key))
             m_unshown.insert(key, QStringLiteral("the new bid ") + posted.at(i)->sBidValue + QStringLiteral(" of ") +
                                       quoted(key) + QStringLiteral(" was posted and the reply does not show its row"));
         else

@@ -25,6 +25,7 @@ enum class Change
     Deleted,           // "b" deleted on the site
     MovedToTop,        // "c" moved to the top: "b" goes to the next page, "c" to the first
     AddedAtTopByPlace, // as AddedAtTop, on an engine that numbers its bid boxes by place
+    EditedMovedToTop,  // the bid typed on "c", then "c" moved to the top (to the page posted first)
 };
 
 struct Expected
@@ -82,6 +83,16 @@ private slots:
             // "c" and "b" change pages, but the only new bid ("a") lands: the update succeeds.
             QTest::addRow("%s, rows moved, the new bid landed", qPrintable(engine))
                 << engine << Change::MovedToTop << Expected{landed, "0.12", {}};
+            // "c" stands on the first page now: FindWhat and Xuppa take its bid there, and the
+            // reply to the first page shows it; Kanoodle and Sprinks post it with the second page,
+            // which no longer holds it.
+            QTest::addRow("%s, the edited keyword moved to the first page", qPrintable(engine))
+                << engine << Change::EditedMovedToTop
+                << (byPage ? Expected{notPosted,
+                                      "0.12",
+                                      {error(engine, QStringLiteral("the new bid 0.55 of \"c\" was posted and the "
+                                                                    "reply does not show its row"))}}
+                           : Expected{landed, "0.12", {}});
             if (byPage) {
                 // The first page's boxes by place: "x" takes the bid read for "a", and "a" the one
                 // typed for "b"; the second page's box takes the bid read for "c", on "b".
@@ -139,6 +150,10 @@ private slots:
             QVERIFY(type("a", "0.55"));
             rows.prepend(rows.takeLast());
             break;
+        case Change::EditedMovedToTop:
+            QVERIFY(type("c", "0.55"));
+            rows.prepend(rows.takeLast());
+            break;
         }
         desk.site->setRows(rows);
         QVERIFY(desk.command(*window, 4));
@@ -156,6 +171,10 @@ private slots:
         QCOMPARE(bOnSite, expected.bOnSite);
         if (change == Change::MovedToTop)
             QCOMPARE(desk.site->bidOf(QStringLiteral("a")), QStringLiteral("0.55"));
+        if (change == Change::EditedMovedToTop)
+            QCOMPARE(desk.site->bidOf(QStringLiteral("c")), expected.description == QLatin1String("Look up completed")
+                                                                ? QStringLiteral("0.55")
+                                                                : QStringLiteral("0.14"));
         if (change == Change::AddedAtTopByPlace)
             desk.site->advertiserSite()->setAppliesByPlace(false);
 
