@@ -313,6 +313,23 @@ inline QString updateStepLogName(const QString &engine)
     return QStringLiteral("frmConnect") + engine + QStringLiteral("_UpdateBids: ");
 }
 
+// Starts the site with the listing for the world's account (pages `pageSize` keywords long) and
+// points the engine data at it; the look-ups find competitors only, a top listing and the next one
+// with these prices; the account stores what it stores.
+inline bool startSite(World &world, Engine &site, const QList<Listed> &listed, int pageSize, const char *top,
+                      const char *next, const QList<Stored> &stored)
+{
+    if (!world.ok || !site.start(world, listed, pageSize) || !world.data.write())
+        return false;
+    ini::clearCache();
+    if (world.search)
+        world.search->setDefaultListings(
+            {{QStringLiteral("www.top.example"), QStringLiteral("Top"), QString::fromLatin1(top)},
+             {QStringLiteral("www.next.example"), QStringLiteral("Next"), QString::fromLatin1(next)}});
+    world.store(stored);
+    return true;
+}
+
 // An interactive bid window on an account of the engine, with the real connector.
 struct Window : World
 {
@@ -330,14 +347,9 @@ struct Window : World
     // The site lists what it lists; the account stores what it stores.
     bool start(const QList<Stored> &stored, const QList<Listed> &listed, int pageSize = 0)
     {
-        if (!ok || !site->start(*this, listed, pageSize) || !data.write())
-            return false;
-        ini::clearCache();
         // The look-ups find competitors only: the bids read stay what the site shows.
-        if (search)
-            search->setDefaultListings({{QStringLiteral("www.top.example"), QStringLiteral("Top"), "$0.90"},
-                                        {QStringLiteral("www.next.example"), QStringLiteral("Next"), "$0.20"}});
-        store(stored);
+        if (!startSite(*this, *site, listed, pageSize, "$0.90", "$0.20", stored))
+            return false;
         prepare(session, false);
         useRealConnectors(session);
         select(*acme);
@@ -408,14 +420,7 @@ struct Desk : World
     // The look-ups find competitors only, a top bid of 9.90 and a next one of 0.02.
     bool start(const QList<Listed> &listed, int pageSize, const QList<Stored> &stored = {})
     {
-        if (!ok || !site->start(*this, listed, pageSize) || !data.write())
-            return false;
-        ini::clearCache();
-        if (search)
-            search->setDefaultListings({{QStringLiteral("www.top.example"), QStringLiteral("Top"), "$9.90"},
-                                        {QStringLiteral("www.next.example"), QStringLiteral("Next"), "$0.02"}});
-        store(stored);
-        return true;
+        return startSite(*this, *site, listed, pageSize, "$9.90", "$0.02", stored);
     }
 
     std::unique_ptr<BidSession> open()

@@ -16,6 +16,7 @@
 // first:count runs that range of seeds instead (`make fuzz` runs many). A failing case prints its
 // steps and the row that replays it alone.
 #include "EngineSites.h"
+#include "SeedRange.h"
 
 #include "data/AmountText.h"
 
@@ -814,19 +815,6 @@ private:
 // The seeds `make test` runs on each engine, besides the replays.
 const QList<quint32> kFixedSeeds = {3, 8, 21, 31, 34, 55, 82, 178, 227};
 
-// The seeds of CORVANE_SEQUENCE_SEEDS ("first:count"), if it names any.
-std::optional<std::pair<quint32, quint32>> seedRange()
-{
-    const QStringList parts = qEnvironmentVariable("CORVANE_SEQUENCE_SEEDS").split(QLatin1Char(':'));
-    bool firstOk = false;
-    bool countOk = false;
-    const quint32 first = parts.value(0).toUInt(&firstOk);
-    const quint32 count = parts.value(1).toUInt(&countOk);
-    if (parts.size() != 2 || !firstOk || !countOk)
-        return std::nullopt;
-    return std::make_pair(first, count);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Sequence)
@@ -842,7 +830,7 @@ private slots:
         QTest::addColumn<Sequence>("sequence");
         QList<Sequence> cases;
         QList<quint32> seeds = kFixedSeeds;
-        if (const auto range = seedRange()) {
+        if (const auto range = seedRange("CORVANE_SEQUENCE_SEEDS")) {
             seeds.clear();
             for (quint32 i = 0; i < range->second; ++i)
                 seeds.append(range->first + i);
