@@ -14,6 +14,11 @@ FUZZ_LISTING_FIRST ?=
 # (FUZZ_PAGE_FIRST gives one).
 FUZZ_PAGE_SEEDS ?= 20000
 FUZZ_PAGE_FIRST ?=
+# Seeds of the generated sequences of reads, listing changes, limits and updates each engine runs
+# through the bid window in `make fuzz`, from a first seed drawn anew each run (FUZZ_SEQUENCE_FIRST
+# gives one).
+FUZZ_SEQUENCE_SEEDS ?= 100
+FUZZ_SEQUENCE_FIRST ?=
 
 .PHONY: run demo demo-again test build build-demo deps configure sanitize-test fuzz clean
 
@@ -50,14 +55,16 @@ sanitize-test:
 
 # The libFuzzer targets of fuzz/, built with clang, each run FUZZ_SECONDS seconds from its seed corpus;
 # then the generated listings of the connectors' suite (built in BUILD_DIR), FUZZ_LISTING_SEEDS seeds
-# on each engine, and FUZZ_PAGE_SEEDS generated pages held to gumbo's tree.
+# on each engine, FUZZ_PAGE_SEEDS generated pages held to gumbo's tree, and the generated sequences of
+# the bid window's suite, FUZZ_SEQUENCE_SEEDS seeds on each engine.
 fuzz: configure
 	bash scripts/install-deps --fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) --target corvane_fuzzers -j$(JOBS)
-	cmake --build $(BUILD_DIR) --target corvane_tests_connectors corvane_tests_net -j$(JOBS)
-	FUZZ_LISTING_FIRST=$(FUZZ_LISTING_FIRST) FUZZ_PAGE_FIRST=$(FUZZ_PAGE_FIRST) bash fuzz/run $(FUZZ_DIR) \
-		$(FUZZ_SECONDS) $(BUILD_DIR) $(FUZZ_LISTING_SEEDS) $(FUZZ_PAGE_SEEDS)
+	cmake --build $(BUILD_DIR) --target corvane_tests_connectors corvane_tests_net corvane_tests_bidmanager -j$(JOBS)
+	FUZZ_LISTING_FIRST=$(FUZZ_LISTING_FIRST) FUZZ_PAGE_FIRST=$(FUZZ_PAGE_FIRST) FUZZ_SEQUENCE_FIRST=$(FUZZ_SEQUENCE_FIRST) \
+		bash fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(BUILD_DIR) $(FUZZ_LISTING_SEEDS) $(FUZZ_PAGE_SEEDS) \
+		$(FUZZ_SEQUENCE_SEEDS)
 
 clean:
 	rm -rf $(BUILD_DIR)

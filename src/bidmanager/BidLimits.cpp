@@ -112,6 +112,10 @@ void BidOptimiser::MaxLimit(clsKeyword &keyword, float bid, int row)
         if (!(bid > hi))
             return;
         keyword.setNewBid(limit ? inPlaceOfBidAboveLimit(keyword, *limit) : money::plainText(hi));
+        // Lowering the bid never takes it below the lower limit, nor below the upper one where the
+        // lower limit lies above it: the user's floor holds on this road too.
+        const std::optional<float> lo =
+            IsCurrency(keyword.MinBid()) ? std::optional<float>(CsngX(keyword.MinBid())) : std::nullopt;
         if (const std::shared_ptr<const BidList> list = bidList(keyword)) {
             // The best-ranked listing below the limit: ours goes just above it.
             for (int i = 1; i <= list->size(); ++i) {
@@ -120,9 +124,14 @@ void BidOptimiser::MaxLimit(clsKeyword &keyword, float bid, int row)
                     if (keyword.BidType().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
                         keyword.setNewPos(QString::number(i));
                     } else {
-                        if (entry + inc <= hi)
-                            keyword.setNewBid(
-                                notAboveLimit(keyword, money::plainText(money::roundToCents(entry + inc)), limit));
+                        if (entry + inc <= hi) {
+                            const float above = money::roundToCents(entry + inc);
+                            if (!lo || !(above < *lo))
+                                keyword.setNewBid(notAboveLimit(keyword, money::plainText(above), limit));
+                            else if (*lo <= hi)
+                                keyword.setNewBid(notAboveLimit(keyword, money::plainText(*lo), limit));
+                            // else the lower limit lies above the upper one: the bid stays at the upper.
+                        }
                         // Above the top listing there is no place better than the first.
                         keyword.setNewPos(QString::number(qMax(i - 1, 1)));
                     }

@@ -264,6 +264,13 @@ void EngineConnector::connectGetBids()
         CollectionSwap swap(m_keywords, KeywordCollectionPtr::create());
         ok = readLists();
         if (ok && target) {
+            // A row that takes over a record of its spelling kept aside, or of a spelling no longer
+            // listed, files it under its own key first: the record, with every setting, is the row's.
+            for (const auto &[from, to] : std::as_const(m_takenOver)) {
+                if (!target->takeOver(from, to))
+                    WriteLog(formName() + QStringLiteral("_GetBids: the settings of \"") + from +
+                             QStringLiteral("\" could not be given to \"") + to + QStringLiteral("\""));
+            }
             for (const auto &entry : *m_keywords)
                 clsConnect::AddKeywordValues(entry.record, *target, m_engineName);
         }
@@ -284,6 +291,10 @@ void EngineConnector::connectGetBids()
 void EngineConnector::connectUpdate()
 {
     m_carried.clear();
+    m_approved.clear();
+    m_notLanded.clear();
+    m_unshown.clear();
+    m_shown.clear();
     if (!readsBeforeUpdate()) {
         UpdateBids();
         return;
@@ -326,13 +337,19 @@ bool EngineConnector::readLists()
     // Each listing page read compares its bid boxes with the rows it read (closeListing) and each
     // walk its pages with those the pages name; either marks the read partial.
     m_readOutcome = ReadOutcome::Whole;
-    // A keyword added here and not yet on the engine is the user's own: no repeated spelling takes
-    // its text. Any other keyword of the account may be the very row read again under its key.
-    const KeywordCollectionPtr account = m_accountKeywords;
-    m_listingRows = ListingRows([account](const QString &key) {
-        const KeywordPtr stored = account ? account->item(key) : KeywordPtr();
-        return stored && stored->source() == KeywordSource::AddedLocally;
-    });
+    // Each row takes the records given to its own spelling: the keys of every record of the account,
+    // held or kept aside, say which those are, and no new row takes any of them.
+    // A keyword the user added and the engine does not list yet is only the row's that lists it.
+    QStringList stored;
+    QStringList addedHere;
+    if (m_accountKeywords) {
+        stored.reserve(m_accountKeywords->count() + m_accountKeywords->asideRecords().size());
+        for (const auto &entry : *m_accountKeywords)
+            (entry.record->source() == KeywordSource::AddedLocally ? addedHere : stored).append(entry.key);
+        for (const KeywordPtr &kept : m_accountKeywords->asideRecords())
+            stored.append(kept->Keyword());
+    }
+    m_listingRows = ListingRows(std::move(stored), std::move(addedHere));
     if (!GetBids()) {
         m_listingRows = ListingRows();
         m_readOutcome = ReadOutcome::Failed;

@@ -117,6 +117,9 @@ protected:
     // row that names no keyword without key): the engine's lists for its update. Their records went into
     // KeywordsCollection under the same keys.
     virtual void takeListedRows(const FieldCollectionPtr &rows) { Q_UNUSED(rows) }
+    // What tells the engine's rows apart in its replies: the name of a row's bid input, unless the
+    // engine names its rows otherwise.
+    virtual QString rowIdentity(const clsField &row) const { return row.sBidName; }
     // The exact log texts of the frame's procedures (they differ per engine).
     virtual QString prepareLogText() const;
     virtual QString connectLogText() const;
@@ -199,22 +202,34 @@ protected:
                  const QStringList &positionBids);
     // The rows taken so far of the listing being read.
     qsizetype listedRowCount() const { return m_listingRows.count(); }
-    // Reads the engine's reply to a post of rows (`read` takes the reply as a listing page) against
-    // the rows posted (`posted`, under the keys of the read that approved their bids). A row of the
-    // reply is the row posted whose bid input has its name, provided the read listed that row with
-    // the text the reply shows: the engine tells its rows apart by those inputs. A row so matched
-    // takes its values to its key's record, and goes into `renewed` under that key with the reply's
-    // inputs. A row of the reply that matches none, and a row posted that the reply does not show,
-    // is logged and keeps nothing, and the lists count as partial: the next update reads first. No
-    // row is keyed again, and no record of another row is touched before its own post.
-    bool readReply(const FieldCollection &posted, FieldCollection &renewed, const std::function<bool()> &read);
+    // Reads the engine's reply to a post of rows (`read` takes the reply as a listing page, or reads
+    // the listing again) against the rows posted (`posted`, under the keys of the read that approved
+    // their bids), out of all the rows the update posts from (`listed`). A row of the reply is the row
+    // posted that the engine names alike (rowIdentity), provided the read listed that row with the
+    // text the reply shows. A row so matched takes its values to its key's record, and goes into
+    // `renewed` under that key with the reply's inputs.
+    // Each bid must show where it was sent: a row posted with a new bid that no reply of the update
+    // shows with that bid (as money), and a row of the lists that a reply shows with another bid than
+    // the one it was posted or read with, is named in the log and fails the update
+    // (everyApprovedBidPosted). A row of the reply that matches none, and a row posted as read that
+    // the reply does not show, is logged and keeps nothing. Either makes the lists partial: the next
+    // update reads first. No row is keyed again, and no record of another row is touched before its
+    // own post.
+    bool readReply(const FieldCollection &posted, const FieldCollection &listed, FieldCollection &renewed,
+                   const std::function<bool()> &read);
     // Merges a keyword record just read, under its key, into KeywordsCollection. A keyword the
     // keyword files refuse is logged and kept nowhere; its row still counts as read: the engine
-    // keeps it as it is.
-    void keepKeywordRead(const KeywordPtr &record);
+    // keeps it as it is. An update's reply only refreshes the record filed under exactly that key:
+    // a keyword new since the last read joins the account at the next read (`joins` false).
+    void keepKeywordRead(const KeywordPtr &record, bool joins = true);
+    // A post of rows the engine did not confirm (no reply, or one without its confirmation): each new
+    // bid it carried is named in the log as not known to have landed.
+    void postNotConfirmed(const FieldCollection &posted, const QString &why);
     // After an update's posts: every keyword whose new bid the posting rule approves and that stood
-    // in no row posted is named in the log, and the update fails with its own text; false then.
-    bool everyApprovedBidPosted();
+    // in no row posted is named in the log, and the update fails with its own text, as it does when a
+    // reply showed a bid that did not land (readReply); false then. After posts that failed
+    // (`postsWent` false) the keywords are named and the posts' own failure stands.
+    bool everyApprovedBidPosted(bool postsWent = true);
     // The update step of the engines that post every row read: the start State, the keywords on no
     // row noted, the engine's posts (each writing its rows' new bids by EditNewBids), the closing
     // State and the completion event. The login time counts from its end, whatever the outcome.
@@ -286,6 +301,11 @@ private:
     // Files the rows of the listing just read under their keys, into the records and the engine's
     // lists.
     void fileListedRows();
+    // The record of KeywordsCollection filed under exactly this key, or null: a row posts and keeps
+    // only its own record, never one whose key differs in case.
+    KeywordPtr ownRecord(const QString &key) const;
+    // Names a keyword whose bid did not show where it was sent, and fails the update.
+    void notLanded(const QString &key, const QString &why);
 
     KeywordCollectionPtr m_keywords;
     // The account's records as the action found them: the keywords a counted key must not take.
@@ -295,8 +315,17 @@ private:
     // The keyword each key of the last read was listed as (key folded): a reply row is the row
     // posted only when it shows that text.
     QHash<QString, QString> m_listedAs;
-    // The keywords (folded) whose rows went out in the running update.
+    // Rows of the read that take over the record of a spelling no longer listed, or one kept aside:
+    // (the record's key, the row's key), filed so when the read is merged into the account's records.
+    QList<QPair<QString, QString>> m_takenOver;
+    // The keys whose rows went out in the running update, and those of them that carried a new bid.
     QSet<QString> m_carried;
+    QSet<QString> m_approved;
+    // The keys whose bid the replies of the running update did not show where it was sent, and those
+    // of new bids posted that no reply has shown yet (with the line that names each).
+    QStringList m_notLanded;
+    QHash<QString, QString> m_unshown;
+    QSet<QString> m_shown; // the keys whose rows a reply of the running update showed
     QSharedPointer<clsAccount> m_account;
     QString m_engineName;
     QString m_engineDataFile; // as Prepare found it

@@ -4,6 +4,7 @@
 #include "EngineConnector.h"
 #include "FormInputs.h"
 #include "ListingTally.h"
+#include "data/AmountText.h"
 #include "data/KeywordBids.h"
 #include "data/clsAccount.h"
 #include "data/modCommon.h"
@@ -76,10 +77,10 @@ QList<EngineConnector::PostedRow> EngineConnector::EditNewBids(const FieldCollec
     for (const auto &entry : batch) {
         if (entry.key.isEmpty())
             continue; // a row of the page's own, posted as read
-        const KeywordPtr keyword = m_keywords->item(entry.key);
+        const KeywordPtr keyword = ownRecord(entry.key);
         if (!keyword)
             continue;
-        m_carried.insert(KeywordCollection::foldKey(keyword->Keyword()));
+        m_carried.insert(entry.key);
         const keywordbids::Post post = keywordbids::toPost(*keyword);
         if (const QString line = keywordbids::logText(*keyword, post); !line.isEmpty())
             WriteLog(formName() + QStringLiteral("_UpdateBids: ") + line);
@@ -87,6 +88,7 @@ QList<EngineConnector::PostedRow> EngineConnector::EditNewBids(const FieldCollec
             continue;
         // The record keeps the text it was given; only the post carries the plain form.
         entry.record->sBidValue = post.text;
+        m_approved.insert(entry.key);
         posted.append({keyword, post.text});
     }
     return posted;
@@ -132,65 +134,146 @@ void EngineConnector::listRow(const FieldPtr &field, const QString &keyword, con
 void EngineConnector::fileListedRows()
 {
     const ListingRows listing = std::exchange(m_listingRows, ListingRows());
-    const QStringList keys = listing.keys();
+    const QList<ListingRows::Filed> filed = listing.keys();
     auto rows = FieldCollectionPtr::create();
     m_listedAs.clear();
-    for (qsizetype i = 0; i < keys.size(); ++i) {
+    m_takenOver.clear();
+    for (qsizetype i = 0; i < filed.size(); ++i) {
         const ListingRows::Row &row = listing.rows().at(i);
-        const QString &key = keys.at(i);
-        rows->addAs(row.field, key);
-        if (key.isEmpty())
+        const ListingRows::Filed &at = filed.at(i);
+        rows->addAs(row.field, at.key);
+        if (at.key.isEmpty())
             continue;
-        m_listedAs.insert(KeywordCollection::foldKey(key), row.text);
-        row.values->setKeyword(key);
+        if (!at.takes.isEmpty() && (at.takes != at.key || (m_accountKeywords && m_accountKeywords->asideItem(at.key))))
+            m_takenOver.append({at.takes, at.key});
+        m_listedAs.insert(KeywordCollection::foldKey(at.key), row.text);
+        row.values->setKeyword(at.key);
         keepKeywordRead(row.values);
     }
     takeListedRows(rows);
 }
 
-bool EngineConnector::readReply(const FieldCollection &posted, FieldCollection &renewed,
+KeywordPtr EngineConnector::ownRecord(const QString &key) const
+{
+    const KeywordPtr record = m_keywords ? m_keywords->item(key) : KeywordPtr();
+    return record && record->Keyword() == key ? record : KeywordPtr();
+}
+
+void EngineConnector::notLanded(const QString &key, const QString &why)
+{
+    WriteLog(formName() + QStringLiteral("_UpdateBids error:  ") + why);
+    if (!m_notLanded.contains(key))
+        m_notLanded.append(key);
+}
+
+namespace {
+
+// Whether two bid texts are the same amount of money; texts that are no amounts must read alike.
+bool sameBid(const QString &a, const QString &b)
+{
+    const std::optional<amounttext::Amount> x = amounttext::Amount::read(a);
+    const std::optional<amounttext::Amount> y = amounttext::Amount::read(b);
+    if (x && y)
+        return *x == *y;
+    return !x && !y && a.trimmed() == b.trimmed();
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+bool EngineConnector::readReply(const FieldCollection &posted, const FieldCollection &listed, FieldCollection &renewed,
                                 const std::function<bool()> &read)
 {
     m_listingRows = ListingRows();
     const bool ok = read();
     const ListingRows reply = std::exchange(m_listingRows, ListingRows());
-    if (!ok)
+    if (!ok) {
+        postNotConfirmed(posted, QStringLiteral("the reply could not be read"));
         return false;
-    QHash<QString, QList<qsizetype>> postedByInput;
-    for (qsizetype i = 0; i < posted.count(); ++i) {
-        if (!posted.keyAt(i).isEmpty())
-            postedByInput[posted.at(i)->sBidName].append(i);
     }
+    // The rows of a list by what the engine names them by; a row is the one the read listed with the
+    // text the reply shows.
+    const auto byInput = [this](const FieldCollection &rows) {
+        QHash<QString, QList<qsizetype>> out;
+        for (qsizetype i = 0; i < rows.count(); ++i) {
+            if (!rows.keyAt(i).isEmpty())
+                out[rowIdentity(*rows.at(i))].append(i);
+        }
+        return out;
+    };
+    const auto listedAs = [this](const QString &key) { return m_listedAs.value(KeywordCollection::foldKey(key)); };
+    // A row shown with another bid than the one it went out with, or was read with.
+    const auto heldAgainst = [this](const QString &key, const QString &sent, const QString &bid) {
+        if (sameBid(bid, sent))
+            return;
+        if (m_approved.contains(key))
+            notLanded(key, QStringLiteral("the new bid ") + sent + QStringLiteral(" of ") + quoted(key) +
+                               QStringLiteral(" was posted and the reply shows ") + bid);
+        else
+            notLanded(key, QStringLiteral("the reply shows the bid of ") + quoted(key) +
+                               QStringLiteral(" changed to ") + bid +
+                               QStringLiteral(" though nothing was posted for it"));
+    };
+    const QHash<QString, QList<qsizetype>> postedByInput = byInput(posted);
+    QHash<QString, QList<qsizetype>> listedByInput;
     QList<bool> shown(posted.count(), false);
     bool whole = true;
     for (const ListingRows::Row &row : reply.rows()) {
         if (row.text.isEmpty())
             continue; // a row of the page's own, posted as it was read
         qsizetype at = -1;
-        for (const qsizetype i : postedByInput.value(row.field->sBidName)) {
-            if (!shown.at(i) && m_listedAs.value(KeywordCollection::foldKey(posted.keyAt(i))) == row.text) {
+        for (const qsizetype i : postedByInput.value(rowIdentity(*row.field))) {
+            if (!shown.at(i) && listedAs(posted.keyAt(i)) == row.text) {
                 at = i;
                 break;
             }
         }
+        const QString bid = row.values->CurBid();
         if (at < 0) {
+            whole = false;
+            // A row the lists hold but this post did not carry: its bid must be the one it was read
+            // or posted with, or another row's bid landed on it.
+            if (listedByInput.isEmpty())
+                listedByInput = byInput(listed);
+            for (const qsizetype i : listedByInput.value(rowIdentity(*row.field))) {
+                const QString key = listed.keyAt(i);
+                if (listedAs(key) != row.text || posted.contains(key))
+                    continue;
+                // A row another post carried already, shown here: the engine took it where it stands.
+                if (m_carried.contains(key)) {
+                    m_shown.insert(key);
+                    m_unshown.remove(key);
+                }
+                heldAgainst(key, listed.at(i)->sBidValue, bid);
+                break;
+            }
             WriteLog(formName() + QStringLiteral("_UpdateBids: the reply shows \"") + row.text +
                      QStringLiteral("\" in no row posted with it; its values are not kept"));
-            whole = false;
             continue;
         }
         shown[at] = true;
         const QString key = posted.keyAt(at);
+        m_shown.insert(key);
+        heldAgainst(key, posted.at(at)->sBidValue, bid);
         row.values->setKeyword(key);
-        keepKeywordRead(row.values);
+        keepKeywordRead(row.values, false);
         renewed.add(row.field, key);
     }
     for (qsizetype i = 0; i < posted.count(); ++i) {
-        if (posted.keyAt(i).isEmpty() || shown.at(i))
+        const QString key = posted.keyAt(i);
+        if (key.isEmpty() || shown.at(i))
             continue;
-        WriteLog(formName() + QStringLiteral("_UpdateBids: the reply does not show the row \"") + posted.keyAt(i) +
-                 QStringLiteral("\" posted with it"));
         whole = false;
+        if (m_approved.contains(key) && !m_shown.contains(key))
+            m_unshown.insert(key, QStringLiteral("the new bid ") + posted.at(i)->sBidValue + QStringLiteral(" of ") +
+                                      quoted(key) + QStringLiteral(" was posted and the reply does not show its row"));
+        else
+            WriteLog(formName() + QStringLiteral("_UpdateBids: the reply does not show the row \"") + key +
+                     QStringLiteral("\" posted with it"));
     }
     // The lists no longer hold what the engine shows: the next update reads them first.
     if (!whole)
@@ -198,20 +281,44 @@ bool EngineConnector::readReply(const FieldCollection &posted, FieldCollection &
     return true;
 }
 
-void EngineConnector::keepKeywordRead(const KeywordPtr &record)
+void EngineConnector::postNotConfirmed(const FieldCollection &posted, const QString &why)
 {
-    if (m_keywords)
-        clsConnect::AddKeywordValues(record, *m_keywords, m_engineName);
+    for (const auto &entry : posted) {
+        if (m_approved.contains(entry.key))
+            notLanded(entry.key, QStringLiteral("the new bid ") + entry.record->sBidValue + QStringLiteral(" of ") +
+                                     quoted(entry.key) + QStringLiteral(" was posted and ") + why);
+    }
 }
 
-bool EngineConnector::everyApprovedBidPosted()
+void EngineConnector::keepKeywordRead(const KeywordPtr &record, bool joins)
 {
     if (!m_keywords)
-        return true;
-    bool all = true;
+        return;
+    if (joins) {
+        clsConnect::AddKeywordValues(record, *m_keywords, m_engineName);
+        return;
+    }
+    const KeywordPtr own = ownRecord(record->Keyword());
+    if (!own)
+        return;
+    // A reply shows the keyword's values, not that a read listed it: the next read still decides
+    // whether the engine lists it.
+    const qint32 source = own->source();
+    clsConnect::AddKeywordValues(record, *m_keywords, m_engineName);
+    own->setSource(source);
+}
+
+bool EngineConnector::everyApprovedBidPosted(bool postsWent)
+{
+    for (auto it = m_unshown.cbegin(); it != m_unshown.cend(); ++it)
+        notLanded(it.key(), it.value());
+    m_unshown.clear();
+    if (!m_keywords)
+        return m_notLanded.isEmpty();
+    bool all = m_notLanded.isEmpty();
     for (const auto &entry : *m_keywords) {
         const clsKeyword &keyword = *entry.record;
-        if (m_carried.contains(KeywordCollection::foldKey(keyword.Keyword())))
+        if (m_carried.contains(keyword.Keyword()))
             continue;
         const keywordbids::Post post = keywordbids::toPost(keyword);
         if (post.kind != keywordbids::Post::Kind::Posted)
@@ -221,7 +328,8 @@ bool EngineConnector::everyApprovedBidPosted()
                  QStringLiteral("\" stands in no row posted and is not posted"));
         all = false;
     }
-    if (!all)
+    // Posts that failed report their own failure; the keywords they left are named all the same.
+    if (!all && postsWent)
         setFailure(ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::bidsNotPostedText());
     return all;
 }
@@ -232,7 +340,8 @@ void EngineConnector::runUpdateStep(const QString &sProgress, const QString &sMa
     try {
         emit State(QStringLiteral("Please wait while updating your keyword bids ...."), sProgress, sMax);
         noteKeywordsWithoutRow(rows);
-        const bool ok = post() && everyApprovedBidPosted();
+        const bool posted = post();
+        const bool ok = everyApprovedBidPosted(posted) && posted;
         recordLogin();
         if (ok)
             emit State(QStringLiteral("Keyword bids have been successfully updated"), QStringLiteral("0"),

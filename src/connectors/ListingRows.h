@@ -7,24 +7,23 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-// The keyword rows of one listing as a read takes them, page after page, and the key each row is
-// filed under once the whole listing is read. A row's key is the keyword as the row lists it; a
-// repeated spelling (the same text again, in any case) gets a counted key, its text with "(n)".
+// The keyword rows of one listing as a read takes them, page after page, and what each row is
+// filed under once the whole listing is read: the record of the account it takes, and its key.
 //
-// The keys come from the listing alone, in one pass in listing order: a repeat takes the first
-// number free after its own text (a text that ends in "(n)" counts on from n); a later row that is
-// literally an earlier repeat's counted key takes its text back, and that repeat counts on to the
-// next free number. A counted key never takes a text `reserved` names: a keyword the user added
-// and the engine does not list yet. So every read of one listing, by any connector, files every row
-// under the same key, and the settings files written by the reads before keep their meaning.
+// A row takes the records given to its own spelling, the text as the row shows it (case and
+// blanks as read), never another's. The keys of the account's records say which spelling each was
+// given to: a key that is exactly a listed spelling belongs to it; any other counted key, a text
+// with "(n)" after it, was given to that text, or to that text with a smaller number, whichever the
+// listing holds. A spelling's records go, by number (its own text first), to its rows in listing
+// order. A spelling that has no record of its own takes the records of a spelling the listing no
+// longer holds, when exactly one such spelling folds to it (letter case aside); any other row gets
+// a new key that no record of the account has, in any case: its spelling itself, or its spelling
+// with a number above every number its spelling's records carry. So a spelling added, removed or
+// moved in the listing changes no other spelling's records, and the same listing read twice files
+// every row alike.
 class ListingRows final
 {
 public:
-    // Whether a counted key must not take the text.
-    using Reserved = std::function<bool(const QString &)>;
-
     struct Row
     {
         // The keyword as the row lists it; "" for a row that names none, which gets no key.
@@ -34,19 +33,37 @@ public:
         KeywordPtr values;
     };
 
+    // Where a row is filed.
+    struct Filed
+    {
+        // Its key; "" for a row that names no keyword.
+        QString key;
+        // The key of the account's record the row takes: `key` for its spelling's own record, the key
+        // of a record of a spelling no longer listed that the row takes over (filed under `key` from
+        // now on), or "" for a new record.
+        QString takes;
+    };
+
     ListingRows() = default;
-    explicit ListingRows(Reserved reserved) : m_reserved(std::move(reserved)) {}
+    // `stored`: the keys of the records of the account, those it holds and those it keeps for
+    // keywords the engine did not list. `addedHere`: the keys of keywords the user added that the
+    // engine has not listed yet; such a record is the row's that lists exactly its text, and no
+    // other's. Each key once in both, without regard to case.
+    explicit ListingRows(QStringList stored, QStringList addedHere = {})
+        : m_stored(std::move(stored)), m_addedHere(std::move(addedHere))
+    {}
 
     // The next row of the listing.
     void add(Row row) { m_rows.append(std::move(row)); }
     const QList<Row> &rows() const { return m_rows; }
     qsizetype count() const { return m_rows.size(); }
 
-    // The key of each row, in listing order. A keyword on thousands of rows costs no more per row
-    // than on two: each search for a free number goes on where the last one of its sequence ended.
-    QStringList keys() const;
+    // Where each row is filed, in listing order: decided from the keys of the records and the listing
+    // alone. A keyword on thousands of rows costs no more per row than on two.
+    QList<Filed> keys() const;
 
 private:
-    Reserved m_reserved;
+    QStringList m_stored;
+    QStringList m_addedHere;
     QList<Row> m_rows;
 };

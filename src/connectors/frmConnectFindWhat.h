@@ -50,6 +50,12 @@ protected:
     bool GetBids() override;
     // The keyword rows join the additional rows the pages put into the lists.
     void takeListedRows(const FieldCollectionPtr &rows) override;
+    // A row's inputs are numbered by its place on the page; the keyword's id in its first hidden
+    // input is what the engine knows it by.
+    QString rowIdentity(const clsField &row) const override
+    {
+        return row.sFieldValue.isEmpty() ? row.sBidName : row.sFieldValue;
+    }
     void UpdateBids() override;
     QString prepareLogText() const override;
 

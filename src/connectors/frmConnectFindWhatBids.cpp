@@ -236,11 +236,13 @@ void frmConnectFindWhat::UpdateBids()
         noteKeywordsWithoutRow(*m_colFields);
 
         if (!SentBidsToServer()) {
+            everyApprovedBidPosted(false);
             finishUpdate(false, ConnectorErrorCode::UpdateFailed, ConnectorErrorCode::updateFailedText());
             return;
         }
         emit State(QStringLiteral("Update suceessfully. Retrieving new bid details..."), kNotChange, kNotChange);
         if (!GetBidsAfterUpdate()) {
+            everyApprovedBidPosted(false);
             finishUpdate(false, ReReadFailed, QStringLiteral("Unable to retrieve new bid."));
             return;
         }
@@ -276,8 +278,10 @@ bool frmConnectFindWhat::SentBidsToServer()
             const QString body =
                 toolkit().CreatePostStringFromCollection(post, QString(), QString(), QString(), QString());
             const QString reply = PostToServer(page->PostURL(), body);
-            if (!connectortext::shows(reply, kConfirmation))
+            if (!connectortext::shows(reply, kConfirmation)) {
+                postNotConfirmed(post, QStringLiteral("the engine did not confirm its page"));
                 return false;
+            }
         }
         emit State(QStringLiteral("Keyword bids have been successfully updated"), kNotChange, kNotChange);
         return true;
@@ -296,16 +300,24 @@ bool frmConnectFindWhat::GetBidsAfterUpdate()
         m_colPages.clear();
         m_colFields = FieldCollectionPtr::create();
         emit State(QStringLiteral("Retrieve new bid data from the server"), kNotChange, kNotChange);
-        for (const PagePtr &page : kept) {
+        // The new bids of the pages not read again are not known to have landed.
+        const auto unread = [&](qsizetype from) {
+            for (qsizetype i = from; i < kept.size(); ++i)
+                postNotConfirmed(keyedRows(*kept.at(i), *posted), QStringLiteral("its page could not be read again"));
+        };
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            const PagePtr &page = kept.at(i);
             m_bFirstPage = true;
             QString shown;
             if (!GetPage(shown, page->PageURL())) {
+                unread(i);
                 setFailure(ReReadPageFailed, QStringLiteral("Unable to get page ") + page->PageURL());
                 return false;
             }
             // Each page read again is matched to the rows posted from it.
-            if (!readReply(keyedRows(*page, *posted), *m_colFields,
+            if (!readReply(keyedRows(*page, *posted), *posted, *m_colFields,
                            [&] { return GetPageKeywordBids(shown) == ParseResult::Parsed; })) {
+                unread(i + 1);
                 setFailure(ReReadParseFailed, QStringLiteral("Unable to retrieve new bid from ") + page->PageURL());
                 return false;
             }

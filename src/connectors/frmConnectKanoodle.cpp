@@ -312,7 +312,10 @@ bool frmConnectKanoodle::SentBidsToServer()
         };
         // A reply without the bid form is no confirmation: the engine did not take the page.
         const auto readBack = [&](const QString &reply, bool firstPage) {
-            return !reply.isEmpty() && readReply(batch, *renewed, [&] { return GetPageKeywordBids(reply, firstPage); });
+            if (reply.isEmpty())
+                postNotConfirmed(batch, QStringLiteral("the engine gave no reply"));
+            return !reply.isEmpty() &&
+                   readReply(batch, *rows, *renewed, [&] { return GetPageKeywordBids(reply, firstPage); });
         };
 
         QString reply = post(1, qMin(size, count));
@@ -332,10 +335,13 @@ bool frmConnectKanoodle::SentBidsToServer()
                     return false;
             }
         }
-        // The engine shows fewer pages than were read: the rest of the bids would go unposted.
-        if (posted < count)
-            throw RuntimeError(9, formName(),
-                               QString::number(count - posted) + QStringLiteral(" bids were left unposted"));
+        // The engine shows fewer pages than were read: the rows of the pages it no longer shows go
+        // unposted. A new bid among them is named as not posted, and the next update reads first.
+        if (posted < count) {
+            WriteLog(QStringLiteral("frmConnectKanoodle_SentBidsToServer: ") + QString::number(count - posted) +
+                     QStringLiteral(" rows read stand on pages the engine no longer shows; they are not posted"));
+            markReadPartly();
+        }
         m_colFields = renewed;
         return true;
     } catch (const std::exception &e) {

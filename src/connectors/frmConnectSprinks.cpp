@@ -305,7 +305,9 @@ bool frmConnectSprinks::SentBidsToServer()
                                  QStringLiteral("&page=") + toolkit().EncodeFormValue(page) +
                                  QStringLiteral("&page_max=50");
             const QString reply = PostToServer(address, body);
-            if (reply.isEmpty() || !readReply(batch, *renewed, [&] { return GetPageKeywordBids(reply, page); }))
+            if (reply.isEmpty())
+                postNotConfirmed(batch, QStringLiteral("the engine gave no reply"));
+            if (reply.isEmpty() || !readReply(batch, *rows, *renewed, [&] { return GetPageKeywordBids(reply, page); }))
                 return false;
         }
         m_colFields = renewed;

@@ -90,10 +90,7 @@ bool frmConnectXuppa::GetBids()
     recordLogin();
 
     emit State(QStringLiteral("Retrieving Keywords from your account..."), kNotChange, kNotChange);
-    QString address = engineKey("ManageBidsURL");
-    address.replace(QLatin1String("<StartIndex>"), QLatin1String("0"), Qt::CaseInsensitive);
-    address.replace(QLatin1String("<PageSize>"), engineKey("MaxKeywordSize"), Qt::CaseInsensitive);
-    if (!GetPage(page, address)) {
+    if (!GetPage(page, firstBidPageAddress())) {
         setFailure(BidPageFailed, QString());
         return false;
     }
@@ -103,6 +100,14 @@ bool frmConnectXuppa::GetBids()
     }
     recordLogin();
     return true;
+}
+
+QString frmConnectXuppa::firstBidPageAddress() const
+{
+    QString address = engineKey("ManageBidsURL");
+    address.replace(QLatin1String("<StartIndex>"), QLatin1String("0"), Qt::CaseInsensitive);
+    address.replace(QLatin1String("<PageSize>"), engineKey("MaxKeywordSize"), Qt::CaseInsensitive);
+    return address;
 }
 
 bool frmConnectXuppa::GetAllPageKeywordBids(QString page)
@@ -276,8 +281,10 @@ bool frmConnectXuppa::SentBidsToServer()
                                  QString::number(batch.count() + 1);
             const QString reply = PostToServer(address, body);
             // Batches posted before stay posted.
-            if (reply.isEmpty())
+            if (reply.isEmpty()) {
+                postNotConfirmed(batch, QStringLiteral("the engine gave no reply"));
                 return false;
+            }
             // The engine took this batch: its keywords now bid what was posted.
             for (const PostedRow &row : posted)
                 row.keyword->setCurBid(row.bid);
@@ -288,9 +295,25 @@ bool frmConnectXuppa::SentBidsToServer()
                                QStringLiteral("+") + QString::number(2 * (batches - 1)));
             }
         }
-        return true;
+        return readBack(*rows);
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("frmConnectXuppa_SentBidsToServer Error:  ") + errorDescription(e));
         return false;
     }
+}
+
+bool frmConnectXuppa::readBack(const FieldCollection &posted)
+{
+    // The engine answers a batch with a page that names no row ("Your bids have been updated."):
+    // what it took shows only in its listing, read again. Every row posted must show there with the
+    // bid it went out with; the listing read renews the lists.
+    QString page;
+    if (!GetPage(page, firstBidPageAddress()))
+        return false;
+    m_colHiddenFields = FieldCollectionPtr::create();
+    const auto renewed = FieldCollectionPtr::create();
+    if (!readReply(posted, posted, *renewed, [&] { return GetAllPageKeywordBids(page); }))
+        return false;
+    m_colFields = renewed;
+    return true;
 }

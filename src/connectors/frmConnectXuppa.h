@@ -58,6 +58,10 @@ private:
     // Reads a keyword row into the lists; false when it yields no keyword or no bid input.
     bool RetrieveKeywordAndField(htmlscan::PageCut row);
     bool SentBidsToServer();
+    // The listing read again after the posts, held against the rows posted.
+    bool readBack(const FieldCollection &posted);
+    // The first bid page: ManageBidsURL from its first keyword, MaxKeywordSize keywords a page.
+    QString firstBidPageAddress() const;
 
     ListingMarkers m_listing;
     qint16 m_iDefaultKeywordSize = 0;

@@ -107,3 +107,59 @@ void KeywordCollection::reserve(qsizetype n)
     m_entries.reserve(n);
     m_byKey.reserve(n);
 }
+
+void KeywordCollection::setAside(const KeywordPtr &record)
+{
+    if (!record)
+        return;
+    KeywordPtr &slot = m_asideByKey[foldKey(record->Keyword())];
+    if (slot)
+        m_aside.removeOne(slot);
+    slot = record;
+    m_aside.append(record);
+}
+
+KeywordPtr KeywordCollection::asideItem(const QString &key) const
+{
+    return m_asideByKey.value(foldKey(key));
+}
+
+KeywordPtr KeywordCollection::takeAside(const QString &key)
+{
+    const KeywordPtr record = m_asideByKey.take(foldKey(key));
+    if (record)
+        m_aside.removeOne(record);
+    return record;
+}
+
+void KeywordCollection::clearAside()
+{
+    m_aside.clear();
+    m_asideByKey.clear();
+}
+
+bool KeywordCollection::takeOver(const QString &from, const QString &to)
+{
+    const QString fromKey = foldKey(from);
+    const QString toKey = foldKey(to);
+    if (const KeywordPtr held = m_byKey.value(fromKey)) {
+        if (toKey != fromKey && (m_byKey.contains(toKey) || m_asideByKey.contains(toKey)))
+            return false;
+        for (Entry &entry : m_entries) {
+            if (entry.record == held) {
+                entry.key = to;
+                break;
+            }
+        }
+        m_byKey.remove(fromKey);
+        m_byKey.insert(toKey, held);
+        held->setKeyword(to);
+        return true;
+    }
+    const KeywordPtr kept = m_asideByKey.value(fromKey);
+    if (!kept || m_byKey.contains(toKey) || (toKey != fromKey && m_asideByKey.contains(toKey)))
+        return false;
+    takeAside(from);
+    kept->setKeyword(to);
+    return add(kept, to);
+}

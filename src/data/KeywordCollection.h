@@ -60,11 +60,28 @@ public:
 
     static QString foldKey(const QString &key) { return key.toCaseFolded(); }
 
+    // Records set aside: the account keeps them for keywords the engine's last read did not list,
+    // out of the collection (not iterated, counted or found by item), each under its Keyword. Their
+    // keys stay the account's: a read files no new row under any of them.
+    void setAside(const KeywordPtr &record);
+    // The record set aside under the key (any case), or null.
+    KeywordPtr asideItem(const QString &key) const;
+    KeywordPtr takeAside(const QString &key);
+    // In the order they were set aside.
+    const QList<KeywordPtr> &asideRecords() const { return m_aside; }
+    void clearAside();
+    // Files the record under `from`, held or set aside, under `to` from now on: a held record keeps
+    // its place, one set aside joins at the end; its Keyword becomes `to`. False, with nothing
+    // changed, when no record has `from` or another record has `to`.
+    bool takeOver(const QString &from, const QString &to);
+
     void reserve(qsizetype n);
 
 private:
     QList<Entry> m_entries;
     QHash<QString, KeywordPtr> m_byKey; // folded key -> record
+    QList<KeywordPtr> m_aside;
+    QHash<QString, KeywordPtr> m_asideByKey; // folded key -> record
 };
 
 using KeywordCollectionPtr = QSharedPointer<KeywordCollection>;

@@ -161,7 +161,7 @@ void clsKeywords::keepUnlisted(const QList<KeywordPtr> &records)
         // Right after its own place, so the save anchors it to the held record before it.
         kept.after = at == position.constEnd() ? m_lineOrder.size() : *at + 1;
         m_keptLines.append(kept);
-        m_unlisted.insert(KeywordCollection::foldKey(kept.keyword), record);
+        m_colKeywords->setAside(record);
     }
     std::stable_sort(m_keptLines.begin(), m_keptLines.end(),
                      [](const KeptLine &a, const KeptLine &b) { return a.after < b.after; });
@@ -213,9 +213,9 @@ bool clsKeywords::dropKeptLines(const QString &engine, const QString &accountNam
 
 bool clsKeywords::takeKeptSettings(clsKeyword &record, bool fromEngine)
 {
-    if (m_unlisted.isEmpty())
+    if (m_colKeywords->asideRecords().isEmpty())
         return false;
-    const KeywordPtr kept = m_unlisted.take(KeywordCollection::foldKey(record.Keyword()));
+    const KeywordPtr kept = m_colKeywords->takeAside(record.Keyword());
     if (!kept)
         return false;
     const clsKeyword &k = *kept;
@@ -295,8 +295,7 @@ bool clsKeywords::SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, 
             KeptLine kept = m_keptLines.at(i);
             if (kept.record) {
                 // The settings of a keyword the engine no longer lists, until it comes back.
-                const QString folded = KeywordCollection::foldKey(kept.keyword);
-                if (m_unlisted.value(folded) != kept.record || m_colKeywords->contains(kept.keyword))
+                if (m_colKeywords->asideItem(kept.keyword) != kept.record || m_colKeywords->contains(kept.keyword))
                     continue;
                 keywordfiles::fillSettingsGaps(*kept.record, hi, lo, defaultURL);
                 keywordfiles::appendSettingsLine(bytes, *kept.record);
@@ -339,10 +338,10 @@ bool clsKeywords::SaveKeywordsSetting(float defaultMaxBid, float defaultMinBid, 
                  QStringLiteral(" of the keyword settings file is dropped: a record holds its keyword"));
     m_keptLines = stillKept;
     m_lineOrder = stillKept.isEmpty() ? QList<KeywordPtr>() : order;
-    m_unlisted.clear();
+    m_colKeywords->clearAside();
     for (const KeptLine &kept : std::as_const(stillKept)) {
         if (kept.record)
-            m_unlisted.insert(KeywordCollection::foldKey(kept.keyword), kept.record);
+            m_colKeywords->setAside(kept.record);
     }
     m_bSettingsUnreadable = false;
     m_sSettingsFailure.clear();
@@ -368,7 +367,7 @@ void clsKeywords::LoadKeywordsetting(float defaultMaxBid, float defaultMinBid, c
     // The kept lines are those of the file as last read; unlisted keywords' lines are records again.
     m_keptLines.clear();
     m_lineOrder.clear();
-    m_unlisted.clear();
+    m_colKeywords->clearAside();
     const QString path = settingsFilePath();
     if (!QFileInfo::exists(path)) {
         setStatus(QString());

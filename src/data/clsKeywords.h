@@ -62,14 +62,17 @@ public:
 
     // A read of the engine did not list these records: they leave the collection, but their
     // settings stay, each as a kept line of the settings file in its record's place, until the
-    // keyword comes back (takeKeptSettings) or the file is read again. Call before removing them.
+    // keyword comes back or the file is read again. They stand aside in the collection
+    // (KeywordCollection::setAside), where a read of a listing finds them by their keys: a row of
+    // their spelling takes its record back whole. Call before removing them.
     void keepUnlisted(const QList<KeywordPtr> &records);
-    // Gives a record that joins the collection the settings kept for its keyword, if any, and
-    // forgets them so that the line is written once. `fromEngine`: the engine's read listed it and
-    // supplied its URL (and, for Overture, its bid type), which then stand.
+    // Gives a record that joins the collection under a key that one set aside has (in any case) the
+    // settings kept for it, and forgets them so that the line is written once: a keyword the user
+    // adds again, or one an engine that reads no listing names again. `fromEngine`: the engine's
+    // read listed it and supplied its URL (and, for Overture, its bid type), which then stand.
     bool takeKeptSettings(clsKeyword &record, bool fromEngine);
     // How many keywords' settings are kept for keywords the engine does not list.
-    qsizetype keptUnlistedCount() const { return m_unlisted.size(); }
+    qsizetype keptUnlistedCount() const { return m_colKeywords->asideRecords().size(); }
     // Delete Account: the kept lines go with the account. They are the settings file's lines
     // whose keyword the lookup file (written from the collection at the same save points) does not
     // hold. Nothing changes without a lookup file. False when the settings file could not be
@@ -100,8 +103,6 @@ private:
     // file in file order, so each kept line goes back in its place. Both empty when no line is kept.
     QList<KeptLine> m_keptLines;
     QList<KeywordPtr> m_lineOrder;
-    // The kept records of keywords the engine no longer lists, by folded keyword.
-    QHash<QString, KeywordPtr> m_unlisted;
     // The reason of each file's last failed save, "" once a save of it worked: a failure that only
     // repeats it is news to nobody (SaveFailureLog::WhenNew).
     QString m_sSettingsFailure;

@@ -64,6 +64,17 @@ public:
     virtual QList<Listed> listing() const { return {}; }
     // Every bid the site took, keyword -> bids in order.
     virtual QHash<QString, QList<QString>> taken() const = 0;
+    // Every bid the site took, in order, with the id of the row it went to.
+    virtual QList<QPair<QString, QString>> takenById() const = 0;
+    // The site's rows in listing order, with their ids and positions; none for a site without rows.
+    virtual QList<fakesite::Keyword> rows() const { return {}; }
+    // The site lists these rows from now on: a row with the id of one listed before is that row, one
+    // without an id is new. The advertiser adds, removes and moves keywords so.
+    virtual void setRows(const QList<fakesite::Keyword> &rows) { Q_UNUSED(rows) }
+    // How the site spells its pages from now on.
+    virtual void setSpelling(const fakesite::Spelling &spelling) { Q_UNUSED(spelling) }
+    // The site as one of the advertiser sites that list their keywords page by page; null for others.
+    virtual fakesite::AdvertiserSite *advertiserSite() { return nullptr; }
     virtual FakeHttpServer &http() = 0;
     // Whether a request is one of the update's posts: a page or batch of bids, or a change request.
     virtual bool isUpdatePost(const FakeHttpRequest &request) const = 0;
@@ -90,7 +101,17 @@ public:
         }
         return bids;
     }
+    QList<QPair<QString, QString>> takenById() const override
+    {
+        QList<QPair<QString, QString>> bids;
+        for (const auto &update : m_site.updates()) {
+            for (qsizetype i = 0; i < update.ids.size(); ++i)
+                bids.append({update.ids.at(i), update.bids.at(i).second});
+        }
+        return bids;
+    }
     FakeHttpServer &http() override { return m_site.http(); }
+    void setSpelling(const fakesite::Spelling &spelling) override { m_site.setSpelling(spelling); }
 
 protected:
     Site m_site;
@@ -121,6 +142,24 @@ public:
                 rows.append({k.keyword, k.bid});
         }
         return rows;
+    }
+    // The rows of the account's one web site.
+    QList<fakesite::Keyword> rows() const override
+    {
+        QList<fakesite::Keyword> rows;
+        for (const fakefindwhat::Keyword &k : m_site.sites().value(0).keywords)
+            rows.append({k.keyword, k.bid, k.position, k.topBids, k.id});
+        return rows;
+    }
+    void setRows(const QList<fakesite::Keyword> &rows) override
+    {
+        QList<fakefindwhat::Site> sites = m_site.sites();
+        if (sites.isEmpty())
+            return;
+        sites[0].keywords.clear();
+        for (const fakesite::Keyword &k : rows)
+            sites[0].keywords.append({k.keyword, k.bid, k.position, k.topBids, k.id});
+        m_site.setSites(sites);
     }
     bool isUpdatePost(const FakeHttpRequest &request) const override
     {
@@ -156,6 +195,9 @@ public:
             rows.append({k.keyword, k.bid});
         return rows;
     }
+    QList<fakesite::Keyword> rows() const override { return this->m_site.keywords(); }
+    void setRows(const QList<fakesite::Keyword> &rows) override { this->m_site.setKeywords(rows); }
+    fakesite::AdvertiserSite *advertiserSite() override { return &this->m_site; }
     bool isUpdatePost(const FakeHttpRequest &request) const override
     {
         if (request.method != m_method || request.path != m_path)
@@ -199,6 +241,8 @@ public:
         }
         return bids;
     }
+    // The interface names keywords, not rows.
+    QList<QPair<QString, QString>> takenById() const override { return {}; }
     FakeHttpServer &http() override { return m_site.http(); }
     bool isUpdatePost(const FakeHttpRequest &request) const override
     {
@@ -269,6 +313,23 @@ inline QString updateStepLogName(const QString &engine)
     return QStringLiteral("frmConnect") + engine + QStringLiteral("_UpdateBids: ");
 }
 
+// Starts the site with the listing for the world's account (pages `pageSize` keywords long) and
+// points the engine data at it; the look-ups find competitors only, a top listing and the next one
+// with these prices; the account stores what it stores.
+inline bool startSite(World &world, Engine &site, const QList<Listed> &listed, int pageSize, const char *top,
+                      const char *next, const QList<Stored> &stored)
+{
+    if (!world.ok || !site.start(world, listed, pageSize) || !world.data.write())
+        return false;
+    ini::clearCache();
+    if (world.search)
+        world.search->setDefaultListings(
+            {{QStringLiteral("www.top.example"), QStringLiteral("Top"), QString::fromLatin1(top)},
+             {QStringLiteral("www.next.example"), QStringLiteral("Next"), QString::fromLatin1(next)}});
+    world.store(stored);
+    return true;
+}
+
 // An interactive bid window on an account of the engine, with the real connector.
 struct Window : World
 {
@@ -286,14 +347,9 @@ struct Window : World
     // The site lists what it lists; the account stores what it stores.
     bool start(const QList<Stored> &stored, const QList<Listed> &listed, int pageSize = 0)
     {
-        if (!ok || !site->start(*this, listed, pageSize) || !data.write())
-            return false;
-        ini::clearCache();
         // The look-ups find competitors only: the bids read stay what the site shows.
-        if (search)
-            search->setDefaultListings({{QStringLiteral("www.top.example"), QStringLiteral("Top"), "$0.90"},
-                                        {QStringLiteral("www.next.example"), QStringLiteral("Next"), "$0.20"}});
-        store(stored);
+        if (!startSite(*this, *site, listed, pageSize, "$0.90", "$0.20", stored))
+            return false;
         prepare(session, false);
         useRealConnectors(session);
         select(*acme);
@@ -352,6 +408,69 @@ struct Window : World
 
     std::unique_ptr<Engine> site;
     BidSession session;
+};
+
+// An account's bid window that closes and opens again on its files, each time bound to a new
+// connector, as at a start of the program; and the account's scheduled runs on the same files.
+struct Desk : World
+{
+    explicit Desk(const QString &engineName) : World(engineName), site(engineFor(engineName)) {}
+
+    // The site lists what it lists, `pageSize` keywords a page; the account stores what it stores.
+    // The look-ups find competitors only, a top bid of 9.90 and a next one of 0.02.
+    bool start(const QList<Listed> &listed, int pageSize, const QList<Stored> &stored = {})
+    {
+        return startSite(*this, *site, listed, pageSize, "$9.90", "$0.02", stored);
+    }
+
+    std::unique_ptr<BidSession> open()
+    {
+        auto session = std::make_unique<BidSession>();
+        prepare(*session, false);
+        useRealConnectors(*session);
+        select(*acme);
+        session->setAccount(acme);
+        session->Form_Load();
+        return session;
+    }
+
+    static bool rests(BidSession &session)
+    {
+        return QTest::qWaitFor(
+            [&] { return session.run().connectState() == ConnectState::Idle && session.pendingCount() == 0; }, 60000);
+    }
+
+    // A command of the Manual Bids menu, its question answered No, until the window rests.
+    bool command(BidSession &session, int item)
+    {
+        ui.messageBox.script = {MsgAnswer::No};
+        session.mnuRunMenuBidsItemsClick(item);
+        return rests(session);
+    }
+
+    // The Run menu's Auto Bid: read, look-up, the optimiser's bids, update, until the window rests.
+    bool autoBid(BidSession &session)
+    {
+        ui.messageBox.script = {};
+        session.mnuRunItemsClick(1);
+        return rests(session);
+    }
+
+    // A scheduled run of the account on its files, as the scheduler starts it.
+    bool scheduledRun()
+    {
+        UnattendedHost host;
+        host.journal = script->journal;
+        host.releaseTimer().setInterval(50);
+        host.create([this](BidSession &s) {
+            prepare(s, true);
+            useRealConnectors(s);
+        });
+        host.start(acme, engineTable, 1);
+        return host.waitReleased(60000) && host.completions() == 1;
+    }
+
+    std::unique_ptr<Engine> site;
 };
 
 // The report mails of an unattended run built as they are sent, by the account's report format,

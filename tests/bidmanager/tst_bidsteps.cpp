@@ -91,6 +91,11 @@ private slots:
             row("strategy above an upper limit that reads as the bid read", "walk",
                 "BidTo=1;MaxBid=0.2999999999;CurBid=0.30;CurPos=3;NextBid=0.29", {"0.29", "0.28", "0.27"}, "0.30",
                 "0.30", "3", "black", "black");
+            // A look-up that finds competitors only: the bid read is capped, and the listing below the
+            // cap bids under the lower limit; the bid goes no lower than the lower limit.
+            row("capped bid never below the lower limit", "walk",
+                "MaxBid=0.30;MinBid=0.05;CurBid=0.40;CurPos=0;NextBid=", {"9.90", "0.02"}, "0.05", "0.05", "1", "blue",
+                "black");
             row("upper limit below one cent", "walk", "MaxBid=0.005;CurBid=0.40;CurPos=3;NextBid=0.39", {}, "0.40",
                 "0.40", "3", "black", "black", "",
                 "frmAutoBid_ChangeNewBid: the keyword \"blue widgets\" keeps its bid 0.40: its upper limit \"0.005\" "
@@ -116,8 +121,12 @@ private slots:
             row("below the lower limit, auto", "gap",
                 "BidType=AUTO;CurBid=0.08;CurPos=4;NextBid=", {"1.20", "0.95", "0.50", "0.08"}, "0.5", "0.50", "3", "",
                 "black");
+            // Lowered again, but never below the smaller limit: the upper one here.
             row("crossed limits: raised, then lowered", "gap",
-                "MinBid=0.60;MaxBid=0.50;CurBid=0.55;CurPos=2;NextBid=", {"0.70", "0.55", "0.30"}, "0.31", "0.31", "2",
+                "MinBid=0.60;MaxBid=0.50;CurBid=0.55;CurPos=2;NextBid=", {"0.70", "0.55", "0.30"}, "0.5", "0.50", "2",
+                "", "black");
+            row("above the upper limit, the listing below it under the lower limit", "gap",
+                "MaxBid=0.30;MinBid=0.05;CurBid=0.40;CurPos=2;NextBid=", {"9.90", "0.40", "0.02"}, "0.05", "0.05", "2",
                 "", "black");
             row("increment not a number", "gap", "PreserveBidValue=abc;CurBid=0.50;CurPos=3;NextBid=0.40", {}, "keep",
                 "keep", "keep", "", "", "", "frmAutoBid_EliminateGap error:  ");
@@ -152,6 +161,12 @@ private slots:
                 "MaxBid=0.2999999999;CurBid=0.50;CurPos=0", {"0.60", "0.45"}, "0.29", "0.29", "keep", "", "");
             row("MaxLimit, a limit that reads as the bid read", "max 0.5", "MaxBid=0.2999999999;CurBid=0.30;CurPos=0",
                 {"0.60", "0.45"}, "0.30", "0.30", "0", "", "");
+            row("MaxLimit, the listing below the limit under the lower limit", "max 0.4",
+                "MaxBid=0.30;MinBid=0.05;CurBid=0.40;CurPos=2", {"9.90", "0.40", "0.02"}, "0.05", "0.05", "2", "", "");
+            row("MaxLimit, a cent above that listing is the lower limit", "max 0.4",
+                "MaxBid=0.30;MinBid=0.05;CurBid=0.40;CurPos=2", {"9.90", "0.40", "0.04"}, "0.05", "0.05", "2", "", "");
+            row("MaxLimit, the lower limit above the upper", "max 0.7", "MaxBid=0.50;MinBid=0.60;CurBid=0.70;CurPos=1",
+                {"0.70", "0.30"}, "0.5", "0.50", "1", "", "");
             row("MaxLimit, a limit below one cent", "max 0.5", "MaxBid=0.009;CurBid=0.40;CurPos=0", {"0.60", "0.45"},
                 "0.40", "0.40", "0", "", "");
 

@@ -85,48 +85,18 @@ Case seeded(quint32 seed)
 
 // The account's bid window, opened on its files as they stand and bound to a new connector, as at
 // a start of the program or in a scheduled run.
-struct Desk : World
+struct RowDesk : Desk
 {
-    explicit Desk(const QString &engineName) : World(engineName), site(engineFor(engineName)) {}
+    explicit RowDesk(const QString &engineName) : Desk(engineName) {}
 
     bool start(const Case &c)
     {
-        if (!ok || !site->start(*this, c.listed, kPageSize) || !data.write())
-            return false;
-        ini::clearCache();
-        // The look-ups find competitors only.
-        if (search)
-            search->setDefaultListings({{QStringLiteral("www.top.example"), QStringLiteral("Top"), "$9.90"},
-                                        {QStringLiteral("www.next.example"), QStringLiteral("Next"), "$0.02"}});
         QList<Stored> stored;
         if (!c.addedHere.isEmpty())
             stored.append(
                 {.keyword = c.addedHere, .source = KeywordSource::AddedLocally, .curBid = "0.01", .maxBid = "6.66"});
-        store(stored);
-        return true;
+        return Desk::start(c.listed, kPageSize, stored);
     }
-
-    std::unique_ptr<BidSession> open()
-    {
-        auto session = std::make_unique<BidSession>();
-        prepare(*session, false);
-        useRealConnectors(*session);
-        select(*acme);
-        session->setAccount(acme);
-        session->Form_Load();
-        return session;
-    }
-
-    // A command of the Manual Bids menu, its question answered No, until the window rests.
-    bool command(BidSession &session, int item)
-    {
-        ui.messageBox.script = {MsgAnswer::No};
-        session.mnuRunMenuBidsItemsClick(item);
-        return QTest::qWaitFor(
-            [&] { return session.run().connectState() == ConnectState::Idle && session.pendingCount() == 0; }, 60000);
-    }
-
-    std::unique_ptr<Engine> site;
 };
 
 int rowOf(const BidSession &session, const QString &key)
@@ -149,7 +119,7 @@ bool type(BidSession &session, const QString &key, BidGridColumn column, const Q
 class Rows
 {
 public:
-    Rows(Desk &desk, const Case &c) : m_desk(desk), m_case(c) {}
+    Rows(RowDesk &desk, const Case &c) : m_desk(desk), m_case(c) {}
 
     // Where the grid after a read differs from the keys and limits given: a line each.
     QStringList afterRead(const BidSession &session, const QString &when)
@@ -243,7 +213,7 @@ public:
     }
 
 private:
-    Desk &m_desk;
+    RowDesk &m_desk;
     const Case &m_case;
     QHash<int, QString> m_keyOf; // site row -> the key of its grid row
     bool m_limited = false;
@@ -289,7 +259,7 @@ private slots:
     {
         QFETCH(QString, engine);
         QFETCH(Case, listing);
-        Desk desk(engine);
+        RowDesk desk(engine);
         QVERIFY(desk.start(listing));
         Rows rows(desk, listing);
         QStringList broken;
@@ -336,7 +306,7 @@ private slots:
             {{"shoes", "0.10"}, {"SHOES", "0.15"}, {"Shoes", "0.16"}, {"anchor", "0.40"}, {"shoes(1)", "0.30"}}, {}};
         // Each spelling's bid and the limit given to its row.
         const QHash<qint64, QString> limitOf{{10, "1.10"}, {15, "5"}, {16, "0.20"}, {40, "1.40"}, {30, "1.30"}};
-        Desk desk(engine);
+        RowDesk desk(engine);
         QVERIFY(desk.start(listing));
         clsKeywords files;
         files.setEngine(engine);

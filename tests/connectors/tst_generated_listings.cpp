@@ -16,6 +16,7 @@
 #include "FakeXuppa.h"
 #include "ListingGenerator.h"
 #include "ListingReading.h"
+#include "SeedRange.h"
 #include "connectors/frmConnectFindWhat.h"
 #include "connectors/frmConnectKanoodle.h"
 #include "connectors/frmConnectSprinks.h"
@@ -325,20 +326,6 @@ QList<quint32> fixedSeeds(const QString &engine)
     return first + QList<quint32>{10, 20, 28, 36, 44, 179, 610, 721, 1152, 2948};
 }
 
-// The seeds of CORVANE_LISTING_SEEDS ("first:count"), if it names any.
-std::optional<std::pair<quint32, quint32>> seedRange()
-{
-    const QString text = qEnvironmentVariable("CORVANE_LISTING_SEEDS");
-    const QStringList parts = text.split(QLatin1Char(':'));
-    bool firstOk = false;
-    bool countOk = false;
-    const quint32 first = parts.value(0).toUInt(&firstOk);
-    const quint32 count = parts.value(1).toUInt(&countOk);
-    if (parts.size() != 2 || !firstOk || !countOk)
-        return std::nullopt;
-    return std::make_pair(first, count);
-}
-
 QStringList readRows(const KeywordCollection &keywords)
 {
     QStringList out;
@@ -390,7 +377,7 @@ void tst_generated_listings::readHoldsThePagesOrIsPartial_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<quint32>("seed");
-    const auto range = seedRange();
+    const auto range = seedRange("CORVANE_LISTING_SEEDS");
     for (const QString &engine : kEngines) {
         if (range) {
             for (quint32 seed = range->first; seed - range->first < range->second; ++seed)

@@ -822,7 +822,8 @@ void tst_listing_spellings::aReplyHoldingLessThanThePageMakesTheNextUpdateReadFi
 
 // The replies to an update's posts renew the lists it posts against next: a reply whose rows the
 // reader cannot take leaves them partial, so the next update reads again first and, finding the
-// same, posts nothing. The update that was sent stays sent.
+// same, posts nothing. The update that was sent stays sent; a new bid the reply does not show is
+// not known to have landed, and the update says so.
 void tst_listing_spellings::aReplyHoldingLessThanThePageMakesTheNextUpdateReadFirst()
 {
     QFETCH(QString, engine);
@@ -835,9 +836,11 @@ void tst_listing_spellings::aReplyHoldingLessThanThePageMakesTheNextUpdateReadFi
     e->site().setSpelling(shifted);
     QList<Keyword> expected = raiseEveryBid(*e);
     QVERIFY(e->run(QStringLiteral("Update")));
-    QCOMPARE(e->last().code, 0);
+    QCOMPARE(e->last().code, 200300);
+    QCOMPARE(e->last().text, QStringLiteral("Some bids were not posted"));
+    QVERIFY2(e->errorLog().contains(QStringLiteral(" was posted and the reply does not show its row")),
+             qPrintable(e->errorLog()));
     QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
-    QVERIFY(e->readPartly());
     QVERIFY(
         e->errorLog().contains(e->formName() + QStringLiteral("_GetPageKeywordBids: 1 bid box of the listing stands "
                                                               "in no row read; the read counts as partial")));
@@ -969,8 +972,9 @@ void tst_listing_spellings::aReplyRowIsTheRowPostedUnderItsInput_data()
 
 // The engine's reply to a post is matched to the rows posted by their bid inputs, each showing the
 // keyword the read listed with it. A row whose keyword the engine renamed meanwhile still takes its
-// bid (the engine knows the row by its input), but the reply's values go to no record, no record
-// appears for the new name, and the next update reads the listing first.
+// bid (the engine knows the row by its input), but the bid sent for "keyword 5" now stands on
+// "keyword five": the update fails naming it, the reply's values go to no record, no record appears
+// for the new name, and the next update reads the listing first.
 void tst_listing_spellings::aReplyRowIsTheRowPostedUnderItsInput()
 {
     QFETCH(QString, engine);
@@ -984,13 +988,14 @@ void tst_listing_spellings::aReplyRowIsTheRowPostedUnderItsInput()
     expected[4].keyword = renamed.at(4).keyword;
 
     QVERIFY(e->run(QStringLiteral("Update")));
-    QCOMPARE(e->last().code, 0);
+    QCOMPARE(e->last().code, 200300);
+    QVERIFY2(e->errorLog().contains(QStringLiteral(" of \"keyword 5\" was posted and the reply does not show its row")),
+             qPrintable(e->errorLog()));
     QCOMPARE(siteBids(e->site().keywords()), siteBids(expected));
     QVERIFY(!e->keywords().item(QStringLiteral("keyword five")));
     // The others read back as the engine took them; the renamed row's record keeps its bid read.
     QCOMPARE(e->keywords().item(QStringLiteral("keyword 5"))->CurBid(), QStringLiteral("0.15"));
     QCOMPARE(e->keywords().item(QStringLiteral("keyword 6"))->CurBid(), QStringLiteral("0.26"));
-    QVERIFY(e->readPartly());
     QVERIFY(e->errorLog().contains(e->formName() +
                                    QStringLiteral("_UpdateBids: the reply shows \"keyword five\" in no row posted with "
                                                   "it; its values are not kept")));

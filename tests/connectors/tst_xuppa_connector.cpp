@@ -187,13 +187,25 @@ void tst_xuppa_connector::updatePostsBatches()
     QCOMPARE(f.site.loginCount(), 1);
     QCOMPARE(f.keyword(QStringLiteral("hotel 20"))->CurBid(), QStringLiteral("1.20"));
 
+    // The engine's reply names no row: the listing is read again, page by page, to see the bids land.
+    const auto page = [](int n) {
+        return QStringList{QStringLiteral("Retrieving Keywords from your account(page: %1)... ").arg(n), nc, nc};
+    };
     const QList<QStringList> expected = {
         {"Please wait while updating your keyword bids ....", "1", "10"},
         {"Updating bids...", "1", "Notchange"},
         {"Notchange", "Notchange", "+4"},
+        page(1),
+        page(2),
+        page(3),
+        page(4),
+        page(5),
+        {nc, nc, "+10"},
         {"Keyword bids have been successfully updated", "0", "Notchange"},
     };
     QCOMPARE(stateTexts(*f.host), expected);
+    QCOMPARE(f.bidPageQueries().mid(6), (QStringList{"start=0&num=4", "start=4&num=4", "start=8&num=4",
+                                                     "start=12&num=4", "start=16&num=4", "start=20&num=4"}));
 
     QVERIFY(f.run(QStringLiteral("GetBids")));
     QCOMPARE(f.keyword(QStringLiteral("cheap flights(1)"))->CurBid(), QStringLiteral("0.07"));

@@ -185,17 +185,19 @@ void AdvertiserSite::applyBidsLocked(const FakeHttpRequest &request, int page, i
     Update update;
     update.page = page;
     update.form = request.form;
+    int place = from;
     for (const auto &pair : request.form) {
         if (!pair.first.startsWith(QStringLiteral("bid_")))
             continue;
         bool amount = false;
         pair.second.toDouble(&amount);
-        const int row = m_rowOfId.value(pair.first.mid(4), -1);
-        if (row < from || row >= to || !amount)
+        const int row = m_appliesByPlace ? place++ : m_rowOfId.value(pair.first.mid(4), -1);
+        if (row < from || row >= to || row >= int(m_keywords.size()) || !amount)
             continue;
         Keyword &k = m_keywords[row];
         k.bid = pair.second;
         update.bids.append({k.keyword, pair.second});
+        update.ids.append(k.id);
     }
     m_updates.append(update);
 }
@@ -210,6 +212,12 @@ void AdvertiserSite::setSpelling(const Spelling &spelling)
 {
     QMutexLocker lock(&m_mutex);
     m_spelling = spelling;
+}
+
+void AdvertiserSite::setAppliesByPlace(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_appliesByPlace = on;
 }
 
 Spelling AdvertiserSite::spelling() const

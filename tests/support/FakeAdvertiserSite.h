@@ -198,6 +198,7 @@ struct Update
     int page = 0;
     QList<QPair<QString, QString>> form;
     QList<QPair<QString, QString>> bids;
+    QStringList ids; // the id of the row of each bid applied
 };
 
 // A reply as the site sent it, with the request of its route, for the tests that read the pages a
@@ -232,6 +233,9 @@ public:
     FakeHttpServer &http() { return m_http; }
 
     void setCredentials(const QString &userName, const QString &password);
+    // The account's keywords from now on, in listing order: a keyword with the id of one listed
+    // before is that row (its bid and history), kept where the list puts it; one without an id is
+    // new. So a test adds, removes and moves keywords between reads as an advertiser does.
     void setKeywords(const QList<Keyword> &keywords);
     void setResponseDelay(int ms);
     void clearFaults();
@@ -239,6 +243,9 @@ public:
     void setMultilineCells(bool on);
     // How the pages are spelled from now on.
     void setSpelling(const Spelling &spelling);
+    // An update post's bids go to the rows of the posted page by their place in the post, not by
+    // the ids their inputs name: as an engine that numbers its bid boxes by place.
+    void setAppliesByPlace(bool on);
     Spelling spelling() const;
 
     QList<Keyword> keywords() const;
@@ -295,6 +302,7 @@ protected:
     QList<Served> m_served;
     bool m_recording = false;
     bool m_multiline = false;
+    bool m_appliesByPlace = false;
     Spelling m_spelling;
     int m_nextId = 5001;
 };

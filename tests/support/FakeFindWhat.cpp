@@ -90,7 +90,8 @@ QByteArray keywordRow(const Keyword &k, int index, const fakesite::Spelling &spe
     QByteArray list = "<select name=\"pos_" + i.toLatin1() + "\">";
     bool chosen = false;
     const int position = k.position.toInt(&chosen);
-    for (int p = 1; p <= 10; ++p) {
+    // Positions past ten (a keyword far down) get options of their own.
+    for (int p = 1; p <= qMax(10, chosen ? position : 0); ++p) {
         const QByteArray n = QByteArray::number(p);
         // Other attributes may speak of selection too: only the attribute "selected" chooses.
         const QByteArray other = spelling.otherSelectedAttributes ? " class=\"unselected\" title=\"not selected\"" : "";
@@ -548,6 +549,7 @@ FakeHttpResponse Server::serve(Route route, const FakeHttpRequest &request)
         for (const auto &change : changes) {
             change.first->bid = change.second;
             update.bids.append({change.first->keyword, change.second});
+            update.ids.append(change.first->id);
         }
         m_updates.append(update);
         return FakeHttpResponse::ok(confirmationPage());

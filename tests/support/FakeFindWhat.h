@@ -57,6 +57,7 @@ struct Update
 {
     QList<QPair<QString, QString>> form;
     QList<QPair<QString, QString>> bids;
+    QStringList ids; // the id of the row of each bid applied
 };
 
 // The markers of the simulated pages, as the engine data file's FindWhat section holds them.
@@ -91,6 +92,8 @@ public:
     void writeInto(EngineDataFile &file) const;
 
     void setCredentials(const QString &userName, const QString &password);
+    // The web sites and their keywords from now on: a keyword with the id of one listed before is
+    // that row, kept where the list puts it; one without an id is new.
     void setSites(const QList<Site> &sites);
     // Web sites per page of the Account Manager (its pager).
     void setSitesPerPage(int count);

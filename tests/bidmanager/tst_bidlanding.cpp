@@ -1,0 +1,200 @@
+// An update reports success only when every bid it approved landed on its keyword. The site's
+// listing changes between the read and Update Bids, as an advertiser's does when the engine's own
+// pages are used meanwhile; the update posts against the lists of its read, through the bid window
+// and the real connectors against the simulated sites, two keywords a page. A new bid the reply
+// does not show on its row, a row whose bid changed though nothing was posted for it, and a new bid
+// whose keyword the site no longer lists each fail the update with "Some bids were not posted"
+// (FindWhat: the engine refuses the page, "Update Bid failed") and name the keyword in the log; the
+// next update reads the listing first.
+#include "EngineSites.h"
+
+#include <QTest>
+
+using namespace runfixture;
+using namespace enginesites;
+
+namespace {
+
+constexpr int kPageSize = 2;
+
+const QStringList kListingEngines = {engines::FindWhat, engines::Kanoodle, engines::Sprinks, engines::Xuppa};
+
+enum class Change
+{
+    AddedAtTop,        // a keyword added at the top moves "b" to the next page
+    Deleted,           // "b" deleted on the site
+    MovedToTop,        // "c" moved to the top: "b" goes to the next page, "c" to the first
+    AddedAtTopByPlace, // as AddedAtTop, on an engine that numbers its bid boxes by place
+    EditedMovedToTop,  // the bid typed on "c", then "c" moved to the top (to the page posted first)
+};
+
+struct Expected
+{
+    QString description;  // the window's status text after the update
+    QString bOnSite;      // what the site's "b" holds then; "" when it lists no "b"
+    QStringList logLines; // lines the log holds after it, each in whole
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Expected)
+
+class tst_bidlanding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theUpdateReportsWhatLanded_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<Expected>("expected");
+        const QString landed = QStringLiteral("Look up completed");
+        const QString notPosted = QStringLiteral("Some bids were not posted");
+        const auto error = [](const QString &engine, const QString &text) -> QString {
+            return QStringLiteral("frmConnect") + (engine == engines::Xuppa ? QStringLiteral("Xuppa") : engine) +
+                   QStringLiteral("_UpdateBids error:  ") + text;
+        };
+        const QString replyLacksB =
+            QStringLiteral("the new bid 0.55 of \"b\" was posted and the reply does not show its row");
+        // The reply to the next page shows "b" where it went, without the bid.
+        const auto bShows = [](const char *bid) -> QString {
+            return QStringLiteral("the new bid 0.55 of \"b\" was posted and the reply shows ") + QLatin1String(bid);
+        };
+        for (const QString &engine : kListingEngines) {
+            const bool byPage = engine == engines::Kanoodle || engine == engines::Sprinks;
+            // Kanoodle and Sprinks take the bids of the page posted only: "b" is on the next one now.
+            // FindWhat and Xuppa take a bid wherever its row stands.
+            QTest::addRow("%s, a keyword added at the top", qPrintable(engine))
+                << engine << Change::AddedAtTop
+                << (byPage ? Expected{notPosted, "0.12", {error(engine, bShows("0.12"))}}
+                           : Expected{landed, "0.55", {}});
+            // Xuppa's reply names no row: its listing, read again, lacks "b". FindWhat's engine
+            // refuses a page that names a keyword it no longer has.
+            QTest::addRow("%s, the edited keyword deleted", qPrintable(engine))
+                << engine << Change::Deleted
+                << (engine == engines::FindWhat
+                        ? Expected{QStringLiteral("Update Bid failed"),
+                                   {},
+                                   {error(engine, QStringLiteral("the new bid 0.55 of \"b\" was posted and the engine "
+                                                                 "did not confirm its page"))}}
+                        : Expected{notPosted, {}, {error(engine, replyLacksB)}});
+            // "c" and "b" change pages, but the only new bid ("a") lands: the update succeeds.
+            QTest::addRow("%s, rows moved, the new bid landed", qPrintable(engine))
+                << engine << Change::MovedToTop << Expected{landed, "0.12", {}};
+            // "c" stands on the first page now: FindWhat and Xuppa take its bid there, and the
+            // reply to the first page shows it; Kanoodle and Sprinks post it with the second page,
+            // which no longer holds it.
+            QTest::addRow("%s, the edited keyword moved to the first page", qPrintable(engine))
+                << engine << Change::EditedMovedToTop
+                << (byPage ? Expected{notPosted,
+                                      "0.12",
+                                      {error(engine, QStringLiteral("the new bid 0.55 of \"c\" was posted and the "
+                                                                    "reply does not show its row"))}}
+                           : Expected{landed, "0.12", {}});
+            if (byPage) {
+                // The first page's boxes by place: "x" takes the bid read for "a", and "a" the one
+                // typed for "b"; the second page's box takes the bid read for "c", on "b".
+                QTest::addRow("%s, bids taken by place", qPrintable(engine))
+                    << engine << Change::AddedAtTopByPlace
+                    << Expected{notPosted,
+                                "0.14",
+                                {error(engine, QStringLiteral("the reply shows the bid of \"a\" changed to 0.55 though "
+                                                              "nothing was posted for it")),
+                                 error(engine, bShows("0.14"))}};
+            }
+        }
+    }
+
+    void theUpdateReportsWhatLanded()
+    {
+        QFETCH(QString, engine);
+        QFETCH(Change, change);
+        QFETCH(Expected, expected);
+        Desk desk(engine);
+        // A fourth keyword keeps a second page when "b" is deleted.
+        QList<Listed> listing = {{"a", "0.10"}, {"b", "0.12"}, {"c", "0.14"}};
+        if (change == Change::Deleted)
+            listing.append(Listed{"d", "0.16"});
+        QVERIFY(desk.start(listing, kPageSize));
+        std::unique_ptr<BidSession> window = desk.open();
+        QVERIFY(desk.command(*window, 1));
+        const auto rowOf = [&](const QString &keyword) {
+            for (int row = 0; row < window->grid().keywordRowCount(); ++row) {
+                if (window->grid().keywordText(row) == keyword)
+                    return row;
+            }
+            return -1;
+        };
+        const auto type = [&](const QString &keyword, const QString &bid) {
+            const int row = rowOf(keyword);
+            return row >= 0 && window->grid().setData(window->grid().index(row, int(BidGridColumn::NewBid)), bid);
+        };
+
+        QList<fakesite::Keyword> rows = desk.site->rows();
+        switch (change) {
+        case Change::AddedAtTopByPlace:
+            QVERIFY(desk.site->advertiserSite());
+            desk.site->advertiserSite()->setAppliesByPlace(true);
+            [[fallthrough]];
+        case Change::AddedAtTop:
+            QVERIFY(type("b", "0.55"));
+            rows.prepend({QStringLiteral("x"), QStringLiteral("0.20"), QStringLiteral("2"), {}, {}});
+            break;
+        case Change::Deleted:
+            QVERIFY(type("b", "0.55"));
+            rows.removeAt(1);
+            break;
+        case Change::MovedToTop:
+            QVERIFY(type("a", "0.55"));
+            rows.prepend(rows.takeLast());
+            break;
+        case Change::EditedMovedToTop:
+            QVERIFY(type("c", "0.55"));
+            rows.prepend(rows.takeLast());
+            break;
+        }
+        desk.site->setRows(rows);
+        QVERIFY(desk.command(*window, 4));
+
+        const QStringList log = desk.log();
+        QVERIFY2(desk.description() == expected.description,
+                 qPrintable(desk.description() + QStringLiteral("\nlog:\n") + log.join('\n')));
+        for (const QString &line : expected.logLines)
+            QVERIFY2(log.contains(line), qPrintable(line + QStringLiteral("\nlog:\n") + log.join('\n')));
+        QString bOnSite;
+        for (const fakesite::Keyword &k : desk.site->rows()) {
+            if (k.keyword == QLatin1String("b"))
+                bOnSite = k.bid;
+        }
+        QCOMPARE(bOnSite, expected.bOnSite);
+        if (change == Change::MovedToTop)
+            QCOMPARE(desk.site->bidOf(QStringLiteral("a")), QStringLiteral("0.55"));
+        if (change == Change::EditedMovedToTop)
+            QCOMPARE(desk.site->bidOf(QStringLiteral("c")), expected.description == QLatin1String("Look up completed")
+                                                                ? QStringLiteral("0.55")
+                                                                : QStringLiteral("0.14"));
+        if (change == Change::AddedAtTopByPlace)
+            desk.site->advertiserSite()->setAppliesByPlace(false);
+
+        // The next update reads the listing first and posts against what it shows now.
+        if (change == Change::Deleted)
+            return;
+        const qsizetype requests = desk.site->http().requests().size();
+        QVERIFY(type("b", "0.66"));
+        QVERIFY(desk.command(*window, 4));
+        QCOMPARE(desk.description(), QStringLiteral("Look up completed"));
+        QCOMPARE(desk.site->bidOf(QStringLiteral("b")), QStringLiteral("0.66"));
+        if (expected.description != QLatin1String("Look up completed")) {
+            bool readFirst = false;
+            const QList<FakeHttpRequest> sent = desk.site->http().requests();
+            for (qsizetype i = requests; i < sent.size() && !desk.site->isUpdatePost(sent.at(i)); ++i)
+                readFirst = readFirst || sent.at(i).method == "GET";
+            QVERIFY2(readFirst, "the update after a failed or partial one did not read the listing first");
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_bidlanding)
+#include "tst_bidlanding.moc"
