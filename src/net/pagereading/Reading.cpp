@@ -19,10 +19,7 @@ PageReading::PageReading(QString page) : m_text(std::move(page))
     Tokenizer tokenizer(m_text, 0, Tokenizer::Switching::ByReader);
     TreeBuilder builder(m_text, m_elements);
     Token token;
-    // Pages hold about a token in eight characters, and an element in two tokens.
-    m_tokens.reserve(m_text.size() / 8);
-    m_topAfter.reserve(m_text.size() / 8);
-    m_elements.reserve(m_text.size() / 16);
+    // The lists grow with what the page holds; only the blocks are known in advance.
     m_tokenOfBlock.reserve(m_text.size() / kBlock + 1);
     while (tokenizer.next(token)) {
         const qint32 index = qint32(m_tokens.size());
