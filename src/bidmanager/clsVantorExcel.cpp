@@ -2,6 +2,7 @@
 
 #include "data/DocumentOpening.h"
 #include "data/modCommon.h"
+#include "platform/RuntimeError.h"
 #include "platform/TextFile.h"
 #include "platform/UiSeams.h"
 
@@ -343,7 +344,7 @@ bool clsVantorExcel::save(const QString &fileName, QString *error) const
         return fail(QString::fromUtf8(lxw_strerror(result)));
     }
     if (std::rename(tempName.constData(), QFile::encodeName(fileName).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        const QString why = systemErrorText(errno);
         QFile::remove(temp.fileName());
         return fail(why + QStringLiteral(": ") + fileName);
     }

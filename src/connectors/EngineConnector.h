@@ -267,6 +267,9 @@ protected:
     // lies later. Empty, with the log line, when the page holds none. `form` receives the form
     // element the start marker opens, or -1.
     htmlscan::PageCut findBidForm(const QString &page, const ListingMarkers &markers, qsizetype *form = nullptr) const;
+    // The form element a bid form's start marker, standing at `at` in the page, opens (the start tag
+    // the marker stands in); -1 where that tag is no form.
+    static qsizetype formOpenedAt(const htmlscan::PageReading &reading, qsizetype at);
     // The read after the sign-in of a listing engine: the bid management page, then every page
     // of the listing by readAllPages, each with its State and its step code on failure.
     bool readBidListing(qint32 manageBidsFailed, qint32 listingFailed,

@@ -412,12 +412,15 @@ htmlscan::PageCut EngineConnector::findBidForm(const QString &page, const Listin
     const htmlscan::PageCut found = m_toolkit->FindSection(rest, markers.sMbFormStart, markers.sMbFormEnd);
     if (found.isEmpty())
         WriteLog(formName() + QStringLiteral("_GetPageKeywordBids error: m_sMbFormStart or m_sMbFormEnd."));
-    if (form) {
-        const htmlscan::PageReading &reading = rest.reading();
-        const qsizetype opened = found.isEmpty() ? -1 : reading.elementOf(reading.tokenAt(found.begin()));
-        *form = opened >= 0 && reading.element(opened).tag == htmlscan::HtmlTag::Form ? opened : -1;
-    }
+    if (form)
+        *form = found.isEmpty() ? -1 : formOpenedAt(rest.reading(), found.begin());
     return found;
+}
+
+qsizetype EngineConnector::formOpenedAt(const htmlscan::PageReading &reading, qsizetype at)
+{
+    const qsizetype opened = reading.elementOf(reading.tokenAt(at));
+    return opened >= 0 && reading.element(opened).tag == htmlscan::HtmlTag::Form ? opened : -1;
 }
 
 bool EngineConnector::readBidListing(qint32 manageBidsFailed, qint32 listingFailed,

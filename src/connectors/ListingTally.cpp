@@ -10,13 +10,7 @@ ListingTally::ListingTally(const htmlscan::PageCut &section, Where where, qsizet
 
 void ListingTally::rowRead(const htmlscan::PageCut &row)
 {
-    const htmlscan::PageReading &reading = row.reading();
-    const qsizetype first = reading.tokenAt(row.begin());
-    qsizetype element = -1;
-    if (first < reading.tokenCount() && reading.token(first).begin == row.begin() &&
-        reading.token(first).kind == htmlscan::Token::StartTag)
-        element = reading.elementOf(first);
-    m_rows.append({row.begin(), row.end(), element});
+    m_rows.append({row.begin(), row.end(), row.reading().elementStartingAt(row.begin())});
 }
 
 void ListingTally::leaveOut(qsizetype from)

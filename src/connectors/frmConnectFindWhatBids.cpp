@@ -65,9 +65,7 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
         }
         htmlscan::PageCut form = whole.part(start, end);
         // The keyword form's element, where its start marker opens one: the rows' bid boxes are its own.
-        const htmlscan::PageReading &reading = whole.reading();
-        const qsizetype formElement = reading.elementOf(reading.tokenAt(start));
-        m_bidForm = formElement >= 0 && reading.element(formElement).tag == htmlscan::HtmlTag::Form ? formElement : -1;
+        m_bidForm = formOpenedAt(whole.reading(), start);
 
         auto record = PagePtr::create();
         const QString action = toolkit().FindActionURL(form);

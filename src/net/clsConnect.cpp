@@ -257,10 +257,9 @@ QString clsConnect::FindActionURL(htmlscan::PageCut &formText) const
     if (prefix < 0)
         return {};
     const QStringView page = formText.reading().text();
-    qsizetype from = prefix + m_actionStart.size();
-    while (from < formText.end() && page.at(from) == QLatin1Char(' '))
-        ++from;
-    QStringView rest = page.sliced(from, formText.end() - from);
+    const qsizetype afterMarker = prefix + m_actionStart.size();
+    QStringView rest = skipBlanks(page.sliced(afterMarker, formText.end() - afterMarker));
+    qsizetype from = formText.end() - rest.size();
     QString delimiter = m_actionEnd;
     if (rest.startsWith(QLatin1Char('"'))) {
         rest = rest.sliced(1);

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "FileSystemCalls.h"
+#include "RuntimeError.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,11 +23,6 @@ constexpr qsizetype kMaxOwnerText = 4096;
 // An earlier version removes its file as it lets go; a start that locked the removed file tries
 // the new one, a few times at most.
 constexpr int kLockAttempts = 8;
-
-QString lockReason(int number)
-{
-    return QString::fromLocal8Bit(std::strerror(number));
-}
 
 // The program's file name as QLockFile writes it and compares it with the running processes.
 QByteArray ownProgramName()
@@ -135,12 +130,12 @@ bool HomeLock::takeFile(const QString &path)
         // Not inherited: a browser or help viewer the program starts must not keep the home locked.
         const int fd = calls.open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
-            return notPossible(QStringLiteral("cannot be made"), lockReason(errno));
+            return notPossible(QStringLiteral("cannot be made"), systemErrorText(errno));
         struct stat opened = {};
         if (::fstat(fd, &opened) != 0) {
             const int error = errno;
             ::close(fd);
-            return notPossible(QStringLiteral("cannot be made"), lockReason(error));
+            return notPossible(QStringLiteral("cannot be made"), systemErrorText(error));
         }
         // Both folders may be one (the same roots, or a link): a second lock of the same file would
         // be refused by this process's own first one.
@@ -164,7 +159,7 @@ bool HomeLock::takeFile(const QString &path)
                 continue;
             // ENOLCK, ENOTSUP: a file system that keeps no locks here (an NFS mount without its lock
             // service, some FUSE mounts).
-            return notPossible(QStringLiteral("cannot be locked"), lockReason(error));
+            return notPossible(QStringLiteral("cannot be locked"), systemErrorText(error));
         }
         // Still the file of that name? An earlier version removes its file as it lets go, and a lock
         // on a removed file stops nobody.

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "ErrorLog.h"
+#include "RuntimeError.h"
 #include "TextFile.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -188,8 +188,7 @@ bool RegistryStore::writeChange(const std::function<bool()> &change)
         if (lock.error() == QLockFile::LockFailedError)
             return failed(QStringLiteral("the settings store is locked by another program"));
         return failed(QStringLiteral("the lock file of the settings store cannot be made: ") +
-                      (failure != 0 ? QString::fromLocal8Bit(std::strerror(failure))
-                                    : QStringLiteral("the system gave no reason")));
+                      (failure != 0 ? systemErrorText(failure) : QStringLiteral("the system gave no reason")));
     }
     const Stamp now = stampOf(m_filePath);
     // A file that vanished holds nothing to keep: the image is written whole again.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstring>
 #include <exception>
 
 // The one exception type of the program: raised only by operations described as passing
@@ -28,4 +29,10 @@ inline QString errorDescription(const std::exception &e)
     if (const auto *runtime = dynamic_cast<const RuntimeError *>(&e))
         return runtime->description;
     return QString::fromUtf8(e.what());
+}
+
+// The system's words for an errno value, for a failure's description.
+inline QString systemErrorText(int number)
+{
+    return QString::fromLocal8Bit(std::strerror(number));
 }

@@ -1,10 +1,11 @@
 #include "TerminationSignal.h"
 
+#include "RuntimeError.h"
+
 #include <QSocketNotifier>
 #include <QStringList>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ TerminationSignal::TerminationSignal(std::initializer_list<int> numbers, QObject
     if (g_pipe[0] >= 0)
         return;
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const QString reason = systemErrorText(errno);
         QStringList names;
         for (int number : numbers)
             names.append(name(number));
@@ -53,7 +54,7 @@ TerminationSignal::TerminationSignal(std::initializer_list<int> numbers, QObject
             continue;
         if (::sigaction(number, &action, &before) != 0) {
             failures.append(QStringLiteral("the handler of ") + name(number) + QStringLiteral(" cannot be set up: ") +
-                            QString::fromLocal8Bit(std::strerror(errno)));
+                            systemErrorText(errno));
             continue;
         }
         m_numbers.append(number);

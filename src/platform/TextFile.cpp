@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "FileSystemCalls.h"
+#include "RuntimeError.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,11 +46,6 @@ TextReadResult readTextFile(const QString &path)
 
 namespace {
 constexpr qint64 kMinuteMs = 60 * 1000;
-
-QString systemReason(int number)
-{
-    return QString::fromLocal8Bit(std::strerror(number));
-}
 
 bool failWith(QString *error, const QString &text)
 {
@@ -145,7 +140,7 @@ bool writeTemporary(const QByteArray &folder, const QByteArray &bytes, mode_t mo
         if (fd < 0) {
             const int failure = errno;
             name->clear();
-            return failWith(error, systemReason(failure));
+            return failWith(error, systemErrorText(failure));
         }
     }
     bool written = (!setMode || ::fchmod(fd, mode) == 0) && writeAll(fd, bytes) &&
@@ -165,7 +160,7 @@ bool writeTemporary(const QByteArray &folder, const QByteArray &bytes, mode_t mo
         if (!name->isEmpty())
             ::unlink(name->constData());
         name->clear();
-        return failWith(error, systemReason(failure));
+        return failWith(error, systemErrorText(failure));
     }
     return true;
 }
@@ -183,7 +178,7 @@ bool syncFolder(const QByteArray &folder, QString *error)
         ::close(fd);
     return synced ||
            failWith(error, QStringLiteral("The file was replaced, but its folder could not be synced to disk: ") +
-                               systemReason(failure));
+                               systemErrorText(failure));
 }
 
 // Where a save of the path writes: a link is followed, so that the file it points to is replaced
@@ -252,10 +247,10 @@ bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *err
     struct stat existing = {};
     const bool exists = ::stat(targetName.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
-        return failWith(error, systemReason(EISDIR));
+        return failWith(error, systemErrorText(EISDIR));
     // A file the user made read-only is not replaced behind their back.
     if (exists && ::access(targetName.constData(), W_OK) != 0)
-        return failWith(error, systemReason(errno));
+        return failWith(error, systemErrorText(errno));
     // The new file keeps the old one's permissions; a private file is the owner's alone.
     const mode_t mode = privateFile ? 0600 : exists ? existing.st_mode & 07777 : 0666;
     QByteArray temporary;
@@ -264,7 +259,7 @@ bool writeBytesAtomic(const QString &path, const QByteArray &bytes, QString *err
     if (filesystemcalls::current().rename(temporary.constData(), targetName.constData()) != 0) {
         const int failure = errno;
         ::unlink(temporary.constData());
-        return failWith(error, systemReason(failure));
+        return failWith(error, systemErrorText(failure));
     }
     return sync == WriteSync::None || syncFolder(folder, error);
 }

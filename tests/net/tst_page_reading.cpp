@@ -1,5 +1,6 @@
 #include "BrowserReading.h"
 #include "PageGenerator.h"
+#include "SeedRange.h"
 #include "net/pagereading/PageReading.h"
 
 #include <QHash>
@@ -193,11 +194,10 @@ QString shown(const QString &page)
 }
 
 // The seeds of the generated pages: a fixed set, or CORVANE_PAGE_SEEDS="first:count" (make fuzz).
-QPair<quint64, int> seeds()
+std::pair<quint64, quint64> seeds()
 {
-    const QStringList parts = qEnvironmentVariable("CORVANE_PAGE_SEEDS").split(QLatin1Char(':'));
-    if (parts.size() == 2)
-        return {parts.at(0).toULongLong(), parts.at(1).toInt()};
+    if (const auto range = seedRange("CORVANE_PAGE_SEEDS"))
+        return {range->first, range->second};
     return {1, 400};
 }
 
@@ -246,8 +246,8 @@ void tst_page_reading::generatedPagesCloseAsABrowserClosesThem_data()
 {
     QTest::addColumn<quint64>("seed");
     const auto [first, count] = seeds();
-    for (int i = 0; i < count; ++i)
-        QTest::addRow("seed %llu", static_cast<unsigned long long>(first + quint64(i))) << first + quint64(i);
+    for (quint64 i = 0; i < count; ++i)
+        QTest::addRow("seed %llu", static_cast<unsigned long long>(first + i)) << first + i;
 }
 
 void tst_page_reading::generatedPagesCloseAsABrowserClosesThem()

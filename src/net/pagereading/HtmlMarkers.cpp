@@ -172,16 +172,9 @@ std::optional<Match> Search::elementEnd(QStringView name, const Match &start)
     if (hasTrait(tag, TagTrait::Void) || isOneOf(tag, {HtmlTag::Html, HtmlTag::Head, HtmlTag::Body}))
         return std::nullopt;
     // The element the start marker opens; else the innermost one of the name open where it stands.
-    qsizetype element = -1;
-    const qsizetype first = m_reading.tokenAt(start.begin);
-    if (first < m_reading.tokenCount()) {
-        const Token token = m_reading.token(first);
-        if (token.kind == Token::StartTag && token.begin == start.begin) {
-            const qsizetype opened = m_reading.elementOf(first);
-            if (opened >= 0 && m_reading.isNamed(opened, tag, name))
-                element = opened;
-        }
-    }
+    qsizetype element = m_reading.elementStartingAt(start.begin);
+    if (element >= 0 && !m_reading.isNamed(element, tag, name))
+        element = -1;
     if (element < 0)
         element = m_reading.openAfter(m_reading.tokenAt(qMax(start.begin, start.end - 1)), name);
     if (element < 0)

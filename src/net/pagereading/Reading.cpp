@@ -126,6 +126,17 @@ qsizetype PageReading::elementOf(qsizetype startToken) const
     return kNoElement;
 }
 
+qsizetype PageReading::elementStartingAt(qsizetype position) const
+{
+    const qsizetype t = tokenAt(position);
+    if (t >= m_tokens.size())
+        return kNoElement;
+    const StoredToken &stored = m_tokens.at(t);
+    if (stored.begin != position || Token::Kind(stored.kind) != Token::StartTag)
+        return kNoElement;
+    return elementOf(t);
+}
+
 qsizetype PageReading::openAfter(qsizetype token, QStringView name) const
 {
     if (token < 0 || token >= m_topAfter.size())

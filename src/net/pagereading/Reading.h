@@ -77,6 +77,9 @@ public:
     qsizetype firstElementFrom(qsizetype token) const;
     // The element the start tag at the token made; kNoElement when the tree builder made none of it.
     qsizetype elementOf(qsizetype startToken) const;
+    // The element made by the start tag that begins exactly at the position; kNoElement when no start
+    // tag begins there, or the tree builder made none of it.
+    qsizetype elementStartingAt(qsizetype position) const;
     // The innermost element of the name open once the token is read; kNoElement when none is.
     qsizetype openAfter(qsizetype token, QStringView name) const;
     // Where the element closes in the text: at the token that closed it (past it for its own end
