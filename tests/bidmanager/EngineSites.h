@@ -330,6 +330,31 @@ inline bool startSite(World &world, Engine &site, const QList<Listed> &listed, i
     return true;
 }
 
+// Opens the account's bid window on the session, bound to the real connector, as the user opens it.
+inline void openOnRealConnector(World &world, BidSession &session)
+{
+    world.prepare(session, false);
+    world.useRealConnectors(session);
+    world.select(*world.acme);
+    session.setAccount(world.acme);
+    session.Form_Load();
+}
+
+// Whether the window comes to rest: nothing running, nothing waiting.
+inline bool windowRests(BidSession &session)
+{
+    return QTest::qWaitFor(
+        [&] { return session.run().connectState() == ConnectState::Idle && session.pendingCount() == 0; }, 60000);
+}
+
+// Runs a command of the Manual Bids menu, answering its question, until the window rests.
+inline bool manualBidsCommand(World &world, BidSession &session, int item, MsgAnswer answer)
+{
+    world.ui.messageBox.script = {answer};
+    session.mnuRunMenuBidsItemsClick(item);
+    return windowRests(session);
+}
+
 // An interactive bid window on an account of the engine, with the real connector.
 struct Window : World
 {
@@ -350,27 +375,17 @@ struct Window : World
         // The look-ups find competitors only: the bids read stay what the site shows.
         if (!startSite(*this, *site, listed, pageSize, "$0.90", "$0.20", stored))
             return false;
-        prepare(session, false);
-        useRealConnectors(session);
-        select(*acme);
-        session.setAccount(acme);
-        session.Form_Load();
+        openOnRealConnector(*this, session);
         return true;
     }
 
     // Runs a command of the Manual Bids menu, answering its question, until the window rests.
     bool manualBids(int item, MsgAnswer answer = MsgAnswer::No)
     {
-        ui.messageBox.script = {answer};
-        session.mnuRunMenuBidsItemsClick(item);
-        return rests();
+        return manualBidsCommand(*this, session, item, answer);
     }
 
-    bool rests()
-    {
-        return QTest::qWaitFor(
-            [&] { return session.run().connectState() == ConnectState::Idle && session.pendingCount() == 0; }, 60000);
-    }
+    bool rests() { return windowRests(session); }
 
     // Types a text into a keyword's cell as the user does, through the grid's checks.
     bool type(const QString &keyword, BidGridColumn column, const QString &text)
@@ -426,27 +441,14 @@ struct Desk : World
     std::unique_ptr<BidSession> open()
     {
         auto session = std::make_unique<BidSession>();
-        prepare(*session, false);
-        useRealConnectors(*session);
-        select(*acme);
-        session->setAccount(acme);
-        session->Form_Load();
+        openOnRealConnector(*this, *session);
         return session;
     }
 
-    static bool rests(BidSession &session)
-    {
-        return QTest::qWaitFor(
-            [&] { return session.run().connectState() == ConnectState::Idle && session.pendingCount() == 0; }, 60000);
-    }
+    static bool rests(BidSession &session) { return windowRests(session); }
 
     // A command of the Manual Bids menu, its question answered No, until the window rests.
-    bool command(BidSession &session, int item)
-    {
-        ui.messageBox.script = {MsgAnswer::No};
-        session.mnuRunMenuBidsItemsClick(item);
-        return rests(session);
-    }
+    bool command(BidSession &session, int item) { return manualBidsCommand(*this, session, item, MsgAnswer::No); }
 
     // The Run menu's Auto Bid: read, look-up, the optimiser's bids, update, until the window rests.
     bool autoBid(BidSession &session)
