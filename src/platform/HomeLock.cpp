@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,6 +47,12 @@ QByteArray readOwnerText(int fd)
     return text;
 }
 
+bool isALink(const QString &path)
+{
+    struct stat named = {};
+    return ::lstat(QFile::encodeName(path).constData(), &named) == 0 && S_ISLNK(named.st_mode);
+}
+
 bool writeOwnerText(int fd, const QByteArray &text)
 {
     if (::ftruncate(fd, 0) != 0)
@@ -70,6 +77,16 @@ QString HomeLock::Owner::text() const
     if (!hostName.isEmpty())
         out += QStringLiteral(" on ") + hostName;
     return out;
+}
+
+QString HomeLock::Unguarded::text() const
+{
+    return QStringLiteral("the lock file ") + lockFile + QLatin1Char(' ') + why;
+}
+
+QString HomeLock::Unguarded::folder() const
+{
+    return QFileInfo(lockFile).absolutePath() + QLatin1Char('/');
 }
 
 HomeLock::HomeLock(const AppPaths &paths)
@@ -99,10 +116,17 @@ HomeLock::Outcome HomeLock::take()
     m_heldPath.clear();
     m_owner.reset();
     m_notPossible.clear();
+    // A link refuses the start before any lock file is made.
     for (const QString &path : std::as_const(m_paths)) {
-        if (!takeFile(path)) {
+        if (isALink(path)) {
+            m_heldPath = path;
+            return Outcome::IsALink;
+        }
+    }
+    for (const QString &path : std::as_const(m_paths)) {
+        if (const Outcome refused = takeFile(path); refused != Outcome::Taken) {
             release();
-            return Outcome::HeldByAnother;
+            return refused;
         }
     }
     if (m_held.isEmpty())
@@ -110,32 +134,51 @@ HomeLock::Outcome HomeLock::take()
     // Only once the whole home is held: a refused start writes nothing. The lock stands whether or
     // not the text can be written; an earlier version then takes the file as held.
     const QByteArray text = ownerText();
-    for (const Held &held : std::as_const(m_held))
-        writeOwnerText(held.fd, text);
+    for (const Held &held : std::as_const(m_held)) {
+        if (held.writable)
+            writeOwnerText(held.fd, text);
+    }
     return Outcome::Taken;
 }
 
-bool HomeLock::takeFile(const QString &path)
+HomeLock::Outcome HomeLock::takeFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const auto notPossible = [&](const QString &what, const QString &why) {
-        m_notPossible.append(QStringLiteral("the lock file ") + path + QLatin1Char(' ') + what + QStringLiteral(": ") +
-                             why);
-        return true;
+    const auto notPossible = [&](const QString &what, int error) {
+        m_notPossible.append(Unguarded{path, what + QStringLiteral(": ") + systemErrorText(error)});
+        return Outcome::Taken;
     };
     filesystemcalls::Calls &calls = filesystemcalls::current();
     // A first start: the folder is not there yet.
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // Never through a link, not even to make the file it names; not inherited, so that a browser
+    // or help viewer the program starts does not keep the home locked; never waiting on a FIFO.
+    constexpr int kOpen = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-        // Not inherited: a browser or help viewer the program starts must not keep the home locked.
-        const int fd = calls.open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        bool writable = true;
+        int fd = calls.open(name.constData(), O_RDWR | O_CREAT | kOpen, 0600);
+        const int openError = fd < 0 ? errno : 0;
+        if (openError == ELOOP && isALink(path)) {
+            m_heldPath = path;
+            return Outcome::IsALink;
+        }
+        if (openError == EACCES || openError == EROFS) {
+            // A file the user may not write (its mode, a read-only mount) still takes a lock.
+            fd = calls.open(name.constData(), O_RDONLY | kOpen, 0);
+            struct stat opened = {};
+            if (fd >= 0 && (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))) {
+                ::close(fd);
+                fd = -1;
+            }
+            writable = false;
+        }
         if (fd < 0)
-            return notPossible(QStringLiteral("cannot be made"), systemErrorText(errno));
+            return notPossible(QStringLiteral("cannot be made"), openError);
         struct stat opened = {};
         if (::fstat(fd, &opened) != 0) {
             const int error = errno;
             ::close(fd);
-            return notPossible(QStringLiteral("cannot be made"), systemErrorText(error));
+            return notPossible(QStringLiteral("cannot be made"), error);
         }
         // Both folders may be one (the same roots, or a link): a second lock of the same file would
         // be refused by this process's own first one.
@@ -144,33 +187,41 @@ bool HomeLock::takeFile(const QString &path)
         });
         if (heldAlready) {
             ::close(fd);
-            return true;
+            return Outcome::Taken;
         }
         if (calls.flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             if (error == EWOULDBLOCK) {
                 m_heldPath = path;
                 m_owner = ownerOf(readOwnerText(fd));
+                // A text the holder could not rewrite (a lock file it may only read) names an
+                // earlier holder: one of this machine that is gone is not named.
+                if (m_owner && m_owner->hostName == QSysInfo::machineHostName() &&
+                    ::kill(pid_t(m_owner->pid), 0) != 0 && errno == ESRCH)
+                    m_owner.reset();
             }
             ::close(fd);
             if (error == EWOULDBLOCK)
-                return false;
+                return Outcome::HeldByAnother;
             if (error == EINTR)
                 continue;
             // ENOLCK, ENOTSUP: a file system that keeps no locks here (an NFS mount without its lock
             // service, some FUSE mounts).
-            return notPossible(QStringLiteral("cannot be locked"), systemErrorText(error));
+            return notPossible(QStringLiteral("cannot be locked"), error);
         }
         // Still the file of that name? An earlier version removes its file as it lets go, and a lock
-        // on a removed file stops nobody.
+        // on a removed file stops nobody; a link put in its place meanwhile is never followed.
         struct stat named = {};
-        if (::stat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
-            m_held.append(Held{fd, quint64(opened.st_dev), quint64(opened.st_ino)});
-            return true;
+        if (::lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            // A file with other names (a hard link) may be one of the user's under another name:
+            // it is locked, and its text stays as it is.
+            m_held.append(Held{fd, quint64(opened.st_dev), quint64(opened.st_ino), writable && opened.st_nlink == 1});
+            return Outcome::Taken;
         }
         ::close(fd);
     }
-    return notPossible(QStringLiteral("cannot be locked"), QStringLiteral("it is replaced each time it is locked"));
+    m_notPossible.append(Unguarded{path, QStringLiteral("cannot be locked: it is replaced each time it is locked")});
+    return Outcome::Taken;
 }
 
 QByteArray HomeLock::ownerText()

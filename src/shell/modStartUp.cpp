@@ -198,6 +198,13 @@ QString alreadyRunningText(const QString &lockFile, const QString &holder)
            QStringLiteral(".\n\nPlease use the program that is open; it may be in the notification area.");
 }
 
+QString lockFileIsALinkText(const QString &lockFile)
+{
+    return QStringLiteral("Corvane cannot start: its lock file ") + lockFile +
+           QStringLiteral(" is a link. Corvane never writes through a link, so that the file it names stays as "
+                          "it is.\n\nRemove the link and start Corvane again.");
+}
+
 bool Main(StartUpWindows &windows, const Clock &clock)
 {
     try {
@@ -206,7 +213,8 @@ bool Main(StartUpWindows &windows, const Clock &clock)
         // what the other saved.
         const HomeClaim claim = windows.takeHome(paths);
         if (!claim.taken) {
-            const QString text = alreadyRunningText(claim.lockFile, claim.holder);
+            const QString text =
+                claim.link ? lockFileIsALinkText(claim.lockFile) : alreadyRunningText(claim.lockFile, claim.holder);
             // Also where a start from a terminal or an autostart leaves its words.
             std::fputs(qPrintable(QStringLiteral("corvane: ") + text + QLatin1Char('\n')), stderr);
             showMessage(AppTitle, text, MsgIcon::Exclamation, MsgButtons::Ok);
@@ -215,10 +223,11 @@ bool Main(StartUpWindows &windows, const Clock &clock)
         // The folders exist before the first log line.
         paths.ensureFolders();
         errorlog::startRun(paths, clock);
-        for (const QString &line : claim.notPossible)
-            WriteLog(QStringLiteral("modStartUp_Main: ") + line +
+        for (const HomeLock::Unguarded &lock : claim.notPossible)
+            WriteLog(QStringLiteral("modStartUp_Main: ") + lock.text() +
                      (claim.unlocked ? QStringLiteral("; a second program on this home would not be stopped")
-                                     : QStringLiteral("; the other lock file still stops a second program")));
+                                     : QStringLiteral("; a second program that shares only the folder ") +
+                                           lock.folder() + QStringLiteral(" with this one is not stopped")));
         if (const QString failure = windows.terminationSetUpFailure(); !failure.isEmpty())
             WriteLog(QStringLiteral("modStartUp_Main: ") + failure +
                      QStringLiteral("; such a signal ends the program without saving"));

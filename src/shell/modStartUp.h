@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/AppTitle.h"
+#include "platform/HomeLock.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,15 +35,17 @@ public:
 // What a start found when it took its home.
 struct HomeClaim
 {
-    // False when another program holds the home: the start ends there.
+    // False when another program holds the home, or a lock file is a link: the start ends there.
     bool taken = true;
     // Then the lock file that program holds, and the holder its text names ("" when it names none).
     QString lockFile;
     QString holder;
-    // Why a lock file could not be made or locked, one line each, for the error log.
-    QStringList notPossible;
+    // The lock files that could not be made or locked, and why, for the error log.
+    QList<HomeLock::Unguarded> notPossible;
     // No lock file at all is held: nothing stops a second program.
     bool unlocked = false;
+    // Not taken because lockFile is a link, which the program never writes through.
+    bool link = false;
 };
 
 // The windows of start-up, made by the shell.
@@ -76,6 +79,8 @@ bool Main(StartUpWindows &windows, const Clock &clock);
 // The box of a start on a home that another program holds: the lock file held, and its holder
 // when the file names one.
 QString alreadyRunningText(const QString &lockFile, const QString &holder);
+// The box of a start whose lock file is a link.
+QString lockFileIsALinkText(const QString &lockFile);
 
 // The first-start check: records version and folder and offers the take-over. The result is
 // False only when a first start's take-over was declined, impossible or failed.

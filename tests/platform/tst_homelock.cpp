@@ -8,6 +8,7 @@
 #include "platform/HomeLock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +34,14 @@ quint64 inodeOf(const QString &path)
 {
     struct stat info = {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
+}
+
+QStringList texts(const QList<HomeLock::Unguarded> &notPossible)
+{
+    QStringList out;
+    for (const HomeLock::Unguarded &lock : notPossible)
+        out << lock.text();
+    return out;
 }
 
 // Another program holding only this lock file.
@@ -117,14 +127,22 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("holder"); // "" when none is named
         QTest::addRow("QLockFile's layout")
-            << QByteArray("4242\ncorvane\nvm\n0123456789abcdef\nboot\n") << "process 4242 on vm";
+            << QByteArray("4242\ncorvane\nfar-away\n0123456789abcdef\nboot\n") << "process 4242 on far-away";
         QTest::addRow("the three lines of older QLockFiles")
-            << QByteArray("4242\ncorvane\nvm\n") << "process 4242 on vm";
+            << QByteArray("4242\ncorvane\nfar-away\n") << "process 4242 on far-away";
         QTest::addRow("no host") << QByteArray("4242\ncorvane\n\n") << "process 4242";
         QTest::addRow("empty: written before its text") << QByteArray() << "";
         QTest::addRow("garbage") << QByteArray("\x01\xfe garbage \n\n") << "";
         QTest::addRow("first line cut off") << QByteArray("4242") << "";
         QTest::addRow("process 0") << QByteArray("0\ncorvane\nvm\n") << "";
+        // A text the holder could not rewrite names an earlier holder, gone from this machine.
+        QTest::addRow("a holder gone from this machine")
+            << QByteArray::number(qint64(1) << 22) + "\ncorvane\n" + QSysInfo::machineHostName().toUtf8() + "\n"
+            << "";
+        QTest::addRow("a holder running on this machine")
+            << QByteArray::number(QCoreApplication::applicationPid()) + "\ncorvane\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n"
+            << "process " + QString::number(QCoreApplication::applicationPid()) + " on " + QSysInfo::machineHostName();
     }
     void aHeldLockFileNamesItsHolder()
     {
@@ -250,7 +268,7 @@ private slots:
 
         HomeLock lock(env.paths());
         const HomeLock::Outcome outcome = lock.take();
-        QCOMPARE(lock.notPossible(), told);
+        QCOMPARE(texts(lock.notPossible()), told);
         HomeLock second(env.paths());
         if (config && data) {
             QCOMPARE(outcome, HomeLock::Outcome::NotPossible);
@@ -260,6 +278,135 @@ private slots:
         QCOMPARE(outcome, HomeLock::Outcome::Taken);
         QCOMPARE(second.take(), HomeLock::Outcome::HeldByAnother);
         QCOMPARE(second.heldPath(), config ? dataLock(env) : configLock(env));
+    }
+
+    // A lock file that is a link may name anything of the user's: the start is refused, naming
+    // it, and nothing is written or made through it, nor through the other lock file, which
+    // stays free.
+    void aLockFileThatIsALinkRefusesTheStart_data()
+    {
+        QTest::addColumn<bool>("dataFolder"); // else the config folder's lock file is the link
+        QTest::addColumn<QString>("target");  // under the home's root; "" for the account list
+        QTest::addColumn<bool>("targetExists");
+        for (const bool dataFolder : {false, true}) {
+            const char *folder = dataFolder ? "data folder" : "config folder";
+            QTest::addRow("%s, to a user's file", folder) << dataFolder << "/notes.txt" << true;
+            QTest::addRow("%s, to the account list", folder) << dataFolder << "" << true;
+            QTest::addRow("%s, to nothing", folder) << dataFolder << "/elsewhere/corvane.lock" << false;
+            QTest::addRow("%s, to nothing in a missing folder", folder)
+                << dataFolder << "/missing/folder/corvane.lock" << false;
+            QTest::addRow("%s, to a folder", folder) << dataFolder << "/a-folder" << true;
+        }
+    }
+    void aLockFileThatIsALinkRefusesTheStart()
+    {
+        QFETCH(bool, dataFolder);
+        QFETCH(QString, target);
+        QFETCH(bool, targetExists);
+        TestEnvironment env;
+        const QString accounts = env.paths().programFolder() + "Account.vtx";
+        QVERIFY(writeFileBytes(accounts, "[FindWhat]\r\n1=acme\r\nLast=1\r\n"));
+        const QString pointed = target.isEmpty() ? accounts : env.root() + target;
+        const QByteArray text = "the user's own text\n";
+        if (target == "/a-folder")
+            QVERIFY(QDir().mkpath(pointed));
+        else if (targetExists && !target.isEmpty())
+            QVERIFY(writeFileBytes(pointed, text));
+        else if (!targetExists)
+            QVERIFY(QDir().mkpath(env.root() + "/elsewhere"));
+        const QString link = dataFolder ? dataLock(env) : configLock(env);
+        const QString other = dataFolder ? configLock(env) : dataLock(env);
+        QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
+        QVERIFY(QFile::link(pointed, link));
+        const QByteArray accountList = readFileBytes(accounts);
+
+        HomeLock lock(env.paths());
+        QCOMPARE(lock.take(), HomeLock::Outcome::IsALink);
+        QCOMPARE(lock.heldPath(), link);
+        QVERIFY(!lock.owner());
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(pointed).absoluteFilePath());
+        if (target == "/a-folder")
+            QVERIFY(QFileInfo(pointed).isDir());
+        else if (targetExists && !target.isEmpty())
+            QCOMPARE(readFileBytes(pointed), text);
+        else if (!targetExists)
+            QVERIFY(!QFileInfo::exists(pointed));
+        QCOMPARE(readFileBytes(accounts), accountList);
+        // Nothing is held: the other lock file is free, and nothing was written into it.
+        if (QFileInfo::exists(other))
+            QCOMPARE(readFileBytes(other), QByteArray());
+        QCOMPARE(takeAlone(other), HomeLock::Outcome::Taken);
+    }
+
+    // A lock file the user may read but not write (its mode 0400, a folder on a read-only mount)
+    // still locks: the program that takes it holds the home, a second is refused, and its text
+    // stays as it is. Only a file that opens neither way cannot be made.
+    void aLockFileTheUserCannotWriteStillLocks_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("config");
+        QTest::addColumn<bool>("data");
+        for (const char *how : {"mode 0400", "read-only mount"}) {
+            QTest::addRow("config folder, %s", how) << QString(how) << true << false;
+            QTest::addRow("data folder, %s", how) << QString(how) << false << true;
+            QTest::addRow("both, %s", how) << QString(how) << true << true;
+        }
+    }
+    void aLockFileTheUserCannotWriteStillLocks()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, config);
+        QFETCH(bool, data);
+        TestEnvironment env;
+        const QByteArray earlier = "1\ncorvane\n\n";
+        QStringList unwritable;
+        if (config)
+            unwritable << configLock(env);
+        if (data)
+            unwritable << dataLock(env);
+        std::vector<std::unique_ptr<UnwritableFile>> modes;
+        std::vector<std::unique_ptr<ReadOnlyFolder>> mounts;
+        for (const QString &file : std::as_const(unwritable)) {
+            QVERIFY(writeFileBytes(file, earlier));
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+            if (how == "mode 0400")
+                modes.push_back(std::make_unique<UnwritableFile>(file));
+            else
+                mounts.push_back(std::make_unique<ReadOnlyFolder>(QFileInfo(file).absolutePath()));
+        }
+
+        HomeLock lock(env.paths());
+        QCOMPARE(lock.take(), HomeLock::Outcome::Taken);
+        QVERIFY(lock.notPossible().isEmpty());
+        for (const QString &file : std::as_const(unwritable))
+            QCOMPARE(readFileBytes(file), earlier);
+        for (const QString &file : {configLock(env), dataLock(env)}) {
+            QCOMPARE(takeAlone(file), HomeLock::Outcome::HeldByAnother);
+            HomeLock second(env.paths());
+            QCOMPARE(second.take(), HomeLock::Outcome::HeldByAnother);
+        }
+        lock.release();
+        HomeLock next(env.paths());
+        QCOMPARE(next.take(), HomeLock::Outcome::Taken);
+    }
+
+    // A lock file with a second name (a hard link to a file of the user's) is locked, and never
+    // written: the file under its other name stays as it is.
+    void aLockFileWithAnotherNameIsNotWritten()
+    {
+        TestEnvironment env;
+        const QString mine = env.root() + "/notes.txt";
+        QVERIFY(writeFileBytes(mine, "the user's own text\n"));
+        QVERIFY(QDir().mkpath(env.paths().configFolder()));
+        QCOMPARE(::link(QFile::encodeName(mine).constData(), QFile::encodeName(configLock(env)).constData()), 0);
+
+        HomeLock lock(env.paths());
+        QCOMPARE(lock.take(), HomeLock::Outcome::Taken);
+        QCOMPARE(readFileBytes(mine), QByteArray("the user's own text\n"));
+        QCOMPARE(readFileBytes(dataLock(env)), HomeLock::ownerText());
+        QCOMPARE(takeAlone(configLock(env)), HomeLock::Outcome::HeldByAnother);
     }
 
     // A program the holder starts (a browser, the help viewer) outlives nothing of the lock: once

@@ -176,32 +176,63 @@ private slots:
         QVERIFY(!QFileInfo::exists(env.paths().registryPath()));
     }
 
+    // A lock file that is a link ends the start as a held home does: the box names the lock file
+    // as a link, and the start writes nothing: no log, nothing in the settings store, no window.
+    void aLockFileThatIsALinkEndsTheStart()
+    {
+        TestEnvironment env;
+        FakeUi ui;
+        MockClock clock;
+        EngineDataFile().write();
+        FakeStartUpWindows windows;
+        const QString lockFile = env.paths().configFolder() + "corvane.lock";
+        windows.claim = HomeClaim{false, lockFile, {}, {}, true, true};
+        QVERIFY(!modStartUp::Main(windows, clock));
+        QCOMPARE(ui.messageBox.shown.size(), 1);
+        const QString text = ui.messageBox.texts().first();
+        QVERIFY2(text.contains("its lock file " + lockFile + " is a link"), qPrintable(text));
+        QVERIFY2(!text.contains("already running"), qPrintable(text));
+        QCOMPARE(ui.messageBox.shown.first().icon, MsgIcon::Exclamation);
+        QVERIFY(windows.events.isEmpty());
+        QVERIFY(!QFileInfo::exists(env.paths().errorLogPath()));
+        QVERIFY(!QFileInfo::exists(env.paths().registryPath()));
+    }
+
     // What could not be set up stops nobody: the program starts, and its log says, once and after
     // the run's header, which lock file could not be made and whether a second program is still
     // stopped, and which termination signal is not handled.
     void whatCouldNotBeSetUpIsLogged_data()
     {
-        QTest::addColumn<QStringList>("notPossible");
+        QTest::addColumn<QList<HomeLock::Unguarded>>("notPossible");
         QTest::addColumn<bool>("unlocked");
         QTest::addColumn<QString>("signalFailure");
         QTest::addColumn<QStringList>("logged");
-        const QString config = "the lock file /c/corvane.lock cannot be made: Read-only file system";
-        const QString data = "the lock file /d/corvane.lock cannot be locked: No locks available";
+        const HomeLock::Unguarded config{"/c/corvane.lock", "cannot be made: Read-only file system"};
+        const HomeLock::Unguarded data{"/d/corvane.lock", "cannot be locked: No locks available"};
+        const QString configText = "the lock file /c/corvane.lock cannot be made: Read-only file system";
+        const QString dataText = "the lock file /d/corvane.lock cannot be locked: No locks available";
         const QString signal = "the handler of SIGHUP cannot be set up: Invalid argument";
         QTest::addRow("neither lock file")
-            << QStringList{config, data} << true << ""
-            << QStringList{"modStartUp_Main: " + config + "; a second program on this home would not be stopped",
-                           "modStartUp_Main: " + data + "; a second program on this home would not be stopped"};
-        QTest::addRow("one lock file") << QStringList{data} << false << ""
-                                       << QStringList{"modStartUp_Main: " + data +
-                                                      "; the other lock file still stops a second program"};
-        QTest::addRow("a signal") << QStringList{} << false << signal
+            << QList<HomeLock::Unguarded>{config, data} << true << ""
+            << QStringList{"modStartUp_Main: " + configText + "; a second program on this home would not be stopped",
+                           "modStartUp_Main: " + dataText + "; a second program on this home would not be stopped"};
+        // Only the folder whose lock could not be made is unguarded: a second program that shares
+        // the other folder is stopped, one that shares only this one is not.
+        QTest::addRow("the data folder's lock file")
+            << QList<HomeLock::Unguarded>{data} << false << ""
+            << QStringList{"modStartUp_Main: " + dataText +
+                           "; a second program that shares only the folder /d/ with this one is not stopped"};
+        QTest::addRow("the config folder's lock file")
+            << QList<HomeLock::Unguarded>{config} << false << ""
+            << QStringList{"modStartUp_Main: " + configText +
+                           "; a second program that shares only the folder /c/ with this one is not stopped"};
+        QTest::addRow("a signal") << QList<HomeLock::Unguarded>{} << false << signal
                                   << QStringList{"modStartUp_Main: " + signal +
                                                  "; such a signal ends the program without saving"};
     }
     void whatCouldNotBeSetUpIsLogged()
     {
-        QFETCH(QStringList, notPossible);
+        QFETCH(QList<HomeLock::Unguarded>, notPossible);
         QFETCH(bool, unlocked);
         QFETCH(QString, signalFailure);
         QFETCH(QStringList, logged);

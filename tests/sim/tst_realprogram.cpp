@@ -25,9 +25,14 @@
 #include <QTest>
 
 #include <csignal>
+#include <grp.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
+
+// "nobody" on Debian: a user without special rights, whose uid is its gid.
+constexpr uid_t kUserWithoutRights = 65534;
 
 // A start offscreen takes a few seconds; a sanitizer build on a shared machine many more.
 constexpr int kStartTimeoutMs = 120000;
@@ -112,9 +117,51 @@ struct Home
         return out;
     }
 
+    // The programs started on the home run as a user without special rights, who owns the home:
+    // a test run as root takes the user "nobody" for them, one run as a user stays that user.
+    bool giveToUserWithoutRights()
+    {
+        runtimeFolder = root() + QStringLiteral("/runtime");
+        if (!QDir().mkpath(runtimeFolder) ||
+            !QFile::setPermissions(runtimeFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return false;
+        if (::geteuid() != 0)
+            return true;
+        user = kUserWithoutRights;
+        return ownedByTheUser(root());
+    }
+    // What the test makes in the home from now on is the user's too.
+    bool ownedByTheUser(const QString &path) const
+    {
+        if (user == 0)
+            return true;
+        bool owned = ::lchown(QFile::encodeName(path).constData(), user, user) == 0;
+        QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            owned = ::lchown(QFile::encodeName(it.next()).constData(), user, user) == 0 && owned;
+        return owned;
+    }
+
     std::unique_ptr<TestEnvironment> env;
     bool ok = false;
+    // The user the programs run as when not the test's own; 0 for the test's own.
+    uid_t user = 0;
+    QString runtimeFolder;
 };
+
+// Every file under a folder, by its path, with its bytes.
+QMap<QString, QByteArray> filesUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out.insert(path, readFileBytes(path));
+    }
+    return out;
+}
 
 // The files of `after` that are not in `before` as they were, and those gone.
 QStringList changedFiles(const QMap<QString, QString> &before, const QMap<QString, QString> &after)
@@ -136,7 +183,20 @@ QStringList changedFiles(const QMap<QString, QString> &before, const QMap<QStrin
 class Program final : public QProcess
 {
 public:
-    explicit Program(const Home &home) : Program(home.root(), home.dataRoot(), home.configRoot()) {}
+    explicit Program(const Home &home) : Program(home.root(), home.dataRoot(), home.configRoot())
+    {
+        if (!home.runtimeFolder.isEmpty()) {
+            QProcessEnvironment env = processEnvironment();
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.runtimeFolder);
+            setProcessEnvironment(env);
+        }
+        if (const uid_t user = home.user) {
+            setChildProcessModifier([user] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+                    ::_exit(127);
+            });
+        }
+    }
     // On data and config folders of their own choosing, which another program may share.
     Program(const QString &home, const QString &dataRoot, const QString &configRoot)
     {
@@ -175,12 +235,13 @@ public:
     bool endedNormally() const { return exitStatus() == QProcess::NormalExit && exitCode() == 0; }
     // Started, it stops at the box of a home another program holds: its error output says so,
     // naming the lock file and, when known, its holder, and the box waits. Ended by the test then.
-    bool refusedFor(const QString &lockFile, qint64 holder)
+    bool refusedFor(const QString &lockFile, qint64 holder) { return refusedWith(refusal(lockFile, holder)); }
+    // Started, it stops at a box whose words its error output gives too; ended by the test then.
+    bool refusedWith(const QByteArray &why)
     {
         start(QStringLiteral(CORVANE_BINARY), {});
         if (!waitForStarted(kStartTimeoutMs))
             return false;
-        const QByteArray why = refusal(lockFile, holder);
         (void)QTest::qWaitFor([&] { return errors.contains(why) || state() == QProcess::NotRunning; }, kStartTimeoutMs);
         const bool refused = errors.contains(why) && state() == QProcess::Running;
         if (!refused)
@@ -365,23 +426,115 @@ private slots:
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
     }
 
-    // A config folder where no lock file can be made: the program runs and says so in its log, and
-    // the data folder's lock still stops a second program on the home.
+    // A config folder where no lock file can be made (a folder in its place, a file the user may
+    // neither write nor read): the program runs, and its log says which folder a second program
+    // may share unstopped; the data folder's lock still stops a second program on the home.
+    void aConfigFolderThatCannotHoldALock_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("why");
+        QTest::addRow("a folder in its place") << "a folder in its place"
+                                               << "Is a directory";
+        QTest::addRow("a file of mode 0000") << "mode 0000"
+                                             << "Permission denied";
+    }
     void aConfigFolderThatCannotHoldALock()
     {
+        QFETCH(QString, how);
+        QFETCH(QString, why);
         Home home;
         QVERIFY(home.ok);
-        QVERIFY(QDir().mkpath(home.configLock()));
+        if (how == QStringLiteral("a folder in its place"))
+            QVERIFY(QDir().mkpath(home.configLock()));
+        else
+            QVERIFY(writeFileBytes(home.configLock(), QByteArray()));
+        QVERIFY(home.giveToUserWithoutRights());
+        if (how == QStringLiteral("mode 0000"))
+            QVERIFY(QFile::setPermissions(home.configLock(), {}));
         Program first(home);
         QVERIFY2(first.startShown(home), first.errors.constData());
         QVERIFY2(home.errorLog().contains(QStringLiteral("modStartUp_Main: the lock file ") + home.configLock() +
-                                          QStringLiteral(" cannot be made: Is a directory; the other lock file "
-                                                         "still stops a second program")),
+                                          QStringLiteral(" cannot be made: ") + why +
+                                          QStringLiteral("; a second program that shares only the folder ") +
+                                          home.env->paths().configFolder() +
+                                          QStringLiteral(" with this one is not stopped")),
                  qPrintable(home.errorLog()));
         Program second(home);
         QVERIFY2(second.refusedFor(home.dataLock(), first.processId()), second.errors.constData());
         QVERIFY(first.endWith(SIGTERM));
         QVERIFY(first.endedNormally());
+    }
+
+    // A lock file that is a link may name any file of the user's, or none yet: the start stops at
+    // its box, naming the lock file as a link, on screen and on its error output, and writes
+    // nothing, neither through the link nor anywhere in the home.
+    void aLockFileThatIsALinkStopsTheStart_data()
+    {
+        QTest::addColumn<bool>("dataFolder"); // else the config folder's lock file is the link
+        QTest::addColumn<QString>("target");  // under the home's root
+        QTest::addRow("config folder, to a user's file") << false << "/notes.txt";
+        QTest::addRow("data folder, to the account list") << true << "/data/Quennet/Corvane/Account.vtx";
+        QTest::addRow("config folder, to nothing") << false << "/elsewhere/corvane.lock";
+        QTest::addRow("data folder, to nothing") << true << "/elsewhere/corvane.lock";
+    }
+    void aLockFileThatIsALinkStopsTheStart()
+    {
+        QFETCH(bool, dataFolder);
+        QFETCH(QString, target);
+        Home home;
+        QVERIFY(home.ok);
+        QVERIFY(writeFileBytes(home.root() + QStringLiteral("/notes.txt"), "the user's own notes\n"));
+        QVERIFY(QDir().mkpath(home.root() + QStringLiteral("/elsewhere")));
+        const QString link = dataFolder ? home.dataLock() : home.configLock();
+        QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
+        QVERIFY(QFile::link(home.root() + target, link));
+        QVERIFY(home.giveToUserWithoutRights());
+        const QMap<QString, QString> before = home.files();
+        const QMap<QString, QByteArray> beforeOutside = filesUnder(home.root() + QStringLiteral("/elsewhere"));
+
+        Program program(home);
+        QVERIFY2(program.refusedWith("corvane: Corvane cannot start: its lock file " + QFile::encodeName(link) +
+                                     " is a link."),
+                 program.errors.constData());
+        const QStringList changed = changedFiles(before, home.files());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
+        QCOMPARE(filesUnder(home.root() + QStringLiteral("/elsewhere")), beforeOutside);
+        QCOMPARE(readFileBytes(home.root() + QStringLiteral("/notes.txt")), QByteArray("the user's own notes\n"));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    // Lock files the user may read but not write (mode 0400, the user's own) still stop a second
+    // program: the first runs and keeps their text as it is; the second stops at its box, the
+    // lock file held (its text names an earlier run's process, gone, so no holder is named); once
+    // the first has ended, the next start runs.
+    void lockFilesTheUserCannotWriteStillStopASecondProgram()
+    {
+        Home home;
+        QVERIFY(home.ok);
+        const QByteArray earlier =
+            QByteArray::number(qint64(1) << 22) + "\ncorvane\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+        QVERIFY(writeFileBytes(home.configLock(), earlier));
+        QVERIFY(writeFileBytes(home.dataLock(), earlier));
+        QVERIFY(home.giveToUserWithoutRights());
+        QVERIFY(QFile::setPermissions(home.configLock(), QFile::ReadOwner));
+        QVERIFY(QFile::setPermissions(home.dataLock(), QFile::ReadOwner));
+
+        Program first(home);
+        QVERIFY2(first.startShown(home), first.errors.constData());
+        QVERIFY(::kill(pid_t(first.processId()), SIGSTOP) == 0);
+        const QMap<QString, QString> before = home.files();
+        Program second(home);
+        QVERIFY2(second.refusedWith("corvane: Corvane is already running for this user: its lock file " +
+                                    QFile::encodeName(home.configLock()) + " is in use."),
+                 second.errors.constData());
+        const QStringList changed = changedFiles(before, home.files());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
+        QVERIFY(::kill(pid_t(first.processId()), SIGCONT) == 0);
+        QVERIFY(first.endWith(SIGTERM));
+        QVERIFY(first.endedNormally());
+        QCOMPARE(readFileBytes(home.configLock()), earlier);
+        QCOMPARE(readFileBytes(home.dataLock()), earlier);
+        QVERIFY(aNextStartRuns(home));
     }
 
     // An earlier version (QLockFile on the config folder's file, judging it by its text and taking

@@ -99,3 +99,21 @@ RefusedLocks::~RefusedLocks()
 {
     filesystemcalls::current() = m_found;
 }
+
+UnwritableFile::UnwritableFile(const QString &path) : m_found(filesystemcalls::current())
+{
+    const QString wanted = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    filesystemcalls::current().open = [open = m_found.open, wanted](const char *name, int flags, mode_t mode) {
+        if ((flags & O_ACCMODE) != O_RDONLY &&
+            QDir::cleanPath(QFileInfo(QFile::decodeName(name)).absoluteFilePath()) == wanted) {
+            errno = EACCES;
+            return -1;
+        }
+        return open(name, flags, mode);
+    };
+}
+
+UnwritableFile::~UnwritableFile()
+{
+    filesystemcalls::current() = m_found;
+}

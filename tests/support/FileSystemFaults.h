@@ -78,3 +78,17 @@ public:
 private:
     filesystemcalls::Calls m_found;
 };
+
+// A file the user may read but not write (mode 0400 for a user without special rights, which the
+// tests, run as root, cannot show by its mode): opening it for writing fails with "Permission
+// denied"; opening it for reading succeeds. Lifted when this goes.
+class UnwritableFile final
+{
+public:
+    explicit UnwritableFile(const QString &path);
+    ~UnwritableFile();
+    Q_DISABLE_COPY_MOVE(UnwritableFile)
+
+private:
+    filesystemcalls::Calls m_found;
+};

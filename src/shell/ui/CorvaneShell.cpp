@@ -82,8 +82,9 @@ HomeClaim CorvaneShell::takeHome(const AppPaths &paths)
     const HomeLock::Outcome outcome = m_homeLock->take();
     claim.notPossible = m_homeLock->notPossible();
     claim.unlocked = outcome != HomeLock::Outcome::Taken;
-    if (outcome == HomeLock::Outcome::HeldByAnother) {
+    if (outcome == HomeLock::Outcome::HeldByAnother || outcome == HomeLock::Outcome::IsALink) {
         claim.taken = false;
+        claim.link = outcome == HomeLock::Outcome::IsALink;
         claim.lockFile = m_homeLock->heldPath();
         if (const std::optional<HomeLock::Owner> owner = m_homeLock->owner())
             claim.holder = owner->text();
