@@ -85,6 +85,23 @@ QString makeOldInstallation(const TestEnvironment &env, bool withKeywordBuilder)
     return old;
 }
 
+// A start that the claim of its home refuses: it shows one box and goes no further (no window, no
+// log, nothing in the settings store). The box's text, "" when the start went on.
+QString refusedStart(const TestEnvironment &env, const HomeClaim &claim)
+{
+    FakeUi ui;
+    MockClock clock;
+    EngineDataFile().write();
+    FakeStartUpWindows windows;
+    windows.claim = claim;
+    const bool refused = !modStartUp::Main(windows, clock) && ui.messageBox.shown.size() == 1 &&
+                         ui.messageBox.shown.first().title == QStringLiteral("Corvane") &&
+                         ui.messageBox.shown.first().icon == MsgIcon::Exclamation && windows.events.isEmpty() &&
+                         !QFileInfo::exists(env.paths().errorLogPath()) &&
+                         !QFileInfo::exists(env.paths().registryPath());
+    return refused ? ui.messageBox.texts().first() : QString();
+}
+
 void setOldLocation(const QString &folder)
 {
     CreateRegistryKey(HKEY_CURRENT_USER, regkeys::Setting);
@@ -158,22 +175,10 @@ private slots:
         QFETCH(QString, holder);
         QFETCH(QString, held);
         TestEnvironment env;
-        FakeUi ui;
-        MockClock clock;
-        EngineDataFile().write();
-        FakeStartUpWindows windows;
         const QString lockFile = env.paths().programFolder() + "corvane.lock";
-        windows.claim = HomeClaim{false, lockFile, holder, {}, true};
-        QVERIFY(!modStartUp::Main(windows, clock));
-        QCOMPARE(ui.messageBox.texts(),
-                 QStringList{"Corvane is already running for this user: its lock file " + lockFile + held +
-                             "\n\nPlease use the program that is open; it may be in the "
-                             "notification area."});
-        QCOMPARE(ui.messageBox.shown.first().title, QStringLiteral("Corvane"));
-        QCOMPARE(ui.messageBox.shown.first().icon, MsgIcon::Exclamation);
-        QVERIFY(windows.events.isEmpty());
-        QVERIFY(!QFileInfo::exists(env.paths().errorLogPath()));
-        QVERIFY(!QFileInfo::exists(env.paths().registryPath()));
+        QCOMPARE(refusedStart(env, HomeClaim{false, lockFile, holder, {}, true}),
+                 "Corvane is already running for this user: its lock file " + lockFile + held +
+                     "\n\nPlease use the program that is open; it may be in the notification area.");
     }
 
     // A lock file that is a link ends the start as a held home does: the box names the lock file
@@ -181,21 +186,10 @@ private slots:
     void aLockFileThatIsALinkEndsTheStart()
     {
         TestEnvironment env;
-        FakeUi ui;
-        MockClock clock;
-        EngineDataFile().write();
-        FakeStartUpWindows windows;
         const QString lockFile = env.paths().configFolder() + "corvane.lock";
-        windows.claim = HomeClaim{false, lockFile, {}, {}, true, true};
-        QVERIFY(!modStartUp::Main(windows, clock));
-        QCOMPARE(ui.messageBox.shown.size(), 1);
-        const QString text = ui.messageBox.texts().first();
+        const QString text = refusedStart(env, HomeClaim{false, lockFile, {}, {}, true, true});
         QVERIFY2(text.contains("its lock file " + lockFile + " is a link"), qPrintable(text));
         QVERIFY2(!text.contains("already running"), qPrintable(text));
-        QCOMPARE(ui.messageBox.shown.first().icon, MsgIcon::Exclamation);
-        QVERIFY(windows.events.isEmpty());
-        QVERIFY(!QFileInfo::exists(env.paths().errorLogPath()));
-        QVERIFY(!QFileInfo::exists(env.paths().registryPath()));
     }
 
     // What could not be set up stops nobody: the program starts, and its log says, once and after

@@ -258,6 +258,23 @@ public:
     QByteArray errors;
 };
 
+// With `first` held still, so that any change to the home is the second program's, `second` stops at
+// its box with `why` on its error output and changes nothing of the home; `first` then goes on.
+bool stopsBesideAndChangesNothing(const Home &home, Program &first, Program &second, const QByteArray &why)
+{
+    if (::kill(pid_t(first.processId()), SIGSTOP) != 0)
+        return false;
+    const QMap<QString, QString> before = home.files();
+    const bool refused = second.refusedWith(why);
+    const QStringList changed = changedFiles(before, home.files());
+    const bool goesOn = ::kill(pid_t(first.processId()), SIGCONT) == 0;
+    if (!refused)
+        qWarning("%s", second.errors.constData());
+    if (!changed.isEmpty())
+        qWarning("changed: %s", qPrintable(changed.join(QLatin1Char(' '))));
+    return refused && changed.isEmpty() && goesOn;
+}
+
 // A later start on the home (its engine data check due again) shows its window, and SIGTERM ends it
 // normally.
 bool aNextStartRuns(const Home &home)
@@ -318,16 +335,9 @@ private slots:
         QVERIFY(home.ok);
         Program first(home);
         QVERIFY2(first.startShown(home), first.errors.constData());
-        // Held still meanwhile, so that any change to the home is the second program's.
-        QVERIFY(::kill(pid_t(first.processId()), SIGSTOP) == 0);
-        const QMap<QString, QString> before = home.files();
-
         Program second(home);
-        QVERIFY2(second.refusedFor(home.configLock(), first.processId()), second.errors.constData());
-        const QStringList changed = changedFiles(before, home.files());
-        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
-
-        QVERIFY(::kill(pid_t(first.processId()), SIGCONT) == 0);
+        QVERIFY(
+            stopsBesideAndChangesNothing(home, first, second, Program::refusal(home.configLock(), first.processId())));
         QCOMPARE(first.state(), QProcess::Running);
         QCOMPARE(lockHolder(home.configLock()), first.processId());
         QCOMPARE(lockHolder(home.dataLock()), first.processId());
@@ -354,17 +364,12 @@ private slots:
         QVERIFY(home.ok);
         Program first(home);
         QVERIFY2(first.startShown(home), first.errors.constData());
-        QVERIFY(::kill(pid_t(first.processId()), SIGSTOP) == 0);
-        const QMap<QString, QString> before = home.files();
-
         QTemporaryDir own;
         Program second(own.path(), dataShared ? home.dataRoot() : own.path() + QStringLiteral("/data"),
                        dataShared ? own.path() + QStringLiteral("/config") : home.configRoot());
-        QVERIFY2(second.refusedFor(dataShared ? home.dataLock() : home.configLock(), first.processId()),
-                 second.errors.constData());
-        const QStringList changed = changedFiles(before, home.files());
-        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
-        QVERIFY(::kill(pid_t(first.processId()), SIGCONT) == 0);
+        QVERIFY(stopsBesideAndChangesNothing(
+            home, first, second,
+            Program::refusal(dataShared ? home.dataLock() : home.configLock(), first.processId())));
         QVERIFY(first.endWith(SIGTERM));
         QVERIFY(first.endedNormally());
     }
@@ -521,15 +526,10 @@ private slots:
 
         Program first(home);
         QVERIFY2(first.startShown(home), first.errors.constData());
-        QVERIFY(::kill(pid_t(first.processId()), SIGSTOP) == 0);
-        const QMap<QString, QString> before = home.files();
         Program second(home);
-        QVERIFY2(second.refusedWith("corvane: Corvane is already running for this user: its lock file " +
-                                    QFile::encodeName(home.configLock()) + " is in use."),
-                 second.errors.constData());
-        const QStringList changed = changedFiles(before, home.files());
-        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
-        QVERIFY(::kill(pid_t(first.processId()), SIGCONT) == 0);
+        QVERIFY(stopsBesideAndChangesNothing(home, first, second,
+                                             "corvane: Corvane is already running for this user: its lock file " +
+                                                 QFile::encodeName(home.configLock()) + " is in use."));
         QVERIFY(first.endWith(SIGTERM));
         QVERIFY(first.endedNormally());
         QCOMPARE(readFileBytes(home.configLock()), earlier);
