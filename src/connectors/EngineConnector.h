@@ -181,13 +181,9 @@ protected:
     // posting rule (data/KeywordBids.h) posts for its keyword as the keyword stands now: asked right
     // before that page or batch goes out, so that an edit made while the update runs is held
     // against the limit as it is then. A row whose keyword posts nothing keeps the bid it holds;
-    // a cap or a keyword kept back gets its log line. Gives the keywords posted with their bids.
-    struct PostedRow
-    {
-        KeywordPtr keyword;
-        QString bid;
-    };
-    QList<PostedRow> EditNewBids(const FieldCollection &batch);
+    // a cap or a keyword kept back gets its log line. The keyword's current bid is not touched: only
+    // a reply or a read-back that shows the bid where it went changes it (readReply).
+    void EditNewBids(const FieldCollection &batch);
     // The rows from..to-1 of a list, under their keys, for EditNewBids.
     static FieldCollection rowsBetween(const FieldCollection &rows, qsizetype from, qsizetype to);
     // At the start of an update: every keyword whose bid would change but that has no row is on no

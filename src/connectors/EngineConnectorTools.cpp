@@ -69,11 +69,10 @@ QString EngineConnector::PostSignIn(const FieldCollection &loginFields, const QS
     return PostToServer(postURL, body);
 }
 
-QList<EngineConnector::PostedRow> EngineConnector::EditNewBids(const FieldCollection &batch)
+void EngineConnector::EditNewBids(const FieldCollection &batch)
 {
-    QList<PostedRow> posted;
     if (!m_keywords)
-        return posted;
+        return;
     for (const auto &entry : batch) {
         if (entry.key.isEmpty())
             continue; // a row of the page's own, posted as read
@@ -89,9 +88,7 @@ QList<EngineConnector::PostedRow> EngineConnector::EditNewBids(const FieldCollec
         // The record keeps the text it was given; only the post carries the plain form.
         entry.record->sBidValue = post.text;
         m_approved.insert(entry.key);
-        posted.append({keyword, post.text});
     }
-    return posted;
 }
 
 FieldCollection EngineConnector::rowsBetween(const FieldCollection &rows, qsizetype from, qsizetype to)

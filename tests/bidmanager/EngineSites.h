@@ -355,6 +355,24 @@ inline bool manualBidsCommand(World &world, BidSession &session, int item, MsgAn
     return windowRests(session);
 }
 
+// The current bid of each keyword in the window's HTML report: the cell after the keyword's.
+inline QHash<QString, QString> reportedCurrentBids(World &world, BidSession &session)
+{
+    session.HTMLReport();
+    QFile file(keywordReportFile(world.engine, world.acme->AccountName(), QStringLiteral(".html")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString html = QString::fromLatin1(file.readAll());
+    static const QRegularExpression cells(QStringLiteral("<td><font face=arial size=2>([^<]*)</font></td>"
+                                                         "<td><font face=arial size=2>([^<]*)</font></td>"));
+    QHash<QString, QString> bids;
+    for (auto it = cells.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        bids.insert(m.captured(1), m.captured(2));
+    }
+    return bids;
+}
+
 // An interactive bid window on an account of the engine, with the real connector.
 struct Window : World
 {
@@ -403,23 +421,7 @@ struct Window : World
         return -1;
     }
 
-    // The current bid of each keyword in the HTML report: the cell after the keyword's.
-    QHash<QString, QString> reportedBids()
-    {
-        session.HTMLReport();
-        QFile file(keywordReportFile(engine, acme->AccountName(), QStringLiteral(".html")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QString html = QString::fromLatin1(file.readAll());
-        static const QRegularExpression cells(QStringLiteral("<td><font face=arial size=2>([^<]*)</font></td>"
-                                                             "<td><font face=arial size=2>([^<]*)</font></td>"));
-        QHash<QString, QString> bids;
-        for (auto it = cells.globalMatch(html); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            bids.insert(m.captured(1), m.captured(2));
-        }
-        return bids;
-    }
+    QHash<QString, QString> reportedBids() { return reportedCurrentBids(*this, session); }
 
     std::unique_ptr<Engine> site;
     BidSession session;

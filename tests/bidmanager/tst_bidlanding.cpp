@@ -16,6 +16,8 @@ using namespace enginesites;
 namespace {
 
 constexpr int kPageSize = 2;
+// Two pages of two keywords.
+const QList<Listed> kFour = {{"a", "0.10"}, {"b", "0.14"}, {"c", "0.16"}, {"d", "0.18"}};
 
 const QStringList kListingEngines = {engines::FindWhat, engines::Kanoodle, engines::Sprinks, engines::Xuppa};
 
@@ -34,6 +36,37 @@ struct Expected
     QString bOnSite;      // what the site's "b" holds then; "" when it lists no "b"
     QStringList logLines; // lines the log holds after it, each in whole
 };
+
+bool typeNewBid(BidSession &window, const QString &keyword, const QString &bid)
+{
+    KeywordGridModel &grid = window.grid();
+    for (int row = 0; row < grid.keywordRowCount(); ++row) {
+        if (grid.keywordText(row) == keyword)
+            return grid.setData(grid.index(row, int(BidGridColumn::NewBid)), bid);
+    }
+    return false;
+}
+
+QString gridCurrentBid(BidSession &window, const QString &keyword)
+{
+    const KeywordGridModel &grid = window.grid();
+    for (int row = 0; row < grid.keywordRowCount(); ++row) {
+        if (grid.keywordText(row) == keyword)
+            return grid.cellText(row, BidGridColumn::CurBid);
+    }
+    return QStringLiteral("(no row)");
+}
+
+// Whether a line of the log says the update failed for the keyword.
+bool namesInAnError(const QStringList &log, const QString &keyword)
+{
+    for (const QString &line : log) {
+        if (line.contains(QStringLiteral("_UpdateBids error:")) &&
+            line.contains(QLatin1Char('"') + keyword + QLatin1Char('"')))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -120,17 +153,6 @@ private slots:
         QVERIFY(desk.start(listing, kPageSize));
         std::unique_ptr<BidSession> window = desk.open();
         QVERIFY(desk.command(*window, 1));
-        const auto rowOf = [&](const QString &keyword) {
-            for (int row = 0; row < window->grid().keywordRowCount(); ++row) {
-                if (window->grid().keywordText(row) == keyword)
-                    return row;
-            }
-            return -1;
-        };
-        const auto type = [&](const QString &keyword, const QString &bid) {
-            const int row = rowOf(keyword);
-            return row >= 0 && window->grid().setData(window->grid().index(row, int(BidGridColumn::NewBid)), bid);
-        };
 
         QList<fakesite::Keyword> rows = desk.site->rows();
         switch (change) {
@@ -139,19 +161,19 @@ private slots:
             desk.site->advertiserSite()->setAppliesByPlace(true);
             [[fallthrough]];
         case Change::AddedAtTop:
-            QVERIFY(type("b", "0.55"));
+            QVERIFY(typeNewBid(*window, "b", "0.55"));
             rows.prepend({QStringLiteral("x"), QStringLiteral("0.20"), QStringLiteral("2"), {}, {}});
             break;
         case Change::Deleted:
-            QVERIFY(type("b", "0.55"));
+            QVERIFY(typeNewBid(*window, "b", "0.55"));
             rows.removeAt(1);
             break;
         case Change::MovedToTop:
-            QVERIFY(type("a", "0.55"));
+            QVERIFY(typeNewBid(*window, "a", "0.55"));
             rows.prepend(rows.takeLast());
             break;
         case Change::EditedMovedToTop:
-            QVERIFY(type("c", "0.55"));
+            QVERIFY(typeNewBid(*window, "c", "0.55"));
             rows.prepend(rows.takeLast());
             break;
         }
@@ -182,7 +204,7 @@ private slots:
         if (change == Change::Deleted)
             return;
         const qsizetype requests = desk.site->http().requests().size();
-        QVERIFY(type("b", "0.66"));
+        QVERIFY(typeNewBid(*window, "b", "0.66"));
         QVERIFY(desk.command(*window, 4));
         QCOMPARE(desk.description(), QStringLiteral("Look up completed"));
         QCOMPARE(desk.site->bidOf(QStringLiteral("b")), QStringLiteral("0.66"));
@@ -193,6 +215,45 @@ private slots:
                 readFirst = readFirst || sent.at(i).method == "GET";
             QVERIFY2(readFirst, "the update after a failed or partial one did not read the listing first");
         }
+    }
+
+    // What an advertiser meets: the keyword edited in the window was deleted on the site before
+    // Update Bids. The update fails naming it, and the window goes on showing the bid the site showed
+    // for it, in the grid and in the report; so the same bid typed again is a change, and goes out.
+    void aBidThatDidNotLandIsNotShownAsCurrent_data()
+    {
+        QTest::addColumn<QString>("engine");
+        for (const QString &engine : kListingEngines)
+            QTest::addRow("%s", qPrintable(engine)) << engine;
+    }
+
+    void aBidThatDidNotLandIsNotShownAsCurrent()
+    {
+        QFETCH(QString, engine);
+        Desk desk(engine);
+        QVERIFY(desk.start(kFour, kPageSize));
+        std::unique_ptr<BidSession> window = desk.open();
+        QVERIFY(desk.command(*window, 1));
+        QVERIFY(typeNewBid(*window, "b", "0.55"));
+        QList<fakesite::Keyword> rows = desk.site->rows();
+        rows.removeAt(1);
+        desk.site->setRows(rows);
+        QVERIFY(desk.command(*window, 4));
+
+        QVERIFY2(desk.description() != QLatin1String("Look up completed"), qPrintable(desk.log().join('\n')));
+        QVERIFY2(namesInAnError(desk.log(), "b"), qPrintable(desk.log().join('\n')));
+        QCOMPARE(amountOf(gridCurrentBid(*window, "b")), std::optional<double>(0.14));
+        QCOMPARE(amountOf(reportedCurrentBids(desk, *window).value("b")), std::optional<double>(0.14));
+
+        // The same bid typed again is a change from the bid the site showed: the update goes out (reading
+        // the listing first) and fails again, naming the keyword.
+        const qsizetype logBefore = desk.log().size();
+        const qsizetype requests = desk.site->http().requests().size();
+        QVERIFY(typeNewBid(*window, "b", "0.55"));
+        QVERIFY(desk.command(*window, 4));
+        QVERIFY2(desk.site->http().requests().size() > requests, "the bid typed again went nowhere");
+        QVERIFY2(namesInAnError(desk.log().mid(logBefore), "b"), qPrintable(desk.log().join('\n')));
+        QCOMPARE(amountOf(gridCurrentBid(*window, "b")), std::optional<double>(0.14));
     }
 };
 
