@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QSharedPointer>
@@ -305,6 +306,9 @@ private:
     KeywordPtr ownRecord(const QString &key) const;
     // Names a keyword whose bid did not show where it was sent, and fails the update.
     void notLanded(const QString &key, const QString &why);
+    // At the end of a failing update, whichever request failed: names every new bid posted that no
+    // reply or read-back showed where it went, and that no line has named yet.
+    void nameBidsNotShown();
 
     KeywordCollectionPtr m_keywords;
     // The account's records as the action found them: the keywords a counted key must not take.
@@ -317,9 +321,10 @@ private:
     // Rows of the read that take over the record of a spelling no longer listed, or one kept aside:
     // (the record's key, the row's key), filed so when the read is merged into the account's records.
     QList<QPair<QString, QString>> m_takenOver;
-    // The keys whose rows went out in the running update, and those of them that carried a new bid.
+    // The keys whose rows went out in the running update, and those of them that carried a new bid
+    // (with the bid sent).
     QSet<QString> m_carried;
-    QSet<QString> m_approved;
+    QMap<QString, QString> m_approved;
     // The keys whose bid the replies of the running update did not show where it was sent, and those
     // of new bids posted that no reply has shown yet (with the line that names each).
     QStringList m_notLanded;

@@ -306,13 +306,15 @@ bool frmConnectXuppa::readBack(const FieldCollection &posted)
 {
     // The engine answers a batch with a page that names no row ("Your bids have been updated."):
     // what it took shows only in its listing, read again. Every row posted must show there with the
-    // bid it went out with; the listing read renews the lists.
-    QString page;
-    if (!GetPage(page, firstBidPageAddress()))
-        return false;
+    // bid it went out with; the listing read renews the lists. A read-back that fails on any of its
+    // pages, the first included, shows nothing.
     m_colHiddenFields = FieldCollectionPtr::create();
     const auto renewed = FieldCollectionPtr::create();
-    if (!readReply(posted, posted, *renewed, [&] { return GetAllPageKeywordBids(page); }))
+    const auto readListing = [&] {
+        QString page;
+        return GetPage(page, firstBidPageAddress()) && GetAllPageKeywordBids(page);
+    };
+    if (!readReply(posted, posted, *renewed, readListing))
         return false;
     m_colFields = renewed;
     return true;

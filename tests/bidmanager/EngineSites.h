@@ -75,6 +75,8 @@ public:
     virtual void setSpelling(const fakesite::Spelling &spelling) { Q_UNUSED(spelling) }
     // The site as one of the advertiser sites that list their keywords page by page; null for others.
     virtual fakesite::AdvertiserSite *advertiserSite() { return nullptr; }
+    // The fault on one of the site's routes (its engine's Route, as a number) from now on.
+    virtual void setFault(int route, const fakesite::Fault &fault) = 0;
     virtual FakeHttpServer &http() = 0;
     // Whether a request is one of the update's posts: a page or batch of bids, or a change request.
     virtual bool isUpdatePost(const FakeHttpRequest &request) const = 0;
@@ -165,7 +167,14 @@ public:
     {
         return request.method == "POST" && request.path == "/kw/update";
     }
+    void setFault(int route, const fakesite::Fault &fault) override
+    {
+        m_site.setFault(fakefindwhat::Route(route), fault);
+    }
 };
+
+// The Route of a site, as its setFault names it.
+template <typename Site, typename Route> Route routeOf(void (Site::*)(Route, const fakesite::Fault &));
 
 // Kanoodle, Sprinks and Xuppa: sites that read a bid listing page by page.
 template <typename Site> class Listing final : public RecordingSite<Site>
@@ -198,6 +207,11 @@ public:
     QList<fakesite::Keyword> rows() const override { return this->m_site.keywords(); }
     void setRows(const QList<fakesite::Keyword> &rows) override { this->m_site.setKeywords(rows); }
     fakesite::AdvertiserSite *advertiserSite() override { return &this->m_site; }
+    void setFault(int route, const fakesite::Fault &fault) override
+    {
+        using Route = decltype(routeOf(&Site::setFault));
+        this->m_site.setFault(Route(route), fault);
+    }
     bool isUpdatePost(const FakeHttpRequest &request) const override
     {
         if (request.method != m_method || request.path != m_path)
@@ -249,6 +263,10 @@ public:
         return request.method == "GET" && request.path == "/addwords/change_bid.asp";
     }
     fakeespotting::Server &interface() { return m_site; }
+    void setFault(int route, const fakesite::Fault &fault) override
+    {
+        m_site.setFault(fakeespotting::Route(route), fault);
+    }
     void setResults(const QString &keyword, const QList<FakeListing> &listings) override
     {
         QList<fakeespotting::FeedResult> results;

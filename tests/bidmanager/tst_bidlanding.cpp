@@ -255,6 +255,97 @@ private slots:
         QVERIFY2(namesInAnError(desk.log().mid(logBefore), "b"), qPrintable(desk.log().join('\n')));
         QCOMPARE(amountOf(gridCurrentBid(*window, "b")), std::optional<double>(0.14));
     }
+
+    // Whichever request of an update fails (a post, a page read before it, a page of the reply or of
+    // the listing read back), the update fails and names every new bid it posted that no page of the
+    // site showed landed, and every one it could not post; the window shows a new bid as the current
+    // one only where the site showed it. Two keywords a page; "a" (first page) and "c" (second) get
+    // new bids. A read-back that fails shows nothing, as a read that fails keeps nothing.
+    void aFailingUpdateNamesWhatTheSiteDidNotShow_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("route");
+        QTest::addColumn<fakesite::Fault>("fault");
+        QTest::addColumn<QStringList>("shownLanded");
+        const auto add = [](const QString &engine, const char *where, int route, int skip,
+                            const QStringList &shownLanded) {
+            fakesite::Fault status;
+            status.skip = skip;
+            status.status = 500;
+            fakesite::Fault drop;
+            drop.skip = skip;
+            drop.drop = true;
+            QTest::addRow("%s, %s answered 500", qPrintable(engine), where) << engine << route << status << shownLanded;
+            QTest::addRow("%s, %s cut off", qPrintable(engine), where) << engine << route << drop << shownLanded;
+        };
+        const QStringList none;
+        const QStringList a{QStringLiteral("a")};
+        // FindWhat reads each page before posting it, posts it, and reads every page again after.
+        const int fwPage = int(fakefindwhat::Route::KeywordPage);
+        const int fwPost = int(fakefindwhat::Route::Update);
+        add(engines::FindWhat, "the first page's post", fwPost, 0, none);
+        add(engines::FindWhat, "the second page's post", fwPost, 1, none);
+        add(engines::FindWhat, "the second page before its post", fwPage, 1, none);
+        add(engines::FindWhat, "the first page read back", fwPage, 2, none);
+        add(engines::FindWhat, "the second page read back", fwPage, 3, a);
+        // Kanoodle and Sprinks answer each page posted with the page as it stands now.
+        add(engines::Kanoodle, "the first page's post", int(fakekanoodle::Route::Update), 0, none);
+        add(engines::Kanoodle, "the second page's post", int(fakekanoodle::Route::Update), 1, a);
+        add(engines::Sprinks, "the first page's post", int(fakesprinks::Route::Update), 0, none);
+        add(engines::Sprinks, "the second page's post", int(fakesprinks::Route::Update), 1, a);
+        // Xuppa answers a batch with a page that names no row, and its listing is read back after.
+        const int xPost = int(fakexuppa::Route::Update);
+        const int xPage = int(fakexuppa::Route::BidPage);
+        add(engines::Xuppa, "the first batch", xPost, 0, none);
+        add(engines::Xuppa, "the second batch", xPost, 1, none);
+        add(engines::Xuppa, "the first page read back", xPage, 0, none);
+        add(engines::Xuppa, "the second page read back", xPage, 1, none);
+        fakesite::Fault noForm;
+        noForm.removeText = "<form name=\"bidform\"";
+        noForm.times = 2;
+        QTest::addRow("Xuppa(Bay9), the first page read back without its bid form")
+            << QString(engines::Xuppa) << xPage << noForm << none;
+    }
+
+    void aFailingUpdateNamesWhatTheSiteDidNotShow()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, route);
+        QFETCH(fakesite::Fault, fault);
+        QFETCH(QStringList, shownLanded);
+        Desk desk(engine);
+        QVERIFY(desk.start(kFour, kPageSize));
+        if (engine == engines::Xuppa) {
+            // Listing pages of two keywords, as the batches.
+            desk.data.set(engines::Xuppa, QStringLiteral("MaxKeywordSize"), QString::number(kPageSize));
+            QVERIFY(desk.data.write());
+            ini::clearCache();
+        }
+        std::unique_ptr<BidSession> window = desk.open();
+        QVERIFY(desk.command(*window, 1));
+        const QHash<QString, double> typed = {{QStringLiteral("a"), 0.51}, {QStringLiteral("c"), 0.53}};
+        QVERIFY(typeNewBid(*window, "a", "0.51"));
+        QVERIFY(typeNewBid(*window, "c", "0.53"));
+        desk.site->setFault(route, fault);
+        QVERIFY(desk.command(*window, 4));
+
+        const QStringList log = desk.log();
+        QVERIFY2(desk.description() != QLatin1String("Look up completed"), qPrintable(log.join('\n')));
+        const QHash<QString, QString> reported = reportedCurrentBids(desk, *window);
+        for (const Listed &k : kFour) {
+            const bool landed = shownLanded.contains(k.keyword);
+            if (typed.contains(k.keyword))
+                QVERIFY2(namesInAnError(log, k.keyword) != landed,
+                         qPrintable(k.keyword + QStringLiteral(": named ") +
+                                    QString::number(namesInAnError(log, k.keyword)) + QStringLiteral("\nlog:\n") +
+                                    log.join('\n')));
+            const std::optional<double> current = landed ? typed.value(k.keyword) : amountOf(k.bid);
+            QVERIFY2(amountOf(gridCurrentBid(*window, k.keyword)) == current,
+                     qPrintable(k.keyword + QStringLiteral(": the grid shows ") + gridCurrentBid(*window, k.keyword)));
+            QVERIFY2(amountOf(reported.value(k.keyword)) == current,
+                     qPrintable(k.keyword + QStringLiteral(": the report shows ") + reported.value(k.keyword)));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_bidlanding)

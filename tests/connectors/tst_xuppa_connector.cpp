@@ -212,7 +212,8 @@ void tst_xuppa_connector::updatePostsBatches()
 }
 
 // A batch's reply names no row: a keyword's current bid changes only where the listing read back after
-// every batch shows the bid posted. A batch without a reply ends the update before that read.
+// every batch shows the bid posted. A batch without a reply ends the update before that read, and the
+// update names every new bid it posted, the earlier batch's too.
 void tst_xuppa_connector::currentBidChangesOnlyFromTheReadBack()
 {
     Fixture f;
@@ -235,6 +236,13 @@ void tst_xuppa_connector::currentBidChangesOnlyFromTheReadBack()
     QCOMPARE(f.site.bidOf(QStringLiteral("cheap flights")), QStringLiteral("0.55"));
     QCOMPARE(f.keyword(QStringLiteral("cheap flights"))->CurBid(), QStringLiteral("0.25"));
     QCOMPARE(f.keyword(QStringLiteral("cheap flights"))->NewBid(), QStringLiteral("0.55"));
+    const QString log = f.env.errorLog();
+    for (const char *named : {"the new bid 0.55 of \"cheap flights\" was posted and no page of the site showed it "
+                              "before the update ended",
+                              "the new bid 0.66 of \"hotel 10\" was posted and the engine gave no reply"})
+        QVERIFY2(log.contains(QStringLiteral("frmConnectXuppa_UpdateBids error:  ") + QLatin1String(named)),
+                 qPrintable(log));
+    QVERIFY2(!log.contains(QStringLiteral("\"flight deals\" was posted")), qPrintable(log));
     QCOMPARE(f.keyword(QStringLiteral("flight deals"))->CurBid(), QStringLiteral("0.15"));
     QCOMPARE(f.site.bidOf(QStringLiteral("flight deals")), QStringLiteral("0.15"));
     QCOMPARE(f.keyword(QStringLiteral("hotel 10"))->CurBid(), QStringLiteral("0.20"));
