@@ -418,8 +418,10 @@ void EngineConnector::completeUpdate(qint32 code, const QString &text)
     m_completedId = m_runningId;
     // A failed update may have replaced the lists in part (a read-back cut short); a reply or
     // read-back that could not be read whole has marked them partial already.
-    if (code != ConnectorErrorCode::Success)
+    if (code != ConnectorErrorCode::Success) {
         m_readOutcome = ReadOutcome::Failed;
+        nameBidsNotShown();
+    }
     emit UpdateBidsCompleted(code, text);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QSharedPointer>
@@ -181,13 +182,9 @@ protected:
     // posting rule (data/KeywordBids.h) posts for its keyword as the keyword stands now: asked right
     // before that page or batch goes out, so that an edit made while the update runs is held
     // against the limit as it is then. A row whose keyword posts nothing keeps the bid it holds;
-    // a cap or a keyword kept back gets its log line. Gives the keywords posted with their bids.
-    struct PostedRow
-    {
-        KeywordPtr keyword;
-        QString bid;
-    };
-    QList<PostedRow> EditNewBids(const FieldCollection &batch);
+    // a cap or a keyword kept back gets its log line. The keyword's current bid is not touched: only
+    // a reply or a read-back that shows the bid where it went changes it (readReply).
+    void EditNewBids(const FieldCollection &batch);
     // The rows from..to-1 of a list, under their keys, for EditNewBids.
     static FieldCollection rowsBetween(const FieldCollection &rows, qsizetype from, qsizetype to);
     // At the start of an update: every keyword whose bid would change but that has no row is on no
@@ -309,6 +306,9 @@ private:
     KeywordPtr ownRecord(const QString &key) const;
     // Names a keyword whose bid did not show where it was sent, and fails the update.
     void notLanded(const QString &key, const QString &why);
+    // At the end of a failing update, whichever request failed: names every new bid posted that no
+    // reply or read-back showed where it went, and that no line has named yet.
+    void nameBidsNotShown();
 
     KeywordCollectionPtr m_keywords;
     // The account's records as the action found them: the keywords a counted key must not take.
@@ -321,9 +321,10 @@ private:
     // Rows of the read that take over the record of a spelling no longer listed, or one kept aside:
     // (the record's key, the row's key), filed so when the read is merged into the account's records.
     QList<QPair<QString, QString>> m_takenOver;
-    // The keys whose rows went out in the running update, and those of them that carried a new bid.
+    // The keys whose rows went out in the running update, and those of them that carried a new bid
+    // (with the bid sent).
     QSet<QString> m_carried;
-    QSet<QString> m_approved;
+    QMap<QString, QString> m_approved;
     // The keys whose bid the replies of the running update did not show where it was sent, and those
     // of new bids posted that no reply has shown yet (with the line that names each).
     QStringList m_notLanded;

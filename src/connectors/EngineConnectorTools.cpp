@@ -69,11 +69,10 @@ QString EngineConnector::PostSignIn(const FieldCollection &loginFields, const QS
     return PostToServer(postURL, body);
 }
 
-QList<EngineConnector::PostedRow> EngineConnector::EditNewBids(const FieldCollection &batch)
+void EngineConnector::EditNewBids(const FieldCollection &batch)
 {
-    QList<PostedRow> posted;
     if (!m_keywords)
-        return posted;
+        return;
     for (const auto &entry : batch) {
         if (entry.key.isEmpty())
             continue; // a row of the page's own, posted as read
@@ -88,10 +87,8 @@ QList<EngineConnector::PostedRow> EngineConnector::EditNewBids(const FieldCollec
             continue;
         // The record keeps the text it was given; only the post carries the plain form.
         entry.record->sBidValue = post.text;
-        m_approved.insert(entry.key);
-        posted.append({keyword, post.text});
+        m_approved.insert(entry.key, post.text);
     }
-    return posted;
 }
 
 FieldCollection EngineConnector::rowsBetween(const FieldCollection &rows, qsizetype from, qsizetype to)
@@ -184,6 +181,21 @@ QString quoted(const QString &text)
 }
 
 } // namespace
+
+void EngineConnector::nameBidsNotShown()
+{
+    for (auto it = m_unshown.cbegin(); it != m_unshown.cend(); ++it)
+        notLanded(it.key(), it.value());
+    m_unshown.clear();
+    // A row a reply showed with another bid is named already: a row shown and not named shows its bid.
+    for (auto it = m_approved.cbegin(); it != m_approved.cend(); ++it) {
+        if (!m_shown.contains(it.key()) && !m_notLanded.contains(it.key()))
+            notLanded(it.key(), QStringLiteral("the new bid ") + it.value() + QStringLiteral(" of ") +
+                                    quoted(it.key()) +
+                                    QStringLiteral(" was posted and no page of the site showed it before the update "
+                                                   "ended"));
+    }
+}
 
 bool EngineConnector::readReply(const FieldCollection &posted, const FieldCollection &listed, FieldCollection &renewed,
                                 const std::function<bool()> &read)
@@ -310,9 +322,7 @@ void EngineConnector::keepKeywordRead(const KeywordPtr &record, bool joins)
 
 bool EngineConnector::everyApprovedBidPosted(bool postsWent)
 {
-    for (auto it = m_unshown.cbegin(); it != m_unshown.cend(); ++it)
-        notLanded(it.key(), it.value());
-    m_unshown.clear();
+    nameBidsNotShown();
     if (!m_keywords)
         return m_notLanded.isEmpty();
     bool all = m_notLanded.isEmpty();

@@ -272,7 +272,7 @@ bool frmConnectXuppa::SentBidsToServer()
             const qsizetype to = qMin(b * size, count);
             // Each batch's new bids are decided as it goes out: an edit made meanwhile counts.
             const FieldCollection batch = rowsBetween(*rows, from, to);
-            const QList<PostedRow> posted = EditNewBids(batch);
+            EditNewBids(batch);
             const FieldCollectionPtr fields = clsConnect::AddCollection(batch, *hidden);
             const QString body = toolkit().CreatePostStringFromCollection(*fields, m_listing.sPageFieldName,
                                                                           QString::number(b), QString(), QString()) +
@@ -280,14 +280,14 @@ bool frmConnectXuppa::SentBidsToServer()
                                  toolkit().EncodeFormValue(account->UserName()) + QStringLiteral("&total_num=") +
                                  QString::number(batch.count() + 1);
             const QString reply = PostToServer(address, body);
-            // Batches posted before stay posted.
+            // Batches posted before stay posted; what they carried is not known to have landed.
             if (reply.isEmpty()) {
                 postNotConfirmed(batch, QStringLiteral("the engine gave no reply"));
                 return false;
             }
-            // The engine took this batch: its keywords now bid what was posted.
-            for (const PostedRow &row : posted)
-                row.keyword->setCurBid(row.bid);
+            // The reply names no row, so no keyword's current bid is set as its batch goes out (a bid
+            // the engine did not take would show as current, and the next update would hold its new
+            // bid against it): only the listing read back shows which bids the engine took.
             if (b == 1) {
                 emit State(QStringLiteral("Updating bids..."), QStringLiteral("1"), QStringLiteral("Notchange"));
                 if (batches > 1)
@@ -306,13 +306,15 @@ bool frmConnectXuppa::readBack(const FieldCollection &posted)
 {
     // The engine answers a batch with a page that names no row ("Your bids have been updated."):
     // what it took shows only in its listing, read again. Every row posted must show there with the
-    // bid it went out with; the listing read renews the lists.
-    QString page;
-    if (!GetPage(page, firstBidPageAddress()))
-        return false;
+    // bid it went out with; the listing read renews the lists. A read-back that fails on any of its
+    // pages, the first included, shows nothing.
     m_colHiddenFields = FieldCollectionPtr::create();
     const auto renewed = FieldCollectionPtr::create();
-    if (!readReply(posted, posted, *renewed, [&] { return GetAllPageKeywordBids(page); }))
+    const auto readListing = [&] {
+        QString page;
+        return GetPage(page, firstBidPageAddress()) && GetAllPageKeywordBids(page);
+    };
+    if (!readReply(posted, posted, *renewed, readListing))
         return false;
     m_colFields = renewed;
     return true;

@@ -75,6 +75,8 @@ public:
     virtual void setSpelling(const fakesite::Spelling &spelling) { Q_UNUSED(spelling) }
     // The site as one of the advertiser sites that list their keywords page by page; null for others.
     virtual fakesite::AdvertiserSite *advertiserSite() { return nullptr; }
+    // The fault on one of the site's routes (its engine's Route, as a number) from now on.
+    virtual void setFault(int route, const fakesite::Fault &fault) = 0;
     virtual FakeHttpServer &http() = 0;
     // Whether a request is one of the update's posts: a page or batch of bids, or a change request.
     virtual bool isUpdatePost(const FakeHttpRequest &request) const = 0;
@@ -165,7 +167,14 @@ public:
     {
         return request.method == "POST" && request.path == "/kw/update";
     }
+    void setFault(int route, const fakesite::Fault &fault) override
+    {
+        m_site.setFault(fakefindwhat::Route(route), fault);
+    }
 };
+
+// The Route of a site, as its setFault names it.
+template <typename Site, typename Route> Route routeOf(void (Site::*)(Route, const fakesite::Fault &));
 
 // Kanoodle, Sprinks and Xuppa: sites that read a bid listing page by page.
 template <typename Site> class Listing final : public RecordingSite<Site>
@@ -198,6 +207,11 @@ public:
     QList<fakesite::Keyword> rows() const override { return this->m_site.keywords(); }
     void setRows(const QList<fakesite::Keyword> &rows) override { this->m_site.setKeywords(rows); }
     fakesite::AdvertiserSite *advertiserSite() override { return &this->m_site; }
+    void setFault(int route, const fakesite::Fault &fault) override
+    {
+        using Route = decltype(routeOf(&Site::setFault));
+        this->m_site.setFault(Route(route), fault);
+    }
     bool isUpdatePost(const FakeHttpRequest &request) const override
     {
         if (request.method != m_method || request.path != m_path)
@@ -249,6 +263,10 @@ public:
         return request.method == "GET" && request.path == "/addwords/change_bid.asp";
     }
     fakeespotting::Server &interface() { return m_site; }
+    void setFault(int route, const fakesite::Fault &fault) override
+    {
+        m_site.setFault(fakeespotting::Route(route), fault);
+    }
     void setResults(const QString &keyword, const QList<FakeListing> &listings) override
     {
         QList<fakeespotting::FeedResult> results;
@@ -355,6 +373,24 @@ inline bool manualBidsCommand(World &world, BidSession &session, int item, MsgAn
     return windowRests(session);
 }
 
+// The current bid of each keyword in the window's HTML report: the cell after the keyword's.
+inline QHash<QString, QString> reportedCurrentBids(World &world, BidSession &session)
+{
+    session.HTMLReport();
+    QFile file(keywordReportFile(world.engine, world.acme->AccountName(), QStringLiteral(".html")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString html = QString::fromLatin1(file.readAll());
+    static const QRegularExpression cells(QStringLiteral("<td><font face=arial size=2>([^<]*)</font></td>"
+                                                         "<td><font face=arial size=2>([^<]*)</font></td>"));
+    QHash<QString, QString> bids;
+    for (auto it = cells.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        bids.insert(m.captured(1), m.captured(2));
+    }
+    return bids;
+}
+
 // An interactive bid window on an account of the engine, with the real connector.
 struct Window : World
 {
@@ -403,23 +439,7 @@ struct Window : World
         return -1;
     }
 
-    // The current bid of each keyword in the HTML report: the cell after the keyword's.
-    QHash<QString, QString> reportedBids()
-    {
-        session.HTMLReport();
-        QFile file(keywordReportFile(engine, acme->AccountName(), QStringLiteral(".html")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QString html = QString::fromLatin1(file.readAll());
-        static const QRegularExpression cells(QStringLiteral("<td><font face=arial size=2>([^<]*)</font></td>"
-                                                             "<td><font face=arial size=2>([^<]*)</font></td>"));
-        QHash<QString, QString> bids;
-        for (auto it = cells.globalMatch(html); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            bids.insert(m.captured(1), m.captured(2));
-        }
-        return bids;
-    }
+    QHash<QString, QString> reportedBids() { return reportedCurrentBids(*this, session); }
 
     std::unique_ptr<Engine> site;
     BidSession session;

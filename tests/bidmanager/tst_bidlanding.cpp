@@ -16,6 +16,8 @@ using namespace enginesites;
 namespace {
 
 constexpr int kPageSize = 2;
+// Two pages of two keywords.
+const QList<Listed> kFour = {{"a", "0.10"}, {"b", "0.14"}, {"c", "0.16"}, {"d", "0.18"}};
 
 const QStringList kListingEngines = {engines::FindWhat, engines::Kanoodle, engines::Sprinks, engines::Xuppa};
 
@@ -34,6 +36,37 @@ struct Expected
     QString bOnSite;      // what the site's "b" holds then; "" when it lists no "b"
     QStringList logLines; // lines the log holds after it, each in whole
 };
+
+bool typeNewBid(BidSession &window, const QString &keyword, const QString &bid)
+{
+    KeywordGridModel &grid = window.grid();
+    for (int row = 0; row < grid.keywordRowCount(); ++row) {
+        if (grid.keywordText(row) == keyword)
+            return grid.setData(grid.index(row, int(BidGridColumn::NewBid)), bid);
+    }
+    return false;
+}
+
+QString gridCurrentBid(BidSession &window, const QString &keyword)
+{
+    const KeywordGridModel &grid = window.grid();
+    for (int row = 0; row < grid.keywordRowCount(); ++row) {
+        if (grid.keywordText(row) == keyword)
+            return grid.cellText(row, BidGridColumn::CurBid);
+    }
+    return QStringLiteral("(no row)");
+}
+
+// Whether a line of the log says the update failed for the keyword.
+bool namesInAnError(const QStringList &log, const QString &keyword)
+{
+    for (const QString &line : log) {
+        if (line.contains(QStringLiteral("_UpdateBids error:")) &&
+            line.contains(QLatin1Char('"') + keyword + QLatin1Char('"')))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -120,17 +153,6 @@ private slots:
         QVERIFY(desk.start(listing, kPageSize));
         std::unique_ptr<BidSession> window = desk.open();
         QVERIFY(desk.command(*window, 1));
-        const auto rowOf = [&](const QString &keyword) {
-            for (int row = 0; row < window->grid().keywordRowCount(); ++row) {
-                if (window->grid().keywordText(row) == keyword)
-                    return row;
-            }
-            return -1;
-        };
-        const auto type = [&](const QString &keyword, const QString &bid) {
-            const int row = rowOf(keyword);
-            return row >= 0 && window->grid().setData(window->grid().index(row, int(BidGridColumn::NewBid)), bid);
-        };
 
         QList<fakesite::Keyword> rows = desk.site->rows();
         switch (change) {
@@ -139,19 +161,19 @@ private slots:
             desk.site->advertiserSite()->setAppliesByPlace(true);
             [[fallthrough]];
         case Change::AddedAtTop:
-            QVERIFY(type("b", "0.55"));
+            QVERIFY(typeNewBid(*window, "b", "0.55"));
             rows.prepend({QStringLiteral("x"), QStringLiteral("0.20"), QStringLiteral("2"), {}, {}});
             break;
         case Change::Deleted:
-            QVERIFY(type("b", "0.55"));
+            QVERIFY(typeNewBid(*window, "b", "0.55"));
             rows.removeAt(1);
             break;
         case Change::MovedToTop:
-            QVERIFY(type("a", "0.55"));
+            QVERIFY(typeNewBid(*window, "a", "0.55"));
             rows.prepend(rows.takeLast());
             break;
         case Change::EditedMovedToTop:
-            QVERIFY(type("c", "0.55"));
+            QVERIFY(typeNewBid(*window, "c", "0.55"));
             rows.prepend(rows.takeLast());
             break;
         }
@@ -182,7 +204,7 @@ private slots:
         if (change == Change::Deleted)
             return;
         const qsizetype requests = desk.site->http().requests().size();
-        QVERIFY(type("b", "0.66"));
+        QVERIFY(typeNewBid(*window, "b", "0.66"));
         QVERIFY(desk.command(*window, 4));
         QCOMPARE(desk.description(), QStringLiteral("Look up completed"));
         QCOMPARE(desk.site->bidOf(QStringLiteral("b")), QStringLiteral("0.66"));
@@ -192,6 +214,136 @@ private slots:
             for (qsizetype i = requests; i < sent.size() && !desk.site->isUpdatePost(sent.at(i)); ++i)
                 readFirst = readFirst || sent.at(i).method == "GET";
             QVERIFY2(readFirst, "the update after a failed or partial one did not read the listing first");
+        }
+    }
+
+    // What an advertiser meets: the keyword edited in the window was deleted on the site before
+    // Update Bids. The update fails naming it, and the window goes on showing the bid the site showed
+    // for it, in the grid and in the report; so the same bid typed again is a change, and goes out.
+    void aBidThatDidNotLandIsNotShownAsCurrent_data()
+    {
+        QTest::addColumn<QString>("engine");
+        for (const QString &engine : kListingEngines)
+            QTest::addRow("%s", qPrintable(engine)) << engine;
+    }
+
+    void aBidThatDidNotLandIsNotShownAsCurrent()
+    {
+        QFETCH(QString, engine);
+        Desk desk(engine);
+        QVERIFY(desk.start(kFour, kPageSize));
+        std::unique_ptr<BidSession> window = desk.open();
+        QVERIFY(desk.command(*window, 1));
+        QVERIFY(typeNewBid(*window, "b", "0.55"));
+        QList<fakesite::Keyword> rows = desk.site->rows();
+        rows.removeAt(1);
+        desk.site->setRows(rows);
+        QVERIFY(desk.command(*window, 4));
+
+        QVERIFY2(desk.description() != QLatin1String("Look up completed"), qPrintable(desk.log().join('\n')));
+        QVERIFY2(namesInAnError(desk.log(), "b"), qPrintable(desk.log().join('\n')));
+        QCOMPARE(amountOf(gridCurrentBid(*window, "b")), std::optional<double>(0.14));
+        QCOMPARE(amountOf(reportedCurrentBids(desk, *window).value("b")), std::optional<double>(0.14));
+
+        // The same bid typed again is a change from the bid the site showed: the update goes out (reading
+        // the listing first) and fails again, naming the keyword.
+        const qsizetype logBefore = desk.log().size();
+        const qsizetype requests = desk.site->http().requests().size();
+        QVERIFY(typeNewBid(*window, "b", "0.55"));
+        QVERIFY(desk.command(*window, 4));
+        QVERIFY2(desk.site->http().requests().size() > requests, "the bid typed again went nowhere");
+        QVERIFY2(namesInAnError(desk.log().mid(logBefore), "b"), qPrintable(desk.log().join('\n')));
+        QCOMPARE(amountOf(gridCurrentBid(*window, "b")), std::optional<double>(0.14));
+    }
+
+    // Whichever request of an update fails (a post, a page read before it, a page of the reply or of
+    // the listing read back), the update fails and names every new bid it posted that no page of the
+    // site showed landed, and every one it could not post; the window shows a new bid as the current
+    // one only where the site showed it. Two keywords a page; "a" (first page) and "c" (second) get
+    // new bids. A read-back that fails shows nothing, as a read that fails keeps nothing.
+    void aFailingUpdateNamesWhatTheSiteDidNotShow_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("route");
+        QTest::addColumn<fakesite::Fault>("fault");
+        QTest::addColumn<QStringList>("shownLanded");
+        const auto add = [](const QString &engine, const char *where, int route, int skip,
+                            const QStringList &shownLanded) {
+            fakesite::Fault status;
+            status.skip = skip;
+            status.status = 500;
+            fakesite::Fault drop;
+            drop.skip = skip;
+            drop.drop = true;
+            QTest::addRow("%s, %s answered 500", qPrintable(engine), where) << engine << route << status << shownLanded;
+            QTest::addRow("%s, %s cut off", qPrintable(engine), where) << engine << route << drop << shownLanded;
+        };
+        const QStringList none;
+        const QStringList a{QStringLiteral("a")};
+        // FindWhat reads each page before posting it, posts it, and reads every page again after.
+        const int fwPage = int(fakefindwhat::Route::KeywordPage);
+        const int fwPost = int(fakefindwhat::Route::Update);
+        add(engines::FindWhat, "the first page's post", fwPost, 0, none);
+        add(engines::FindWhat, "the second page's post", fwPost, 1, none);
+        add(engines::FindWhat, "the second page before its post", fwPage, 1, none);
+        add(engines::FindWhat, "the first page read back", fwPage, 2, none);
+        add(engines::FindWhat, "the second page read back", fwPage, 3, a);
+        // Kanoodle and Sprinks answer each page posted with the page as it stands now.
+        add(engines::Kanoodle, "the first page's post", int(fakekanoodle::Route::Update), 0, none);
+        add(engines::Kanoodle, "the second page's post", int(fakekanoodle::Route::Update), 1, a);
+        add(engines::Sprinks, "the first page's post", int(fakesprinks::Route::Update), 0, none);
+        add(engines::Sprinks, "the second page's post", int(fakesprinks::Route::Update), 1, a);
+        // Xuppa answers a batch with a page that names no row, and its listing is read back after.
+        const int xPost = int(fakexuppa::Route::Update);
+        const int xPage = int(fakexuppa::Route::BidPage);
+        add(engines::Xuppa, "the first batch", xPost, 0, none);
+        add(engines::Xuppa, "the second batch", xPost, 1, none);
+        add(engines::Xuppa, "the first page read back", xPage, 0, none);
+        add(engines::Xuppa, "the second page read back", xPage, 1, none);
+        fakesite::Fault noForm;
+        noForm.removeText = "<form name=\"bidform\"";
+        noForm.times = 2;
+        QTest::addRow("Xuppa(Bay9), the first page read back without its bid form")
+            << QString(engines::Xuppa) << xPage << noForm << none;
+    }
+
+    void aFailingUpdateNamesWhatTheSiteDidNotShow()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, route);
+        QFETCH(fakesite::Fault, fault);
+        QFETCH(QStringList, shownLanded);
+        Desk desk(engine);
+        QVERIFY(desk.start(kFour, kPageSize));
+        if (engine == engines::Xuppa) {
+            // Listing pages of two keywords, as the batches.
+            desk.data.set(engines::Xuppa, QStringLiteral("MaxKeywordSize"), QString::number(kPageSize));
+            QVERIFY(desk.data.write());
+            ini::clearCache();
+        }
+        std::unique_ptr<BidSession> window = desk.open();
+        QVERIFY(desk.command(*window, 1));
+        const QHash<QString, double> typed = {{QStringLiteral("a"), 0.51}, {QStringLiteral("c"), 0.53}};
+        QVERIFY(typeNewBid(*window, "a", "0.51"));
+        QVERIFY(typeNewBid(*window, "c", "0.53"));
+        desk.site->setFault(route, fault);
+        QVERIFY(desk.command(*window, 4));
+
+        const QStringList log = desk.log();
+        QVERIFY2(desk.description() != QLatin1String("Look up completed"), qPrintable(log.join('\n')));
+        const QHash<QString, QString> reported = reportedCurrentBids(desk, *window);
+        for (const Listed &k : kFour) {
+            const bool landed = shownLanded.contains(k.keyword);
+            if (typed.contains(k.keyword))
+                QVERIFY2(namesInAnError(log, k.keyword) != landed,
+                         qPrintable(k.keyword + QStringLiteral(": named ") +
+                                    QString::number(namesInAnError(log, k.keyword)) + QStringLiteral("\nlog:\n") +
+                                    log.join('\n')));
+            const std::optional<double> current = landed ? typed.value(k.keyword) : amountOf(k.bid);
+            QVERIFY2(amountOf(gridCurrentBid(*window, k.keyword)) == current,
+                     qPrintable(k.keyword + QStringLiteral(": the grid shows ") + gridCurrentBid(*window, k.keyword)));
+            QVERIFY2(amountOf(reported.value(k.keyword)) == current,
+                     qPrintable(k.keyword + QStringLiteral(": the report shows ") + reported.value(k.keyword)));
         }
     }
 };

@@ -280,6 +280,12 @@ QList<Sequence> replays()
                 {v("Shoes"), v("anchor")},
                 {step(Kind::Read), typedOn(Kind::Limit, 0, "0.20"), step(Kind::Remove, 0), added(v("ref SHOES"), 1),
                  step(Kind::Read), updateTyping({{1, "4"}})}});
+    // The bid capped by the limit went out for a row the site had removed since the read: the grid
+    // showed the cap as the row's current bid, which the site never showed.
+    out.append({QStringLiteral("a capped bid posted for a row the site removed"),
+                {v("shoes"), v("anchor"), v("boots")},
+                {step(Kind::Read), typedOn(Kind::Limit, 0, "0.25"), step(Kind::Remove, 0), updateTyping({})},
+                {"0.40", "0.35", "0.20"}});
     return out;
 }
 
@@ -450,6 +456,17 @@ private:
         QStringList out;
         for (const fakesite::Keyword &k : m_desk.site->rows())
             out << QStringLiteral("\"%1\" id %2 position %3 bid %4").arg(k.keyword, k.id, k.position, k.bid);
+        return out;
+    }
+
+    // The current bid each grid row shows, by the position it shows.
+    QHash<int, QString> currentBids() const
+    {
+        QHash<int, QString> out;
+        if (!m_window)
+            return out;
+        for (int row = 0; row < m_window->grid().keywordRowCount(); ++row)
+            out.insert(positionOf(row), m_window->grid().cellText(row, BidGridColumn::CurBid));
         return out;
     }
 
@@ -691,6 +708,7 @@ private:
         QHash<QString, QString> before;
         for (const SiteRow &r : std::as_const(m_everListed))
             before.insert(r.id, r.bid);
+        const QHash<int, QString> currentBefore = currentBids();
         const QHash<QString, SiteRow> rowOf = m_everListed;
         const qsizetype takenBefore = m_desk.site->takenById().size();
         const qsizetype postsBefore = m_desk.site->http().requests().size();
@@ -726,6 +744,26 @@ private:
         QHash<QString, QString> now;
         for (const fakesite::Keyword &k : m_desk.site->rows())
             now.insert(k.id, k.bid);
+        // A grid row's current bid changes only to a bid the site showed for its row: the one it held
+        // before the step (which a read shows) or the one it holds now (which the update's replies or
+        // read-back show); never to a bid only posted.
+        if (road != Road::ScheduledRun) {
+            QHash<int, QString> idAt;
+            for (const SiteRow &r : std::as_const(m_everListed))
+                idAt.insert(r.position, r.id);
+            const QHash<int, QString> currentAfter = currentBids();
+            for (auto it = currentAfter.cbegin(); it != currentAfter.cend(); ++it) {
+                const QString id = idAt.value(it.key());
+                const QString shownBefore = currentBefore.value(it.key());
+                if (sameAmount(it.value(), before.value(id)) || sameAmount(it.value(), now.value(id)) ||
+                    (!shownBefore.isEmpty() && sameAmount(it.value(), shownBefore)))
+                    continue;
+                m_broken << QStringLiteral("the grid row of position %1 shows the current bid %2; it showed %3, and "
+                                           "the site held %4 and holds %5")
+                                .arg(it.key())
+                                .arg(it.value(), shownBefore, before.value(id), now.value(id));
+            }
+        }
         // Every bid the site took that changed a row: from a record of that row's spelling, within
         // its limits.
         for (const auto &[id, bid] : posted.taken) {

@@ -72,7 +72,7 @@ private slots:
     void readsEveryPageByNext();
     void readReportsItsStepsInOrder();
     void updatePostsBatches();
-    void currentBidChangesOnlyWithAnAcceptedBatch();
+    void currentBidChangesOnlyFromTheReadBack();
     void updateReusesTheLoginOrReadsFirst_data();
     void updateReusesTheLoginOrReadsFirst();
     void emptyAccount();
@@ -211,7 +211,10 @@ void tst_xuppa_connector::updatePostsBatches()
     QCOMPARE(f.keyword(QStringLiteral("cheap flights(1)"))->CurBid(), QStringLiteral("0.07"));
 }
 
-void tst_xuppa_connector::currentBidChangesOnlyWithAnAcceptedBatch()
+// A batch's reply names no row: a keyword's current bid changes only where the listing read back after
+// every batch shows the bid posted. A batch without a reply ends the update before that read, and the
+// update names every new bid it posted, the earlier batch's too.
+void tst_xuppa_connector::currentBidChangesOnlyFromTheReadBack()
 {
     Fixture f;
     QVERIFY(f.ok);
@@ -229,7 +232,17 @@ void tst_xuppa_connector::currentBidChangesOnlyWithAnAcceptedBatch()
     // The empty reply was sent once more by the transport; no third batch followed.
     QCOMPARE(f.site.updates().size(), 3);
     QCOMPARE(f.site.updates().last().page, 2);
-    QCOMPARE(f.keyword(QStringLiteral("cheap flights"))->CurBid(), QStringLiteral("0.55"));
+    // The site took the first batch, but no page of it showed that: the bid it showed stays current.
+    QCOMPARE(f.site.bidOf(QStringLiteral("cheap flights")), QStringLiteral("0.55"));
+    QCOMPARE(f.keyword(QStringLiteral("cheap flights"))->CurBid(), QStringLiteral("0.25"));
+    QCOMPARE(f.keyword(QStringLiteral("cheap flights"))->NewBid(), QStringLiteral("0.55"));
+    const QString log = f.env.errorLog();
+    for (const char *named : {"the new bid 0.55 of \"cheap flights\" was posted and no page of the site showed it "
+                              "before the update ended",
+                              "the new bid 0.66 of \"hotel 10\" was posted and the engine gave no reply"})
+        QVERIFY2(log.contains(QStringLiteral("frmConnectXuppa_UpdateBids error:  ") + QLatin1String(named)),
+                 qPrintable(log));
+    QVERIFY2(!log.contains(QStringLiteral("\"flight deals\" was posted")), qPrintable(log));
     QCOMPARE(f.keyword(QStringLiteral("flight deals"))->CurBid(), QStringLiteral("0.15"));
     QCOMPARE(f.site.bidOf(QStringLiteral("flight deals")), QStringLiteral("0.15"));
     QCOMPARE(f.keyword(QStringLiteral("hotel 10"))->CurBid(), QStringLiteral("0.20"));
