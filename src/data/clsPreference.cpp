@@ -58,6 +58,18 @@ std::optional<quint16> clsPreference::smtpPortNumber(const QString &text)
     return quint16(port);
 }
 
+std::optional<qint64> clsPreference::timeOutSeconds(const QString &text)
+{
+    // Every whole number up to here is a double of its own.
+    constexpr double longest = 9007199254740992.0;
+    if (!datatext::isNumberText(text))
+        return std::nullopt;
+    const double seconds = datatext::numberValue(text);
+    if (!(seconds >= 0 && seconds <= longest) || seconds != std::floor(seconds))
+        return std::nullopt;
+    return qint64(seconds);
+}
+
 QString clsPreference::versionText()
 {
     return QStringLiteral("%1.%2.%3").arg(CORVANE_VERSION_MAJOR).arg(CORVANE_VERSION_MINOR).arg(CORVANE_VERSION_PATCH);

@@ -15,6 +15,11 @@ public:
     void setProxy(const QString &value) { m_sProxy = value; }
     QString TimeOut() const { return m_sTimeOut; }
     void setTimeOut(const QString &value) { m_sTimeOut = value; }
+    // The seconds a TimeOut text names, for the configuration dialog that stores them and every
+    // request that waits them alike: a number as the dialog's check reads it (blanks around it,
+    // "45.0", "45,0" where the user's locale writes it so, "1e2"), whole, from 0 (no time-out)
+    // to 2^53, above which a number is no longer read to the second; none for any other text.
+    static std::optional<qint64> timeOutSeconds(const QString &text);
     QString ConfirmConnection() const { return m_sConfirmConnection; }
     void setConfirmConnection(const QString &value) { m_sConfirmConnection = value; }
     QString Port() const { return m_sPort; }

@@ -1,6 +1,5 @@
 #include "PreferenceRules.h"
 
-#include "data/DataText.h"
 #include "data/clsPreference.h"
 #include "net/ProxySettingsCheck.h"
 
@@ -39,9 +38,12 @@ std::optional<DialogFinding> okCheck(const Entries &e, Values *values)
             return failure(QStringLiteral("InVaid SMTP Port number."), 0, QStringLiteral("txtSMTPPort"));
         checked.smtpPort = QString::number(*port);
     }
-    if (!datatext::isNumberText(e.timeOut) || datatext::numberValue(e.timeOut) < 0)
+    // The time-out too is stored as the whole number of seconds every request then waits; one the
+    // requests cannot read would be ignored by each of them for 30 s.
+    const std::optional<qint64> seconds = clsPreference::timeOutSeconds(e.timeOut);
+    if (!seconds)
         return failure(QStringLiteral("Invaid Time out Valid."), 1, QStringLiteral("txtTimeOut"));
-    checked.timeOut = e.timeOut;
+    checked.timeOut = QString::number(*seconds);
     if (values)
         *values = checked;
     return std::nullopt;

@@ -34,7 +34,8 @@ struct Values
 
 // OK's checks in order: the proxy address and port (only for "Proxy Server"), the SMTP port (empty
 // for 25, or a port from 1 to 65535 as the report mail reads it, stored as that number) and the
-// time-out (a number, not below 0). The first failure, or none with `values` filled.
+// time-out (whole seconds as the requests read them, stored as that number). The first failure,
+// or none with `values` filled.
 std::optional<DialogFinding> okCheck(const Entries &entries, Values *values);
 
 } // namespace preferencedialog

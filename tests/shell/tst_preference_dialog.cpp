@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "data/RegistryAPI.h"
 #include "data/clsPreference.h"
+#include "net/ConnectionSettings.h"
 #include "shell/ui/frmPreference.h"
 
 #include <QCheckBox>
@@ -201,6 +202,81 @@ private slots:
         QCOMPARE(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString(), focus);
         QVERIFY(dialog.isVisible());
         QCOMPARE(s.store(), before);
+    }
+
+    // The time-out is stored as the whole number of seconds the requests then wait, read as they
+    // read it, in the user's locale too; any other text is refused where it was typed.
+    void timeOutSpellings_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // "" when refused
+        QTest::addColumn<int>("requestMs");
+        // clang-format off
+        for (const char *locale : {"C", "de_DE", "fr_FR"}) {
+            auto row = [locale](const char *typed, const char *stored, int ms) {
+                QTest::addRow("%s '%s'", locale, typed) << locale << typed << stored << ms;
+            };
+            row("45", "45", 45000);
+            row("45.0", "45", 45000);
+            row(" 45 ", "45", 45000);
+            row("045", "45", 45000);
+            row("+45", "45", 45000);
+            row("1e2", "100", 60000);
+            row("0", "0", 0);
+            row("62", "62", 62000);
+            row("90", "90", 60000);
+            row("99999999999", "99999999999", 60000);
+            row("45.5", "", 0);
+            row("-1", "", 0);
+            row("-0.5", "", 0);
+            row("1e300", "", 0);
+            row("inf", "", 0);
+            row("nan", "", 0);
+            row("", "", 0);
+            row("45 s", "", 0);
+        }
+        // Where the user's numbers take a decimal comma.
+        for (const char *locale : {"de_DE", "fr_FR"}) {
+            QTest::addRow("%s '45,0'", locale) << locale << "45,0" << "45" << 45000;
+            QTest::addRow("%s '45,5'", locale) << locale << "45,5" << "" << 0;
+        }
+        QTest::addRow("C '45,0'") << "C" << "45,0" << "" << 0;
+        // clang-format on
+    }
+    void timeOutSpellings()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(int, requestMs);
+        QLocale::setDefault(QLocale(locale));
+        Stored s;
+        setPreference("TimeOut", "30");
+        const QByteArray before = s.store();
+        frmPreference dialog;
+        dialog.show();
+        box(dialog, "txtTimeOut")->setText(typed);
+        namedChild<QPushButton>(dialog, "cmdOK")->click();
+        QLocale::setDefault(QLocale::c());
+        if (stored.isEmpty()) {
+            QCOMPARE(s.ui.messageBox.texts(), QStringList{"Invaid Time out Valid."});
+            QCOMPARE(s.ui.messageBox.shown.first().icon, MsgIcon::Critical);
+            QCOMPARE(namedChild<QTabWidget>(dialog, "SSTab1")->currentIndex(), 1);
+            QCOMPARE(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString(), "txtTimeOut");
+            QCOMPARE(s.store(), before);
+            return;
+        }
+        QVERIFY2(s.ui.messageBox.shown.isEmpty(), qPrintable(s.ui.messageBox.texts().join(" | ")));
+        QCOMPARE(preference("TimeOut"), stored);
+        // Every request reads the stored value, under the same locale, to the same time-out.
+        QLocale::setDefault(QLocale(locale));
+        const ConnectionSettings settings = readConnectionSettings("frmHTTP");
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(settings.timeOutMs, requestMs);
+        QCOMPARE(s.env.errorLog(), QString());
+        frmPreference again;
+        QCOMPARE(box(again, "txtTimeOut")->text(), stored);
     }
 
     void okStoresEveryControl()
