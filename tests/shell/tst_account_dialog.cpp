@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "data/EngineNames.h"
 #include "data/clsAccount.h"
+#include "shell/AccountList.h"
 #include "shell/ui/QtShellDialogs.h"
 #include "shell/ui/clsMain.h"
 #include "shell/ui/frmAccount.h"
@@ -132,7 +133,21 @@ struct Program
         h.window().accountTree()->selectQuietly(key);
         h.window().selection().tvwAccount_NodeClick(key);
     }
-    QByteArray list() { return readFileBytes(h.env.paths().programFolder() + "Account.vtx"); }
+    QString listPath() const { return h.env.paths().programFolder() + "Account.vtx"; }
+    QByteArray list() { return readFileBytes(listPath()); }
+    // File > New Account with the node of `key` selected: the name typed with Typed's other
+    // entries, then OK.
+    void addAccount(const QString &key, const QString &name)
+    {
+        act = [name](frmAccount &dialog) {
+            Typed typed;
+            typed.name = name;
+            type(dialog, typed);
+            clickOK(dialog);
+        };
+        select(key);
+        h.window().fileCommands().mnuFileItems_Click(1);
+    }
 
     ShellHarness h;
     std::function<void(frmAccount &)> act;
@@ -463,6 +478,22 @@ private slots:
         QVERIFY(hours->isEnabled());
     }
 
+    // A name in quotes passes the name check: the account list gives it back with them, and the
+    // account's folder and file are found under it after the program starts again.
+    void quotedNameIsFoundAgain()
+    {
+        Program p;
+        QVERIFY(p.start());
+        p.addAccount("EngineFindWhat", "'Summer'");
+        QCOMPARE(p.dialogOutcome, int(QDialog::Accepted));
+        QVERIFY2(p.h.ui.messageBox.shown.isEmpty(), qPrintable(p.h.ui.messageBox.texts().join(" | ")));
+        const QStringList listed = accountlist::readAccounts(p.listPath(), engines::FindWhat);
+        QCOMPARE(listed, (QStringList{"'Summer'", "Alpha", "Shop"}));
+        const clsAccount found = stored(engines::FindWhat, listed.first());
+        QVERIFY(QFileInfo(found.accountFilePath()).isFile());
+        QCOMPARE(found.UserName(), "bob");
+    }
+
     void names_data()
     {
         // clang-format off
@@ -551,14 +582,7 @@ private slots:
     {
         Program p;
         QVERIFY(p.start());
-        p.act = [](frmAccount &dialog) {
-            Typed typed;
-            typed.name = "  Acme Store  ";
-            type(dialog, typed);
-            clickOK(dialog);
-        };
-        p.select("ChildFindWhatShop");
-        p.h.window().fileCommands().mnuFileItems_Click(1);
+        p.addAccount("ChildFindWhatShop", "  Acme Store  ");
         QCOMPARE(p.dialogOutcome, int(QDialog::Accepted));
         QVERIFY(p.h.ui.messageBox.shown.isEmpty());
         const clsAccount written = stored(engines::FindWhat, "Acme Store");
