@@ -70,6 +70,13 @@ std::optional<qint64> clsPreference::timeOutSeconds(const QString &text)
     return qint64(seconds);
 }
 
+TextFit clsPreference::textFit(preferencekeys::Key key, const QString &text)
+{
+    if (preferencekeys::key(key).type == SettingType::Secret)
+        return registryValueFit(secrets::protectSecret(text));
+    return registryValueFit(text);
+}
+
 QString clsPreference::versionText()
 {
     return QStringLiteral("%1.%2.%3").arg(CORVANE_VERSION_MAJOR).arg(CORVANE_VERSION_MINOR).arg(CORVANE_VERSION_PATCH);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SettingKeys.h"
+#include "platform/TextFit.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -73,6 +76,10 @@ public:
 
     QString MaxListing() const { return m_sMaxListing; }
     void setMaxListing(const QString &value) { m_sMaxListing = value; }
+
+    // Whether a text stored as the value of `key` reads back as it stands: the settings store gives
+    // back at most 1023 characters, and the password is stored protected, longer than typed.
+    static TextFit textFit(preferencekeys::Key key, const QString &text);
 
     // The running version, "major.minor.revision" without leading zeros.
     static QString versionText();

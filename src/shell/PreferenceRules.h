@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SettingKeys.h"
 #include "frame/DialogFinding.h"
 
 #include <QString>
@@ -37,5 +38,10 @@ struct Values
 // time-out (whole seconds as the requests read them, stored as that number). The first failure,
 // or none with `values` filled.
 std::optional<DialogFinding> okCheck(const Entries &entries, Values *values);
+
+// The texts OK stores as they were typed, each with the preference it becomes, in the dialog's
+// order: the first the settings store would not give back as typed, refused with the tab and box
+// it was typed in; none when each fits.
+std::optional<DialogFinding> storedTextCheck(const QList<std::pair<preferencekeys::Key, QString>> &texts);
 
 } // namespace preferencedialog
