@@ -2,6 +2,7 @@
 
 #include "bidmanager/BidMoney.h"
 #include "data/AmountText.h"
+#include "data/KeywordFiles.h"
 #include "data/clsKeyword.h"
 #include "data/modCommon.h"
 #include "platform/RuntimeError.h"
@@ -206,7 +207,10 @@ QString validateCellEdit(BidGridColumn column, const QString &text, qint16 lastP
     case BidGridColumn::NewBid:
         return amounttext::isBidAmount(text) ? QString() : QStringLiteral("Please enter a valid new bid value.");
     case BidGridColumn::URL:
-        return IsValidURL(text) ? QString() : QStringLiteral("Please enter a valid URL value.");
+        // The keyword settings file is Windows-1252: "москва.рф" would come back as "??????.??".
+        return IsValidURL(text) && keywordfiles::settingsFieldFit(text, true).whole()
+                   ? QString()
+                   : QStringLiteral("Please enter a valid URL value.");
     default:
         return {};
     }

@@ -57,7 +57,8 @@ std::optional<std::array<int, kBidGridColumnCount>> columnWidths(int width);
 // Why a text typed into a column is refused (the message shown to the user); "" when accepted.
 // Target takes a whole position n with 1 <= n <= lastPosition, or a range "a-b" of whole positions
 // with 1 <= a <= b <= lastPosition; the limits and the new bid take amounts without a minus sign
-// (data/AmountText.h); URL takes a web address. An empty text is refused in every checked column.
+// (data/AmountText.h); URL takes a web address the keyword settings file gives back as typed. An
+// empty text is refused in every checked column.
 QString validateCellEdit(BidGridColumn column, const QString &text, qint16 lastPosition);
 
 // The keyword's fallback range once its target has become `target` (the range the optimiser falls

@@ -6,6 +6,7 @@
 #include "data/AmountText.h"
 #include "data/DataText.h"
 #include "data/KeywordCollection.h"
+#include "data/KeywordFiles.h"
 #include "data/clsKeyword.h"
 #include "data/modCommon.h"
 #include "platform/RuntimeError.h"
@@ -31,6 +32,11 @@ const QString kCboBestLow = QStringLiteral("cboBestLow");
 const QString kTxtStartTime = QStringLiteral("txtStartTime");
 const QString kTxtEndTime = QStringLiteral("txtEndTime");
 const QString kTxtPreserve = QStringLiteral("txtPreserve");
+
+const QString kInvalidStartTime =
+    QStringLiteral("Invalid Start Time value. Please enter a valid time format as 'hh:mm'.");
+const QString kInvalidEndTime = QStringLiteral("Invalid End Time value. Please enter a valid time format as 'hh:mm'.");
+const QString kInvalidPreserve = QStringLiteral("Please specify your Preserve Bid Value.");
 
 // The stored money amount in the two-decimal form the boxes show and the keyword files keep.
 QString amountText(const QString &text)
@@ -355,8 +361,21 @@ StrategyCheck validateStrategy(const StrategyForm &form, const QString &engineMi
         return check;
     };
 
-    if (among(option, {AllSettings, URLOnly}) && !IsValidURL(form.url))
+    // What OK writes must come back from the keyword settings file as it stands, on every engine:
+    // the file is Windows-1252 ("москва.рф" would come back as "??????.??") and its fields are
+    // separated by ";". The limits need no such check: the reader takes back an amount as written
+    // and puts the account's default in place of any other text.
+    auto kept = [](const QString &text, bool url = false) { return keywordfiles::settingsFieldFit(text, url).whole(); };
+    if (among(option, {AllSettings, URLOnly}) && (!IsValidURL(form.url) || !kept(form.url, true)))
         return fail(QStringLiteral("Please enter valid URL for keywords."), BidLimitPage, kTxtURL);
+    if (among(option, {AllSettings, AutoBidSetting}) && form.timeBetween) {
+        if (!kept(form.startTime))
+            return fail(kInvalidStartTime, AutoBidPage, kTxtStartTime);
+        if (!kept(form.endTime))
+            return fail(kInvalidEndTime, AutoBidPage, kTxtEndTime);
+    }
+    if (among(option, {AllSettings, AdvanceSetting}) && !kept(form.preserve))
+        return fail(kInvalidPreserve, AdvancedPage, kTxtPreserve);
     if (!online)
         return check;
 
@@ -421,16 +440,14 @@ StrategyCheck validateStrategy(const StrategyForm &form, const QString &engineMi
 
     if (among(option, {AllSettings, AutoBidSetting}) && form.autoBid && form.timeBetween) {
         if (!IsValidTime(form.startTime))
-            return fail(QStringLiteral("Invalid Start Time value. Please enter a valid time format as 'hh:mm'."),
-                        AutoBidPage, kTxtStartTime);
+            return fail(kInvalidStartTime, AutoBidPage, kTxtStartTime);
         if (!IsValidTime(form.endTime))
-            return fail(QStringLiteral("Invalid End Time value. Please enter a valid time format as 'hh:mm'."),
-                        AutoBidPage, kTxtEndTime);
+            return fail(kInvalidEndTime, AutoBidPage, kTxtEndTime);
     }
 
     if (among(option, {AllSettings, AdvanceSetting})) {
         if (!IsCurrency(form.preserve))
-            return fail(QStringLiteral("Please specify your Preserve Bid Value."), AdvancedPage, kTxtPreserve);
+            return fail(kInvalidPreserve, AdvancedPage, kTxtPreserve);
         if (CsngX(form.preserve) < 0.01f)
             return fail(QStringLiteral("The preserve bid value must bigger then 0.01."), AdvancedPage, kTxtPreserve);
         check.preserve = amountText(form.preserve);

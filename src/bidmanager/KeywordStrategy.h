@@ -147,7 +147,8 @@ void cboTargetPosition_Click(StrategyForm &form, qint16 lastPos);
 // The checks run on OK for the form's change option, in their fixed order: the first that fails,
 // with its message and the control to focus; or, when all pass, the preserve value as the dialog
 // then shows and writes it (options 1 and 7 on a bid-managed engine). `online` is whether the
-// engine is bid-managed: otherwise only the URL is checked. Amounts compare as single-precision
+// engine is bid-managed: otherwise only the URL is checked, and that the hours and the preserve
+// value written come back from the keyword settings file as typed. Amounts compare as single-precision
 // money values. Raises RuntimeError when an amount overflows.
 struct StrategyCheck
 {

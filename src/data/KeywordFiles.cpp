@@ -109,6 +109,12 @@ QString FieldCache::take(int column, QStringView value)
     return last;
 }
 
+TextFit settingsFieldFit(QStringView text, bool urlField)
+{
+    // The writer turns these into blanks; the URL's ";" its reader joins back.
+    return windows1252Fit(text, urlField ? QStringView(u"\r\n") : QStringView(u"\r\n;"));
+}
+
 void appendSettingsLine(QByteArray &out, const clsKeyword &r)
 {
     const QString fields[] = {r.Keyword(),

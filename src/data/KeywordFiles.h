@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clsKeyword.h"
+#include "platform/TextFit.h"
 
 #include <QString>
 #include <QStringView>
@@ -17,6 +18,11 @@ using Fields = QVarLengthArray<QStringView, 24>;
 // Appends the record's line of KeywordsSetting.dat (the 19 fields of the current layout and
 // CR LF), encoded in Windows-1252.
 void appendSettingsLine(QByteArray &out, const clsKeyword &record);
+
+// Whether a text a dialog or the grid stores in a field of KeywordsSetting.dat reads back as it
+// stands: Windows-1252 holds each of its characters, and it has no CR or LF, nor a ";" outside the
+// URL.
+TextFit settingsFieldFit(QStringView text, bool urlField);
 
 // What a save puts into the gaps of a record before its line is written: the default limits and
 // URL, "True" for AutoBid and the current bid for NewBid. The record keeps them.

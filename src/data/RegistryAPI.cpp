@@ -6,8 +6,6 @@
 #include "platform/RuntimeError.h"
 
 namespace {
-// A value is read through a buffer of 1024 characters, terminating NUL included.
-constexpr int kMaxValueLength = 1023;
 const QString kEnd = QStringLiteral("\r\n");
 
 // The store has no handles; a stable number per key stands in for one in the traces.
@@ -16,6 +14,13 @@ QString handleOf(const QString &keyPath)
     return QString::number(qHash(keyPath.toCaseFolded()) & 0xFFFF);
 }
 } // namespace
+
+TextFit registryValueFit(QStringView value)
+{
+    if (value.size() > kMaxRegistryValueLength)
+        return {TextFit::TooLong, {}};
+    return {};
+}
 
 void CreateRegistryKey(RegistryRoot, const QString &keyPath)
 {
@@ -46,7 +51,7 @@ QString GetRegistryValue(RegistryRoot, const QString &keyPath, const QString &va
             throw RuntimeError(5, QStringLiteral("RegistryAPI"), QStringLiteral("Unsupported value type"));
         trace += QStringLiteral("log2  handle: ") + handle + QStringLiteral("  ValueName: ") + valueName + kEnd;
         const std::optional<QString> value = store.value(keyPath, valueName);
-        if (value && !value->isEmpty() && value->size() <= kMaxValueLength) {
+        if (value && !value->isEmpty() && value->size() <= kMaxRegistryValueLength) {
             // The trace gives the length only: a value may be a stored password.
             trace += QStringLiteral("log3  handle=: ") + handle + QStringLiteral(" ValueName=: ") + valueName + kEnd +
                      QStringLiteral("  Length = ") + QString::number(value->size() + 1) + kEnd;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextFit.h"
+
 #include <QString>
 
 // String values under key paths of the per-user store, with the rules the whole program relies
@@ -22,6 +24,12 @@ inline const QString Setting = Base + QStringLiteral("Setting");
 inline const QString Version = Base + QStringLiteral("Version");
 inline const QString Engine = Base + QStringLiteral("Engine");
 } // namespace regkeys
+
+// A value is read through a buffer of 1024 characters, terminating NUL included.
+inline constexpr int kMaxRegistryValueLength = 1023;
+// Whether a value written with SetRegistryValue reads back as it stands (an empty one reads as the
+// caller's default all the same): the store keeps any character, and gives back at most 1023.
+TextFit registryValueFit(QStringView value);
 
 void CreateRegistryKey(RegistryRoot root, const QString &keyPath);
 QString GetRegistryValue(RegistryRoot root, const QString &keyPath, const QString &valueName, RegistryValueType type,

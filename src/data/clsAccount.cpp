@@ -190,6 +190,17 @@ QString clsAccount::accountFilePath() const
            m_sAccountName + QLatin1Char('/') + m_sAccountName + QStringLiteral(".dat");
 }
 
+TextFit clsAccount::textFit(const QString &text)
+{
+    return ini::valueFit(text);
+}
+
+TextFit clsAccount::passwordFit(const QString &password)
+{
+    // The protected form is ASCII, and as long for every password of the same length in UTF-8.
+    return ini::valueFit(secrets::protectSecret(password));
+}
+
 void clsAccount::GetSettings()
 {
     const QString path = accountFilePath();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextFit.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -92,6 +94,12 @@ public:
     // Accounts/<engine>/<account>/<account>.dat in the program folder; "" when a name is refused,
     // or the account is named like another file of its folder (Keywords, KeywordsSetting, URLs).
     QString accountFilePath() const;
+
+    // Whether a text of the login or the URL reads back from the account file as it stands (an INI
+    // file in Windows-1252 whose values are read up to 559 characters).
+    static TextFit textFit(const QString &text);
+    // The same for the password, which is stored protected: the protected form must fit.
+    static TextFit passwordFit(const QString &password);
 
     // The month keys of [ROL] in order ("Augest" for August).
     static const QStringList &monthKeys();

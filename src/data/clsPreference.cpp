@@ -58,6 +58,25 @@ std::optional<quint16> clsPreference::smtpPortNumber(const QString &text)
     return quint16(port);
 }
 
+std::optional<qint64> clsPreference::timeOutSeconds(const QString &text)
+{
+    // Every whole number up to here is a double of its own.
+    constexpr double longest = 9007199254740992.0;
+    if (!datatext::isNumberText(text))
+        return std::nullopt;
+    const double seconds = datatext::numberValue(text);
+    if (!(seconds >= 0 && seconds <= longest) || seconds != std::floor(seconds))
+        return std::nullopt;
+    return qint64(seconds);
+}
+
+TextFit clsPreference::textFit(preferencekeys::Key key, const QString &text)
+{
+    if (preferencekeys::key(key).type == SettingType::Secret)
+        return registryValueFit(secrets::protectSecret(text));
+    return registryValueFit(text);
+}
+
 QString clsPreference::versionText()
 {
     return QStringLiteral("%1.%2.%3").arg(CORVANE_VERSION_MAJOR).arg(CORVANE_VERSION_MINOR).arg(CORVANE_VERSION_PATCH);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SettingKeys.h"
+#include "platform/TextFit.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -15,6 +18,11 @@ public:
     void setProxy(const QString &value) { m_sProxy = value; }
     QString TimeOut() const { return m_sTimeOut; }
     void setTimeOut(const QString &value) { m_sTimeOut = value; }
+    // The seconds a TimeOut text names, for the configuration dialog that stores them and every
+    // request that waits them alike: a number as the dialog's check reads it (blanks around it,
+    // "45.0", "45,0" where the user's locale writes it so, "1e2"), whole, from 0 (no time-out)
+    // to 2^53, above which a number is no longer read to the second; none for any other text.
+    static std::optional<qint64> timeOutSeconds(const QString &text);
     QString ConfirmConnection() const { return m_sConfirmConnection; }
     void setConfirmConnection(const QString &value) { m_sConfirmConnection = value; }
     QString Port() const { return m_sPort; }
@@ -68,6 +76,10 @@ public:
 
     QString MaxListing() const { return m_sMaxListing; }
     void setMaxListing(const QString &value) { m_sMaxListing = value; }
+
+    // Whether a text stored as the value of `key` reads back as it stands: the settings store gives
+    // back at most 1023 characters, and the password is stored protected, longer than typed.
+    static TextFit textFit(preferencekeys::Key key, const QString &text);
 
     // The running version, "major.minor.revision" without leading zeros.
     static QString versionText();

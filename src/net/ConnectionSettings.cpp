@@ -2,9 +2,24 @@
 
 #include "HttpControl.h"
 #include "data/SettingKeys.h"
+#include "data/clsPreference.h"
 #include "data/modCommon.h"
-#include "net/frmRanking.h"
 #include "platform/SecretProtection.h"
+
+namespace {
+constexpr qint64 kDefaultTimeOutSeconds = 30;
+constexpr qint64 kLongestExactTimeOutSeconds = 62;
+constexpr int kCappedTimeOutMs = 60000;
+} // namespace
+
+int requestTimeOutMs(const QString &timeOutSetting, bool *valid)
+{
+    const std::optional<qint64> read = clsPreference::timeOutSeconds(timeOutSetting);
+    if (valid)
+        *valid = read.has_value();
+    const qint64 seconds = read.value_or(kDefaultTimeOutSeconds);
+    return seconds > kLongestExactTimeOutSeconds ? kCappedTimeOutMs : int(seconds * 1000);
+}
 
 void ConnectionSettings::applyTo(HttpControl &http) const
 {

@@ -9,26 +9,6 @@
 
 #include <exception>
 
-namespace {
-
-constexpr int kDefaultTimeOutSeconds = 30;
-constexpr qint64 kLongestExactTimeOutMs = 62000;
-constexpr int kCappedTimeOutMs = 60000;
-
-} // namespace
-
-int requestTimeOutMs(const QString &timeOutSetting, bool *valid)
-{
-    bool ok = false;
-    qlonglong seconds = timeOutSetting.trimmed().toLongLong(&ok);
-    if (valid)
-        *valid = ok && seconds >= 0;
-    if (!ok || seconds < 0)
-        seconds = kDefaultTimeOutSeconds;
-    const qint64 ms = seconds > kLongestExactTimeOutMs / 1000 ? kCappedTimeOutMs : seconds * 1000;
-    return int(ms);
-}
-
 frmRanking::frmRanking(QObject *parent) : QObject(parent), m_cancelTimer(new QTimer(this))
 {
     m_cancelTimer->setInterval(kCancelPollMs);

@@ -11,11 +11,6 @@
 class HttpControl;
 class QTimer;
 
-// The time-out of one request from the "TimeOut" preference (seconds): seconds × 1000 ms up to
-// 62 s, 60000 ms above that, 0 (no time-out) for an explicit 0. Text that is not a whole number,
-// or a negative number, counts as the default 30 s; *valid then turns false.
-int requestTimeOutMs(const QString &timeOutSetting, bool *valid = nullptr);
-
 // The look-up's hidden worker: up to ten requests at once, one HTTP control and one time-out
 // timer per numbered slot. It knows nothing of keywords: a slot is an address, a method, a body
 // and a reply. Every request started with Connect ends in exactly one Completed.

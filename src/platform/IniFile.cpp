@@ -75,12 +75,16 @@ struct Parsed
     QHash<QByteArray, Section> sections;
 };
 
+QByteArrayView withoutQuotes(QByteArrayView v)
+{
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.sliced(1, v.size() - 2);
+    return v;
+}
+
 QString cleanValue(QByteArrayView raw)
 {
-    QByteArrayView v = trimmed(raw);
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        v = v.sliced(1, v.size() - 2);
-    return cp1252::decode(v);
+    return cp1252::decode(withoutQuotes(trimmed(raw)));
 }
 
 Parsed parse(const QByteArray &bytes)
@@ -145,6 +149,21 @@ QString flattenValue(QString value)
 
 namespace ini {
 
+QString storedValue(const QString &value)
+{
+    const QByteArray bytes = cp1252::encode(value);
+    if (withoutQuotes(trimmed(bytes)).size() == bytes.size())
+        return value;
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+TextFit valueFit(QStringView value)
+{
+    // A line break would end the line; the reader's buffer ends at a NUL.
+    static constexpr char16_t breaks[] = {u'\r', u'\n', u'\0'};
+    return windows1252Fit(value, QStringView(breaks, 3), kMaxValueLength);
+}
+
 QString read(const QString &path, const QString &section, const QString &key, bool *found)
 {
     if (found)
@@ -184,7 +203,7 @@ void putEntry(QByteArray &bytes, const QString &section, const QString &key, con
 {
     const QByteArray wantedSection = foldKey(cp1252::encode(section));
     const QByteArray wantedKey = foldKey(cp1252::encode(key));
-    const QByteArray entry = cp1252::encode(key) + '=' + cp1252::encode(flattenValue(value));
+    const QByteArray entry = cp1252::encode(key) + '=' + cp1252::encode(storedValue(flattenValue(value)));
 
     const QList<Line> lines = splitLines(bytes);
     qsizetype insertAt = -1; // after the last key line of the wanted section

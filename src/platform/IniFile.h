@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextFit.h"
+
 #include <QList>
 #include <QString>
 
@@ -19,10 +21,20 @@ QString read(const QString &path, const QString &section, const QString &key, bo
 // read gives it, in no particular order; empty when the file or section is missing.
 QList<std::pair<QString, QString>> readSection(const QString &path, const QString &section);
 
+// The text a value is written as, so that read() gives it back: a value the reader would change
+// (blanks around it, or a pair of quotes around it, which the reader takes off) is written in one
+// more pair of quotes, which the reader, and the Windows one older installations used, takes off
+// again; any other value as it stands.
+QString storedValue(const QString &value);
+
+// Whether a value written with write() reads back as it stands: Windows-1252 holds each of its
+// characters, it has no CR, LF or NUL, and it is at most 559 characters long.
+TextFit valueFit(QStringView value);
+
 // Replaces the key's value where it stands, adds the key at the end of its section, or appends a
-// new section. CR and LF in the value become blanks, so a value can never add lines. Every other
-// byte of the file is kept. The file is replaced atomically. False when it cannot be written, with
-// the system's reason in `error`. `privateFile` gives the file mode 0600 (files that hold a
+// new section. CR and LF in the value become blanks, so a value can never add lines; the value is
+// written as storedValue() gives it. Every other byte of the file is kept. The file is replaced atomically. False when
+// it cannot be written, with the system's reason in `error`. `privateFile` gives the file mode 0600 (files that hold a
 // protected password).
 bool write(const QString &path, const QString &section, const QString &key, const QString &value,
            bool privateFile = false, QString *error = nullptr);

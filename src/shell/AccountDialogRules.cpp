@@ -6,6 +6,7 @@
 #include "data/modCommon.h"
 #include "platform/Cp1252.h"
 #include "platform/SafeFileComponent.h"
+#include "shell/StoredTexts.h"
 
 #include <QLocale>
 
@@ -78,11 +79,30 @@ std::optional<float> raisedMinBid(const QString &engineMinBid, float minBid)
 std::optional<DialogFinding> validForm(const Entries &e, bool periodConfirmed)
 {
     const QString title = windowTitle(e.engine);
-    if (IsOnlineEngine(e.engine)) {
+    const bool online = IsOnlineEngine(e.engine);
+    if (online) {
         if (e.userName.isEmpty())
             return finding(QStringLiteral("Please enter your User name."), MsgIcon::Information, title, 0, kTxtUserID);
         if (e.password.isEmpty())
             return finding(QStringLiteral("Please enter your Password."), MsgIcon::Information, title, 0, kTxtPassword);
+    }
+    // Stored for every engine: a user name that came back as "????" would fail the engine's
+    // sign-in, an account ID would change unseen.
+    const struct
+    {
+        QString label;
+        TextFit fit;
+        const QString &focus;
+    } login[] = {
+        {QStringLiteral("User Name"), clsAccount::textFit(e.userName.trimmed()), kTxtUserID},
+        {QStringLiteral("Password"), clsAccount::passwordFit(e.password.trimmed()), kTxtPassword},
+        {QStringLiteral("Account ID"), clsAccount::textFit(e.accountID.trimmed()), kTxtAccountID},
+    };
+    for (const auto &box : login) {
+        if (!box.fit.whole())
+            return finding(storedTextRefusal(box.label, box.fit), MsgIcon::Information, title, 0, box.focus);
+    }
+    if (online) {
         if (!isNumberBox(e.maxBid))
             return finding(QStringLiteral("Please enter a valid value for the Upper Bid Limit. For example: 1.00."),
                            MsgIcon::Information, title, 1, kTxtMaxBid);
@@ -118,8 +138,15 @@ std::optional<DialogFinding> validForm(const Entries &e, bool periodConfirmed)
             return question;
         }
     }
-    if (!IsValidURL(e.url))
+    // The URL is given to every new keyword: one the account file would give back as another
+    // address (Windows-1252 turns "москва.рф" into "??????.??") is no valid URL here.
+    const QString url = e.url.trimmed();
+    const TextFit urlFit = clsAccount::textFit(url);
+    if (!IsValidURL(url) || urlFit.kind == TextFit::Character)
         return finding(QStringLiteral("Please enter a valid URL."), MsgIcon::Information, title, 1, kTxtURL);
+    if (!urlFit.whole())
+        return finding(storedTextRefusal(QStringLiteral("Default URL"), urlFit), MsgIcon::Information, title, 1,
+                       kTxtURL);
     return std::nullopt;
 }
 

@@ -36,6 +36,7 @@ struct Entries
     QString engineMinBid;
     QString userName;
     QString password;
+    QString accountID;
     QString maxBid;
     QString minBid;
     QString url;
@@ -44,8 +45,9 @@ struct Entries
 };
 
 // The checks of the login, limits, period and URL in their order: the first that fails, none when
-// all pass. The Kanoodle period question comes back as a question; asked and answered Yes, the
-// checks run again with `periodConfirmed`. Raises RuntimeError when a number overflows.
+// all pass. The login and the URL are taken without blanks around them, as they are stored, and
+// each must come back from the account file as typed. The Kanoodle period question comes back as a question; asked and
+// answered Yes, the checks run again with `periodConfirmed`. Raises RuntimeError when a number overflows.
 std::optional<DialogFinding> validForm(const Entries &entries, bool periodConfirmed = false);
 
 // The checks of the account name (without blanks around it) before the others: empty, unusable as

@@ -81,7 +81,8 @@ QString build(const QList<EngineAccounts> &engines)
             continue;
         text += QLatin1Char('[') + e.engine + QStringLiteral("]\r\n");
         for (qsizetype i = 0; i < e.accounts.size(); ++i)
-            text += QString::number(i + 1) + QLatin1Char('=') + e.accounts[i] + QStringLiteral("\r\n");
+            text +=
+                QString::number(i + 1) + QLatin1Char('=') + ini::storedValue(e.accounts[i]) + QStringLiteral("\r\n");
         text += QStringLiteral("Last=") + QString::number(e.accounts.size()) + QStringLiteral("\r\n\r\n");
     }
     return text;

@@ -37,7 +37,8 @@ QStringList accountsOfSection(const QList<std::pair<QString, QString>> &section)
 QStringList readAccounts(const QString &path, const QString &engine);
 
 // The file's text without the line break its writer appends: the sections in the given order,
-// engines without accounts left out.
+// engines without accounts left out. A name is written as the INI writer writes values, so that
+// one in quotes ('Summer') is read back with them and its folder is found.
 QString build(const QList<EngineAccounts> &engines);
 
 // The section names of a file's text in file order, a name repeated without regard to case

@@ -1,8 +1,8 @@
 #include "PreferenceRules.h"
 
-#include "data/DataText.h"
 #include "data/clsPreference.h"
 #include "net/ProxySettingsCheck.h"
+#include "shell/StoredTexts.h"
 
 namespace preferencedialog {
 
@@ -39,11 +39,48 @@ std::optional<DialogFinding> okCheck(const Entries &e, Values *values)
             return failure(QStringLiteral("InVaid SMTP Port number."), 0, QStringLiteral("txtSMTPPort"));
         checked.smtpPort = QString::number(*port);
     }
-    if (!datatext::isNumberText(e.timeOut) || datatext::numberValue(e.timeOut) < 0)
+    // The time-out too is stored as the whole number of seconds every request then waits; one the
+    // requests cannot read would be ignored by each of them for 30 s.
+    const std::optional<qint64> seconds = clsPreference::timeOutSeconds(e.timeOut);
+    if (!seconds)
         return failure(QStringLiteral("Invaid Time out Valid."), 1, QStringLiteral("txtTimeOut"));
-    checked.timeOut = e.timeOut;
+    checked.timeOut = QString::number(*seconds);
     if (values)
         *values = checked;
+    return std::nullopt;
+}
+
+std::optional<DialogFinding> storedTextCheck(const QList<std::pair<preferencekeys::Key, QString>> &texts)
+{
+    struct Box
+    {
+        preferencekeys::Key key;
+        QString label;
+        int tab;
+        QString name;
+    };
+    namespace pk = preferencekeys;
+    static const Box boxes[] = {
+        {pk::Proxy, QStringLiteral("Proxy Server"), 0, QStringLiteral("txtProxy")},
+        {pk::SMTPServer, QStringLiteral("Outgoing Mail (SMTP) Server"), 0, QStringLiteral("txtMailServer")},
+        {pk::Auth_Username, QStringLiteral("Username"), 1, QStringLiteral("txtHTTPUsername")},
+        {pk::Auth_Password, QStringLiteral("Password"), 1, QStringLiteral("txtHTTPPassword")},
+        {pk::ReporterName, QStringLiteral("Name"), 2, QStringLiteral("txtReporterName")},
+        {pk::CompanyName, QStringLiteral("Company name"), 2, QStringLiteral("txtCompanyName")},
+        {pk::Email, QStringLiteral("Email"), 2, QStringLiteral("txtReporterEmail")},
+        {pk::WebSite, QStringLiteral("Web site"), 2, QStringLiteral("txtReporterWeb")},
+        {pk::LogoURL, QStringLiteral("Logo URL"), 2, QStringLiteral("txtLogoURL")},
+        {pk::MaxListing, QStringLiteral("Number of keywords per page"), 3, QStringLiteral("txtMaxListing")},
+    };
+    for (const auto &[key, text] : texts) {
+        const TextFit fit = clsPreference::textFit(key, text);
+        if (fit.whole())
+            continue;
+        for (const Box &box : boxes) {
+            if (box.key == key)
+                return failure(storedTextRefusal(box.label, fit), box.tab, box.name);
+        }
+    }
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SettingKeys.h"
 #include "frame/DialogFinding.h"
 
 #include <QString>
@@ -34,7 +35,13 @@ struct Values
 
 // OK's checks in order: the proxy address and port (only for "Proxy Server"), the SMTP port (empty
 // for 25, or a port from 1 to 65535 as the report mail reads it, stored as that number) and the
-// time-out (a number, not below 0). The first failure, or none with `values` filled.
+// time-out (whole seconds as the requests read them, stored as that number). The first failure,
+// or none with `values` filled.
 std::optional<DialogFinding> okCheck(const Entries &entries, Values *values);
+
+// The texts OK stores as they were typed, each with the preference it becomes, in the dialog's
+// order: the first the settings store would not give back as typed, refused with the tab and box
+// it was typed in; none when each fits.
+std::optional<DialogFinding> storedTextCheck(const QList<std::pair<preferencekeys::Key, QString>> &texts);
 
 } // namespace preferencedialog

@@ -122,6 +122,16 @@ struct Window
     BidSessionWindow *window;
 };
 
+// Types a text as the keyboard gives it: one key event per character, whatever its script.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
+        i += n - 1;
+    }
+}
+
 // The check box of an item view as the style draws it at its normal size, checked or not, with
 // the grid's palette: what the user should see in an Optimize cell.
 QImage styleCheckBox(const QWidget *viewport, bool checked)
@@ -255,6 +265,10 @@ private slots:
                                      << "Please enter a valid URL value.";
         QTest::addRow("target") << int(BidGridColumn::Target) << "5-"
                                 << "Please enter a valid target position range.";
+        // The keyword settings file would give it back as "http://??????.??/".
+        QTest::addRow("url outside Windows-1252")
+            << int(BidGridColumn::URL) << QStringLiteral("http://\u043c\u043e\u0441\u043a\u0432\u0430.\u0440\u0444/")
+            << "Please enter a valid URL value.";
     }
     void refusedEditsReopenWithTheTypedText()
     {
@@ -275,7 +289,7 @@ private slots:
         if (typed.isEmpty())
             QTest::keyClick(line, Qt::Key_Delete);
         else
-            QTest::keyClicks(line, typed);
+            typeText(line, typed);
         QTest::keyClick(line, Qt::Key_Return);
 
         QTRY_COMPARE(w.host.host.messageBox.shown.size(), 1);

@@ -97,6 +97,14 @@ private slots:
         QTest::addRow("url empty") << w << "" << url;
         QTest::addRow("url two dots") << w << "www..example" << url;
         QTest::addRow("url short ending") << w << "www.shop.e" << url;
+        // The keyword settings file is Windows-1252: what it cannot hold would come back as "?".
+        QTest::addRow("url outside Windows-1252")
+            << w << QStringLiteral("http://\u043c\u043e\u0441\u043a\u0432\u0430.\u0440\u0444/") << url;
+        QTest::addRow("url with an emoji") << w << QStringLiteral("www.shop.example/\U0001F600") << url;
+        QTest::addRow("url with a line break") << w << "www.shop.example/a\nb" << url;
+        QTest::addRow("url in Windows-1252") << w << QStringLiteral("http://caf\u00e9.example/\u20ac") << "";
+        QTest::addRow("url with ; and quotes") << w << "'http://shop.example/a;b'"
+                                               << "";
 
         QTest::addRow("keyword unchecked") << int(BidGridColumn::Keyword) << ""
                                            << "";

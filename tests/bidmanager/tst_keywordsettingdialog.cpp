@@ -268,6 +268,47 @@ private slots:
         QCOMPARE(o.record("boots")->MaxBid(), QStringLiteral("2"));
     }
 
+    // The URL box: an address the keyword settings file would give back otherwise is refused where
+    // it was typed; any other comes back from the file as typed.
+    void theURLComesBackFromTheFile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addRow("cyrillic domain") << QStringLiteral("http://\u043c\u043e\u0441\u043a\u0432\u0430.\u0440\u0444/")
+                                         << true;
+        QTest::addRow("; and quotes") << "'http://shop.example/a;b'" << false;
+        QTest::addRow("windows-1252") << QStringLiteral("http://caf\u00e9.example/\u20ac") << false;
+    }
+    void theURLComesBackFromTheFile()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        Opened o({{"shoes", "1", "", ""}});
+        QApplication::setActiveWindow(&o.dialog);
+        o.choose("cboSelectItem", 4);
+        o.text("txtURL")->setText(typed);
+        o.control<QPushButton>("cmdOK")->click();
+        if (refused) {
+            QCOMPARE(o.ui.messageBox.texts(), QStringList{"Please enter valid URL for keywords."});
+            QCOMPARE(o.ui.messageBox.shown.first().title, QStringLiteral("Keyword Property"));
+            QCOMPARE(o.tabs()->currentIndex(), 1);
+            QTRY_COMPARE(QApplication::focusWidget(), o.text("txtURL"));
+            QVERIFY(o.dialog.isVisible());
+            QCOMPARE(o.record("shoes")->URL(), QStringLiteral("www.acme.example"));
+            return;
+        }
+        QVERIFY(o.ui.messageBox.shown.isEmpty());
+        QVERIFY(!o.dialog.isVisible());
+        QCOMPARE(o.record("shoes")->URL(), typed);
+        QVERIFY(o.keywords->SaveKeywordsSetting(1, 0.1f, QString()));
+        clsKeywords read;
+        read.setEngine(o.keywords->Engine());
+        read.setAccountName(o.keywords->AccountName());
+        read.LoadKeywordsetting(1, 0.1f, QString());
+        QVERIFY(read.Keywords()->item("shoes"));
+        QCOMPARE(read.Keywords()->item("shoes")->URL(), typed);
+    }
+
     void okWithoutAnOptionWritesNothing()
     {
         Opened o({{"shoes", "1", "", ""}, {"boots", "2", "", ""}}, {"shoes", "boots"});

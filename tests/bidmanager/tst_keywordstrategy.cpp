@@ -777,6 +777,34 @@ private slots:
             row("20 the advanced group checks nothing else", {"option=7", "url=", "max=abc", "at="}, "", "", -1,
                 "0.05");
             row("0 nothing to check", {"option=0", "url=", "max=abc", "preserve=abc"}, "", "", -1);
+            // What the keyword settings file would not give back as typed, on every engine: it is
+            // Windows-1252 and its fields are separated by ";".
+            const QString moscow = QStringLiteral("url=http://\u043c\u043e\u0441\u043a\u0432\u0430.\u0440\u0444/");
+            const QString endTime = "Invalid End Time value. Please enter a valid time format as 'hh:mm'.";
+            const QString preserve = "Please specify your Preserve Bid Value.";
+            for (const bool online : {true, false}) {
+                const char *e = online ? "" : " on another engine";
+                auto kept = [&](const char *name, const QStringList &edits, const QString &message,
+                                const QString &focus, int tab, const QString &preserveShown = QString()) {
+                    row(qPrintable(QString::fromLatin1(name) + QString::fromLatin1(e)), edits, message, focus, tab,
+                        online ? preserveShown : QString(), online);
+                };
+                kept("1 a URL outside Windows-1252", {moscow}, "Please enter valid URL for keywords.", "txtURL", 1);
+                kept("1 a URL outside Windows-1252, URL only", {"option=4", moscow},
+                     "Please enter valid URL for keywords.", "txtURL", 1);
+                kept("1 a URL with ; and quotes", {"url='http://shop.example/a;b'"}, "", "", -1, "0.05");
+                kept("16 hours outside Windows-1252 without Auto Bid",
+                     {"option=6", "auto=off", QStringLiteral("start=\u0432\u043e\u0441\u0435\u043c\u044c")}, startTime,
+                     "txtStartTime", 3);
+                kept("17 hours with ; without Auto Bid", {"option=6", "auto=off", "end=17;30"}, endTime, "txtEndTime",
+                     3);
+                kept("17 hours with ; not written without Between", {"option=6", "between=off", "end=17;30"}, "", "",
+                     -1);
+                kept("18 a preserve value outside Windows-1252", {"option=7", QStringLiteral("preserve=0.05\u20bd")},
+                     preserve, "txtPreserve", 4);
+            }
+            row("18 a preserve value with ; on another engine", {"option=7", "preserve=0;05"}, preserve, "txtPreserve",
+                4, "", false);
         });
     }
     void checks()

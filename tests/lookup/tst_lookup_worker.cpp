@@ -115,6 +115,12 @@ void tst_lookup_worker::timeOutSetting_data()
     QTest::addRow("word") << "abc" << 30000 << false;
     QTest::addRow("fraction") << "2.5" << 30000 << false;
     QTest::addRow("negative") << "-5" << 30000 << false;
+    // Read as the configuration dialog reads it before storing it.
+    QTest::addRow("whole with decimals") << "45.0" << 45000 << true;
+    QTest::addRow("exponent") << "1e1" << 10000 << true;
+    QTest::addRow("beyond any number of seconds") << "1e300" << 30000 << false;
+    QTest::addRow("infinite") << "inf" << 30000 << false;
+    QTest::addRow("not a number") << "nan" << 30000 << false;
 }
 
 void tst_lookup_worker::timeOutSetting()

@@ -169,6 +169,52 @@ private slots:
         QCOMPARE(readFileBytes(m_path), after);
     }
 
+    // What the writer writes, the reader gives back: a value the reader's rules would change is
+    // written so that they give it back; and valueFit says which values cannot come back at all.
+    void writtenValuesReadBack_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("line"); // the line written
+        QTest::addColumn<bool>("whole");      // read() gives back the value
+        QTest::addColumn<QString>("character");
+        // clang-format off
+        QTest::addRow("plain") << "Summer" << QByteArray("k=Summer") << true << "";
+        QTest::addRow("single quotes around") << "'Summer'" << QByteArray("k=\"'Summer'\"") << true << "";
+        QTest::addRow("double quotes around") << "\"Summer\"" << QByteArray("k=\"\"Summer\"\"") << true << "";
+        QTest::addRow("two quotes alone") << "''" << QByteArray("k=\"''\"") << true << "";
+        QTest::addRow("quotes and blanks inside") << "' a '" << QByteArray("k=\"' a '\"") << true << "";
+        QTest::addRow("one quote") << "'Summer" << QByteArray("k='Summer") << true << "";
+        QTest::addRow("unlike quotes") << "'Summer\"" << QByteArray("k='Summer\"") << true << "";
+        QTest::addRow("quotes inside") << "O'Brien's" << QByteArray("k=O'Brien's") << true << "";
+        QTest::addRow("lone quote") << "'" << QByteArray("k='") << true << "";
+        QTest::addRow("blanks around") << "  x  " << QByteArray("k=\"  x  \"") << true << "";
+        QTest::addRow("tab in front") << "\tx" << QByteArray("k=\"\tx\"") << true << "";
+        QTest::addRow("windows-1252") << QStringLiteral("caf\u00e9 \u20ac5") << QByteArray("k=caf\xe9 \x80" "5")
+                                      << true << "";
+        QTest::addRow("559 characters") << QString(559, 'x') << "k=" + QByteArray(559, 'x') << true << "";
+        QTest::addRow("560 characters") << QString(560, 'x') << "k=" + QByteArray(560, 'x') << false << "";
+        QTest::addRow("cyrillic") << QStringLiteral("\u0438\u0432\u0430\u043d") << QByteArray("k=????") << false
+                                  << QStringLiteral("\u0438");
+        QTest::addRow("emoji") << QStringLiteral("a\U0001F600") << QByteArray("k=a?") << false
+                               << QStringLiteral("\U0001F600");
+        QTest::addRow("line break") << "a\nb" << QByteArray("k=a b") << false << "\n";
+        // clang-format on
+    }
+    void writtenValuesReadBack()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, line);
+        QFETCH(bool, whole);
+        QFETCH(QString, character);
+        QVERIFY(ini::write(m_path, QStringLiteral("s"), QStringLiteral("k"), value));
+        QCOMPARE(readFileBytes(m_path), "[s]\r\n" + line + "\r\n");
+        QCOMPARE(ini::read(m_path, QStringLiteral("s"), QStringLiteral("k")) == value, whole);
+        const TextFit fit = ini::valueFit(value);
+        QCOMPARE(fit.whole(), whole);
+        QCOMPARE(fit.kind == TextFit::TooLong, !whole && character.isEmpty());
+        QCOMPARE(fit.character, character);
+    }
+
     void cacheSeesOwnWrites()
     {
         QVERIFY(ini::write(m_path, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("1")));

@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "data/EngineNames.h"
 #include "data/clsAccount.h"
+#include "shell/AccountList.h"
 #include "shell/ui/QtShellDialogs.h"
 #include "shell/ui/clsMain.h"
 #include "shell/ui/frmAccount.h"
@@ -132,7 +133,21 @@ struct Program
         h.window().accountTree()->selectQuietly(key);
         h.window().selection().tvwAccount_NodeClick(key);
     }
-    QByteArray list() { return readFileBytes(h.env.paths().programFolder() + "Account.vtx"); }
+    QString listPath() const { return h.env.paths().programFolder() + "Account.vtx"; }
+    QByteArray list() { return readFileBytes(listPath()); }
+    // File > New Account with the node of `key` selected: the name typed with Typed's other
+    // entries, then OK.
+    void addAccount(const QString &key, const QString &name)
+    {
+        act = [name](frmAccount &dialog) {
+            Typed typed;
+            typed.name = name;
+            type(dialog, typed);
+            clickOK(dialog);
+        };
+        select(key);
+        h.window().fileCommands().mnuFileItems_Click(1);
+    }
 
     ShellHarness h;
     std::function<void(frmAccount &)> act;
@@ -463,6 +478,141 @@ private slots:
         QVERIFY(hours->isEnabled());
     }
 
+    // Every text the dialog stores comes back from the account file as it was typed (without the
+    // blanks around it, which the dialog drops), or is refused where it was typed.
+    void storedTexts_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // "" when it is saved and read back
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("readBack");
+
+        struct Box
+        {
+            const char *name;
+            const char *label;
+            int tab;
+        };
+        const Box texts[] = {{"txtUserID", "User Name", 0}, {"txtAccountID", "Account ID", 0},
+                             {"txtPassword", "Password", 0}};
+        const QString cyrillic = QStringLiteral("\u0438\u0432\u0430\u043d");
+        for (const QString &engine : {QString(engines::FindWhat), kLookupOnly}) {
+            const char *e = engine == kLookupOnly ? "look-up only" : "FindWhat";
+            for (const Box &b : texts) {
+                const QString label = QString::fromLatin1(b.label);
+                const bool password = label == "Password";
+                auto row = [&](const char *spelling, const QString &typed, const QString &message,
+                               const QString &readBack) {
+                    QTest::addRow("%s %s %s", e, b.name, spelling)
+                        << engine << b.name << typed << message << b.tab << readBack;
+                };
+                auto saved = [&](const char *spelling, const QString &typed, const QString &readBack) {
+                    row(spelling, typed, "", readBack);
+                };
+                const QString tooLong = "The " + label + " is too long to be stored. Please specify a shorter " +
+                                        label + ".";
+                const QString held = "The " + label + " holds \"%1\", which cannot be stored. Please specify a "
+                                     "different " + label + ".";
+                saved("in single quotes", "'bob'", "'bob'");
+                saved("in double quotes", "\"bob\"", "\"bob\"");
+                saved("blanks around quotes", "  'bob'  ", "'bob'");
+                saved("windows-1252", QStringLiteral("Jos\u00e9 \u20ac"), QStringLiteral("Jos\u00e9 \u20ac"));
+                if (password) {
+                    // Stored as "CVP1:" and the base64 of a 24-byte nonce, a 16-byte tag and the
+                    // password's UTF-8: at most 374 bytes fit in 559 characters.
+                    saved("cyrillic", cyrillic, cyrillic);
+                    saved("374 bytes", QString(374, 'p'), QString(374, 'p'));
+                    row("375 bytes", QString(375, 'p'), tooLong, "");
+                    saved("187 two-byte letters", QString(187, QChar(0x043F)), QString(187, QChar(0x043F)));
+                    row("188 two-byte letters", QString(188, QChar(0x043F)), tooLong, "");
+                } else {
+                    row("cyrillic", cyrillic, held.arg(QChar(0x0438)), "");
+                    row("emoji", QStringLiteral("bob\U0001F600"), held.arg(QStringLiteral("\U0001F600")), "");
+                    row("line break", "bo\nb", "The " + label + " holds a line break, which cannot be stored. "
+                                               "Please specify a different " + label + ".", "");
+                    saved("559 characters", QString(559, 'b'), QString(559, 'b'));
+                    row("560 characters", QString(560, 'b'), tooLong, "");
+                }
+            }
+            const QString invalidURL = "Please enter a valid URL.";
+            auto url = [&](const char *spelling, const QString &typed, const QString &message,
+                           const QString &readBack) {
+                QTest::addRow("%s txtURL %s", e, spelling) << engine << "txtURL" << typed << message << 1 << readBack;
+            };
+            url("cyrillic domain", QStringLiteral("http://\u043c\u043e\u0441\u043a\u0432\u0430.\u0440\u0444/"),
+                invalidURL, "");
+            url("in quotes", "'www.acme.example'", "", "'www.acme.example'");
+            url("blanks around", " www.acme.example ", "", "www.acme.example");
+            url("windows-1252", QStringLiteral("http://caf\u00e9.example/\u20ac"), "",
+                QStringLiteral("http://caf\u00e9.example/\u20ac"));
+            url("559 characters", "www.acme.example/" + QString(542, 'a'), "",
+                "www.acme.example/" + QString(542, 'a'));
+            url("560 characters", "www.acme.example/" + QString(543, 'a'),
+                "The Default URL is too long to be stored. Please specify a shorter Default URL.", "");
+        }
+        // clang-format on
+    }
+    void storedTexts()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(int, tab);
+        QFETCH(QString, readBack);
+        TestEnvironment env;
+        FakeUi ui;
+        EngineDataFile().addEngine(kLookupOnly).write();
+        clsAccount account;
+        account.setEngine(engine);
+        frmAccount dialog(account, nullptr);
+        dialog.show();
+        type(dialog, {});
+        child<QLineEdit>(dialog, box)->setText(typed);
+        child<QTabWidget>(dialog, "SSTab1")->setCurrentIndex(2);
+        clickOK(dialog);
+        if (!message.isEmpty()) {
+            QCOMPARE(ui.messageBox.texts(), QStringList{message});
+            QCOMPARE(ui.messageBox.shown.first().icon, MsgIcon::Information);
+            QCOMPARE(ui.messageBox.shown.first().title, "Account - " + engine);
+            QCOMPARE(shownTab(dialog), tab);
+            QCOMPARE(focused(dialog), box);
+            QVERIFY(dialog.isVisible());
+            QVERIFY(!QFileInfo::exists(accountFolder(env, engine, "Acme")));
+            return;
+        }
+        QVERIFY2(ui.messageBox.shown.isEmpty(), qPrintable(ui.messageBox.texts().join(" | ")));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        // Read back from the file, and shown again as the dialog opens on it.
+        clsAccount written = stored(engine, "Acme");
+        const QString fromFile = box == "txtUserID"      ? written.UserName()
+                                 : box == "txtAccountID" ? written.AccountID()
+                                 : box == "txtPassword"  ? written.Password()
+                                                         : written.URL();
+        QCOMPARE(fromFile, readBack);
+        frmAccount again(written, nullptr);
+        QCOMPARE(child<QLineEdit>(again, box)->text(), readBack);
+    }
+
+    // A name in quotes passes the name check: the account list gives it back with them, and the
+    // account's folder and file are found under it after the program starts again.
+    void quotedNameIsFoundAgain()
+    {
+        Program p;
+        QVERIFY(p.start());
+        p.addAccount("EngineFindWhat", "'Summer'");
+        QCOMPARE(p.dialogOutcome, int(QDialog::Accepted));
+        QVERIFY2(p.h.ui.messageBox.shown.isEmpty(), qPrintable(p.h.ui.messageBox.texts().join(" | ")));
+        const QStringList listed = accountlist::readAccounts(p.listPath(), engines::FindWhat);
+        QCOMPARE(listed, (QStringList{"'Summer'", "Alpha", "Shop"}));
+        const clsAccount found = stored(engines::FindWhat, listed.first());
+        QVERIFY(QFileInfo(found.accountFilePath()).isFile());
+        QCOMPARE(found.UserName(), "bob");
+    }
+
     void names_data()
     {
         // clang-format off
@@ -551,14 +701,7 @@ private slots:
     {
         Program p;
         QVERIFY(p.start());
-        p.act = [](frmAccount &dialog) {
-            Typed typed;
-            typed.name = "  Acme Store  ";
-            type(dialog, typed);
-            clickOK(dialog);
-        };
-        p.select("ChildFindWhatShop");
-        p.h.window().fileCommands().mnuFileItems_Click(1);
+        p.addAccount("ChildFindWhatShop", "  Acme Store  ");
         QCOMPARE(p.dialogOutcome, int(QDialog::Accepted));
         QVERIFY(p.h.ui.messageBox.shown.isEmpty());
         const clsAccount written = stored(engines::FindWhat, "Acme Store");

@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "data/clsFileController.h"
 #include "platform/IniFile.h"
 #include "shell/AccountList.h"
 
@@ -62,6 +63,31 @@ private slots:
         QFETCH(QList<accountlist::EngineAccounts>, engines);
         QFETCH(QString, text);
         QCOMPARE(accountlist::build(engines), text);
+    }
+
+    // The names the list's writer writes come back from its reader as they were: a name in quotes
+    // finds its folder.
+    void namesReadBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addRow("plain") << "Summer" << QByteArray("2=Summer");
+        QTest::addRow("in single quotes") << "'Summer'" << QByteArray("2=\"'Summer'\"");
+        QTest::addRow("two quotes") << "''" << QByteArray("2=\"''\"");
+        QTest::addRow("quote in front") << "'Summer" << QByteArray("2='Summer");
+        QTest::addRow("quote inside") << "O'Brien" << QByteArray("2=O'Brien");
+        QTest::addRow("windows-1252") << QStringLiteral("Caf\u00e9 \u20ac") << QByteArray("2=Caf\xe9 \x80");
+    }
+    void namesReadBack()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, line);
+        TestEnvironment env;
+        const QString path = env.root() + "/Account.vtx";
+        const QString text = accountlist::build({{"FindWhat", {"Alpha", name}}});
+        QVERIFY(clsFileController().saveTextFile(path, text));
+        QVERIFY(readFileBytes(path).contains(QByteArray("\r\n" + line + "\r\n")));
+        QCOMPARE(accountlist::readAccounts(path, "FindWhat"), (QStringList{"Alpha", name}));
     }
 
     void sectionNames()

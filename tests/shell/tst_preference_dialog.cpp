@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "data/RegistryAPI.h"
 #include "data/clsPreference.h"
+#include "net/ConnectionSettings.h"
 #include "shell/ui/frmPreference.h"
 
 #include <QCheckBox>
@@ -201,6 +202,169 @@ private slots:
         QCOMPARE(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString(), focus);
         QVERIFY(dialog.isVisible());
         QCOMPARE(s.store(), before);
+    }
+
+    // The time-out is stored as the whole number of seconds the requests then wait, read as they
+    // read it, in the user's locale too; any other text is refused where it was typed.
+    void timeOutSpellings_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // "" when refused
+        QTest::addColumn<int>("requestMs");
+        // clang-format off
+        for (const char *locale : {"C", "de_DE", "fr_FR"}) {
+            auto row = [locale](const char *typed, const char *stored, int ms) {
+                QTest::addRow("%s '%s'", locale, typed) << locale << typed << stored << ms;
+            };
+            row("45", "45", 45000);
+            row("45.0", "45", 45000);
+            row(" 45 ", "45", 45000);
+            row("045", "45", 45000);
+            row("+45", "45", 45000);
+            row("1e2", "100", 60000);
+            row("0", "0", 0);
+            row("62", "62", 62000);
+            row("90", "90", 60000);
+            row("99999999999", "99999999999", 60000);
+            row("45.5", "", 0);
+            row("-1", "", 0);
+            row("-0.5", "", 0);
+            row("1e300", "", 0);
+            row("inf", "", 0);
+            row("nan", "", 0);
+            row("", "", 0);
+            row("45 s", "", 0);
+        }
+        // Where the user's numbers take a decimal comma.
+        for (const char *locale : {"de_DE", "fr_FR"}) {
+            QTest::addRow("%s '45,0'", locale) << locale << "45,0" << "45" << 45000;
+            QTest::addRow("%s '45,5'", locale) << locale << "45,5" << "" << 0;
+        }
+        QTest::addRow("C '45,0'") << "C" << "45,0" << "" << 0;
+        // clang-format on
+    }
+    void timeOutSpellings()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(int, requestMs);
+        QLocale::setDefault(QLocale(locale));
+        Stored s;
+        setPreference("TimeOut", "30");
+        const QByteArray before = s.store();
+        frmPreference dialog;
+        dialog.show();
+        box(dialog, "txtTimeOut")->setText(typed);
+        namedChild<QPushButton>(dialog, "cmdOK")->click();
+        QLocale::setDefault(QLocale::c());
+        if (stored.isEmpty()) {
+            QCOMPARE(s.ui.messageBox.texts(), QStringList{"Invaid Time out Valid."});
+            QCOMPARE(s.ui.messageBox.shown.first().icon, MsgIcon::Critical);
+            QCOMPARE(namedChild<QTabWidget>(dialog, "SSTab1")->currentIndex(), 1);
+            QCOMPARE(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString(), "txtTimeOut");
+            QCOMPARE(s.store(), before);
+            return;
+        }
+        QVERIFY2(s.ui.messageBox.shown.isEmpty(), qPrintable(s.ui.messageBox.texts().join(" | ")));
+        QCOMPARE(preference("TimeOut"), stored);
+        // Every request reads the stored value, under the same locale, to the same time-out.
+        QLocale::setDefault(QLocale(locale));
+        const ConnectionSettings settings = readConnectionSettings("frmHTTP");
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(settings.timeOutMs, requestMs);
+        QCOMPARE(s.env.errorLog(), QString());
+        frmPreference again;
+        QCOMPARE(box(again, "txtTimeOut")->text(), stored);
+    }
+
+    // Every text the dialog stores comes back from the settings store as it was typed, or is
+    // refused where it was typed: the store gives back values of up to 1023 characters.
+    void storedTexts_data()
+    {
+        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // "" when stored
+        QTest::addColumn<int>("tab");
+        struct Box
+        {
+            const char *name;
+            const char *value;
+            const char *label;
+            int tab;
+        };
+        // clang-format off
+        const Box boxes[] = {
+            {"txtProxy", "Proxy", "Proxy Server", 0},
+            {"txtMailServer", "SMTPServer", "Outgoing Mail (SMTP) Server", 0},
+            {"txtHTTPUsername", "Auth_Username", "Username", 1},
+            {"txtReporterName", "ReporterName", "Name", 2},
+            {"txtCompanyName", "CompanyName", "Company name", 2},
+            {"txtReporterWeb", "WebSite", "Web site", 2},
+            {"txtLogoURL", "LogoURL", "Logo URL", 2},
+            {"txtMaxListing", "MaxListing", "Number of keywords per page", 3},
+        };
+        for (const Box &b : boxes) {
+            const QString tooLong = QStringLiteral("The %1 is too long to be stored. Please specify a shorter %1.")
+                                        .arg(QString::fromLatin1(b.label));
+            auto row = [&](const char *spelling, const QString &typed, const QString &message) {
+                QTest::addRow("%s %s", b.name, spelling) << b.name << b.value << typed << message << b.tab;
+            };
+            row("1023 characters", QString(1023, 'n'), "");
+            row("1024 characters", QString(1024, 'n'), tooLong);
+            row("cyrillic", QStringLiteral("\u0418\u0432\u0430\u043d \U0001F600"), "");
+            row("in quotes", "'Carol'", "");
+            row("blanks around", "  Carol  ", "");
+        }
+        // The password is stored as "CVP1:" and the base64 of a 24-byte nonce, a 16-byte tag and
+        // its UTF-8: at most 722 bytes fit in 1023 characters.
+        const QString tooLong = "The Password is too long to be stored. Please specify a shorter Password.";
+        QTest::addRow("password 722 bytes") << "txtHTTPPassword" << "Auth_Password" << QString(722, 'p') << "" << 1;
+        QTest::addRow("password 723 bytes") << "txtHTTPPassword" << "Auth_Password" << QString(723, 'p') << tooLong
+                                            << 1;
+        QTest::addRow("password 361 two-byte letters")
+            << "txtHTTPPassword" << "Auth_Password" << QString(361, QChar(0x043F)) << "" << 1;
+        QTest::addRow("password 362 two-byte letters")
+            << "txtHTTPPassword" << "Auth_Password" << QString(362, QChar(0x043F)) << tooLong << 1;
+        // clang-format on
+    }
+    void storedTexts()
+    {
+        QFETCH(QString, boxName);
+        QFETCH(QString, value);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(int, tab);
+        Stored s;
+        setPreference("AccessType", "2");
+        setPreference("Proxy", "cache.example");
+        const QByteArray before = s.store();
+        frmPreference dialog;
+        dialog.show();
+        box(dialog, boxName)->setText(typed);
+        namedChild<QPushButton>(dialog, "cmdOK")->click();
+        if (!message.isEmpty()) {
+            QCOMPARE(s.ui.messageBox.texts(), QStringList{message});
+            QCOMPARE(s.ui.messageBox.shown.first().title, "Preference");
+            QCOMPARE(s.ui.messageBox.shown.first().icon, MsgIcon::Critical);
+            QCOMPARE(namedChild<QTabWidget>(dialog, "SSTab1")->currentIndex(), tab);
+            QCOMPARE(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString(), boxName);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(s.store(), before);
+            return;
+        }
+        QVERIFY2(s.ui.messageBox.shown.isEmpty(), qPrintable(s.ui.messageBox.texts().join(" | ")));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        // The proxy box drops the blanks around the address; every other box stores its text.
+        const QString expected = boxName == "txtProxy" ? typed.trimmed() : typed;
+        clsPreference read;
+        read.GetSettings();
+        const QString readBack = value == "Auth_Password" ? read.HTTPPassword() : preference(value);
+        QCOMPARE(readBack, expected);
+        frmPreference again;
+        QCOMPARE(box(again, boxName)->text(), expected);
     }
 
     void okStoresEveryControl()

@@ -250,6 +250,7 @@ bool frmAccount::ValidForm()
         entries.engineMinBid = m_sEngineMinBid;
         entries.userName = txtUserID->text();
         entries.password = txtPassword->text();
+        entries.accountID = txtAccountID->text();
         entries.maxBid = txtMaxBid->text();
         entries.minBid = txtMinBid->text();
         entries.url = txtURL->text();
@@ -286,7 +287,8 @@ clsAccount frmAccount::FormToAccount(const QString &name) const
     record.setAccountID(txtAccountID->text().trimmed());
     record.setMaxBid(accountdialog::boxNumber(txtMaxBid->text()));
     record.setMinBid(accountdialog::boxNumber(txtMinBid->text()));
-    record.setURL(txtURL->text());
+    // Without blanks around it, as the other boxes: the account file would not give them back.
+    record.setURL(txtURL->text().trimmed());
     record.setSchedulerEnable(chkSchedulerEnable->isChecked());
     record.setHours(accountdialog::boxNumber(cboHours->currentText()));
     record.setSentReport(chkSentReport->isChecked());

@@ -255,6 +255,19 @@ bool frmPreference::applyOK()
         showFinding(this, SSTab1, *finding);
         return false;
     }
+    namespace pk = preferencekeys;
+    QList<std::pair<pk::Key, QString>> typed;
+    if (values.proxy)
+        typed.append({pk::Proxy, *values.proxy});
+    typed += {{pk::SMTPServer, txtMailServer->text()},      {pk::Auth_Username, txtHTTPUsername->text()},
+              {pk::Auth_Password, txtHTTPPassword->text()}, {pk::ReporterName, txtReporterName->text()},
+              {pk::CompanyName, txtCompanyName->text()},    {pk::Email, txtReporterEmail->text()},
+              {pk::WebSite, txtReporterWeb->text()},        {pk::LogoURL, txtLogoURL->text()},
+              {pk::MaxListing, txtMaxListing->text()}};
+    if (const std::optional<DialogFinding> finding = preferencedialog::storedTextCheck(typed)) {
+        showFinding(this, SSTab1, *finding);
+        return false;
+    }
     clsPreference &p = *m_oPreference;
     if (values.proxy)
         p.setProxy(*values.proxy);
