@@ -1,5 +1,6 @@
 #include "frmSendMail.h"
 
+#include "MailAddress.h"
 #include "data/DataText.h"
 #include "data/modCommon.h"
 #include "platform/RuntimeError.h"
@@ -160,7 +161,8 @@ frmSendMail::~frmSendMail() = default;
 void frmSendMail::From(const QString &name, const QString &address)
 {
     m_senderName = withoutControls(name);
-    m_senderAddress = withoutControls(address);
+    // Kept as given: the mail starts only from an address the server can take.
+    m_senderAddress = address;
 }
 
 void frmSendMail::MailServer(const QString &server, quint16 port)
@@ -236,6 +238,16 @@ void frmSendMail::SendMail(const QString &to, const QString &subject, const QStr
     if (m_socket->state() != QAbstractSocket::UnconnectedState) {
         finish(QStringLiteral("Error: ") + QString::number(kAlreadyConnectedError) +
                    QStringLiteral(" - A mail is already being sent on this connection"),
+               Close::Abort);
+        return;
+    }
+    // An address a server refuses (two addresses, a name and brackets, characters beyond ASCII)
+    // would stop the mail at MAIL FROM with nothing but the server's word; say what is wrong instead.
+    if (!mailaddress::canSendFrom(m_senderAddress)) {
+        finish(m_senderAddress.isEmpty()
+                   ? QStringLiteral("Error sending mail: no sender address")
+                   : QStringLiteral("Error sending mail: the sender address \"") + withoutControls(m_senderAddress) +
+                         QStringLiteral("\" is not one mail address such as name@example.com"),
                Close::Abort);
         return;
     }

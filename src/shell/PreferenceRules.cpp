@@ -2,6 +2,7 @@
 
 #include "data/DataText.h"
 #include "data/clsPreference.h"
+#include "net/MailAddress.h"
 #include "net/ProxySettingsCheck.h"
 
 namespace preferencedialog {
@@ -42,6 +43,10 @@ std::optional<DialogFinding> okCheck(const Entries &e, Values *values)
     if (!datatext::isNumberText(e.timeOut) || datatext::numberValue(e.timeOut) < 0)
         return failure(QStringLiteral("Invaid Time out Valid."), 1, QStringLiteral("txtTimeOut"));
     checked.timeOut = e.timeOut;
+    // The address is the report mail's sender and recipient: one the mailer cannot send from would
+    // stop every report mail later with nothing but a log line.
+    if (!e.email.isEmpty() && !mailaddress::canSendFrom(e.email))
+        return failure(kInvalidEmail, 2, QStringLiteral("txtReporterEmail"));
     if (values)
         *values = checked;
     return std::nullopt;

@@ -82,6 +82,8 @@ private slots:
     void contentType();
     void headersAsTheStandardsWriteThem_data();
     void headersAsTheStandardsWriteThem();
+    void senderAddressNoServerTakes_data();
+    void senderAddressNoServerTakes();
     void bodyTransparency_data();
     void bodyTransparency();
     void controlCharactersAddNothing_data();
@@ -321,6 +323,40 @@ void tst_smtp_sender::headersAsTheStandardsWriteThem()
     QCOMPARE(m_server->commands(), kUsualDialogue);
 }
 
+// A sender address no server takes as MAIL FROM (a name and brackets, two addresses, characters
+// beyond ASCII, half an address), kept by an older version's dialog, ends the mail before it
+// connects, with a log line that names it, instead of the server's refusal. Control characters in
+// it add no command.
+void tst_smtp_sender::senderAddressNoServerTakes_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("logLine");
+    const QString notOne = "Error sending mail: the sender address \"%1\" is not one mail address such as "
+                           "name@example.com";
+    for (const char *address : {"Anna <anna@shop.example>", "<anna@shop.example>", "a@x.example, b@y.example",
+                                "a@x.example b@y.example", "anna@", "anna"})
+        QTest::addRow("%s", address) << address << notOne.arg(address);
+    // The error log is Windows-1252, which holds no Cyrillic letter.
+    QTest::addRow("beyond ASCII") << "\u0430\u043d\u044f@shop.example" << notOne.arg("???@shop.example");
+    QTest::addRow("a command after a line break") << "reports@example.test>\r\nRCPT TO:<eve@example.test"
+                                                  << notOne.arg("reports@example.test>RCPT TO:<eve@example.test");
+    QTest::addRow("none") << ""
+                          << "Error sending mail: no sender address";
+}
+
+void tst_smtp_sender::senderAddressNoServerTakes()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, logLine);
+    Mail mail;
+    mail.from = address;
+    m_ui->busy.busy = true;
+    QVERIFY(send(mail, m_server->port()));
+    QCOMPARE(logLines(), (QStringList{kServerLine, logLine}));
+    QCOMPARE(m_server->connectionCount(), 0);
+    QVERIFY(!m_ui->busy.busy);
+}
+
 void tst_smtp_sender::bodyTransparency_data()
 {
     QTest::addColumn<QString>("body");
@@ -362,10 +398,6 @@ void tst_smtp_sender::controlCharactersAddNothing_data()
     QTest::addRow("sender name") << "name"
                                  << "Rep\r\nX-Evil: 1\r\n"
                                  << QByteArray() << QByteArray("From: \"RepX-Evil: 1\"<reports@example.test>");
-    QTest::addRow("sender address") << "from"
-                                    << "reports@example.test>\r\nRCPT TO:<eve@example.test"
-                                    << QByteArray("MAIL FROM:<reports@example.test>RCPT TO:<eve@example.test>")
-                                    << QByteArray();
     QTest::addRow("recipient") << "to"
                                << "ann@example.test\r\nRCPT TO:<eve@example.test>"
                                << QByteArray("RCPT TO:<ann@example.testRCPT TO:<eve@example.test>>")
