@@ -1,6 +1,7 @@
 #include "frmSendMail.h"
 
 #include "MailAddress.h"
+#include "MailHeaderFields.h"
 #include "data/DataText.h"
 #include "data/modCommon.h"
 #include "platform/RuntimeError.h"
@@ -9,16 +10,12 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <algorithm>
 #include <exception>
 #include <utility>
 
 namespace {
 
 constexpr qsizetype kWrapColumn = 77;
-// UTF-8 bytes per encoded word: 48 characters of base64, a word of 60, so that a header line that
-// holds one stays within the 76 characters the standard allows it.
-constexpr qsizetype kEncodedWordBytes = 36;
 // A reply is a few lines; a server that sends more without ending it is not speaking SMTP.
 constexpr qsizetype kMaxReplyBytes = 64 * 1024;
 
@@ -74,75 +71,6 @@ QString transparentBody(const QString &body)
             part.prepend(QLatin1Char('.'));
     }
     return parts.join(kCrLf);
-}
-
-bool isAsciiText(const QString &text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-// A text a reader would decode as it stands: not ASCII, or holding what reads as an encoded word.
-bool needsEncoding(const QString &text)
-{
-    return !isAsciiText(text) || text.contains(QStringLiteral("=?"));
-}
-
-// The text as RFC 2047 encoded words (UTF-8, base64), folded onto lines of their own. A reader
-// drops the blanks between encoded words, so the text comes back whole; a word ends between
-// characters, never inside one.
-QByteArray encodedWords(const QString &text)
-{
-    QList<QByteArray> words;
-    QByteArray chunk;
-    const auto endWord = [&] {
-        words.append("=?utf-8?B?" + chunk.toBase64() + "?=");
-        chunk.clear();
-    };
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QByteArray bytes = text.mid(i, length).toUtf8();
-        if (chunk.size() + bytes.size() > kEncodedWordBytes)
-            endWord();
-        chunk += bytes;
-        i += length;
-    }
-    if (!chunk.isEmpty())
-        endWord();
-    return words.join("\r\n ");
-}
-
-// What RFC 5322 lets a word of a display name hold without quotes (its "atext").
-bool isAtomCharacter(QChar c)
-{
-    static const QString specials = QStringLiteral("()<>[]:;@\\,.\"");
-    return c.unicode() > 0x20 && c.unicode() < 0x7F && !specials.contains(c);
-}
-
-// The sender's name as a display name: as it stands when it is plain words, one blank apart;
-// otherwise a quoted string, or encoded words where it is not ASCII.
-QByteArray displayName(const QString &name)
-{
-    if (needsEncoding(name))
-        return encodedWords(name);
-    const QStringList words = name.split(QLatin1Char(' '));
-    const bool plainWords = std::all_of(words.cbegin(), words.cend(), [](const QString &word) {
-        return !word.isEmpty() && std::all_of(word.cbegin(), word.cend(), isAtomCharacter);
-    });
-    if (name.isEmpty() || plainWords)
-        return name.toLatin1();
-    QByteArray quoted = "\"";
-    for (const QChar c : name) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
-            quoted += '\\';
-        quoted += char(c.unicode());
-    }
-    return quoted + '"';
-}
-
-// A subject: as it stands in ASCII, else encoded words.
-QByteArray unstructuredText(const QString &text)
-{
-    return needsEncoding(text) ? encodedWords(text) : text.toLatin1();
 }
 
 } // namespace
@@ -408,16 +336,15 @@ void frmSendMail::handleReply(int code, const QString &text)
 
 void frmSendMail::sendMessage()
 {
-    // No blank between the name and "<", as the program has always written it.
-    QByteArray header = "From: " + displayName(m_senderName) + '<' + m_senderAddress.toUtf8() + ">\r\n" +
-                        "To: " + m_to.toUtf8() + "\r\n";
+    QByteArray header =
+        mailheaders::fromField(m_senderName, m_senderAddress) + mailheaders::addressListField("To", m_to);
     if (!m_cc.isEmpty())
-        header += "Cc: " + m_cc.toUtf8() + "\r\n";
+        header += mailheaders::addressListField("Cc", m_cc);
     header += "MIME-Version: 1.0\r\n";
     header += m_bodyKind == BodyKind::Html ? "Content-Type: text/html; charset=utf-8\r\n"
                                            : "Content-Type: text/plain; charset=utf-8\r\n";
     header += "Content-Transfer-Encoding: 8bit\r\n";
-    header += "Subject: " + unstructuredText(m_subject) + "\r\n";
+    header += mailheaders::subjectField(m_subject);
     header += "X-Mailer: Vantor Corvane\r\n\r\n";
     if (m_socket->state() == QAbstractSocket::ConnectedState)
         m_socket->write(header);

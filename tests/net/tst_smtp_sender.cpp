@@ -47,6 +47,20 @@ QList<QByteArray> headerLines(const QByteArray &message)
     return lines;
 }
 
+// A header field with its folded lines, CR LF between them: "" when the message has none.
+QByteArray headerField(const QByteArray &message, const QByteArray &name)
+{
+    const QList<QByteArray> lines = headerLines(message);
+    QList<QByteArray> field;
+    for (const QByteArray &line : lines) {
+        if (field.isEmpty() ? line.startsWith(QByteArray(name + ':')) : line.startsWith(' '))
+            field.append(line);
+        else if (!field.isEmpty())
+            break;
+    }
+    return field.join("\r\n");
+}
+
 // The body as sent: after the empty line, before the closing ".\r\n".
 QByteArray sentBody(const QByteArray &message)
 {
@@ -82,6 +96,8 @@ private slots:
     void contentType();
     void headersAsTheStandardsWriteThem_data();
     void headersAsTheStandardsWriteThem();
+    void longHeaderLinesFolded_data();
+    void longHeaderLinesFolded();
     void senderAddressNoServerTakes_data();
     void senderAddressNoServerTakes();
     void bodyTransparency_data();
@@ -273,9 +289,10 @@ void tst_smtp_sender::contentType()
 
 // The sender's name is written as RFC 5322 writes a display name: plain words as they stand, a
 // name with a special character as a quoted string ("\" and the quote escaped), and a name beyond
-// ASCII as RFC 2047 encoded words; no blank before "<". A subject beyond ASCII is encoded too,
-// and a long one is folded into words a line each. Text that reads as an encoded word is encoded
-// itself, so that no reader decodes what the user typed.
+// ASCII as RFC 2047 encoded words. No blank before "<" after plain words or a quoted string, as the
+// program has always written them; a blank after an encoded word, which RFC 2047 (section 5) sets
+// apart from a special. A subject beyond ASCII is encoded too. Text that reads as an encoded word is
+// encoded itself, so that no reader decodes what the user typed.
 void tst_smtp_sender::headersAsTheStandardsWriteThem_data()
 {
     QTest::addColumn<QString>("name");
@@ -285,6 +302,9 @@ void tst_smtp_sender::headersAsTheStandardsWriteThem_data()
     const QString subject = "Report for FindWhat-Main";
     const QByteArray plainSubject = "Subject: Report for FindWhat-Main";
     const auto from = [](const QByteArray &name) -> QByteArray { return "From: " + name + "<reports@example.test>"; };
+    const auto fromEncoded = [](const QByteArray &word) -> QByteArray {
+        return "From: " + word + " <reports@example.test>";
+    };
     QTest::addRow("plain words") << "Corvane Reporter" << subject << from("Corvane Reporter") << plainSubject;
     QTest::addRow("no name") << "" << subject << from("") << plainSubject;
     QTest::addRow("a comma") << "Wei, Anna" << subject << from("\"Wei, Anna\"") << plainSubject;
@@ -294,12 +314,12 @@ void tst_smtp_sender::headersAsTheStandardsWriteThem_data()
     QTest::addRow("quotes") << "Anna \"AW\" Wei" << subject << from("\"Anna \\\"AW\\\" Wei\"") << plainSubject;
     QTest::addRow("a backslash") << "Anna\\Wei" << subject << from("\"Anna\\\\Wei\"") << plainSubject;
     QTest::addRow("two blanks") << "Anna  Wei" << subject << from("\"Anna  Wei\"") << plainSubject;
-    QTest::addRow("beyond ASCII") << "Anna Wei\u00df" << subject << from("=?utf-8?B?QW5uYSBXZWnDnw==?=")
+    QTest::addRow("beyond ASCII") << "Anna Wei\u00df" << subject << fromEncoded("=?utf-8?B?QW5uYSBXZWnDnw==?=")
                                   << plainSubject;
     QTest::addRow("beyond ASCII with a comma")
-        << "Wei, Anna \u2013 Shop" << subject << from("=?utf-8?B?V2VpLCBBbm5hIOKAkyBTaG9w?=") << plainSubject;
+        << "Wei, Anna \u2013 Shop" << subject << fromEncoded("=?utf-8?B?V2VpLCBBbm5hIOKAkyBTaG9w?=") << plainSubject;
     QTest::addRow("an encoded word typed")
-        << "=?utf-8?B?SGk=?=" << subject << from("=?utf-8?B?PT91dGYtOD9CP1NHaz0/PQ==?=") << plainSubject;
+        << "=?utf-8?B?SGk=?=" << subject << fromEncoded("=?utf-8?B?PT91dGYtOD9CP1NHaz0/PQ==?=") << plainSubject;
     QTest::addRow("subject beyond ASCII")
         << "Corvane Reporter"
         << "Report for Espotting-Main \u00a3" << from("Corvane Reporter")
@@ -321,6 +341,96 @@ void tst_smtp_sender::headersAsTheStandardsWriteThem()
     QCOMPARE(header.value(0), from);
     QCOMPARE(header.value(5), subjectLine);
     QCOMPARE(m_server->commands(), kUsualDialogue);
+}
+
+// Fields longer than a line are folded as RFC 5322 folds them: before a blank, so that a line holds
+// at most 78 characters and a reader who unfolds it finds the text given; never right after the
+// field's name. The address goes on after the name where the line holds it, else on a line of its
+// own after a blank. A word no line can hold makes the text encoded words (RFC 2047) instead, each
+// ending between whole characters, on lines of at most 76.
+void tst_smtp_sender::longHeaderLinesFolded_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QByteArray>("fromField");
+    QTest::addColumn<QByteArray>("subjectField");
+    QTest::addColumn<QByteArray>("toField");
+    // Words of nine letters, "aaaaaaaaa bbbbbbbbb ...", one blank apart.
+    const auto words = [](int count) {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list.append(QString(9, QChar(u'a' + i)));
+        return list.join(' ');
+    };
+    const QString name = "Corvane Reporter";
+    const QString subject = "Report for FindWhat-Main";
+    const QString to = "ann@example.test";
+    const QByteArray fromField = "From: Corvane Reporter<reports@example.test>";
+    const QByteArray subjectField = "Subject: Report for FindWhat-Main";
+    const QByteArray toField = "To: ann@example.test";
+
+    QTest::addRow("subject of 78 characters on one line")
+        << name << words(7) << to << fromField
+        << QByteArray("Subject: aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg") << toField;
+    QTest::addRow("subject folded before the blank that would pass 78")
+        << name << words(15) << to << fromField
+        << QByteArray("Subject: aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg\r\n"
+                      " hhhhhhhhh iiiiiiiii jjjjjjjjj kkkkkkkkk lllllllll mmmmmmmmm nnnnnnnnn\r\n"
+                      " ooooooooo")
+        << toField;
+    QTest::addRow("subject folded inside a run of blanks")
+        << name << words(7) + "   tail" << to << fromField
+        << QByteArray("Subject: aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg\r\n"
+                      "   tail")
+        << toField;
+    QTest::addRow("one word filling the line")
+        << name << QString(69, 'x') << to << fromField << "Subject: " + QByteArray(69, 'x') << toField;
+    // 70 x's: 39 bytes fill the first line's word as far as whole groups of base64 go (9 + 64 of
+    // 76), the other 31 open a line of their own.
+    QTest::addRow("one word past the line")
+        << name << QString(70, 'x') << to << fromField
+        << QByteArray("Subject: =?utf-8?B?eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4?=\r\n"
+                      " =?utf-8?B?eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eA==?=")
+        << toField;
+    QTest::addRow("address on the name's line at 78")
+        << "A" + words(5) << subject << to
+        << QByteArray("From: Aaaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee<reports@example.test>") << subjectField
+        << toField;
+    QTest::addRow("address on a line of its own past 78")
+        << "AB" + words(5) << subject << to
+        << QByteArray("From: ABaaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee\r\n <reports@example.test>")
+        << subjectField << toField;
+    QTest::addRow("quoted name folded inside its quotes")
+        << "Wei, " + words(8) << subject << to
+        << QByteArray("From: \"Wei, aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff\r\n"
+                      " ggggggggg hhhhhhhhh\"<reports@example.test>")
+        << subjectField << toField;
+    QTest::addRow("recipients folded at their blanks")
+        << name << subject << "ann01@example.test, ann02@example.test, ann03@example.test, ann04@example.test"
+        << fromField << subjectField
+        << QByteArray("To: ann01@example.test, ann02@example.test, ann03@example.test,\r\n ann04@example.test");
+}
+
+void tst_smtp_sender::longHeaderLinesFolded()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, subject);
+    QFETCH(QString, to);
+    QFETCH(QByteArray, fromField);
+    QFETCH(QByteArray, subjectField);
+    QFETCH(QByteArray, toField);
+    Mail mail;
+    mail.name = name;
+    mail.subject = subject;
+    mail.to = to;
+    QVERIFY(send(mail, m_server->port()));
+    QCOMPARE(m_server->messages().size(), 1);
+    const QByteArray message = m_server->messages().constFirst();
+    QCOMPARE(headerField(message, "From"), fromField);
+    QCOMPARE(headerField(message, "Subject"), subjectField);
+    QCOMPARE(headerField(message, "To"), toField);
+    QCOMPARE(logLines().constLast(), kDone);
 }
 
 // A sender address no server takes as MAIL FROM (a name and brackets, two addresses, characters
