@@ -10,12 +10,15 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 namespace {
 
 constexpr qsizetype kWrapColumn = 77;
+constexpr qsizetype kMaxLineOctets = 998;
+constexpr qsizetype kQuotedPrintableLine = 76;
 // A reply is a few lines; a server that sends more without ending it is not speaking SMTP.
 constexpr qsizetype kMaxReplyBytes = 64 * 1024;
 
@@ -58,19 +61,64 @@ bool isKnownCode(int code)
     return code == 220 || code == 221 || (code >= 250 && code <= 252) || code == 354 || (code >= 400 && code <= 599);
 }
 
-// Lone CR and lone LF become CR LF, then every line that begins with "." gets one more in front,
-// so only the closing "." line ends the data.
-QString transparentBody(const QString &body)
+// The body's lines: CR LF, lone CR and lone LF each end one.
+QStringList bodyLines(const QString &body)
 {
     QString lines = body;
     lines.replace(kCrLf, QStringLiteral("\n"));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList parts = lines.split(QLatin1Char('\n'));
-    for (QString &part : parts) {
-        if (part.startsWith(QLatin1Char('.')))
-            part.prepend(QLatin1Char('.'));
+    return lines.split(QLatin1Char('\n'));
+}
+
+// Whether every line fits what a server takes on a line: 998 octets and the CR LF (RFC 5321 section
+// 4.5.3.1.6, RFC 5322 section 2.1.1).
+bool fitsServerLines(const QStringList &lines)
+{
+    return std::all_of(lines.cbegin(), lines.cend(),
+                       [](const QString &line) { return line.toUtf8().size() <= kMaxLineOctets; });
+}
+
+// The lines as quoted-printable (RFC 2045 section 6.7): every octet that is not printable ASCII, "="
+// and a blank ending a line written as "=" and two hex digits, a line longer than 76 characters
+// broken by "=" at its end. A reader decodes them to the lines given.
+QStringList quotedPrintable(const QStringList &lines)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QStringList encoded;
+    for (const QString &line : lines) {
+        const QByteArray octets = line.toUtf8();
+        QByteArray out;
+        for (qsizetype i = 0; i < octets.size(); ++i) {
+            const auto c = uchar(octets.at(i));
+            const bool blank = c == ' ' || c == '\t';
+            const bool literal = (c >= 33 && c <= 126 && c != '=') || (blank && i + 1 < octets.size());
+            // The soft break's "=" is the line's 76th character at most.
+            if (out.size() + (literal ? 1 : 3) > kQuotedPrintableLine - 1) {
+                encoded.append(QString::fromLatin1(out + '='));
+                out.clear();
+            }
+            if (literal) {
+                out += char(c);
+            } else {
+                out += '=';
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+            }
+        }
+        encoded.append(QString::fromLatin1(out));
     }
-    return parts.join(kCrLf);
+    return encoded;
+}
+
+// Every line that begins with "." gets one more in front, so only the closing "." line ends the
+// data; the lines are joined by CR LF.
+QString transparentBody(QStringList lines)
+{
+    for (QString &line : lines) {
+        if (line.startsWith(QLatin1Char('.')))
+            line.prepend(QLatin1Char('.'));
+    }
+    return lines.join(kCrLf);
 }
 
 } // namespace
@@ -343,12 +391,17 @@ void frmSendMail::sendMessage()
     header += "MIME-Version: 1.0\r\n";
     header += m_bodyKind == BodyKind::Html ? "Content-Type: text/html; charset=utf-8\r\n"
                                            : "Content-Type: text/plain; charset=utf-8\r\n";
-    header += "Content-Transfer-Encoding: 8bit\r\n";
+    // A line longer than a server takes would stop the mail: such a body goes quoted-printable.
+    QStringList lines = bodyLines(m_body);
+    const bool encoded = !fitsServerLines(lines);
+    if (encoded)
+        lines = quotedPrintable(lines);
+    header += encoded ? "Content-Transfer-Encoding: quoted-printable\r\n" : "Content-Transfer-Encoding: 8bit\r\n";
     header += mailheaders::subjectField(m_subject);
     header += "X-Mailer: Vantor Corvane\r\n\r\n";
     if (m_socket->state() == QAbstractSocket::ConnectedState)
         m_socket->write(header);
-    SendData(transparentBody(m_body) + kCrLf);
+    SendData(transparentBody(lines) + kCrLf);
     SendData(QStringLiteral(".\r\n"));
     m_timer->start(m_replyTimeOutMs);
 }

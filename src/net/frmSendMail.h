@@ -25,10 +25,11 @@ class QTimer;
 // ASCII or cannot be folded, every line folded, so that every reader finds one sender with the name
 // as it was given and no server refuses a line as too long. Control characters are removed from
 // every text that enters a header or a command, so no text can add one; the body's line ends
-// become CR LF before its "." lines are doubled, so no body line ends the data early. A sender
-// address that is not one address a server takes (mailaddress::canSendFrom) ends the mail before
-// it connects, with a log line that says so. Every wait for the server (the connect, each reply)
-// ends after the reply time-out.
+// become CR LF before its "." lines are doubled, so no body line ends the data early; a body with
+// a line longer than a server takes (998 octets) goes quoted-printable, any other as it stands. A
+// sender address that is not one address a server takes (mailaddress::canSendFrom) ends the mail
+// before it connects, with a log line that says so. Every wait for the server (the connect, each
+// reply) ends after the reply time-out.
 class frmSendMail final : public QObject
 {
     Q_OBJECT

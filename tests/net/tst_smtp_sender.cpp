@@ -102,6 +102,8 @@ private slots:
     void senderAddressNoServerTakes();
     void bodyTransparency_data();
     void bodyTransparency();
+    void bodyLinesAServerTakes_data();
+    void bodyLinesAServerTakes();
     void controlCharactersAddNothing_data();
     void controlCharactersAddNothing();
     void refusals_data();
@@ -481,8 +483,6 @@ void tst_smtp_sender::bodyTransparency_data()
     QTest::addRow("CR before CR LF") << "a\r\r\nb" << QByteArray("a\r\n\r\nb\r\n");
     QTest::addRow("ending in CR LF") << "a\r\n" << QByteArray("a\r\n\r\n");
     QTest::addRow("empty") << "" << QByteArray("\r\n");
-    const QString longBody = QString(3000, QLatin1Char('x'));
-    QTest::addRow("3000 characters in one line") << longBody << (longBody.toLatin1() + "\r\n");
 }
 
 void tst_smtp_sender::bodyTransparency()
@@ -493,6 +493,51 @@ void tst_smtp_sender::bodyTransparency()
     // A "." line that ended the data early would leave the rest to be read as commands.
     QCOMPARE(m_server->commands(), kUsualDialogue);
     QCOMPARE(logLines(), (QStringList{kServerLine, kDone}));
+}
+
+// A body line longer than the 998 octets a server takes on a line would have the mail refused; such
+// a body goes quoted-printable (RFC 2045 section 6.7), lines of at most 76 characters with "=" ending
+// one that goes on, "=" and a blank at a line's end written in hex, and "." lines still doubled. Any
+// other body goes as it stands.
+void tst_smtp_sender::bodyLinesAServerTakes_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("sent");
+    const auto x = [](int n) { return QByteArray(n, 'x'); };
+    const QByteArray softBreak = "=\r\n";
+    const auto line = [&](int n) { return QByteArray(x(n) + softBreak); }; // x's and a soft break
+    QTest::addRow("998 octets as they stand") << QString(x(998)) << QByteArray("8bit") << x(998) + "\r\n";
+    QTest::addRow("998 octets beyond ASCII as they stand")
+        << QString(499, QChar(0xe9)) << QByteArray("8bit") << QByteArray("\xc3\xa9").repeated(499) + "\r\n";
+    QTest::addRow("999 octets") << QString(x(999)) << QByteArray("quoted-printable")
+                                << line(75).repeated(13) + x(24) + "\r\n";
+    QTest::addRow("3000 characters in one line")
+        << QString(x(3000)) << QByteArray("quoted-printable") << line(75).repeated(39) + x(75) + "\r\n";
+    // 1,000 octets, 3,000 characters of hex: 40 lines of 75, a soft break between two octets of a
+    // character as anywhere else.
+    QByteArray hex = QByteArray("=C3=A9").repeated(500);
+    for (qsizetype at = 75; at < hex.size(); at += 75 + softBreak.size())
+        hex.insert(at, softBreak);
+    QTest::addRow("1000 octets beyond ASCII")
+        << QString(500, QChar(0xe9)) << QByteArray("quoted-printable") << hex + "\r\n";
+    QTest::addRow("an equals sign and a blank at the end")
+        << QString("a=" + x(996) + " ") << QByteArray("quoted-printable")
+        << "a=3D" + x(71) + softBreak + line(75).repeated(12) + x(25) + "=20\r\n";
+    QTest::addRow("a dot opening the line, short lines around")
+        << QString("first\r\n." + x(998) + "\nlast") << QByteArray("quoted-printable")
+        << "first\r\n.." + x(74) + softBreak + line(75).repeated(12) + x(24) + "\r\nlast\r\n";
+}
+
+void tst_smtp_sender::bodyLinesAServerTakes()
+{
+    QFETCH(QString, body);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, sent);
+    const QByteArray message = sendBody(body);
+    QCOMPARE(headerLines(message).value(4), "Content-Transfer-Encoding: " + encoding);
+    QCOMPARE(sentBody(message), sent);
+    QCOMPARE(m_server->commands(), kUsualDialogue);
 }
 
 void tst_smtp_sender::controlCharactersAddNothing_data()

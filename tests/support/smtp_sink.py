@@ -5,7 +5,8 @@ Usage: smtp_sink.py FOLDER
 Prints the port on the first line of its output once it listens. Each message it takes is
 written into FOLDER as N.eml (the content bytes as received, after the server's own handling
 of "." lines) and N.json (mail_from, rcpt_tos, helo, and the message as Python's mail parser
-reads it: the sender's mailboxes, the subject, the content type and what the parser found wrong
+reads it: the sender's mailboxes, the subject, the content type, the body decoded as its transfer
+encoding and charset say, and what the parser found wrong
 in the From and Subject lines, or why it could not read it); N.json appears last, whole, so a
 reader that sees it finds both. Runs until it is ended.
 
@@ -73,6 +74,7 @@ def as_read(content):
             "from": [{"name": a.display_name, "address": a.addr_spec} for a in sender.addresses] if sender else [],
             "subject": str(message["Subject"]) if message["Subject"] is not None else None,
             "content_type": message.get_content_type(),
+            "body": message.get_content(),
             "defects": [str(d) for name in ("From", "Subject") if message[name] is not None
                         for d in message[name].defects],
         }
