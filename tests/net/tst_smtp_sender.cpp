@@ -123,7 +123,9 @@ private:
     bool waitGone(const QPointer<frmSendMail> &sender);
     // Sends the mail and waits until the sender has deleted itself.
     bool send(const Mail &mail, quint16 port);
-    // Sends the usual mail with this body: the one message the server took, "" when not one.
+    // Sends the mail: the one message the server took, "" when not one.
+    QByteArray sendMessage(const Mail &mail);
+    // Sends the usual mail with this body.
     QByteArray sendBody(const QString &body);
     QStringList logLines() const;
 
@@ -155,13 +157,18 @@ bool tst_smtp_sender::send(const Mail &mail, quint16 port)
     return waitGone(start(mail, port));
 }
 
+QByteArray tst_smtp_sender::sendMessage(const Mail &mail)
+{
+    if (!send(mail, m_server->port()) || m_server->messages().size() != 1)
+        return {};
+    return m_server->messages().constFirst();
+}
+
 QByteArray tst_smtp_sender::sendBody(const QString &body)
 {
     Mail mail;
     mail.body = body;
-    if (!send(mail, m_server->port()) || m_server->messages().size() != 1)
-        return {};
-    return m_server->messages().constFirst();
+    return sendMessage(mail);
 }
 
 QStringList tst_smtp_sender::logLines() const
@@ -426,9 +433,7 @@ void tst_smtp_sender::longHeaderLinesFolded()
     mail.name = name;
     mail.subject = subject;
     mail.to = to;
-    QVERIFY(send(mail, m_server->port()));
-    QCOMPARE(m_server->messages().size(), 1);
-    const QByteArray message = m_server->messages().constFirst();
+    const QByteArray message = sendMessage(mail);
     QCOMPARE(headerField(message, "From"), fromField);
     QCOMPARE(headerField(message, "Subject"), subjectField);
     QCOMPARE(headerField(message, "To"), toField);
