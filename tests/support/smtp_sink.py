@@ -6,13 +6,13 @@ Prints the port on the first line of its output once it listens. Each message it
 written into FOLDER as N.eml (the content bytes as received, after the server's own handling
 of "." lines) and N.json (mail_from, rcpt_tos, helo, and the message as Python's mail parser
 reads it: the sender's mailboxes, the subject, the content type, the body decoded as its transfer
-encoding and charset say, and what the parser found wrong
-in the From and Subject lines, or why it could not read it); N.json appears last, whole, so a
-reader that sees it finds both. Runs until it is ended.
+encoding and charset say, and what the parser found wrong in the From and Subject lines, or why it
+could not read it); N.json appears last, whole, so a reader that sees it finds both. Runs until it
+is ended.
 
 The parser reads display names as RFC 2047 section 6.2 says even where the installed Python does
-not: older Pythons keep the blank between two adjacent encoded words of a display name (CPython
-issue 128110, mended in later releases), which a subject's reader already drops.
+not: Debian 12's Python, like other older ones, keeps the blank between two adjacent encoded
+words of a display name (later CPython releases drop it), which its subject reader already drops.
 """
 import asyncio
 import json
