@@ -1,5 +1,7 @@
 #include "frmSendMail.h"
 
+#include "MailAddress.h"
+#include "MailHeaderFields.h"
 #include "data/DataText.h"
 #include "data/modCommon.h"
 #include "platform/RuntimeError.h"
@@ -15,9 +17,8 @@
 namespace {
 
 constexpr qsizetype kWrapColumn = 77;
-// UTF-8 bytes per encoded word: 48 characters of base64, a word of 60, so that a header line that
-// holds one stays within the 76 characters the standard allows it.
-constexpr qsizetype kEncodedWordBytes = 36;
+constexpr qsizetype kMaxLineOctets = 998;
+constexpr qsizetype kQuotedPrintableLine = 76;
 // A reply is a few lines; a server that sends more without ending it is not speaking SMTP.
 constexpr qsizetype kMaxReplyBytes = 64 * 1024;
 
@@ -60,88 +61,64 @@ bool isKnownCode(int code)
     return code == 220 || code == 221 || (code >= 250 && code <= 252) || code == 354 || (code >= 400 && code <= 599);
 }
 
-// Lone CR and lone LF become CR LF, then every line that begins with "." gets one more in front,
-// so only the closing "." line ends the data.
-QString transparentBody(const QString &body)
+// The body's lines: CR LF, lone CR and lone LF each end one.
+QStringList bodyLines(const QString &body)
 {
     QString lines = body;
     lines.replace(kCrLf, QStringLiteral("\n"));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList parts = lines.split(QLatin1Char('\n'));
-    for (QString &part : parts) {
-        if (part.startsWith(QLatin1Char('.')))
-            part.prepend(QLatin1Char('.'));
+    return lines.split(QLatin1Char('\n'));
+}
+
+// Whether every line fits what a server takes on a line: 998 octets and the CR LF (RFC 5321 section
+// 4.5.3.1.6, RFC 5322 section 2.1.1).
+bool fitsServerLines(const QStringList &lines)
+{
+    return std::all_of(lines.cbegin(), lines.cend(),
+                       [](const QString &line) { return line.toUtf8().size() <= kMaxLineOctets; });
+}
+
+// The lines as quoted-printable (RFC 2045 section 6.7): every octet that is not printable ASCII, "="
+// and a blank ending a line written as "=" and two hex digits, a line longer than 76 characters
+// broken by "=" at its end. A reader decodes them to the lines given.
+QStringList quotedPrintable(const QStringList &lines)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    QStringList encoded;
+    for (const QString &line : lines) {
+        const QByteArray octets = line.toUtf8();
+        QByteArray out;
+        for (qsizetype i = 0; i < octets.size(); ++i) {
+            const auto c = uchar(octets.at(i));
+            const bool blank = c == ' ' || c == '\t';
+            const bool literal = (c >= 33 && c <= 126 && c != '=') || (blank && i + 1 < octets.size());
+            // The soft break's "=" is the line's 76th character at most.
+            if (out.size() + (literal ? 1 : 3) > kQuotedPrintableLine - 1) {
+                encoded.append(QString::fromLatin1(out + '='));
+                out.clear();
+            }
+            if (literal) {
+                out += char(c);
+            } else {
+                out += '=';
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+            }
+        }
+        encoded.append(QString::fromLatin1(out));
     }
-    return parts.join(kCrLf);
+    return encoded;
 }
 
-bool isAsciiText(const QString &text)
+// Every line that begins with "." gets one more in front, so only the closing "." line ends the
+// data; the lines are joined by CR LF.
+QString transparentBody(QStringList lines)
 {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-// A text a reader would decode as it stands: not ASCII, or holding what reads as an encoded word.
-bool needsEncoding(const QString &text)
-{
-    return !isAsciiText(text) || text.contains(QStringLiteral("=?"));
-}
-
-// The text as RFC 2047 encoded words (UTF-8, base64), folded onto lines of their own. A reader
-// drops the blanks between encoded words, so the text comes back whole; a word ends between
-// characters, never inside one.
-QByteArray encodedWords(const QString &text)
-{
-    QList<QByteArray> words;
-    QByteArray chunk;
-    const auto endWord = [&] {
-        words.append("=?utf-8?B?" + chunk.toBase64() + "?=");
-        chunk.clear();
-    };
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QByteArray bytes = text.mid(i, length).toUtf8();
-        if (chunk.size() + bytes.size() > kEncodedWordBytes)
-            endWord();
-        chunk += bytes;
-        i += length;
+    for (QString &line : lines) {
+        if (line.startsWith(QLatin1Char('.')))
+            line.prepend(QLatin1Char('.'));
     }
-    if (!chunk.isEmpty())
-        endWord();
-    return words.join("\r\n ");
-}
-
-// What RFC 5322 lets a word of a display name hold without quotes (its "atext").
-bool isAtomCharacter(QChar c)
-{
-    static const QString specials = QStringLiteral("()<>[]:;@\\,.\"");
-    return c.unicode() > 0x20 && c.unicode() < 0x7F && !specials.contains(c);
-}
-
-// The sender's name as a display name: as it stands when it is plain words, one blank apart;
-// otherwise a quoted string, or encoded words where it is not ASCII.
-QByteArray displayName(const QString &name)
-{
-    if (needsEncoding(name))
-        return encodedWords(name);
-    const QStringList words = name.split(QLatin1Char(' '));
-    const bool plainWords = std::all_of(words.cbegin(), words.cend(), [](const QString &word) {
-        return !word.isEmpty() && std::all_of(word.cbegin(), word.cend(), isAtomCharacter);
-    });
-    if (name.isEmpty() || plainWords)
-        return name.toLatin1();
-    QByteArray quoted = "\"";
-    for (const QChar c : name) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
-            quoted += '\\';
-        quoted += char(c.unicode());
-    }
-    return quoted + '"';
-}
-
-// A subject: as it stands in ASCII, else encoded words.
-QByteArray unstructuredText(const QString &text)
-{
-    return needsEncoding(text) ? encodedWords(text) : text.toLatin1();
+    return lines.join(kCrLf);
 }
 
 } // namespace
@@ -160,7 +137,8 @@ frmSendMail::~frmSendMail() = default;
 void frmSendMail::From(const QString &name, const QString &address)
 {
     m_senderName = withoutControls(name);
-    m_senderAddress = withoutControls(address);
+    // Kept as given: the mail starts only from an address the server can take.
+    m_senderAddress = address;
 }
 
 void frmSendMail::MailServer(const QString &server, quint16 port)
@@ -236,6 +214,16 @@ void frmSendMail::SendMail(const QString &to, const QString &subject, const QStr
     if (m_socket->state() != QAbstractSocket::UnconnectedState) {
         finish(QStringLiteral("Error: ") + QString::number(kAlreadyConnectedError) +
                    QStringLiteral(" - A mail is already being sent on this connection"),
+               Close::Abort);
+        return;
+    }
+    // An address a server refuses (two addresses, a name and brackets, characters beyond ASCII)
+    // would stop the mail at MAIL FROM with nothing but the server's word; say what is wrong instead.
+    if (!mailaddress::canSendFrom(m_senderAddress)) {
+        finish(m_senderAddress.isEmpty()
+                   ? QStringLiteral("Error sending mail: no sender address")
+                   : QStringLiteral("Error sending mail: the sender address \"") + withoutControls(m_senderAddress) +
+                         QStringLiteral("\" is not one mail address such as name@example.com"),
                Close::Abort);
         return;
     }
@@ -396,20 +384,24 @@ void frmSendMail::handleReply(int code, const QString &text)
 
 void frmSendMail::sendMessage()
 {
-    // No blank between the name and "<", as the program has always written it.
-    QByteArray header = "From: " + displayName(m_senderName) + '<' + m_senderAddress.toUtf8() + ">\r\n" +
-                        "To: " + m_to.toUtf8() + "\r\n";
+    QByteArray header =
+        mailheaders::fromField(m_senderName, m_senderAddress) + mailheaders::addressListField("To", m_to);
     if (!m_cc.isEmpty())
-        header += "Cc: " + m_cc.toUtf8() + "\r\n";
+        header += mailheaders::addressListField("Cc", m_cc);
     header += "MIME-Version: 1.0\r\n";
     header += m_bodyKind == BodyKind::Html ? "Content-Type: text/html; charset=utf-8\r\n"
                                            : "Content-Type: text/plain; charset=utf-8\r\n";
-    header += "Content-Transfer-Encoding: 8bit\r\n";
-    header += "Subject: " + unstructuredText(m_subject) + "\r\n";
+    // A line longer than a server takes would stop the mail: such a body goes quoted-printable.
+    QStringList lines = bodyLines(m_body);
+    const bool encoded = !fitsServerLines(lines);
+    if (encoded)
+        lines = quotedPrintable(lines);
+    header += encoded ? "Content-Transfer-Encoding: quoted-printable\r\n" : "Content-Transfer-Encoding: 8bit\r\n";
+    header += mailheaders::subjectField(m_subject);
     header += "X-Mailer: Vantor Corvane\r\n\r\n";
     if (m_socket->state() == QAbstractSocket::ConnectedState)
         m_socket->write(header);
-    SendData(transparentBody(m_body) + kCrLf);
+    SendData(transparentBody(lines) + kCrLf);
     SendData(QStringLiteral(".\r\n"));
     m_timer->start(m_replyTimeOutMs);
 }

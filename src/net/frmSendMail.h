@@ -20,12 +20,16 @@ class QTimer;
 //
 // The message is UTF-8 and says so, text/html or text/plain as the caller says the body is: the
 // body is never searched for markup, so the keywords of a text report stay text. The headers are
-// written as the mail standards write them: the sender's name quoted where it holds a special
-// character ("Wei, Anna"), it and the subject encoded (RFC 2047) where they are not ASCII, so that
-// every reader finds one sender with the name as it was given. Control characters are removed from
+// written as the mail standards write them (MailHeaderFields.h): the sender's name quoted where it
+// holds a special character ("Wei, Anna"), it and the subject encoded (RFC 2047) where they are not
+// ASCII or cannot be folded, every line folded, so that every reader finds one sender with the name
+// as it was given and no server refuses a line as too long. Control characters are removed from
 // every text that enters a header or a command, so no text can add one; the body's line ends
-// become CR LF before its "." lines are doubled, so no body line ends the data early. Every wait
-// for the server (the connect, each reply) ends after the reply time-out.
+// become CR LF before its "." lines are doubled, so no body line ends the data early; a body with
+// a line longer than a server takes (998 octets) goes quoted-printable, any other as it stands. A
+// sender address that is not one address a server takes (mailaddress::canSendFrom) ends the mail
+// before it connects, with a log line that says so. Every wait for the server (the connect, each
+// reply) ends after the reply time-out.
 class frmSendMail final : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "PreferenceRules.h"
 
 #include "data/clsPreference.h"
+#include "net/MailAddress.h"
 #include "net/ProxySettingsCheck.h"
 #include "shell/StoredTexts.h"
 
@@ -45,6 +46,10 @@ std::optional<DialogFinding> okCheck(const Entries &e, Values *values)
     if (!seconds)
         return failure(QStringLiteral("Invaid Time out Valid."), 1, QStringLiteral("txtTimeOut"));
     checked.timeOut = QString::number(*seconds);
+    // The address is the report mail's sender and recipient: one the mailer cannot send from would
+    // stop every report mail later with nothing but a log line.
+    if (!e.email.isEmpty() && !mailaddress::canSendFrom(e.email))
+        return failure(kInvalidEmail, 2, QStringLiteral("txtReporterEmail"));
     if (values)
         *values = checked;
     return std::nullopt;

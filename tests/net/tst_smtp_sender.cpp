@@ -47,6 +47,20 @@ QList<QByteArray> headerLines(const QByteArray &message)
     return lines;
 }
 
+// A header field with its folded lines, CR LF between them: "" when the message has none.
+QByteArray headerField(const QByteArray &message, const QByteArray &name)
+{
+    const QList<QByteArray> lines = headerLines(message);
+    QList<QByteArray> field;
+    for (const QByteArray &line : lines) {
+        if (field.isEmpty() ? line.startsWith(QByteArray(name + ':')) : line.startsWith(' '))
+            field.append(line);
+        else if (!field.isEmpty())
+            break;
+    }
+    return field.join("\r\n");
+}
+
 // The body as sent: after the empty line, before the closing ".\r\n".
 QByteArray sentBody(const QByteArray &message)
 {
@@ -82,8 +96,14 @@ private slots:
     void contentType();
     void headersAsTheStandardsWriteThem_data();
     void headersAsTheStandardsWriteThem();
+    void longHeaderLinesFolded_data();
+    void longHeaderLinesFolded();
+    void senderAddressNoServerTakes_data();
+    void senderAddressNoServerTakes();
     void bodyTransparency_data();
     void bodyTransparency();
+    void bodyLinesAServerTakes_data();
+    void bodyLinesAServerTakes();
     void controlCharactersAddNothing_data();
     void controlCharactersAddNothing();
     void refusals_data();
@@ -103,7 +123,9 @@ private:
     bool waitGone(const QPointer<frmSendMail> &sender);
     // Sends the mail and waits until the sender has deleted itself.
     bool send(const Mail &mail, quint16 port);
-    // Sends the usual mail with this body: the one message the server took, "" when not one.
+    // Sends the mail: the one message the server took, "" when not one.
+    QByteArray sendMessage(const Mail &mail);
+    // Sends the usual mail with this body.
     QByteArray sendBody(const QString &body);
     QStringList logLines() const;
 
@@ -135,13 +157,18 @@ bool tst_smtp_sender::send(const Mail &mail, quint16 port)
     return waitGone(start(mail, port));
 }
 
+QByteArray tst_smtp_sender::sendMessage(const Mail &mail)
+{
+    if (!send(mail, m_server->port()) || m_server->messages().size() != 1)
+        return {};
+    return m_server->messages().constFirst();
+}
+
 QByteArray tst_smtp_sender::sendBody(const QString &body)
 {
     Mail mail;
     mail.body = body;
-    if (!send(mail, m_server->port()) || m_server->messages().size() != 1)
-        return {};
-    return m_server->messages().constFirst();
+    return sendMessage(mail);
 }
 
 QStringList tst_smtp_sender::logLines() const
@@ -271,9 +298,10 @@ void tst_smtp_sender::contentType()
 
 // The sender's name is written as RFC 5322 writes a display name: plain words as they stand, a
 // name with a special character as a quoted string ("\" and the quote escaped), and a name beyond
-// ASCII as RFC 2047 encoded words; no blank before "<". A subject beyond ASCII is encoded too,
-// and a long one is folded into words a line each. Text that reads as an encoded word is encoded
-// itself, so that no reader decodes what the user typed.
+// ASCII as RFC 2047 encoded words. No blank before "<" after plain words or a quoted string, as the
+// program has always written them; a blank after an encoded word, which RFC 2047 (section 5) sets
+// apart from a special. A subject beyond ASCII is encoded too. Text that reads as an encoded word is
+// encoded itself, so that no reader decodes what the user typed.
 void tst_smtp_sender::headersAsTheStandardsWriteThem_data()
 {
     QTest::addColumn<QString>("name");
@@ -283,6 +311,9 @@ void tst_smtp_sender::headersAsTheStandardsWriteThem_data()
     const QString subject = "Report for FindWhat-Main";
     const QByteArray plainSubject = "Subject: Report for FindWhat-Main";
     const auto from = [](const QByteArray &name) -> QByteArray { return "From: " + name + "<reports@example.test>"; };
+    const auto fromEncoded = [](const QByteArray &word) -> QByteArray {
+        return "From: " + word + " <reports@example.test>";
+    };
     QTest::addRow("plain words") << "Corvane Reporter" << subject << from("Corvane Reporter") << plainSubject;
     QTest::addRow("no name") << "" << subject << from("") << plainSubject;
     QTest::addRow("a comma") << "Wei, Anna" << subject << from("\"Wei, Anna\"") << plainSubject;
@@ -292,12 +323,12 @@ void tst_smtp_sender::headersAsTheStandardsWriteThem_data()
     QTest::addRow("quotes") << "Anna \"AW\" Wei" << subject << from("\"Anna \\\"AW\\\" Wei\"") << plainSubject;
     QTest::addRow("a backslash") << "Anna\\Wei" << subject << from("\"Anna\\\\Wei\"") << plainSubject;
     QTest::addRow("two blanks") << "Anna  Wei" << subject << from("\"Anna  Wei\"") << plainSubject;
-    QTest::addRow("beyond ASCII") << "Anna Wei\u00df" << subject << from("=?utf-8?B?QW5uYSBXZWnDnw==?=")
+    QTest::addRow("beyond ASCII") << "Anna Wei\u00df" << subject << fromEncoded("=?utf-8?B?QW5uYSBXZWnDnw==?=")
                                   << plainSubject;
     QTest::addRow("beyond ASCII with a comma")
-        << "Wei, Anna \u2013 Shop" << subject << from("=?utf-8?B?V2VpLCBBbm5hIOKAkyBTaG9w?=") << plainSubject;
+        << "Wei, Anna \u2013 Shop" << subject << fromEncoded("=?utf-8?B?V2VpLCBBbm5hIOKAkyBTaG9w?=") << plainSubject;
     QTest::addRow("an encoded word typed")
-        << "=?utf-8?B?SGk=?=" << subject << from("=?utf-8?B?PT91dGYtOD9CP1NHaz0/PQ==?=") << plainSubject;
+        << "=?utf-8?B?SGk=?=" << subject << fromEncoded("=?utf-8?B?PT91dGYtOD9CP1NHaz0/PQ==?=") << plainSubject;
     QTest::addRow("subject beyond ASCII")
         << "Corvane Reporter"
         << "Report for Espotting-Main \u00a3" << from("Corvane Reporter")
@@ -321,6 +352,128 @@ void tst_smtp_sender::headersAsTheStandardsWriteThem()
     QCOMPARE(m_server->commands(), kUsualDialogue);
 }
 
+// Fields longer than a line are folded as RFC 5322 folds them: before a blank, so that a line holds
+// at most 78 characters and a reader who unfolds it finds the text given; never right after the
+// field's name. The address goes on after the name where the line holds it, else on a line of its
+// own after a blank. A word no line can hold makes the text encoded words (RFC 2047) instead, each
+// ending between whole characters, on lines of at most 76.
+void tst_smtp_sender::longHeaderLinesFolded_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QByteArray>("fromField");
+    QTest::addColumn<QByteArray>("subjectField");
+    QTest::addColumn<QByteArray>("toField");
+    // Words of nine letters, "aaaaaaaaa bbbbbbbbb ...", one blank apart.
+    const auto words = [](int count) {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list.append(QString(9, QChar(u'a' + i)));
+        return list.join(' ');
+    };
+    const QString name = "Corvane Reporter";
+    const QString subject = "Report for FindWhat-Main";
+    const QString to = "ann@example.test";
+    const QByteArray fromField = "From: Corvane Reporter<reports@example.test>";
+    const QByteArray subjectField = "Subject: Report for FindWhat-Main";
+    const QByteArray toField = "To: ann@example.test";
+
+    QTest::addRow("subject of 78 characters on one line")
+        << name << words(7) << to << fromField
+        << QByteArray("Subject: aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg") << toField;
+    QTest::addRow("subject folded before the blank that would pass 78")
+        << name << words(15) << to << fromField
+        << QByteArray("Subject: aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg\r\n"
+                      " hhhhhhhhh iiiiiiiii jjjjjjjjj kkkkkkkkk lllllllll mmmmmmmmm nnnnnnnnn\r\n"
+                      " ooooooooo")
+        << toField;
+    QTest::addRow("subject folded inside a run of blanks")
+        << name << words(7) + "   tail" << to << fromField
+        << QByteArray("Subject: aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg\r\n"
+                      "   tail")
+        << toField;
+    QTest::addRow("one word filling the line")
+        << name << QString(69, 'x') << to << fromField << "Subject: " + QByteArray(69, 'x') << toField;
+    // 70 x's: 39 bytes fill the first line's word as far as whole groups of base64 go (9 + 64 of
+    // 76), the other 31 open a line of their own.
+    QTest::addRow("one word past the line")
+        << name << QString(70, 'x') << to << fromField
+        << QByteArray("Subject: =?utf-8?B?eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4?=\r\n"
+                      " =?utf-8?B?eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eA==?=")
+        << toField;
+    QTest::addRow("address on the name's line at 78")
+        << "A" + words(5) << subject << to
+        << QByteArray("From: Aaaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee<reports@example.test>") << subjectField
+        << toField;
+    QTest::addRow("address on a line of its own past 78")
+        << "AB" + words(5) << subject << to
+        << QByteArray("From: ABaaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee\r\n <reports@example.test>")
+        << subjectField << toField;
+    QTest::addRow("quoted name folded inside its quotes")
+        << "Wei, " + words(8) << subject << to
+        << QByteArray("From: \"Wei, aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff\r\n"
+                      " ggggggggg hhhhhhhhh\"<reports@example.test>")
+        << subjectField << toField;
+    QTest::addRow("recipients folded at their blanks")
+        << name << subject << "ann01@example.test, ann02@example.test, ann03@example.test, ann04@example.test"
+        << fromField << subjectField
+        << QByteArray("To: ann01@example.test, ann02@example.test, ann03@example.test,\r\n ann04@example.test");
+}
+
+void tst_smtp_sender::longHeaderLinesFolded()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, subject);
+    QFETCH(QString, to);
+    QFETCH(QByteArray, fromField);
+    QFETCH(QByteArray, subjectField);
+    QFETCH(QByteArray, toField);
+    Mail mail;
+    mail.name = name;
+    mail.subject = subject;
+    mail.to = to;
+    const QByteArray message = sendMessage(mail);
+    QCOMPARE(headerField(message, "From"), fromField);
+    QCOMPARE(headerField(message, "Subject"), subjectField);
+    QCOMPARE(headerField(message, "To"), toField);
+    QCOMPARE(logLines().constLast(), kDone);
+}
+
+// A sender address no server takes as MAIL FROM (a name and brackets, two addresses, characters
+// beyond ASCII, half an address), kept by an older version's dialog, ends the mail before it
+// connects, with a log line that names it, instead of the server's refusal. Control characters in
+// it add no command.
+void tst_smtp_sender::senderAddressNoServerTakes_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("logLine");
+    const QString notOne = "Error sending mail: the sender address \"%1\" is not one mail address such as "
+                           "name@example.com";
+    for (const char *address : {"Anna <anna@shop.example>", "<anna@shop.example>", "a@x.example, b@y.example",
+                                "a@x.example b@y.example", "anna@", "anna"})
+        QTest::addRow("%s", address) << address << notOne.arg(address);
+    // The error log is Windows-1252, which holds no Cyrillic letter.
+    QTest::addRow("beyond ASCII") << "\u0430\u043d\u044f@shop.example" << notOne.arg("???@shop.example");
+    QTest::addRow("a command after a line break") << "reports@example.test>\r\nRCPT TO:<eve@example.test"
+                                                  << notOne.arg("reports@example.test>RCPT TO:<eve@example.test");
+    QTest::addRow("none") << ""
+                          << "Error sending mail: no sender address";
+}
+
+void tst_smtp_sender::senderAddressNoServerTakes()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, logLine);
+    Mail mail;
+    mail.from = address;
+    m_ui->busy.busy = true;
+    QVERIFY(send(mail, m_server->port()));
+    QCOMPARE(logLines(), (QStringList{kServerLine, logLine}));
+    QCOMPARE(m_server->connectionCount(), 0);
+    QVERIFY(!m_ui->busy.busy);
+}
+
 void tst_smtp_sender::bodyTransparency_data()
 {
     QTest::addColumn<QString>("body");
@@ -335,8 +488,6 @@ void tst_smtp_sender::bodyTransparency_data()
     QTest::addRow("CR before CR LF") << "a\r\r\nb" << QByteArray("a\r\n\r\nb\r\n");
     QTest::addRow("ending in CR LF") << "a\r\n" << QByteArray("a\r\n\r\n");
     QTest::addRow("empty") << "" << QByteArray("\r\n");
-    const QString longBody = QString(3000, QLatin1Char('x'));
-    QTest::addRow("3000 characters in one line") << longBody << (longBody.toLatin1() + "\r\n");
 }
 
 void tst_smtp_sender::bodyTransparency()
@@ -347,6 +498,51 @@ void tst_smtp_sender::bodyTransparency()
     // A "." line that ended the data early would leave the rest to be read as commands.
     QCOMPARE(m_server->commands(), kUsualDialogue);
     QCOMPARE(logLines(), (QStringList{kServerLine, kDone}));
+}
+
+// A body line longer than the 998 octets a server takes on a line would have the mail refused; such
+// a body goes quoted-printable (RFC 2045 section 6.7), lines of at most 76 characters with "=" ending
+// one that goes on, "=" and a blank at a line's end written in hex, and "." lines still doubled. Any
+// other body goes as it stands.
+void tst_smtp_sender::bodyLinesAServerTakes_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("sent");
+    const auto x = [](int n) { return QByteArray(n, 'x'); };
+    const QByteArray softBreak = "=\r\n";
+    const auto line = [&](int n) { return QByteArray(x(n) + softBreak); }; // x's and a soft break
+    QTest::addRow("998 octets as they stand") << QString(x(998)) << QByteArray("8bit") << x(998) + "\r\n";
+    QTest::addRow("998 octets beyond ASCII as they stand")
+        << QString(499, QChar(0xe9)) << QByteArray("8bit") << QByteArray("\xc3\xa9").repeated(499) + "\r\n";
+    QTest::addRow("999 octets") << QString(x(999)) << QByteArray("quoted-printable")
+                                << line(75).repeated(13) + x(24) + "\r\n";
+    QTest::addRow("3000 characters in one line")
+        << QString(x(3000)) << QByteArray("quoted-printable") << line(75).repeated(39) + x(75) + "\r\n";
+    // 1,000 octets, 3,000 characters of hex: 40 lines of 75, a soft break between two octets of a
+    // character as anywhere else.
+    QByteArray hex = QByteArray("=C3=A9").repeated(500);
+    for (qsizetype at = 75; at < hex.size(); at += 75 + softBreak.size())
+        hex.insert(at, softBreak);
+    QTest::addRow("1000 octets beyond ASCII")
+        << QString(500, QChar(0xe9)) << QByteArray("quoted-printable") << hex + "\r\n";
+    QTest::addRow("an equals sign and a blank at the end")
+        << QString("a=" + x(996) + " ") << QByteArray("quoted-printable")
+        << "a=3D" + x(71) + softBreak + line(75).repeated(12) + x(25) + "=20\r\n";
+    QTest::addRow("a dot opening the line, short lines around")
+        << QString("first\r\n." + x(998) + "\nlast") << QByteArray("quoted-printable")
+        << "first\r\n.." + x(74) + softBreak + line(75).repeated(12) + x(24) + "\r\nlast\r\n";
+}
+
+void tst_smtp_sender::bodyLinesAServerTakes()
+{
+    QFETCH(QString, body);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, sent);
+    const QByteArray message = sendBody(body);
+    QCOMPARE(headerLines(message).value(4), "Content-Transfer-Encoding: " + encoding);
+    QCOMPARE(sentBody(message), sent);
+    QCOMPARE(m_server->commands(), kUsualDialogue);
 }
 
 void tst_smtp_sender::controlCharactersAddNothing_data()
@@ -362,10 +558,6 @@ void tst_smtp_sender::controlCharactersAddNothing_data()
     QTest::addRow("sender name") << "name"
                                  << "Rep\r\nX-Evil: 1\r\n"
                                  << QByteArray() << QByteArray("From: \"RepX-Evil: 1\"<reports@example.test>");
-    QTest::addRow("sender address") << "from"
-                                    << "reports@example.test>\r\nRCPT TO:<eve@example.test"
-                                    << QByteArray("MAIL FROM:<reports@example.test>RCPT TO:<eve@example.test>")
-                                    << QByteArray();
     QTest::addRow("recipient") << "to"
                                << "ann@example.test\r\nRCPT TO:<eve@example.test>"
                                << QByteArray("RCPT TO:<ann@example.testRCPT TO:<eve@example.test>>")

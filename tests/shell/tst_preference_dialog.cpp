@@ -367,6 +367,101 @@ private slots:
         QCOMPARE(box(again, boxName)->text(), expected);
     }
 
+    // The report address is the report mail's sender and its recipient: OK takes an empty box (no
+    // report mails) or one address as SMTP's MAIL FROM takes it (RFC 5321 section 4.1.2: dot-separated
+    // atoms, "@", a host name or a bracketed IP address, at most 64 characters before the "@", 255
+    // after it, 254 in all) and stores it as typed; anything else it refuses on the Profile tab.
+    void reportAddressCheck_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("taken");
+        const QString local64 = QString(64, u'l');
+        // A domain of 189 characters: 64 + 1 + 189 = 254.
+        const QString domain189 = QString(63, u'a') + "." + QString(63, u'b') + "." + QString(61, u'c');
+        const QList<std::pair<const char *, QString>> taken{
+            {"one address", "anna@shop.example"},
+            {"empty", ""},
+            {"capitals", "Anna.Wei@Shop.Example"},
+            {"signs an atom may hold", "o'brien+reports_1!#$%&*/=?^`{|}~-@shop.example"},
+            {"dotted local part", "anna.wei@shop.example"},
+            {"hyphens and digits inside labels", "anna@shop-1.example-2.com"},
+            {"a host name of one label", "anna@localhost"},
+            {"an IPv4 address", "anna@[192.0.2.1]"},
+            {"an IPv6 address", "anna@[IPv6:2001:db8::1]"},
+            {"64 characters before the @", local64 + "@shop.example"},
+            {"a label of 63 characters", "anna@" + QString(63, u'a') + ".example"},
+            {"254 characters", local64 + "@" + domain189},
+        };
+        for (const auto &[label, address] : taken)
+            QTest::addRow("taken: %s", label) << address << true;
+        const QList<std::pair<const char *, QString>> refused{
+            {"a name and brackets", "Anna <anna@shop.example>"},
+            {"brackets", "<anna@shop.example>"},
+            {"two addresses with a comma", "a@x.example, b@y.example"},
+            {"two addresses with a blank", "a@x.example b@y.example"},
+            {"two addresses with a semicolon", "a@x.example;b@y.example"},
+            {"Cyrillic before the @", "\u0430\u043d\u044f@shop.example"},
+            {"Cyrillic after the @", "anna@\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444"},
+            {"nothing after the @", "anna@"},
+            {"nothing before the @", "@shop.example"},
+            {"no @", "anna"},
+            {"two @", "anna@wei@shop.example"},
+            {"a blank before", " anna@shop.example"},
+            {"a blank after", "anna@shop.example "},
+            {"a tab after", "anna@shop.example\t"},
+            {"a quoted local part", "\"anna wei\"@shop.example"},
+            {"a dot first", ".anna@shop.example"},
+            {"a dot last before the @", "anna.@shop.example"},
+            {"two dots", "anna..wei@shop.example"},
+            {"an empty label", "anna@shop..example"},
+            {"a dot at the end", "anna@shop.example."},
+            {"a hyphen opening a label", "anna@-shop.example"},
+            {"a hyphen ending a label", "anna@shop-.example"},
+            {"an underscore in the host", "anna@shop_1.example"},
+            {"a number past 255", "anna@[192.0.2.256]"},
+            {"three numbers", "anna@[192.0.2]"},
+            {"an IPv6 address without its tag", "anna@[2001:db8::1]"},
+            {"an IPv6 address with a zone", "anna@[IPv6:fe80::1%eth0]"},
+            {"a host name in brackets", "anna@[shop.example]"},
+            {"65 characters before the @", local64 + "l@shop.example"},
+            {"a label of 64 characters", "anna@" + QString(64, u'a') + ".example"},
+            {"255 characters", local64 + "@" + domain189 + "c"},
+        };
+        for (const auto &[label, address] : refused)
+            QTest::addRow("refused: %s", label) << address << false;
+    }
+    void reportAddressCheck()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, taken);
+        Stored s;
+        setPreference("Email", "before@shop.example");
+        const QByteArray before = s.store();
+        frmPreference dialog;
+        dialog.show();
+        box(dialog, "txtReporterEmail")->setText(address);
+        namedChild<QTabWidget>(dialog, "SSTab1")->setCurrentIndex(0);
+        namedChild<QPushButton>(dialog, "cmdOK")->click();
+        if (taken) {
+            QVERIFY2(s.ui.messageBox.shown.isEmpty(), qPrintable(s.ui.messageBox.texts().join(" | ")));
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            clsPreference read;
+            read.GetSettings();
+            QCOMPARE(read.Email(), address);
+            return;
+        }
+        QCOMPARE(s.ui.messageBox.shown.size(), 1);
+        const FakeMessageBox::Shown &shown = s.ui.messageBox.shown.first();
+        QCOMPARE(shown.text, "Invalid Email address. Type one address such as name@example.com, without a name, "
+                             "brackets or blanks.");
+        QCOMPARE(shown.title, "Preference");
+        QCOMPARE(shown.icon, MsgIcon::Critical);
+        QCOMPARE(namedChild<QTabWidget>(dialog, "SSTab1")->currentIndex(), 2);
+        QCOMPARE(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString(), "txtReporterEmail");
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(s.store(), before);
+    }
+
     void okStoresEveryControl()
     {
         Stored s;

@@ -87,6 +87,9 @@ std::optional<SmtpSink::Message> SmtpSink::message(int n) const
                        v.toObject().value(QStringLiteral("address")).toString()});
     m.subject = facts.value(QStringLiteral("subject")).toString();
     m.contentType = facts.value(QStringLiteral("content_type")).toString();
+    m.body = facts.value(QStringLiteral("body")).toString();
+    for (const QJsonValue &v : facts.value(QStringLiteral("defects")).toArray())
+        m.defects.append(v.toString());
     m.parseError = facts.value(QStringLiteral("parse_error")).toString();
     m.content = readAll(base + QStringLiteral(".eml"));
     return m;

@@ -24,10 +24,13 @@ public:
         QString helo;
         QByteArray content; // the data as the server took it, "." lines already undone
         // As Python's mail parser reads the message: the sender's mailboxes (name, address), the
-        // subject decoded, the content type; why it could not, when it could not.
+        // subject decoded, the content type, the body decoded (line ends as the parser gives them),
+        // what it found wrong in the From and Subject lines; why it could not, when it could not.
         QList<std::pair<QString, QString>> from;
         QString subject;
         QString contentType;
+        QString body;
+        QStringList defects;
         QString parseError;
     };
 

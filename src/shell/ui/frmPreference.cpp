@@ -250,6 +250,7 @@ bool frmPreference::applyOK()
     entries.port = txtPort->text();
     entries.smtpPort = txtSMTPPort->text();
     entries.timeOut = txtTimeOut->text();
+    entries.email = txtReporterEmail->text();
     preferencedialog::Values values;
     if (const std::optional<DialogFinding> finding = preferencedialog::okCheck(entries, &values)) {
         showFinding(this, SSTab1, *finding);
