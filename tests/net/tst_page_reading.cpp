@@ -25,6 +25,8 @@ private slots:
     void formOwners_data();
     void formOwners();
     void deepNesting();
+    void noMoreThanThreeAlike_data();
+    void noMoreThanThreeAlike();
 };
 
 namespace {
@@ -343,6 +345,47 @@ void tst_page_reading::deepNesting()
         page += i % 2 == 0 ? QStringLiteral("</b></div>") : QStringLiteral("</span>");
     const QStringList found = differences(page, page);
     QVERIFY2(found.isEmpty(), qPrintable(found.mid(0, 10).join(QLatin1Char('\n'))));
+}
+
+void tst_page_reading::noMoreThanThreeAlike_data()
+{
+    // Formatting elements left open in a paragraph, then text after it: a browser continues those the
+    // list of active formatting elements holds, each as a copy, and the list holds no more than three
+    // alike (the same tag and attributes, in any order and case of names; values as read).
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("copies");
+    QTest::addRow("four alike") << "<p><b>1<b>2<b>3<b>4</p>t" << 3;
+    QTest::addRow("four alike, one self-closed") << "<p><b>1<b/>2<b>3<b>4</p>t" << 3;
+    QTest::addRow("attributes in another order and case")
+        << "<p><font color=red size=2>1<FONT SIZE=2 COLOR=red>2<font size='2' color=\"red\">3<font color=red size=2>4"
+           "</p>t"
+        << 3;
+    QTest::addRow("a value read through a reference") << "<p><i title=a&amp;b>1<i title='a&b'>2<i title=a&#38;b>3"
+                                                         "<i title=\"a&b\">4</p>t"
+                                                      << 3;
+    QTest::addRow("a repeated attribute: the first counts")
+        << "<p><u class=x>1<u class=x class=y>2<u class=x>3<u class=x class=z>4</p>t" << 3;
+    QTest::addRow("values differing in case are not alike")
+        << "<p><s class=x>1<s class=X>2<s class=x>3<s class=x>4</p>t" << 4;
+    QTest::addRow("an attribute more is not alike") << "<p><em>1<em>2<em id=a>3<em>4</p>t" << 4;
+    QTest::addRow("each its own colour") << "<p><font color=c1>1<font color=c2>2<font color=c3>3<font color=c4>4</p>t"
+                                         << 4;
+    QTest::addRow("five alike, another tag between") << "<p><b>1<i>2<b>3<b>4<b>5<b>6</p>t" << 4;
+    QTest::addRow("a marker between: counted on each side") << "<p><b>1<b>2<b>3<object><b>4<b>5</object>6</p>t" << 3;
+}
+
+void tst_page_reading::noMoreThanThreeAlike()
+{
+    QFETCH(QString, page);
+    QFETCH(int, copies);
+    const auto reading = PageReading::of(page);
+    const qsizetype text = reading->tokenAt(page.lastIndexOf(QLatin1Char('t')));
+    int made = 0;
+    for (qsizetype e = 0; e < reading->elementCount(); ++e) {
+        if (reading->element(e).copy && reading->element(e).opened == text)
+            ++made;
+    }
+    QCOMPARE(made, copies);
 }
 
 QTEST_GUILESS_MAIN(tst_page_reading)
