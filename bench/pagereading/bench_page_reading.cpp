@@ -1,8 +1,10 @@
 // Reads listing pages of 10,000 and of 100,000 keyword rows as a connector reads them (the page read
 // once, its bid form, then every row and every cell of each row cut out of that one reading), pages
-// nested 1,000 and 10,000 elements deep, some left open, some misnested, and pages of 1,000 and 10,000
+// nested 1,000 and 10,000 elements deep, some left open, some misnested, pages of 1,000 and 10,000
 // formatting elements never closed, each with attributes of its own (an old page's "<font color=...>"
-// habit). Each read is linear in the page: ten times the rows, the depth or the elements take about
+// habit), and pages of 1,000 and 10,000 <svg> elements each holding a <title> whose end comes after a
+// paragraph's (read as raw text up to it: no tree of foreign content is built, and the page is not
+// whole). Each read is linear in the page: ten times the rows, the depth or the elements take about
 // ten times as long. The deep page is read without the call stack growing with its depth: it would
 // end the program long before 10,000.
 // The allocator keeps the memory it was given between rounds: a page ten times larger needs blocks
@@ -66,6 +68,12 @@ QString repeated(const QString &piece, int count)
 QString unclosedFontsBy(int count)
 {
     return repeated(QStringLiteral("<font color=c%1>x"), count);
+}
+
+// Foreign content the reading does not model, each <title> read as raw text up to its end tag.
+QString svgTitlesBy(int count)
+{
+    return repeated(QStringLiteral("<p><svg><title>t%1</p><p>x</title>"), count);
 }
 
 // The rows a connector cuts from the listing, each with its cells; -1 when the read went wrong.
@@ -152,5 +160,11 @@ int main(int argc, char **argv)
     const bool fontsOk = report("1,000 and 10,000 unclosed <font color=cN>", fastest(nesting(fonts1k), 21),
                                 fastest(nesting(fonts10k), 5));
 
-    return listingsOk && nestingOk && fontsOk ? 0 : 1;
+    const QString svg1k = svgTitlesBy(1000);
+    const QString svg10k = svgTitlesBy(10000);
+    const auto notWhole = [](const QString &page) { return [&page] { return !htmlscan::PageReading(page).whole(); }; };
+    fastest(notWhole(svg1k), 3); // warm-up
+    const bool svgOk =
+        report("1,000 and 10,000 <svg> holding a <title>", fastest(notWhole(svg1k), 21), fastest(notWhole(svg10k), 11));
+    return listingsOk && nestingOk && fontsOk && svgOk ? 0 : 1;
 }

@@ -287,8 +287,9 @@ protected:
 
 private:
     // A page the engine's reads take (readsWebPages) is read once, as a browser reads it, and kept
-    // with its reading; one that cannot be read whole (it ends inside a tag, a comment or a script)
-    // makes the read partial, with a log line of the procedure naming its address.
+    // with its reading; one that cannot be read whole (it ends inside a tag, a comment or a script, or
+    // holds what the reading does not model) makes the read partial, with a log line of the procedure
+    // naming its address and why.
     void readable(const QString &page, const QString &logText, const QString &address);
     // The engine's read, with the lists it leaves complete only when it read them whole.
     bool readLists();

@@ -37,6 +37,12 @@ public:
     // The current node: the element on top of the stack of open elements; kNoElement when none is open.
     qint32 top() const { return m_stack.isEmpty() ? kNoElement : m_stack.last(); }
     qint32 head() const { return m_head; }
+    // The first start tag read where a browser goes on by rules not modelled here: an <svg> or a
+    // <math> that the body's rules take (a browser reads what follows it as foreign content), or a
+    // <frameset> a browser obeys (its frames take the body's place). Its place in the text, and its
+    // name; kNotFound where the page holds none.
+    qsizetype unmodelledAt() const { return m_unmodelledAt; }
+    QStringView unmodelledName() const { return m_unmodelledName; }
 
 private:
     using Tag = HtmlTag;
@@ -193,6 +199,8 @@ private:
     void assignOwner(qint32 element);
     void resolveNamedOwners();
     bool hiddenInput() const;
+    // The current start tag is one the rules here do not model (unmodelledAt).
+    void unmodelled();
 
     QStringView m_text;
     QList<ReadElement> *m_elements;
@@ -239,7 +247,12 @@ private:
     bool m_quirks = true;
     bool m_fosterParenting = false;
     bool m_dropLineBreak = false; // the next token's first line break, after a <pre> or a <listing>
-    QList<qint32> m_namedOwners;  // controls with a form attribute: owned by the form of that id
+    // The standard's "frameset-ok" flag: a <frameset> in the body is obeyed only while the page has
+    // shown nothing that the frames would drop (text, a table, a control, ...).
+    bool m_framesetOk = true;
+    qsizetype m_unmodelledAt = kNotFound;
+    QStringView m_unmodelledName;
+    QList<qint32> m_namedOwners; // controls with a form attribute: owned by the form of that id
 };
 
 // Whether a doctype puts the page in quirks mode, in which a table does not end an open paragraph.
