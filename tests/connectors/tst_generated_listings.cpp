@@ -453,9 +453,10 @@ void tst_generated_listings::readHoldsSpelledPagesOrIsPartial_data()
             << engine << listing([](fakesite::Spelling &s) { s.firstTopBid = fakesite::Nesting::DivInTable; })
             << Expect::Whole << QString();
     }
-    // What a browser reads by rules the program's reading does not model: the read is partial, whatever
-    // the rows read. An <svg>'s <title> a browser reads as markup, where the HTML rules would read the
-    // rows up to its end as its text; every page holds the two rows it spans.
+    // What a browser reads by rules the program's reading does not model, and bid boxes a browser
+    // posts with another form than the bid form: the read is partial, whatever the rows read. An <svg>'s
+    // <title> a browser reads as markup, where the HTML rules would read the rows up to its end as its
+    // text; every page holds the two rows it spans.
     using Unmodelled = fakesite::Spelling::Unmodelled;
     struct Unread
     {
@@ -472,6 +473,9 @@ void tst_generated_listings::readHoldsSpelledPagesOrIsPartial_data()
          " holds <frameset>: "},
         {[](fakesite::Spelling &s) { s.templates = true; }, "a <template> holding a keyword row",
          " inside <template>: "},
+        // A browser ignores the bid form's start tag: the earlier form owns every bid box.
+        {[](fakesite::Spelling &s) { s.formOpenBeforeBidForm = true; }, "a form left open before the bid form",
+         " is not one the bid form posts"},
     };
     for (const QString &engine : kEngines) {
         for (const Unread &u : unread)
