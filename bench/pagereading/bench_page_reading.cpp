@@ -1,8 +1,12 @@
 // Reads listing pages of 10,000 and of 100,000 keyword rows as a connector reads them (the page read
-// once, its bid form, then every row and every cell of each row cut out of that one reading), and
-// pages nested 1,000 and 10,000 elements deep, some left open, some misnested. Each read is linear in
-// the page: ten times the rows, or the depth, take about ten times as long. The deep page is read
-// without the call stack growing with its depth: it would end the program long before 10,000.
+// once, its bid form, then every row and every cell of each row cut out of that one reading), pages
+// nested 1,000 and 10,000 elements deep, some left open, some misnested, pages of 1,000 and 10,000
+// formatting elements never closed, each with attributes of its own (an old page's "<font color=...>"
+// habit), and pages of 1,000 and 10,000 <svg> elements each holding a <title> whose end comes after a
+// paragraph's (read as raw text up to it: no tree of foreign content is built, and the page is not
+// whole). Each read is linear in the page: ten times the rows, the depth or the elements take about
+// ten times as long. The deep page is read without the call stack growing with its depth: it would
+// end the program long before 10,000.
 // The allocator keeps the memory it was given between rounds: a page ten times larger needs blocks
 // the allocator would otherwise map anew each round, and on a virtual machine the first touch of each
 // new page of memory costs far more than the reading, which is what is measured here.
@@ -47,6 +51,29 @@ QString nestedBy(int depth)
     for (int i = 0; i < depth / 2; ++i)
         page += i % 2 == 0 ? QStringLiteral("</b></div>") : QStringLiteral("</span>");
     return page;
+}
+
+// The piece written `count` times, each with its number for "%1".
+QString repeated(const QString &piece, int count)
+{
+    QString page;
+    page.reserve(qsizetype(count) * (piece.size() + 4));
+    for (int i = 0; i < count; ++i)
+        page += piece.arg(i);
+    return page;
+}
+
+// Formatting elements left open, each with a colour of its own: none is alike, so the list of active
+// formatting elements keeps every one.
+QString unclosedFontsBy(int count)
+{
+    return repeated(QStringLiteral("<font color=c%1>x"), count);
+}
+
+// Foreign content the reading does not model, each <title> read as raw text up to its end tag.
+QString svgTitlesBy(int count)
+{
+    return repeated(QStringLiteral("<p><svg><title>t%1</p><p>x</title>"), count);
 }
 
 // The rows a connector cuts from the listing, each with its cells; -1 when the read went wrong.
@@ -126,5 +153,18 @@ int main(int argc, char **argv)
     fastest(nesting(deep1k), 3); // warm-up
     const bool nestingOk =
         report("nesting 1,000 and 10,000 deep", fastest(nesting(deep1k), 21), fastest(nesting(deep10k), 11));
-    return listingsOk && nestingOk ? 0 : 1;
+
+    const QString fonts1k = unclosedFontsBy(1000);
+    const QString fonts10k = unclosedFontsBy(10000);
+    fastest(nesting(fonts1k), 3); // warm-up
+    const bool fontsOk = report("1,000 and 10,000 unclosed <font color=cN>", fastest(nesting(fonts1k), 21),
+                                fastest(nesting(fonts10k), 5));
+
+    const QString svg1k = svgTitlesBy(1000);
+    const QString svg10k = svgTitlesBy(10000);
+    const auto notWhole = [](const QString &page) { return [&page] { return !htmlscan::PageReading(page).whole(); }; };
+    fastest(notWhole(svg1k), 3); // warm-up
+    const bool svgOk =
+        report("1,000 and 10,000 <svg> holding a <title>", fastest(notWhole(svg1k), 21), fastest(notWhole(svg10k), 11));
+    return listingsOk && nestingOk && fontsOk && svgOk ? 0 : 1;
 }

@@ -456,9 +456,9 @@ void EngineConnector::readable(const QString &page, const QString &logText, cons
     if (!readsWebPages() || page.isEmpty())
         return;
     // The reading is kept where the page's text is, and found again by every read of the page.
-    if (!htmlscan::PageReading::of(page)->whole()) {
-        WriteLog(formName() + logText + hostAndPath(address) +
-                 QStringLiteral(" ends inside a tag, a comment or a script; what follows its start is not read"));
+    const std::shared_ptr<const htmlscan::PageReading> reading = htmlscan::PageReading::of(page);
+    if (!reading->whole()) {
+        WriteLog(formName() + logText + hostAndPath(address) + QLatin1Char(' ') + reading->notWholeBecause());
         markReadPartly();
     }
 }

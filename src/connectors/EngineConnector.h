@@ -256,17 +256,15 @@ protected:
     void closeListing(const ListingTally &tally);
     // Whether a row's bid box is one a browser submits with the bid form the listing page read last
     // holds (findBidForm's form, where the form's start marker opens one): a row whose box no form
-    // owns, or another form does, is no bid row. Such a row is logged, and its box makes the read
-    // partial.
+    // owns, or another form does, is no bid row; where the marker stands at a form's start tag a
+    // browser ignores, no row is. Such a row is logged, and its box makes the read partial. A marker
+    // at no form's start tag takes every box.
     bool bidBoxOfTheForm(const connectortext::BidCell &cell, const QString &keyword) const;
     // The bid form of a listing page, a part of the page's one reading: from its start marker to
     // where a browser closes the form, or to the end of the row of the last control it owns, where that
     // lies later. Empty, with the log line, when the page holds none. `form` receives the form
-    // element the start marker opens, or -1.
+    // element the start marker opens (ListingTally::formOpenedAt).
     htmlscan::PageCut findBidForm(const QString &page, const ListingMarkers &markers, qsizetype *form = nullptr) const;
-    // The form element a bid form's start marker, standing at `at` in the page, opens (the start tag
-    // the marker stands in); -1 where that tag is no form.
-    static qsizetype formOpenedAt(const htmlscan::PageReading &reading, qsizetype at);
     // The read after the sign-in of a listing engine: the bid management page, then every page
     // of the listing by readAllPages, each with its State and its step code on failure.
     bool readBidListing(qint32 manageBidsFailed, qint32 listingFailed,
@@ -279,13 +277,15 @@ protected:
     // "host/path" of an address, for log lines that must not carry a query.
     static QString hostAndPath(const QString &url);
 
-    // The bid form of the listing page being read, in that page's reading (findBidForm); -1 for none.
+    // The bid form of the listing page being read, in that page's reading (ListingTally::formOpenedAt); none
+    // (ListingTally::kNoForm) before one is read.
     qsizetype m_bidForm = -1;
 
 private:
     // A page the engine's reads take (readsWebPages) is read once, as a browser reads it, and kept
-    // with its reading; one that cannot be read whole (it ends inside a tag, a comment or a script)
-    // makes the read partial, with a log line of the procedure naming its address.
+    // with its reading; one that cannot be read whole (it ends inside a tag, a comment or a script, or
+    // holds what the reading does not model) makes the read partial, with a log line of the procedure
+    // naming its address and why.
     void readable(const QString &page, const QString &logText, const QString &address);
     // The engine's read, with the lists it leaves complete only when it read them whole.
     bool readLists();

@@ -408,7 +408,7 @@ void EngineConnector::closeListing(const ListingTally &tally)
 
 bool EngineConnector::bidBoxOfTheForm(const connectortext::BidCell &cell, const QString &keyword) const
 {
-    if (m_bidForm < 0 || cell.owner == m_bidForm)
+    if (m_bidForm == ListingTally::kNoForm || cell.owner == m_bidForm)
         return true;
     WriteLog(formName() + QStringLiteral("_RetrieveKeywordAndField: the bid input of the row \"") + keyword +
              QStringLiteral("\" is not one the bid form posts; the row is not read"));
@@ -423,14 +423,8 @@ htmlscan::PageCut EngineConnector::findBidForm(const QString &page, const Listin
     if (found.isEmpty())
         WriteLog(formName() + QStringLiteral("_GetPageKeywordBids error: m_sMbFormStart or m_sMbFormEnd."));
     if (form)
-        *form = found.isEmpty() ? -1 : formOpenedAt(rest.reading(), found.begin());
+        *form = found.isEmpty() ? ListingTally::kNoForm : ListingTally::formOpenedAt(rest.reading(), found.begin());
     return found;
-}
-
-qsizetype EngineConnector::formOpenedAt(const htmlscan::PageReading &reading, qsizetype at)
-{
-    const qsizetype opened = reading.elementOf(reading.tokenAt(at));
-    return opened >= 0 && reading.element(opened).tag == htmlscan::HtmlTag::Form ? opened : -1;
 }
 
 bool EngineConnector::readBidListing(qint32 manageBidsFailed, qint32 listingFailed,

@@ -4,6 +4,21 @@
 
 #include <algorithm>
 
+qsizetype ListingTally::formOpenedAt(const htmlscan::PageReading &reading, qsizetype at)
+{
+    const qsizetype token = reading.tokenAt(at);
+    const qsizetype opened = reading.elementOf(token);
+    if (opened >= 0 && reading.element(opened).tag == htmlscan::HtmlTag::Form)
+        return opened;
+    // A form's start tag that made no element: a browser ignores it, as another form is open.
+    if (opened < 0 && token < reading.tokenCount()) {
+        const htmlscan::Token tag = reading.token(token);
+        if (tag.kind == htmlscan::Token::StartTag && htmlscan::tagOf(tag.name) == htmlscan::HtmlTag::Form)
+            return kIgnoredForm;
+    }
+    return kNoForm;
+}
+
 ListingTally::ListingTally(const htmlscan::PageCut &section, Where where, qsizetype form)
     : m_section(section), m_where(where), m_form(form), m_limit(section.end())
 {}
@@ -58,7 +73,7 @@ qsizetype ListingTally::unread() const
         if (m_where == Where::InTables && reading.openAfter(element.startToken, u"table") < 0)
             continue;
         // A box the bid form does not own stands in no bid row: a browser would not post it with the form.
-        if ((m_form >= 0 && element.owner != m_form) || !inRowRead(tag.begin, element.startToken))
+        if ((m_form != kNoForm && element.owner != m_form) || !inRowRead(tag.begin, element.startToken))
             ++count;
     }
     return count;

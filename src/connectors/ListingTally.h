@@ -14,13 +14,24 @@
 class ListingTally final
 {
 public:
+    // The bid form of a section that is none: the section holds the rows, or its start marker stands
+    // at no form's start tag. Every box counts by its row.
+    static constexpr qsizetype kNoForm = -1;
+    // The bid form's start tag is one a browser ignores (a form still open before it owns the boxes
+    // after it): no box is the bid form's.
+    static constexpr qsizetype kIgnoredForm = -2;
     enum class Where
     {
         Anywhere, // every bid box of the section: the section holds the rows
         InTables, // only those read inside a table: the section is a form around the table of the rows
     };
-    // `form`: the bid form's element in the page's reading, or -1 where the section is no form.
-    explicit ListingTally(const htmlscan::PageCut &section, Where where = Where::Anywhere, qsizetype form = -1);
+    // The bid form a section's start marker, standing at `at` in the page, opens (the start tag the
+    // marker stands in): its element; kIgnoredForm where that tag is a form's that a browser ignores
+    // (another form still open owns what follows); kNoForm where it is no form's.
+    static qsizetype formOpenedAt(const htmlscan::PageReading &reading, qsizetype at);
+
+    // `form`: the bid form's element in the page's reading, kNoForm or kIgnoredForm (formOpenedAt).
+    explicit ListingTally(const htmlscan::PageCut &section, Where where = Where::Anywhere, qsizetype form = kNoForm);
 
     // A row the read took: the boxes in it, up to where a browser ends the row its marker opens, are
     // its own.

@@ -65,7 +65,7 @@ frmConnectFindWhat::ParseResult frmConnectFindWhat::GetPageKeywordBids(const QSt
         }
         htmlscan::PageCut form = whole.part(start, end);
         // The keyword form's element, where its start marker opens one: the rows' bid boxes are its own.
-        m_bidForm = formOpenedAt(whole.reading(), start);
+        m_bidForm = ListingTally::formOpenedAt(whole.reading(), start);
 
         auto record = PagePtr::create();
         const QString action = toolkit().FindActionURL(form);

@@ -139,8 +139,7 @@ void clsRanking::endKeyword(int index, int code, const QString &data)
         WriteLog(m_engineName + QStringLiteral("Look up '") + search.Keyword() + QStringLiteral("' Fail. errorcode=") +
                  QString::number(code) + QStringLiteral("Error description=") + data);
         setStatus(index, QStringLiteral("Failed"));
-    } else if (!data.isEmpty()) {
-        search.GetResult(data);
+    } else if (!data.isEmpty() && search.GetResult(data)) {
         setStatus(index, Clock::current().now().time().toString(QStringLiteral("HH:mm:ss")));
     } else {
         setStatus(index, QStringLiteral("Failed"));

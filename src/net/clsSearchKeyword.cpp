@@ -172,17 +172,25 @@ QList<Listing> clsSearchKeyword::cutListings(const QString &page, bool *regionFo
     return listings;
 }
 
-void clsSearchKeyword::GetResult(const QString &page)
+bool clsSearchKeyword::GetResult(const QString &page)
 {
     try {
+        // Listings the reading could not take would be missing from a result read as whole: the own
+        // listing taken for gone, the bids of the positions after them moved up.
+        const std::shared_ptr<const htmlscan::PageReading> reading = htmlscan::PageReading::of(page);
+        if (!reading->whole()) {
+            logFailure(QStringLiteral("the page of \"") + m_Keyword + QStringLiteral("\" ") +
+                       reading->notWholeBecause() + QStringLiteral("; the keyword keeps its look-up values"));
+            return false;
+        }
         if (!safeFileComponent(m_engineName)) {
             logFailure(QStringLiteral("the engine name cannot be a folder name"));
-            return;
+            return true;
         }
         const QString folder = m_programFolder + QStringLiteral("Results/") + m_engineName;
         if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
             logFailure(QStringLiteral("cannot create the folder ") + folder);
-            return;
+            return true;
         }
         const QString path = resultFilePath();
 
@@ -199,13 +207,13 @@ void clsSearchKeyword::GetResult(const QString &page)
                      QStringLiteral(" keyword too long for a result file: ") + m_Keyword.left(40));
         } else if (!writeBytesAtomic(path, lookup::resultFileBytes(written), &error, false, WriteSync::None)) {
             logFailure(error);
-            return;
+            return true;
         }
         if (!regionFound)
-            return;
+            return true;
         if (!record) {
             logFailure(QStringLiteral("the keyword is not in the account: ") + m_Keyword);
-            return;
+            return true;
         }
 
         const lookup::ListingFindings findings = lookup::findOwnListing(listings, record->URL(), m_engineName);
@@ -220,4 +228,5 @@ void clsSearchKeyword::GetResult(const QString &page)
     } catch (const std::exception &e) {
         logFailure(errorDescription(e));
     }
+    return true;
 }

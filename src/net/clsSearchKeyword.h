@@ -47,8 +47,10 @@ public:
     void setendPrice(const QString &marker) { m_endPrice = marker; }
 
     // Writes the result file and the keyword's look-up fields from the page. Failures are
-    // logged, never raised.
-    void GetResult(const QString &page);
+    // logged, never raised. A page the reading cannot read whole (it holds what the reading does not
+    // model, or ends inside a tag, a comment or a script) is refused, as a page that did not come is:
+    // the result file and the fields stay as they were, a log line names why, and the result is false.
+    bool GetResult(const QString &page);
 
     // The listings of a page in page order, titled ones only; nothing when the page has no
     // listing region or no listing markers (*regionFound then false).

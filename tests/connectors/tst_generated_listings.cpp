@@ -32,6 +32,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -299,6 +300,14 @@ public:
     }
 };
 
+// What a fixed case asks of the read.
+enum class Expect
+{
+    WholeOrPartial, // as the pages come out
+    Whole,          // a browser shows the pages whole, every row in the bid form
+    Partial,        // the pages hold what the read cannot take as a browser does: partial, never whole
+};
+
 std::unique_ptr<Engine> makeEngine(const QString &name)
 {
     if (name == engines::FindWhat)
@@ -351,6 +360,7 @@ QStringList sorted(QStringList list)
 } // namespace
 
 Q_DECLARE_METATYPE(listinggenerator::Generated)
+Q_DECLARE_METATYPE(Expect)
 
 class tst_generated_listings : public QObject
 {
@@ -367,10 +377,11 @@ private slots:
 private:
     // A whole read holds every row a browser shows on the pages served, as it shows it, and an update
     // after it that reports success puts every new bid on its keyword; any other read keeps the stored
-    // keywords, and the update after it posts nothing and fails.
-    // With `mustBeWhole`, a read that is not whole fails too.
+    // keywords, and the update after it posts nothing and fails. A read that is not what `expect`
+    // asks fails too.
+    // `logged`, when not empty, is a text the log must hold after the read.
     void holdsThePagesOrIsPartial(const QString &engine, const Generated &g, const QString &replay,
-                                  bool mustBeWhole = false);
+                                  Expect expect = Expect::WholeOrPartial, const QString &logged = {});
 };
 
 void tst_generated_listings::readHoldsThePagesOrIsPartial_data()
@@ -404,17 +415,18 @@ void tst_generated_listings::readHoldsSpelledPagesOrIsPartial_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<Generated>("listing");
-    QTest::addColumn<bool>("mustBeWhole"); // a browser shows the pages whole, every row in the bid form
-    const auto listing = [](const std::function<void(fakesite::Spelling &)> &spell) {
+    QTest::addColumn<Expect>("expect");
+    QTest::addColumn<QString>("logged"); // what the log says of the pages; "" for nothing asked
+    const auto listing = [](const std::function<void(fakesite::Spelling &)> &spell, int keywords = 5) {
         Generated g;
         spell(g.spelling);
-        for (int i = 1; i <= 5; ++i)
+        for (int i = 1; i <= keywords; ++i)
             g.keywords.append(fakesite::Keyword{QStringLiteral("keyword %1").arg(i),
                                                 QStringLiteral("0.%1").arg(20 + i),
                                                 QString::number(i),
                                                 {QStringLiteral("1.%1").arg(10 + i)},
                                                 {}});
-        g.pageSize = 2; // a size every site offers: the listing runs over three pages
+        g.pageSize = 2; // a size every site offers: five keywords run over three pages
         return g;
     };
     // A "</form>" inside the bid form's table drops only the form element pointer: the rows after it
@@ -428,14 +440,47 @@ void tst_generated_listings::readHoldsSpelledPagesOrIsPartial_data()
         for (const auto &[stray, name] : strays)
             QTest::addRow("%s, a stray </form> %s", qPrintable(engine), name)
                 << engine << listing([stray = stray](fakesite::Spelling &s) { s.strayFormEnd = stray; })
-                << (engine != engines::FindWhat || stray == Stray::AfterHeadingRow);
+                << (engine != engines::FindWhat || stray == Stray::AfterHeadingRow ? Expect::Whole
+                                                                                   : Expect::WholeOrPartial)
+                << QString();
     }
     // A top bid's cell holding a table of its own: the cell is read whole, and so are the cells after it.
     for (const QString &engine : kEngines) {
         QTest::addRow("%s, the first top bid in a table", qPrintable(engine))
-            << engine << listing([](fakesite::Spelling &s) { s.firstTopBid = fakesite::Nesting::Table; }) << true;
+            << engine << listing([](fakesite::Spelling &s) { s.firstTopBid = fakesite::Nesting::Table; })
+            << Expect::Whole << QString();
         QTest::addRow("%s, the first top bid in a division holding a table", qPrintable(engine))
-            << engine << listing([](fakesite::Spelling &s) { s.firstTopBid = fakesite::Nesting::DivInTable; }) << true;
+            << engine << listing([](fakesite::Spelling &s) { s.firstTopBid = fakesite::Nesting::DivInTable; })
+            << Expect::Whole << QString();
+    }
+    // What a browser reads by rules the program's reading does not model, and bid boxes a browser
+    // posts with another form than the bid form: the read is partial, whatever the rows read. An <svg>'s
+    // <title> a browser reads as markup, where the HTML rules would read the rows up to its end as its
+    // text; every page holds the two rows it spans.
+    using Unmodelled = fakesite::Spelling::Unmodelled;
+    struct Unread
+    {
+        std::function<void(fakesite::Spelling &)> spell;
+        const char *name;
+        const char *logged;
+    };
+    const QList<Unread> unread = {
+        {[](fakesite::Spelling &s) { s.unmodelled = Unmodelled::SvgTitle; },
+         "an <svg> holding a <title> in the first top bid, its end in the next row's", " holds <svg>: "},
+        {[](fakesite::Spelling &s) { s.unmodelled = Unmodelled::Math; }, "a <math> in the first top bid",
+         " holds <math>: "},
+        {[](fakesite::Spelling &s) { s.unmodelled = Unmodelled::Frameset; }, "frames before the body",
+         " holds <frameset>: "},
+        {[](fakesite::Spelling &s) { s.templates = true; }, "a <template> holding a keyword row",
+         " inside <template>: "},
+        // A browser ignores the bid form's start tag: the earlier form owns every bid box.
+        {[](fakesite::Spelling &s) { s.formOpenBeforeBidForm = true; }, "a form left open before the bid form",
+         " is not one the bid form posts"},
+    };
+    for (const QString &engine : kEngines) {
+        for (const Unread &u : unread)
+            QTest::addRow("%s, %s", qPrintable(engine), u.name)
+                << engine << listing(u.spell, 6) << Expect::Partial << QString::fromUtf8(u.logged);
     }
 }
 
@@ -443,12 +488,13 @@ void tst_generated_listings::readHoldsSpelledPagesOrIsPartial()
 {
     QFETCH(QString, engine);
     QFETCH(Generated, listing);
-    QFETCH(bool, mustBeWhole);
-    holdsThePagesOrIsPartial(engine, listing, QString::fromUtf8(QTest::currentDataTag()), mustBeWhole);
+    QFETCH(Expect, expect);
+    QFETCH(QString, logged);
+    holdsThePagesOrIsPartial(engine, listing, QString::fromUtf8(QTest::currentDataTag()), expect, logged);
 }
 
 void tst_generated_listings::holdsThePagesOrIsPartial(const QString &engine, const Generated &g, const QString &replay,
-                                                      bool mustBeWhole)
+                                                      Expect expect, const QString &logged)
 {
     const std::unique_ptr<Engine> e = makeEngine(engine);
     QVERIFY(e->ok());
@@ -484,6 +530,18 @@ void tst_generated_listings::holdsThePagesOrIsPartial(const QString &engine, con
                more + QStringLiteral("log:\n") + e->errorLog().right(4000);
     };
 
+    if (whole && expect == Expect::Partial) {
+        qInfo().noquote() << describe();
+        QFAIL("pages the read cannot take as a browser does were read whole");
+    }
+    if (!whole && expect == Expect::Partial && e->last().code != 0) {
+        qInfo().noquote() << describe();
+        QFAIL("pages the read cannot take as a browser does failed the read instead of making it partial");
+    }
+    if (!logged.isEmpty() && !e->errorLog().contains(logged)) {
+        qInfo().noquote() << describe();
+        QFAIL(qPrintable(QStringLiteral("the log does not say \"%1\"").arg(logged)));
+    }
     if (whole) {
         // Whole: every page the listing names was read, and every row a browser shows on them, as it shows it.
         if (!shown.unserved.isEmpty()) {
@@ -513,7 +571,7 @@ void tst_generated_listings::holdsThePagesOrIsPartial(const QString &engine, con
         }
         return;
     }
-    if (mustBeWhole) {
+    if (expect == Expect::Whole) {
         qInfo().noquote() << describe();
         QFAIL("a listing a browser shows whole was not read whole");
     }

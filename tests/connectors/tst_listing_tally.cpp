@@ -23,7 +23,7 @@ void tst_listing_tally::tally_data()
     QTest::addColumn<QStringList>("rowsRead");
     QTest::addColumn<QString>("leftOut"); // where the part of the text for another purpose begins, "" for none
     QTest::addColumn<int>("unread");
-    QTest::addColumn<QString>("form"); // where the bid form's start tag stands; "" where the section is no form
+    QTest::addColumn<QString>("form"); // where the bid form's start marker stands; "" where the section is no form
 
     const auto anywhere = ListingTally::Where::Anywhere;
     const auto inTables = ListingTally::Where::InTables;
@@ -103,6 +103,15 @@ void tst_listing_tally::tally_data()
         << "<form name=mb><table><tr id=a><td><input name=b1></td></tr></table></form><form name=x><table>"
            "<tr id=b><td><input name=b2></td></tr></table></form>"
         << anywhere << QStringList{"<tr id=a|</tr>", "<tr id=b|</tr>"} << QString() << 1 << "<form name=mb>";
+    // A form left open before the bid form: a browser ignores the bid form's start tag, and the earlier
+    // form owns every box.
+    QTest::addRow("a bid form's start tag a browser ignores owns no box")
+        << "<form name=find><input type=hidden name=q><form name=mb><table><tr id=a><td><input "
+           "name=b1></td></tr></table></form>"
+        << anywhere << QStringList{"<tr id=a|</tr>"} << QString() << 1 << "<form name=mb>";
+    QTest::addRow("a start marker at no form's start tag takes every box by its row")
+        << "<div class=mb><form name=f><table><tr id=a><td><input name=b1></td></tr></table></form></div>" << anywhere
+        << QStringList{"<tr id=a|</tr>"} << QString() << 0 << "<div class=mb>";
 }
 
 void tst_listing_tally::tally()
@@ -115,8 +124,8 @@ void tst_listing_tally::tally()
     QFETCH(QString, form);
     const htmlscan::PageCut page = htmlscan::PageCut::of(markup);
     const htmlscan::PageReading &reading = page.reading();
-    const qsizetype formElement = form.isEmpty() ? -1 : reading.elementOf(reading.tokenAt(markup.indexOf(form)));
-    QVERIFY(form.isEmpty() || formElement >= 0);
+    const qsizetype formElement =
+        form.isEmpty() ? ListingTally::kNoForm : ListingTally::formOpenedAt(reading, markup.indexOf(form));
     ListingTally tally(page, where, formElement);
     for (const QString &row : rowsRead) {
         const QString begin = row.section(QLatin1Char('|'), 0, 0);

@@ -49,6 +49,8 @@ private slots:
     void noKeyword();
     void oneTimesOut();
     void errorPageKeepsResultFile();
+    void pageNotReadWholeKeepsTheResult_data();
+    void pageNotReadWholeKeepsTheResult();
     void disconnectCancelsOnce();
     void disconnectBeforeRequests_data();
     void disconnectBeforeRequests();
@@ -356,6 +358,76 @@ void tst_lookup_driver::errorPageKeepsResultFile()
     QCOMPARE(record->FirstBid(), QStringLiteral("$0.90"));
     QCOMPARE(readFileBytes(resultFile(QStringLiteral("shoes"))), old);
     QVERIFY(m_env->errorLog().contains(QStringLiteral("errorcode=10500Error description=HTTP 500")));
+}
+
+void tst_lookup_driver::pageNotReadWholeKeepsTheResult_data()
+{
+    // The page of four listings, the own one second, with what a browser reads by rules the reading does
+    // not model (each from `from` replaced by `to`), and what the log names.
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("logged");
+    // A browser reads the <title> as markup: the own listing stands second. The HTML rules would read
+    // it as the title's text, and the own listing as gone.
+    QTest::addRow("an <svg> holding a <title> after the first title, its end after the third")
+        << QByteArray("Listing 1") << QByteArray("Listing 1<svg><title>") << QStringLiteral(" holds <svg>: ");
+    QTest::addRow("a <math> in the first title")
+        << QByteArray("Listing 1") << QByteArray("Listing 1<math><mi>x</mi></math>")
+        << QStringLiteral(" holds <math>: ");
+    QTest::addRow("frames before the body")
+        << QByteArray("</head><body>") << QByteArray("</head><frameset><frame src=\"/r\"></frameset><body>")
+        << QStringLiteral(" holds <frameset>: ");
+    QTest::addRow("a template holding a tag in the first title")
+        << QByteArray("Listing 1") << QByteArray("Listing 1<template><b>www.own.example</b></template>")
+        << QStringLiteral(" holds <b> inside <template>: ");
+    QTest::addRow("a comment left open at the end") << QByteArray("</html>") << QByteArray("</html><!-- ")
+                                                    << QStringLiteral(" ends inside a tag, a comment or a script");
+}
+
+// The look-up of a keyword whose page the reading cannot read whole fails as a page that did not come:
+// the keyword keeps its values and its result file, and the log names why. The other keywords are
+// looked up.
+void tst_lookup_driver::pageNotReadWholeKeepsTheResult()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, logged);
+    const KeywordPtr record = addKeyword(QStringLiteral("shoes"));
+    record->setCurBid(QStringLiteral("$0.47"));
+    record->setCurPos(QStringLiteral("3"));
+    record->setNextBid(QStringLiteral("$0.46"));
+    record->setFirstBid(QStringLiteral("$0.90"));
+    record->setSecondBid(QStringLiteral("$0.80"));
+    const QByteArray old("www.own.example;#Old;#$0.90\r\n");
+    QVERIFY(writeFileBytes(resultFile(QStringLiteral("shoes")), old));
+    const KeywordPtr other = addKeyword(QStringLiteral("boots"));
+    QByteArray page = m_engineSite->page(listingsWithOwnAt(2, 4));
+    QVERIFY(page.contains(from));
+    page.replace(page.indexOf(from), from.size(), to);
+    if (to.contains("<svg>"))
+        page.replace(page.indexOf("Listing 3"), 9, "</title></svg>Listing 3");
+    m_engineSite->setResponse(QStringLiteral("shoes"), FakeHttpResponse::ok(page));
+
+    auto d = driver({QStringLiteral("shoes"), QStringLiteral("boots")});
+    QSignalSpy completed(d.get(), &clsRanking::Completed);
+    d->Connect();
+    QVERIFY(completed.wait(5000));
+    QCOMPARE(record->Status(), QStringLiteral("Failed"));
+    QCOMPARE(record->CurBid(), QStringLiteral("$0.47"));
+    QCOMPARE(record->CurPos(), QStringLiteral("3"));
+    QCOMPARE(record->NextBid(), QStringLiteral("$0.46"));
+    QCOMPARE(record->FirstBid(), QStringLiteral("$0.90"));
+    QCOMPARE(record->SecondBid(), QStringLiteral("$0.80"));
+    QCOMPARE(readFileBytes(resultFile(QStringLiteral("shoes"))), old);
+    const QString log = m_env->errorLog();
+    QVERIFY2(log.contains(QStringLiteral("clsSearchKeyword_GetResult: Engine Name = FindWhatError= the page of "
+                                         "\"shoes\"") +
+                          logged),
+             qPrintable(log));
+    // The other keyword's page is read: its own listing stands second.
+    QCOMPARE(other->Status(), QStringLiteral("09:30:05"));
+    QCOMPARE(other->CurPos(), QStringLiteral("2"));
+    QCOMPARE(other->NextBid(), QStringLiteral("$0.47"));
 }
 
 void tst_lookup_driver::disconnectCancelsOnce()

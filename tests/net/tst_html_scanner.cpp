@@ -47,11 +47,12 @@ void tst_html_scanner::hiddenParts_data()
     QTest::addRow("a comment left open") << "a<!-- b<tr>" << QStringList{"<!-- b<tr>"} << false;
     QTest::addRow("a script left open") << "<script>a<tr>" << QStringList{"a<tr>"} << false;
     QTest::addRow("a quote left open") << R"(<input value="a>b<tr>)" << none << false;
+    // A template's tags are hidden; the page is not whole, as the reading does not model them.
     QTest::addRow("a template's rows") << "<table><template><tr><td>x</td></tr></template><tr>"
-                                       << QStringList{"<tr><td>x</td></tr>"} << true;
+                                       << QStringList{"<tr><td>x</td></tr>"} << false;
     QTest::addRow("nested templates, a template end in a comment and a script")
         << R"(a<TEMPLATE>b<template>c</template>d<!-- </template> --><script>"</template>"</script>e</template >f)"
-        << QStringList{R"(b<template>c</template>d<!-- </template> --><script>"</template>"</script>e)"} << true;
+        << QStringList{R"(b<template>c</template>d<!-- </template> --><script>"</template>"</script>e)"} << false;
     QTest::addRow("an empty template") << "<template></template>x</template>y" << none << true;
     QTest::addRow("a noscript's rows") << "<tr><td>b</td></tr><noscript><tr><td>a</td></tr></noscript><tr>"
                                        << QStringList{"<tr><td>a</td></tr>"} << true;

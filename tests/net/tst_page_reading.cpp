@@ -25,6 +25,10 @@ private slots:
     void formOwners_data();
     void formOwners();
     void deepNesting();
+    void whatTheReadingDoesNotModel_data();
+    void whatTheReadingDoesNotModel();
+    void noMoreThanThreeAlike_data();
+    void noMoreThanThreeAlike();
 };
 
 namespace {
@@ -140,6 +144,37 @@ QHash<qsizetype, Read> readingCloses(const PageReading &reading)
     return out;
 }
 
+// Where gumbo's tree first holds what the reading does not model: an element of svg or of math, a
+// frameset, or an element of a template's contents. The text's end where it holds none.
+qsizetype browserLeavesTheModel(const QList<browserreading::ElementClose> &closes, qsizetype textEnd)
+{
+    qsizetype first = textEnd;
+    for (const browserreading::ElementClose &e : closes) {
+        if (e.foreign || e.inTemplate || e.name == QLatin1String("frameset"))
+            first = qMin(first, e.start);
+    }
+    return first;
+}
+
+bool isFrameset(QStringView text, qsizetype at)
+{
+    return at < text.size() && text.sliced(at).startsWith(QLatin1String("<frameset"), Qt::CaseInsensitive);
+}
+
+// Whether a frameset gumbo obeys at `at` follows a "</br>": the standard reads that end tag as a <br>
+// the frames would drop, so it drops the frameset, where gumbo follows an older rule.
+bool framesetAfterALineBreakEnd(const PageReading &reading, qsizetype at)
+{
+    if (!isFrameset(reading.text(), at))
+        return false;
+    for (qsizetype t = 0; t < reading.tokenCount() && reading.token(t).begin < at; ++t) {
+        const htmlscan::Token token = reading.token(t);
+        if (token.kind == htmlscan::Token::EndTag && htmlscan::isName(token.name, u"br"))
+            return true;
+    }
+    return false;
+}
+
 // Where the reading and gumbo's tree part, one line each; none when they agree. What the reading is
 // not meant to follow a browser on is set aside, each with its reason:
 // - html and body: a browser keeps both open to the page's end (the reading closes them there), where
@@ -151,16 +186,35 @@ QHash<qsizetype, Read> readingCloses(const PageReading &reading)
 //   the first place the two rules part: blanks read in a table's own place where a formatting element
 //   is to be copied (firstBlanksInATablesPlace), the adoption agency over more than three elements, and
 //   an <a> inside a link that the agency copies (firstLongAdoption). Elements closed before that
-//   place, by either reading, are compared.
+//   place, by either reading, are compared;
+// - what the reading does not model (foreign content, a frameset a browser obeys, a template's
+//   contents): the reading says so where a browser first leaves the model, and is not whole (but for a
+//   frameset gumbo obeys after a "</br>", an older rule; an obeyed frameset takes away the body, and
+//   with it what gumbo would have shown of the model's end before it). Elements are compared up to
+//   there, as above; those opened there or later are not, nor those of a body a frameset takes away.
 QStringList differences(const QString &page, const QString &forBrowser)
 {
     const auto reading = PageReading::of(page);
     QHash<qsizetype, Read> read = readingCloses(*reading);
-    const qsizetype parting = qMin(firstBlanksInATablesPlace(*reading), firstLongAdoption(*reading));
+    const QList<browserreading::ElementClose> closes = browserreading::closes(forBrowser);
     QStringList out;
-    for (const browserreading::ElementClose &browser : browserreading::closes(forBrowser)) {
+    const qsizetype unmodelled = browserLeavesTheModel(closes, page.size());
+    const qsizetype said = reading->unmodelled().at == htmlscan::kNotFound ? page.size() : reading->unmodelled().at;
+    // A frameset a browser obeys takes the body out of its tree, with what the body held: what the reading
+    // does not model there may be gone from it.
+    const bool bodyDropped = isFrameset(page, unmodelled) || reading->unmodelled().tag == QLatin1String("frameset");
+    const bool bodyLeftOut = said < unmodelled && isFrameset(page, unmodelled);
+    if (said != unmodelled && !bodyLeftOut && !(unmodelled < said && framesetAfterALineBreakEnd(*reading, unmodelled)))
+        out.append(QStringLiteral("a browser leaves what the reading models at %1, the reading says it does at %2")
+                       .arg(unmodelled)
+                       .arg(said));
+    if (said < page.size() && reading->whole())
+        out.append(QStringLiteral("the reading does not model the page and reads it whole"));
+    const qsizetype parting =
+        qMin(qMin(firstBlanksInATablesPlace(*reading), firstLongAdoption(*reading)), qMin(unmodelled, said));
+    for (const browserreading::ElementClose &browser : closes) {
         const auto mine = read.constFind(browser.start);
-        if (browser.inTemplate)
+        if (browser.inTemplate || browser.start >= parting)
             continue;
         if (mine == read.cend()) {
             out.append(QStringLiteral("<%1> at %2: a browser opens it, the reading does not")
@@ -181,8 +235,11 @@ QStringList differences(const QString &page, const QString &forBrowser)
                            .arg(here.end)
                            .arg(browser.end));
     }
-    for (auto it = read.cbegin(); it != read.cend(); ++it)
-        out.append(QStringLiteral("<%1> at %2: the reading opens it, a browser does not").arg(it->name).arg(it.key()));
+    for (auto it = read.cbegin(); it != read.cend(); ++it) {
+        if (it.key() < parting && !bodyDropped)
+            out.append(
+                QStringLiteral("<%1> at %2: the reading opens it, a browser does not").arg(it->name).arg(it.key()));
+    }
     return out;
 }
 
@@ -343,6 +400,133 @@ void tst_page_reading::deepNesting()
         page += i % 2 == 0 ? QStringLiteral("</b></div>") : QStringLiteral("</span>");
     const QStringList found = differences(page, page);
     QVERIFY2(found.isEmpty(), qPrintable(found.mid(0, 10).join(QLatin1Char('\n'))));
+}
+
+void tst_page_reading::whatTheReadingDoesNotModel_data()
+{
+    QTest::addColumn<QString>("page");
+    // The tag where a browser goes on by rules the reading does not model, in lower case ("" where it
+    // never does), where it first stands in the page, and whether it stands inside a template.
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<bool>("inTemplate");
+    // Whether gumbo reads the page by the standard's rule here (it keeps obeying a frameset after a
+    // "</br>", which the standard reads as a <br>).
+    QTest::addColumn<bool>("gumboAgrees");
+    struct Case
+    {
+        const char *name;
+        const char *page;
+        const char *tag;
+        const char *at;
+        bool inTemplate = false;
+        bool gumboAgrees = true;
+    };
+    const QList<Case> cases = {
+        // Foreign content: a browser reads what follows an <svg> or a <math> by rules of its own (a
+        // <title> in it is no raw text).
+        {"svg holding a title", "<p>a<svg><title>b</p><p>c</title></svg>", "svg", "<svg>"},
+        {"svg in upper case, self-closed", "<div>a<SVG/><i>b</i></div>", "svg", "<SVG/>"},
+        {"math", "<p>a<math><mi>x</mi></math>", "math", "<math>"},
+        {"svg in a cell", "<table><tr><td>1<svg><title>t</td><td>2</td></tr></table>", "svg", "<svg>"},
+        {"svg in a table's own place", "<table><svg><tr><td>1</td></tr></table>", "svg", "<svg>"},
+        {"svg in the head", "<head><svg></svg></head><p>a", "svg", "<svg>"},
+        {"the first of two", "<math></math><svg></svg>", "math", "<math>"},
+        {"svg inside a select, dropped", "<select><svg><option>a</select><p>b", "", ""},
+        {"svg in hidden parts", "<!-- <svg> --><script>'<math>'</script><textarea><svg></textarea>", "", ""},
+        {"names that only begin alike", "<svgx>a</svgx><mathml>b</mathml>", "", ""},
+        // A frameset is obeyed while nothing a browser would drop for it came before: the frames take the
+        // body's place.
+        {"frameset after the head", "<html><head><title>t</title></head><frameset><frame src=a></frameset><body><p>x",
+         "frameset", "<frameset>"},
+        {"frameset first", "<frameset rows=*><frame></frameset>", "frameset", "<frameset"},
+        {"frameset after a division", "<div><frameset></frameset>", "frameset", "<frameset>"},
+        {"frameset after a hidden input", "<input type=hidden name=a><frameset>", "frameset", "<frameset>"},
+        {"frameset after blanks", " \r\n <p> <frameset>", "frameset", "<frameset>"},
+        {"frameset after a body tag, dropped", "<body><frameset><p>x", "", ""},
+        {"frameset after text, dropped", "x<frameset><p>y", "", ""},
+        {"frameset after a reference, dropped", "&nbsp;<frameset>", "", ""},
+        {"frameset after a table, dropped", "<table></table><frameset>", "", ""},
+        {"frameset after an input, dropped", "<input name=a><frameset>", "", ""},
+        {"frameset after an image, dropped", "<img src=a><frameset>", "", ""},
+        {"frameset after a list item, dropped", "<li><frameset>", "", ""},
+        {"frameset after a line break end tag, dropped", "</br><frameset>", "", "", false, false},
+        {"frameset in a select, dropped", "<select><frameset></select>", "", ""},
+        {"frameset after the head's template", "<head><template>t</template></head><frameset>", "frameset",
+         "<frameset>"},
+        {"frameset after a template in the body, dropped", "<p><template>t</template><frameset>", "", ""},
+        // A template's contents: a browser builds them as a tree of their own.
+        {"a template holding a row", "<table><template><tr><td>x</td></tr></template></table>", "tr", "<tr>", true},
+        {"a template holding a link, in upper case", "<p>a<template>b<A href=x>c</A></template>", "a", "<A ", true},
+        {"a template holding text", "<template>a &amp; b</template><p>c", "", ""},
+        {"a template holding a comment and an end tag", "<template><!-- <b> --></p></template>", "", ""},
+        {"an empty template", "<head><template></template></head>", "", ""},
+    };
+    for (const Case &c : cases)
+        QTest::addRow("%s", c.name) << QString::fromUtf8(c.page) << QString::fromUtf8(c.tag) << QString::fromUtf8(c.at)
+                                    << c.inTemplate << c.gumboAgrees;
+}
+
+void tst_page_reading::whatTheReadingDoesNotModel()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, tag);
+    QFETCH(QString, at);
+    QFETCH(bool, inTemplate);
+    QFETCH(bool, gumboAgrees);
+    const auto reading = PageReading::of(page);
+    const qsizetype where = tag.isEmpty() ? htmlscan::kNotFound : page.indexOf(at);
+    QCOMPARE(reading->unmodelled().tag, tag);
+    QCOMPARE(reading->unmodelled().at, where);
+    QCOMPARE(reading->unmodelled().inTemplate, inTemplate);
+    QCOMPARE(reading->whole(), tag.isEmpty());
+    if (!tag.isEmpty())
+        QVERIFY2(reading->notWholeBecause().contains(QLatin1Char('<') + tag + QLatin1Char('>')),
+                 qPrintable(reading->notWholeBecause()));
+    // A browser leaves the model there too.
+    if (gumboAgrees)
+        QCOMPARE(browserLeavesTheModel(browserreading::closes(page), page.size()), tag.isEmpty() ? page.size() : where);
+}
+
+void tst_page_reading::noMoreThanThreeAlike_data()
+{
+    // Formatting elements left open in a paragraph, then text after it: a browser continues those the
+    // list of active formatting elements holds, each as a copy, and the list holds no more than three
+    // alike (the same tag and attributes, in any order and case of names; values as read).
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("copies");
+    QTest::addRow("four alike") << "<p><b>1<b>2<b>3<b>4</p>t" << 3;
+    QTest::addRow("four alike, one self-closed") << "<p><b>1<b/>2<b>3<b>4</p>t" << 3;
+    QTest::addRow("attributes in another order and case")
+        << "<p><font color=red size=2>1<FONT SIZE=2 COLOR=red>2<font size='2' color=\"red\">3<font color=red size=2>4"
+           "</p>t"
+        << 3;
+    QTest::addRow("a value read through a reference") << "<p><i title=a&amp;b>1<i title='a&b'>2<i title=a&#38;b>3"
+                                                         "<i title=\"a&b\">4</p>t"
+                                                      << 3;
+    QTest::addRow("a repeated attribute: the first counts")
+        << "<p><u class=x>1<u class=x class=y>2<u class=x>3<u class=x class=z>4</p>t" << 3;
+    QTest::addRow("values differing in case are not alike")
+        << "<p><s class=x>1<s class=X>2<s class=x>3<s class=x>4</p>t" << 4;
+    QTest::addRow("an attribute more is not alike") << "<p><em>1<em>2<em id=a>3<em>4</p>t" << 4;
+    QTest::addRow("each its own colour") << "<p><font color=c1>1<font color=c2>2<font color=c3>3<font color=c4>4</p>t"
+                                         << 4;
+    QTest::addRow("five alike, another tag between") << "<p><b>1<i>2<b>3<b>4<b>5<b>6</p>t" << 4;
+    QTest::addRow("a marker between: counted on each side") << "<p><b>1<b>2<b>3<object><b>4<b>5</object>6</p>t" << 3;
+}
+
+void tst_page_reading::noMoreThanThreeAlike()
+{
+    QFETCH(QString, page);
+    QFETCH(int, copies);
+    const auto reading = PageReading::of(page);
+    const qsizetype text = reading->tokenAt(page.lastIndexOf(QLatin1Char('t')));
+    int made = 0;
+    for (qsizetype e = 0; e < reading->elementCount(); ++e) {
+        if (reading->element(e).copy && reading->element(e).opened == text)
+            ++made;
+    }
+    QCOMPARE(made, copies);
 }
 
 QTEST_GUILESS_MAIN(tst_page_reading)

@@ -709,6 +709,7 @@ QList<ElementClose> closes(const QString &page)
                                       (e.start_pos.offset == 0 && isVoid(e.tag));
                 close.end = recorded ? positionOf(e.end_pos.offset) : -1;
                 close.inTemplate = inTemplate;
+                close.foreign = e.tag_namespace != GUMBO_NAMESPACE_HTML;
                 out.append(close);
             }
         }

@@ -74,13 +74,14 @@ QList<Element> elements(const QString &page);
 // elements are left out: gumbo gives a copy the close its original had when it was copied. Gumbo
 // records no close for an element it takes off the middle of its stack (a form whose end tag leaves
 // what the form holds open, a formatting element the adoption agency moves): `end` is then -1.
-// Elements inside a template's contents are marked.
+// Elements inside a template's contents are marked, and so are foreign ones (of svg or of math).
 struct ElementClose
 {
     QString name; // lower case
     qsizetype start = 0;
     qsizetype end = -1;
     bool inTemplate = false;
+    bool foreign = false;
 };
 QList<ElementClose> closes(const QString &page);
 

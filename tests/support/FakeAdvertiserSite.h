@@ -119,7 +119,8 @@ struct Spelling
     bool commentedOut = false;            // a commented-out keyword row, and a commented-out pager link or count line
     bool scripts = false;       // a script holding a pager, an input, a row and a count line; a style holding markup
     bool nulInCells = false;    // a NUL character at the end of every cell text, which a browser drops
-    bool templates = false;     // a <template> holding a keyword row, which a browser neither shows nor submits
+    bool templates = false;     // a <template> holding a keyword row, which a browser neither shows nor submits, and
+                                // whose markup the program's reading does not model
     bool byteOrderMark = false; // UTF-8 text behind a byte-order mark, the reply naming no charset
     bool scriptedAddresses = false;       // handlers and data attributes naming other addresses before a link's
                                           // href and a form's action
@@ -154,6 +155,21 @@ struct Spelling
     };
     StrayFormEnd strayFormEnd = StrayFormEnd::None;
     Nesting firstTopBid = Nesting::None; // the first top bid's text in its cell, on every row
+    // Markup of the bid listing page that a browser reads by rules the program's reading does not
+    // model: an <svg> holding a <title> in the first row's first top bid cell, whose "</title>" stands
+    // in the next row's (a browser reads the title as markup, the rows as rows); a <math> that shows
+    // nothing in that cell; or frames before the body, which a browser shows in the body's place.
+    enum class Unmodelled
+    {
+        None,
+        SvgTitle,
+        Math,
+        Frameset,
+    };
+    Unmodelled unmodelled = Unmodelled::None;
+    // A form the page leaves open before the bid form: a browser ignores the bid form's start tag, and
+    // the earlier form owns every bid box.
+    bool formOpenBeforeBidForm = false;
 };
 
 // Text as a page shows it: HTML-escaped, and in the spelling's inline tags and line breaks.

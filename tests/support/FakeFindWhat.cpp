@@ -104,7 +104,7 @@ QByteArray keywordRow(const Keyword &k, int index, const fakesite::Spelling &spe
         const QByteArray top = fakesite::shownText(k.topBids.value(b), spelling);
         row += "<td class=\"top\">" +
                (b == 4   ? fakesite::cellContents(fakesite::Cell::Status, top, shown, spelling)
-                : b == 0 ? fakesite::firstTopBid(top, spelling)
+                : b == 0 ? fakesite::firstTopBid(top, shown, spelling)
                          : top) +
                "</td>";
     }
@@ -207,8 +207,8 @@ QByteArray keywordPage(const Site &site, int perPage, int page, const QString &t
 {
     const int total = int(site.keywords.size());
     const int pageCount = qMax(1, (total + perPage - 1) / perPage);
-    QByteArray html =
-        "<html><head><title>Keywords of " + utf(site.name) + "</title></head><body>\r\n" + tabBar(spelling);
+    QByteArray html = "<html><head><title>Keywords of " + utf(site.name) + "</title></head>" +
+                      fakesite::bodyStart(spelling) + "\r\n" + tabBar(spelling);
     if (withPerPageLinks) {
         html += "<div class=\"perpage\">" + fakesite::pagerLabel("Keywords per page:", spelling).chopped(1);
         for (int size : kPageSizes)
@@ -247,7 +247,7 @@ QByteArray keywordPage(const Site &site, int perPage, int page, const QString &t
         QByteArray oldRow = keywordRow(old, 99, spelling, true);
         oldRow.replace("<!--/kwrow-->", "");
         html +=
-            "<form name=\"bidform\" method=\"post\" action=\"/kw/update\">\r\n" +
+            fakesite::beforeBidForm(spelling) + "<form name=\"bidform\" method=\"post\" action=\"/kw/update\">\r\n" +
             fakesite::scriptsHolding(oldRow.trimmed(), spelling) +
             fakesite::inputTag(
                 {{"type", QStringLiteral("hidden")}, {"name", QStringLiteral("fw_token")}, {"value", token}},

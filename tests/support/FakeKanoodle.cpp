@@ -132,7 +132,7 @@ QByteArray Server::keywordRowLocked(const QString &id, const QByteArray &keyword
         const QString top = topBids.value(b);
         row += "<td class=\"top\">" +
                (top.isEmpty() ? QByteArray("&nbsp;")
-                : b == 0      ? fakesite::firstTopBid(cellText(top), m_spelling)
+                : b == 0      ? fakesite::firstTopBid(cellText(top), index, m_spelling)
                               : cellText(top)) +
                "</td>";
     }
@@ -143,9 +143,9 @@ QByteArray Server::listingPageLocked(int page, int pageSize) const
 {
     const int total = int(m_keywords.size());
     const int pageCount = pageCountLocked(pageSize);
-    QByteArray html = "<html><head><title>Manage Bids</title></head><body>\r\n<div class=\"nav\">" +
-                      fakesite::linkTag("/managebids.cool", m_spelling) +
-                      "Manage Bids</a> | Reports</div>\r\n"
+    QByteArray html = "<html><head><title>Manage Bids</title></head>" + fakesite::bodyStart(m_spelling) +
+                      "\r\n<div class=\"nav\">" + fakesite::linkTag("/managebids.cool", m_spelling) +
+                      "Manage Bids</a> | Reports</div>\r\n" + fakesite::beforeBidForm(m_spelling) +
                       "<form name=\"mb\" method=\"post\" action=\"/managebids.cool\">\r\n" +
                       hiddenInputLocked(QStringLiteral("acct"), QStringLiteral("4411")) + "\r\n" +
                       hiddenInputLocked(QStringLiteral("pagenum"), QString::number(page)) + "\r\n" +

@@ -83,8 +83,8 @@ QByteArray Server::listingPageLocked(int page) const
 {
     const int pageCount = pageCountLocked(m_pageSize);
     // The header's own division closes before the pager's.
-    QByteArray html = "<html><head><title>Sprinks Advertiser Center</title></head><body>\r\n"
-                      "<div class=\"head\">Sprinks <a href=\"/account\">Account</a></div>\r\n";
+    QByteArray html = "<html><head><title>Sprinks Advertiser Center</title></head>" + fakesite::bodyStart(m_spelling) +
+                      "\r\n<div class=\"head\">Sprinks <a href=\"/account\">Account</a></div>\r\n";
     const QByteArray pageLink = m_spelling.addressWithQuery ? "/bids?acct=1&amp;page=" : "/bids?page=";
     html += fakesite::scriptsHolding(
         "<div class=\"pages\">Pages: " + fakesite::linkTag(pageLink + "9", m_spelling) + "9</a></div>", m_spelling);
@@ -120,11 +120,12 @@ QByteArray Server::listingPageLocked(int page) const
                id.toUtf8() + "\" value=\"1\"></td><td>" +
                fakesite::cellContents(fakesite::Cell::Status, "On", index, m_spelling) + "</td>" +
                fakesite::keywordCell({}, keyword, index, m_spelling) + "<td>" +
-               (index >= 0 ? fakesite::firstTopBid(topBid, m_spelling) : topBid) + "</td><td>" +
+               (index >= 0 ? fakesite::firstTopBid(topBid, index, m_spelling) : topBid) + "</td><td>" +
                fakesite::cellContents(fakesite::Cell::Bid, bidInputLocked(id, bid), index, m_spelling) + "</td><td>" +
                fakesite::cellContents(fakesite::Cell::Position, position, index, m_spelling) + "</td></tr>";
     };
-    html += "<form name=\"bids\" method=\"post\" action=\"/bids\">\r\n<table class=\"listing\">\r\n" + heading() +
+    html += fakesite::beforeBidForm(m_spelling) +
+            "<form name=\"bids\" method=\"post\" action=\"/bids\">\r\n<table class=\"listing\">\r\n" + heading() +
             fakesite::afterHeadingRow(m_spelling) +
             fakesite::scriptsHolding(row(QStringLiteral("9999"), "script keyword", "0.50", QStringLiteral("9.99"), "1"),
                                      m_spelling) +

@@ -73,7 +73,8 @@ QByteArray Server::bidPageLocked(int start, int pageSize, const QString &session
                "&amp;num=" + QByteArray::number(pageSize);
     };
     QByteArray html =
-        "<html><head><title>Xuppa Account Manager</title></head><body>\r\n"
+        "<html><head><title>Xuppa Account Manager</title></head>" + fakesite::bodyStart(m_spelling) + "\r\n" +
+        fakesite::beforeBidForm(m_spelling) +
         "<form name=\"bidform\" method=\"post\" action=\"/account_manage/text.cgi\">\r\n" +
         hiddenInputLocked(QStringLiteral("sid"), session) + "\r\n" +
         hiddenInputLocked(QStringLiteral("batch"), QStringLiteral("0")) + "\r\n" +
@@ -105,7 +106,7 @@ QByteArray Server::bidPageLocked(int start, int pageSize, const QString &session
         html += row(k.id, cellText(k.keyword),
                     "<td>" + fakesite::cellContents(fakesite::Cell::Status, "Active", index, m_spelling) + "</td><td>" +
                         fakesite::cellContents(fakesite::Cell::Position, cellText(k.position), index, m_spelling) +
-                        "</td><td>" + fakesite::firstTopBid(cellText(k.topBids.value(0)), m_spelling) +
+                        "</td><td>" + fakesite::firstTopBid(cellText(k.topBids.value(0)), index, m_spelling) +
                         "</td><td>3</td><td>" +
                         fakesite::cellContents(fakesite::Cell::Bid, bidCell, index, m_spelling) + "</td>",
                     index) +

@@ -125,9 +125,30 @@ QByteArray afterHeadingRow(const Spelling &spelling)
     return {};
 }
 
-QByteArray firstTopBid(const QByteArray &text, const Spelling &spelling)
+QByteArray firstTopBid(const QByteArray &text, int index, const Spelling &spelling)
 {
-    return nested(text, spelling.firstTopBid, "topbid");
+    QByteArray contents = nested(text, spelling.firstTopBid, "topbid");
+    if (spelling.unmodelled == Spelling::Unmodelled::SvgTitle && index == 0)
+        contents += "<svg width=\"8\" height=\"8\"><title>";
+    else if (spelling.unmodelled == Spelling::Unmodelled::SvgTitle && index == 1)
+        contents.prepend("</title></svg>");
+    else if (spelling.unmodelled == Spelling::Unmodelled::Math && index == 0)
+        contents += "<math><mspace width=\"1em\"/></math>";
+    return contents;
+}
+
+QByteArray bodyStart(const Spelling &spelling)
+{
+    if (spelling.unmodelled == Spelling::Unmodelled::Frameset)
+        return "<frameset rows=\"*\"><frame src=\"/nav\"></frameset><body>";
+    return "<body>";
+}
+
+QByteArray beforeBidForm(const Spelling &spelling)
+{
+    if (!spelling.formOpenBeforeBidForm)
+        return {};
+    return "<form name=\"find\" method=\"get\" action=\"/find\"><input type=\"text\" name=\"q\" value=\"\">\r\n";
 }
 
 } // namespace fakesite

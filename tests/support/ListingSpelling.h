@@ -37,7 +37,12 @@ QByteArray nestedPagerLabel(const QByteArray &label, const Spelling &spelling);
 
 // What the page writes after the bid form's heading row: a stray "</form>" where the spelling has one.
 QByteArray afterHeadingRow(const Spelling &spelling);
-// The first top bid's text inside its cell, as the spelling nests it.
-QByteArray firstTopBid(const QByteArray &text, const Spelling &spelling);
+// The first top bid's text inside its cell, as the spelling nests it; in the page's rows 0 and 1
+// (`index`), with what the spelling puts there that the program's reading does not model.
+QByteArray firstTopBid(const QByteArray &text, int index, const Spelling &spelling);
+// The bid listing page's body start tag, after its head: frames before it where the spelling has them.
+QByteArray bodyStart(const Spelling &spelling);
+// What the bid listing page writes right before its bid form: a form left open where the spelling has one.
+QByteArray beforeBidForm(const Spelling &spelling);
 
 } // namespace fakesite

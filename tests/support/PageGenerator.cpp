@@ -39,6 +39,15 @@ const QList<Hidden> kHidden = {
      u"<noframes><table><tr><td><input name=n></td></tr></table></noframes>"_s, u"noscript holding a table"_s},
     {u"<textarea></td></tr></form></textarea>"_s, {}, u"textarea holding end tags"_s},
     {u"<title></table></title>"_s, {}, u"title in the body"_s},
+    {u"<template>shoes &amp; 1.11</template>"_s, {}, u"template holding text"_s},
+};
+// What a browser reads by rules the program's reading does not model: foreign content, a frameset (a
+// browser obeys one only before anything it would drop for it), a template's markup (in kHidden).
+const QList<Hidden> kUnmodelled = {
+    {u"<svg width=10><title>t</title><rect/></svg>"_s, {}, u"svg"_s},
+    {u"<svg><title>"_s, {}, u"svg title left open"_s},
+    {u"<math><mi>x</mi></math>"_s, {}, u"math"_s},
+    {u"<frameset cols=\"*\"><frame src=f.html></frameset>"_s, {}, u"frameset"_s},
 };
 
 class Generator
@@ -152,7 +161,17 @@ private:
                 write(u"<meta charset=\"utf-8\">"_s);
             if (chance(30))
                 write(u"<style>p {}</style>"_s);
-            write(chance(80) ? u"</head><body>"_s : u"<body class=b>"_s);
+            if (chance(80)) {
+                write(u"</head>"_s);
+                // Frames a browser shows in the body's place.
+                if (chance(4)) {
+                    feature(u"frameset after the head"_s);
+                    write(u"<frameset rows=\"*\"><frame src=f.html></frameset>"_s);
+                }
+                write(u"<body>"_s);
+            } else {
+                write(u"<body class=b>"_s);
+            }
         }
     }
 
@@ -164,7 +183,7 @@ private:
         if (roll < 8) {
             text();
         } else if (roll < 14) {
-            const Hidden &hidden = pick(kHidden);
+            const Hidden &hidden = chance(15) ? pick(kUnmodelled) : pick(kHidden);
             feature(hidden.feature);
             write(hidden.program, hidden.browser);
         } else if (roll < 22 && !m_open.isEmpty()) {

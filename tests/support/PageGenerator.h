@@ -7,7 +7,8 @@
 // (gumbo's): nesting of tables, divisions, lists, forms, selects and formatting elements; end tags
 // left out, stray and misnested (of form, table, tbody, tr, td, p, li, div, select, option and the
 // formatting elements); text and inputs where a table foster-parents them; hidden parts (comments,
-// scripts, styles, templates, noscripts, titles, textareas) holding markup and markers; self-closed
+// scripts, styles, templates, noscripts, titles, textareas) holding markup and markers; what the
+// program's reading does not model (foreign content, framesets, a template's markup); self-closed
 // tags such as <div/>, tag and attribute names in any case, CR LF line ends, and a doctype or none.
 namespace pagegenerator {
 

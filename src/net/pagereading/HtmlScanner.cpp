@@ -177,6 +177,7 @@ Tokenizer::Tokenizer(QStringView text, qsizetype from, Switching switching)
 
 bool Tokenizer::next(Token &token)
 {
+    m_templateStartTag = {};
     if (m_pos >= m_text.size())
         return false;
     token.begin = m_pos;
@@ -365,7 +366,10 @@ void Tokenizer::readTemplate(Token &token)
     Token inner;
     qsizetype depth = 1;
     qsizetype end = -1;
+    QStringView firstStartTag;
     while (contents.next(inner)) {
+        if (inner.kind == Token::StartTag && inner.closed && firstStartTag.isEmpty())
+            firstStartTag = inner.name;
         if (!isName(inner.name, u"template"))
             continue;
         if (inner.kind == Token::StartTag && inner.closed) {
@@ -380,6 +384,7 @@ void Tokenizer::readTemplate(Token &token)
         readMarkup(token);
         return;
     }
+    m_templateStartTag = firstStartTag;
     token.kind = Token::HiddenText;
     token.closed = end >= 0;
     token.end = end < 0 ? m_text.size() : end;

@@ -69,6 +69,9 @@ public:
     bool next(Token &token);
     // The contents of the element whose start tag was just read, for a reader that switches.
     void enter(Contents contents, QStringView elementName);
+    // The name of the first start tag among the contents of a template the last token read as one
+    // hidden token; empty when they hold none (or the last token was none of them).
+    QStringView templateStartTag() const { return m_templateStartTag; }
 
 private:
     enum class Mode
@@ -94,6 +97,7 @@ private:
     // A template's contents are read as one hidden token; the reader that finds their end counts
     // the templates inside them instead.
     bool m_hidesTemplates = true;
+    QStringView m_templateStartTag;
     Switching m_switching = Switching::AtEveryTag;
 };
 

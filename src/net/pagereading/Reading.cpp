@@ -19,9 +19,12 @@ PageReading::PageReading(QString page) : m_text(std::move(page))
     Tokenizer tokenizer(m_text, 0, Tokenizer::Switching::ByReader);
     TreeBuilder builder(m_text, m_elements);
     Token token;
+    QStringView templateTag; // the first start tag among a template's contents
     // The lists grow with what the page holds; only the blocks are known in advance.
     m_tokenOfBlock.reserve(m_text.size() / kBlock + 1);
     while (tokenizer.next(token)) {
+        if (templateTag.isEmpty())
+            templateTag = tokenizer.templateStartTag();
         const qint32 index = qint32(m_tokens.size());
         m_whole = m_whole && token.closed;
         m_tokens.append({qint32(token.begin), qint32(token.end), qint32(m_elements.size()),
@@ -34,6 +37,15 @@ PageReading::PageReading(QString page) : m_text(std::move(page))
         m_topAfter.append(builder.top());
     }
     builder.finish(qint32(m_tokens.size()));
+
+    // What the reading does not model, where the page first holds it.
+    const qsizetype inTemplate = templateTag.isEmpty() ? kNotFound : templateTag.data() - 1 - m_text.constData();
+    const bool tagFirst =
+        builder.unmodelledAt() != kNotFound && (inTemplate == kNotFound || builder.unmodelledAt() < inTemplate);
+    if (tagFirst || inTemplate != kNotFound) {
+        const QStringView name = tagFirst ? builder.unmodelledName() : templateTag;
+        m_unmodelled = {tagFirst ? builder.unmodelledAt() : inTemplate, name.toString().toLower(), !tagFirst};
+    }
 
     // The encoding the head's first <meta> that names one declares, a <meta> read into the head
     // after its end tag included.
@@ -76,6 +88,26 @@ std::shared_ptr<const PageReading> PageReading::of(const QString &page)
     kept[next++ % kept.size()] = {page.constData(), page.size(), reading};
     last = reading;
     return reading;
+}
+
+QString PageReading::notWholeBecause() const
+{
+    if (m_unmodelled.at != kNotFound) {
+        const QString tag = QLatin1Char('<') + m_unmodelled.tag + QLatin1Char('>');
+        if (m_unmodelled.inTemplate)
+            return QStringLiteral("holds ") + tag +
+                   QStringLiteral(" inside <template>: a browser builds a template's contents as a tree of their own, "
+                                  "which the reading does not model");
+        if (m_unmodelled.tag == QLatin1String("frameset"))
+            return QStringLiteral(
+                "holds <frameset>: a browser shows its frames in place of the body, which the reading "
+                "does not model");
+        return QStringLiteral("holds ") + tag +
+               QStringLiteral(": a browser reads what follows it as foreign content, which the reading does not model");
+    }
+    if (!m_whole)
+        return QStringLiteral("ends inside a tag, a comment or a script; what follows its start is not read");
+    return {};
 }
 
 Token PageReading::token(qsizetype index) const

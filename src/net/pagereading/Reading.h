@@ -46,9 +46,10 @@ struct ReadElement
 // and comments), each control's form owner, and where the head ends. Every cut of the page is
 // answered from this one reading, so nothing is guessed about what is open where a cut begins.
 //
-// Read as a browser with scripts on reads it (a <noscript>'s contents are hidden text). Not modelled:
-// foreign content (<svg>, <math> are read as HTML elements), framesets (a <frameset> in the body is
-// dropped), and the markup inside a <template>, which is one hidden token.
+// Read as a browser with scripts on reads it (a <noscript>'s contents are hidden text). Not modelled,
+// and so never read whole: foreign content (an <svg> or a <math> is read as an HTML element), a
+// frameset a browser obeys (the <frameset> is dropped), and the markup inside a <template>, which is
+// one hidden token.
 class PageReading final
 {
 public:
@@ -61,8 +62,22 @@ public:
     const QString &text() const { return m_text; }
 
     // False when a tag, a comment, a script or another element whose contents are no tags runs
-    // unclosed to the page's end: what follows its start cannot be read.
-    bool whole() const { return m_whole; }
+    // unclosed to the page's end (what follows its start cannot be read), or when the page holds
+    // what the reading does not model.
+    bool whole() const { return m_whole && m_unmodelled.at == kNotFound; }
+    // What the reading does not model, where the page first holds it: an <svg> or a <math> (a browser
+    // reads what follows it as foreign content), a <frameset> a browser shows in the body's place, or a
+    // start tag among a template's contents (a browser builds them as a tree of their own).
+    struct Unmodelled
+    {
+        qsizetype at = kNotFound; // the start tag's place in the text; kNotFound where the page holds none
+        QString tag;              // its name, in lower case
+        bool inTemplate = false;  // a start tag inside a <template>
+    };
+    const Unmodelled &unmodelled() const { return m_unmodelled; }
+    // Why the page is not read whole, for a log line ("" when it is): what the reading does not model,
+    // named by its tag, or a page that ends inside a tag, a comment or a script.
+    QString notWholeBecause() const;
 
     qsizetype tokenCount() const { return m_tokens.size(); }
     Token token(qsizetype index) const;
@@ -121,6 +136,7 @@ private:
     QList<qint32> m_topAfter;
     QByteArray m_declaredEncoding;
     bool m_whole = true;
+    Unmodelled m_unmodelled;
 };
 
 // A part of a read page: its place in the page and the page's reading, handed on from cut to cut (a

@@ -465,6 +465,7 @@ void TreeBuilder::templateStart()
 {
     m_raw = insert(Tag::Template, true);
     pushMarker();
+    m_framesetOk = false;
     m_templateModes.append(Mode::InTemplate);
     m_mode = Mode::InTemplate;
 }
@@ -584,6 +585,7 @@ bool TreeBuilder::afterHead()
             return rulesOf(Mode::InBody);
         case Tag::Body:
             insert(Tag::Body, true);
+            m_framesetOk = false;
             m_mode = Mode::InBody;
             return false;
         case Tag::Base:
@@ -608,6 +610,10 @@ bool TreeBuilder::afterHead()
         }
         case Tag::Head:
             return false;
+        case Tag::Frameset:
+            // A browser obeys it here, whatever came before: its frames take the body's place.
+            unmodelled();
+            break;
         default:
             break;
         }
@@ -657,6 +663,8 @@ bool TreeBuilder::inBody()
     switch (m_current.kind) {
     case Current::Text:
         reconstructFormatting();
+        if (!m_current.blanksOnly)
+            m_framesetOk = false;
         return false;
     case Current::Start:
         return inBodyStart();
@@ -693,6 +701,14 @@ bool TreeBuilder::hiddenInput() const
     return type && isName(*type, u"hidden");
 }
 
+void TreeBuilder::unmodelled()
+{
+    if (m_unmodelledAt != kNotFound)
+        return;
+    m_unmodelledAt = m_current.begin;
+    m_unmodelledName = m_current.name;
+}
+
 bool TreeBuilder::inBodyStart()
 {
     const Tag tag = m_current.tag;
@@ -703,13 +719,24 @@ bool TreeBuilder::inBodyStart()
             pop();
         insert(tag, true);
         m_dropLineBreak = tag == Tag::Pre || tag == Tag::Listing;
+        if (m_dropLineBreak)
+            m_framesetOk = false;
         return false;
     }
     switch (tag) {
     case Tag::Html:
+        return false; // its attributes go to the element open
     case Tag::Body:
+        // Its attributes go to the body open.
+        if (m_stack.size() > 1 && tagAt(1) == Tag::Body && !templateOnStack())
+            m_framesetOk = false;
+        return false;
     case Tag::Frameset:
-        return false; // their attributes go to the elements open; a frameset in a body is dropped
+        // Dropped, unless nothing a browser shows came before it: a browser then drops the body instead
+        // and shows the frames.
+        if (m_framesetOk && m_stack.size() > 1 && tagAt(1) == Tag::Body)
+            unmodelled();
+        return false;
     case Tag::Base:
     case Tag::Basefont:
     case Tag::Bgsound:
@@ -732,10 +759,12 @@ bool TreeBuilder::inBodyStart()
         }
         return false;
     case Tag::Li:
+        m_framesetOk = false;
         listItem({Tag::Li});
         return false;
     case Tag::Dd:
     case Tag::Dt:
+        m_framesetOk = false;
         listItem({Tag::Dd, Tag::Dt});
         return false;
     case Tag::Plaintext:
@@ -749,6 +778,7 @@ bool TreeBuilder::inBodyStart()
         }
         reconstructFormatting();
         insert(tag, true);
+        m_framesetOk = false;
         return false;
     case Tag::A:
         for (qsizetype i = m_formatting.size() - 1; i >= 0 && m_formatting.at(i) != kMarkerEntry; --i) {
@@ -795,11 +825,13 @@ bool TreeBuilder::inBodyStart()
         reconstructFormatting();
         insert(tag, true);
         pushMarker();
+        m_framesetOk = false;
         return false;
     case Tag::Table:
         if (!m_quirks)
             closeParagraph();
         insert(tag, true);
+        m_framesetOk = false;
         m_mode = Mode::InTable;
         return false;
     case Tag::Area:
@@ -810,6 +842,8 @@ bool TreeBuilder::inBodyStart()
     case Tag::Wbr:
     case Tag::Input:
         reconstructFormatting();
+        if (tag != Tag::Input || !hiddenInput())
+            m_framesetOk = false;
         insertVoid();
         return false;
     case Tag::Param:
@@ -820,6 +854,7 @@ bool TreeBuilder::inBodyStart()
     case Tag::Hr:
         closeParagraph();
         insertVoid();
+        m_framesetOk = false;
         return false;
     case Tag::Image:
         // Read as an img.
@@ -827,20 +862,25 @@ bool TreeBuilder::inBodyStart()
         return true;
     case Tag::Textarea:
         rawTextElement();
+        m_framesetOk = false;
         return false;
     case Tag::Xmp:
         closeParagraph();
         reconstructFormatting();
         rawTextElement();
+        m_framesetOk = false;
         return false;
     case Tag::Iframe:
     case Tag::Noembed:
     case Tag::Noscript:
+        if (tag == Tag::Iframe)
+            m_framesetOk = false;
         rawTextElement();
         return false;
     case Tag::Select:
         reconstructFormatting();
         insert(tag, true);
+        m_framesetOk = false;
         m_mode = m_mode == Mode::InTable || m_mode == Mode::InCaption || m_mode == Mode::InTableBody ||
                          m_mode == Mode::InRow || m_mode == Mode::InCell
                      ? Mode::InSelectInTable
@@ -878,6 +918,9 @@ bool TreeBuilder::inBodyStart()
     case Tag::Tr:
         return false; // dropped outside a table
     default:
+        // A browser reads what follows an <svg> or a <math> as foreign content, by rules of its own.
+        if (isName(m_current.name, u"svg") || isName(m_current.name, u"math"))
+            unmodelled();
         reconstructFormatting();
         insert(tag, true);
         return false;
@@ -973,6 +1016,7 @@ bool TreeBuilder::inBodyEnd()
         reconstructFormatting();
         insert(Tag::Br, false);
         pop();
+        m_framesetOk = false;
         return false;
     default:
         anyOtherEndInBody();

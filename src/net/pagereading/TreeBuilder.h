@@ -4,6 +4,7 @@
 #include "HtmlTags.h"
 #include "Reading.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringView>
 #include <QVarLengthArray>
@@ -36,6 +37,12 @@ public:
     // The current node: the element on top of the stack of open elements; kNoElement when none is open.
     qint32 top() const { return m_stack.isEmpty() ? kNoElement : m_stack.last(); }
     qint32 head() const { return m_head; }
+    // The first start tag read where a browser goes on by rules not modelled here: an <svg> or a
+    // <math> that the body's rules take (a browser reads what follows it as foreign content), or a
+    // <frameset> a browser obeys (its frames take the body's place). Its place in the text, and its
+    // name; kNotFound where the page holds none.
+    qsizetype unmodelledAt() const { return m_unmodelledAt; }
+    QStringView unmodelledName() const { return m_unmodelledName; }
 
 private:
     using Tag = HtmlTag;
@@ -169,13 +176,19 @@ private:
     void pushMarker();
     void clearFormattingToMarker();
     void removeFormatting(qsizetype at);
+    // A copy takes the place of the entry at `at`, or is put in at `at` in the place of the entry
+    // `from` (taken out), alike the element it copies.
+    void replaceFormatting(qsizetype at, qint32 copy);
+    void moveFormatting(qsizetype from, qsizetype at, qint32 copy);
     qsizetype formattingIndexOf(qint32 element) const;
     void reconstructFormatting();
     // The adoption agency; false when the end tag is to be read as any other end tag.
     bool adoptionAgency(Tag tag, QStringView name);
     qint32 copyOf(qint32 element, qint32 parent);
     void replaceOnStack(qsizetype stackIndex, qint32 element);
-    bool sameAttributes(qint32 a, qint32 b) const;
+    // What a formatting element is alike in (its tag and its attributes, whatever their order and the
+    // case of their names), read once from its start tag: elements alike share the number.
+    qint32 likenessOf(qint32 element);
 
     // Rules shared by the modes.
     void rawTextElement();
@@ -186,6 +199,8 @@ private:
     void assignOwner(qint32 element);
     void resolveNamedOwners();
     bool hiddenInput() const;
+    // The current start tag is one the rules here do not model (unmodelledAt).
+    void unmodelled();
 
     QStringView m_text;
     QList<ReadElement> *m_elements;
@@ -200,6 +215,31 @@ private:
     static constexpr qint32 kStillOpen = -1;                // the close of an element still open
     QList<qint32> m_formatting;
     std::array<qint32, size_t(HtmlTag::Count)> m_formattingCount{};
+    // Of each entry of the list, beside it: its likeness (none for a marker), and the part of the list
+    // it stands in (the number of markers before it).
+    struct Entry
+    {
+        qint32 likeness = -1;
+        qint32 part = 0;
+    };
+    QList<Entry> m_formattingEntries;
+    qint32 m_markers = 0;
+    // Of each likeness, the entries alike it with the part each stands in, in list order: those of the
+    // part after the last marker come last, never more than three of them. So a push finds those alike
+    // it without walking the list.
+    struct Alike
+    {
+        qint32 element = kNoElement;
+        qint32 part = 0;
+    };
+    QList<QVarLengthArray<Alike, 3>> m_alike;
+    // The likenesses of tags with attributes, by a hash of the tag and its attributes as read (names in
+    // lower case, sorted, the first of a repeated name), whose texts stand one after another in
+    // m_likenessTexts (where each begins, by likeness): a hash met again is compared with its text.
+    QHash<size_t, qint32> m_likenesses;
+    QString m_likenessTexts;
+    QList<qsizetype> m_likenessAt;
+    QString m_likenessText; // the one being read
     QList<Mode> m_templateModes;
     qint32 m_head = kNoElement;
     qint32 m_form = kNoElement; // the form element pointer
@@ -207,7 +247,12 @@ private:
     bool m_quirks = true;
     bool m_fosterParenting = false;
     bool m_dropLineBreak = false; // the next token's first line break, after a <pre> or a <listing>
-    QList<qint32> m_namedOwners;  // controls with a form attribute: owned by the form of that id
+    // The standard's "frameset-ok" flag: a <frameset> in the body is obeyed only while the page has
+    // shown nothing that the frames would drop (text, a table, a control, ...).
+    bool m_framesetOk = true;
+    qsizetype m_unmodelledAt = kNotFound;
+    QStringView m_unmodelledName;
+    QList<qint32> m_namedOwners; // controls with a form attribute: owned by the form of that id
 };
 
 // Whether a doctype puts the page in quirks mode, in which a table does not end an open paragraph.

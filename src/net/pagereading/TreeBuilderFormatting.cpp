@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 // The list of active formatting elements with the adoption agency, form owners, and the doctype's
@@ -18,36 +19,68 @@ using Tag = HtmlTag;
 
 void TreeBuilder::pushFormatting(qint32 element)
 {
-    // No more than three alike (the same name and attributes) after the last marker: the earliest goes.
-    const Tag tag = at(element).tag;
-    if (m_formattingCount[size_t(tag)] >= 3) {
-        qsizetype alike = 0;
-        qsizetype earliest = kNotFound;
-        for (qsizetype i = m_formatting.size() - 1; i >= 0 && m_formatting.at(i) != kMarkerEntry; --i) {
-            const qint32 entry = m_formatting.at(i);
-            if (at(entry).tag == tag && sameAttributes(entry, element)) {
-                ++alike;
-                earliest = i;
-            }
-        }
-        if (alike >= 3)
-            removeFormatting(earliest);
-    }
+    const qint32 likeness = likenessOf(element);
+    if (likeness >= m_alike.size())
+        m_alike.resize(likeness + 1);
+    // No more than three alike (the same tag and attributes) after the last marker: the earliest goes.
+    const QVarLengthArray<Alike, 3> &alike = m_alike.at(likeness);
+    qsizetype inPart = 0;
+    while (inPart < 3 && inPart < alike.size() && alike.at(alike.size() - 1 - inPart).part == m_markers)
+        ++inPart;
+    if (inPart == 3)
+        removeFormatting(formattingIndexOf(alike.at(alike.size() - 3).element));
     m_formatting.append(element);
-    ++m_formattingCount[size_t(tag)];
+    m_formattingEntries.append({likeness, m_markers});
+    ++m_formattingCount[size_t(at(element).tag)];
+    m_alike[likeness].append({element, m_markers});
 }
 
 void TreeBuilder::pushMarker()
 {
     m_formatting.append(kMarkerEntry);
+    m_formattingEntries.append(Entry());
+    ++m_markers;
 }
 
 void TreeBuilder::removeFormatting(qsizetype index)
 {
     const qint32 entry = m_formatting.at(index);
-    if (entry != kMarkerEntry)
+    if (entry == kMarkerEntry) {
+        --m_markers;
+    } else {
         --m_formattingCount[size_t(at(entry).tag)];
+        QVarLengthArray<Alike, 3> &alike = m_alike[m_formattingEntries.at(index).likeness];
+        for (qsizetype i = alike.size() - 1; i >= 0; --i) {
+            if (alike.at(i).element == entry) {
+                alike.remove(i);
+                break;
+            }
+        }
+    }
     m_formatting.remove(index);
+    m_formattingEntries.remove(index);
+}
+
+void TreeBuilder::replaceFormatting(qsizetype index, qint32 copy)
+{
+    const qint32 entry = m_formatting.at(index);
+    for (Alike &alike : m_alike[m_formattingEntries.at(index).likeness]) {
+        if (alike.element == entry)
+            alike.element = copy;
+    }
+    m_formatting[index] = copy;
+}
+
+void TreeBuilder::moveFormatting(qsizetype from, qsizetype index, qint32 copy)
+{
+    // The copy of the last entry of its name after the marker: it stays the last of those alike it.
+    const Entry moved = m_formattingEntries.at(from);
+    removeFormatting(from);
+    index = qBound<qsizetype>(0, index, m_formatting.size());
+    m_formatting.insert(index, copy);
+    m_formattingEntries.insert(index, moved);
+    ++m_formattingCount[size_t(at(copy).tag)];
+    m_alike[moved.likeness].append({copy, moved.part});
 }
 
 void TreeBuilder::clearFormattingToMarker()
@@ -71,19 +104,61 @@ qsizetype TreeBuilder::formattingIndexOf(qint32 element) const
     return kNotFound;
 }
 
-bool TreeBuilder::sameAttributes(qint32 a, qint32 b) const
+qint32 TreeBuilder::likenessOf(qint32 element)
 {
-    const auto attributesOf = [&](qint32 element) {
-        QList<htmlattributes::Attribute> list = htmlattributes::parse(m_text.sliced(at(element).nameBegin - 1));
-        QHash<QString, QString> out;
-        for (const htmlattributes::Attribute &attribute : list) {
-            const QString name = attribute.name.toLower();
-            if (!out.contains(name)) // a repeated attribute is dropped
-                out.insert(name, attribute.value);
+    const ReadElement &e = at(element);
+    // A tag without attributes is alike those of its name without any: no need to read them.
+    const qsizetype nameEnd = e.nameBegin + e.nameLength;
+    if (nameEnd < m_text.size() && m_text.at(nameEnd) == u'>')
+        return qint32(e.tag);
+    QList<htmlattributes::Attribute> attributes = htmlattributes::parse(m_text.sliced(e.nameBegin - 1));
+    if (attributes.isEmpty())
+        return qint32(e.tag);
+    // Names as the tokenizer reads them (ASCII letters in lower case), in an order of their own; of a
+    // repeated attribute the first is kept.
+    qsizetype size = 1;
+    for (htmlattributes::Attribute &attribute : attributes) {
+        for (QChar &c : attribute.name) {
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
         }
-        return out;
-    };
-    return attributesOf(a) == attributesOf(b);
+        size += 4 + attribute.name.size() + attribute.value.size();
+    }
+    std::stable_sort(
+        attributes.begin(), attributes.end(),
+        [](const htmlattributes::Attribute &a, const htmlattributes::Attribute &b) { return a.name < b.name; });
+    // Each name and value after its length: no text of them can stand for another.
+    QString &text = m_likenessText;
+    text.clear();
+    text.reserve(size);
+    text += QChar(char16_t(e.tag));
+    for (qsizetype i = 0; i < attributes.size(); ++i) {
+        if (i > 0 && attributes.at(i).name == attributes.at(i - 1).name)
+            continue;
+        for (const QString *part : {&attributes.at(i).name, &attributes.at(i).value}) {
+            text += QChar(char16_t(part->size() & 0xFFFF));
+            text += QChar(char16_t(part->size() >> 16));
+            text += *part;
+        }
+    }
+    // The numbers below HtmlTag::Count are those of the tags without attributes. A hash taken by
+    // another text is followed by the next one.
+    const QStringView all(m_likenessTexts);
+    for (size_t hash = qHash(QStringView(text));; ++hash) {
+        const auto known = m_likenesses.constFind(hash);
+        if (known == m_likenesses.cend()) {
+            const qint32 likeness = qint32(HtmlTag::Count) + qint32(m_likenessAt.size());
+            m_likenessAt.append(m_likenessTexts.size());
+            m_likenessTexts += text;
+            m_likenesses.insert(hash, likeness);
+            return likeness;
+        }
+        const qsizetype index = *known - qint32(HtmlTag::Count);
+        const qsizetype begin = m_likenessAt.at(index);
+        const qsizetype end = index + 1 < m_likenessAt.size() ? m_likenessAt.at(index + 1) : all.size();
+        if (all.sliced(begin, end - begin) == QStringView(text))
+            return *known;
+    }
 }
 
 qint32 TreeBuilder::copyOf(qint32 element, qint32 parent)
@@ -115,7 +190,7 @@ void TreeBuilder::reconstructFormatting()
         const qint32 copy = copyOf(m_formatting.at(i), insertionParent(top()));
         at(copy).below = top();
         push(copy);
-        m_formatting[i] = copy;
+        replaceFormatting(i, copy);
     }
 }
 
@@ -190,7 +265,7 @@ bool TreeBuilder::adoptionAgency(Tag tag, QStringView name)
                 continue;
             }
             const qint32 copy = copyOf(node, commonAncestor);
-            m_formatting[nodeListed] = copy;
+            replaceFormatting(nodeListed, copy);
             replaceOnStack(nodeAt, copy);
             if (lastNode == block)
                 bookmark = nodeListed + 1;
@@ -200,11 +275,9 @@ bool TreeBuilder::adoptionAgency(Tag tag, QStringView name)
         at(lastNode).parent = insertionParent(commonAncestor);
         const qint32 copy = copyOf(formatting, block);
         const qsizetype formattingListed = formattingIndexOf(formatting);
-        removeFormatting(formattingListed);
         if (formattingListed < bookmark)
             --bookmark;
-        m_formatting.insert(qBound<qsizetype>(0, bookmark, m_formatting.size()), copy);
-        ++m_formattingCount[size_t(at(copy).tag)];
+        moveFormatting(formattingListed, bookmark, copy);
         removeFromStack(stackIndexOf(formatting));
         // The copy goes on the stack right above the furthest block.
         const qsizetype above = stackIndexOf(block) + 1;
