@@ -208,9 +208,7 @@ QString validateCellEdit(BidGridColumn column, const QString &text, qint16 lastP
         return amounttext::isBidAmount(text) ? QString() : QStringLiteral("Please enter a valid new bid value.");
     case BidGridColumn::URL:
         // The keyword settings file is Windows-1252: "москва.рф" would come back as "??????.??".
-        return IsValidURL(text) && keywordfiles::settingsFieldFit(text, true).whole()
-                   ? QString()
-                   : QStringLiteral("Please enter a valid URL value.");
+        return keywordfiles::isKeywordURL(text) ? QString() : QStringLiteral("Please enter a valid URL value.");
     default:
         return {};
     }

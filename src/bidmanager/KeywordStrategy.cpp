@@ -365,8 +365,8 @@ StrategyCheck validateStrategy(const StrategyForm &form, const QString &engineMi
     // the file is Windows-1252 ("москва.рф" would come back as "??????.??") and its fields are
     // separated by ";". The limits need no such check: the reader takes back an amount as written
     // and puts the account's default in place of any other text.
-    auto kept = [](const QString &text, bool url = false) { return keywordfiles::settingsFieldFit(text, url).whole(); };
-    if (among(option, {AllSettings, URLOnly}) && (!IsValidURL(form.url) || !kept(form.url, true)))
+    auto kept = [](const QString &text) { return keywordfiles::settingsFieldFit(text, false).whole(); };
+    if (among(option, {AllSettings, URLOnly}) && !keywordfiles::isKeywordURL(form.url))
         return fail(QStringLiteral("Please enter valid URL for keywords."), BidLimitPage, kTxtURL);
     if (among(option, {AllSettings, AutoBidSetting}) && form.timeBetween) {
         if (!kept(form.startTime))

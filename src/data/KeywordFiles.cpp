@@ -115,6 +115,11 @@ TextFit settingsFieldFit(QStringView text, bool urlField)
     return windows1252Fit(text, urlField ? QStringView(u"\r\n") : QStringView(u"\r\n;"));
 }
 
+bool isKeywordURL(const QString &text)
+{
+    return IsValidURL(text) && settingsFieldFit(text, true).whole();
+}
+
 void appendSettingsLine(QByteArray &out, const clsKeyword &r)
 {
     const QString fields[] = {r.Keyword(),

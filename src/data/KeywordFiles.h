@@ -23,6 +23,9 @@ void appendSettingsLine(QByteArray &out, const clsKeyword &record);
 // stands: Windows-1252 holds each of its characters, and it has no CR or LF, nor a ";" outside the
 // URL.
 TextFit settingsFieldFit(QStringView text, bool urlField);
+// Whether a text typed as a keyword's URL is taken: a web address (IsValidURL) that the file gives
+// back as typed. The grid's URL cell and the strategy dialog's URL box both ask this.
+bool isKeywordURL(const QString &text);
 
 // What a save puts into the gaps of a record before its line is written: the default limits and
 // URL, "True" for AutoBid and the current bid for NewBid. The record keeps them.

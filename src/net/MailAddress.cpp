@@ -21,13 +21,6 @@ bool isLetterOrDigit(QChar c)
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
 }
 
-// RFC 5322's atext: what an atom holds.
-bool isAtomText(QChar c)
-{
-    static constexpr QStringView kSigns = u"!#$%&'*+-/=?^_`{|}~";
-    return isLetterOrDigit(c) || kSigns.contains(c);
-}
-
 // Dot-string: atoms joined by single dots.
 bool isDotString(QStringView text)
 {
@@ -85,6 +78,12 @@ bool isAddressLiteral(QStringView text)
 }
 
 } // namespace
+
+bool isAtomText(QChar c)
+{
+    static constexpr QStringView kSigns = u"!#$%&'*+-/=?^_`{|}~";
+    return isLetterOrDigit(c) || kSigns.contains(c);
+}
 
 bool canSendFrom(const QString &address)
 {

@@ -13,4 +13,8 @@ namespace mailaddress {
 // sends from one.
 bool canSendFrom(const QString &address);
 
+// Whether an atom may hold the character as it stands (RFC 5322's atext): letters, digits and
+// "!#$%&'*+-/=?^_`{|}~". A display name of such words needs no quotes.
+bool isAtomText(QChar c);
+
 } // namespace mailaddress

@@ -1,5 +1,7 @@
 #include "MailHeaderFields.h"
 
+#include "MailAddress.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -142,20 +144,13 @@ bool readsAsWritten(const QString &text)
     return std::all_of(text.cbegin(), text.cend(), isPrintableAscii) && !text.contains(QStringLiteral("=?"));
 }
 
-// What RFC 5322 lets a word of a display name hold without quotes (its "atext").
-bool isAtomCharacter(QChar c)
-{
-    static const QString specials = QStringLiteral("()<>[]:;@\\,.\"");
-    return c.unicode() > 0x20 && c.unicode() < 0x7F && !specials.contains(c);
-}
-
 // An ASCII name as a phrase: plain words, one blank apart, as they stand; otherwise a quoted string
 // with "\" and the quote escaped, which keeps every blank.
 QByteArray phrase(const QString &name)
 {
     const QStringList words = name.split(QLatin1Char(' '));
     const bool plainWords = std::all_of(words.cbegin(), words.cend(), [](const QString &word) {
-        return !word.isEmpty() && std::all_of(word.cbegin(), word.cend(), isAtomCharacter);
+        return !word.isEmpty() && std::all_of(word.cbegin(), word.cend(), mailaddress::isAtomText);
     });
     if (plainWords)
         return name.toLatin1();

@@ -165,18 +165,15 @@ HomeLock::Outcome HomeLock::takeFile(const QString &path)
         if (openError == EACCES || openError == EROFS) {
             // A file the user may not write (its mode, a read-only mount) still takes a lock.
             fd = calls.open(name.constData(), O_RDONLY | kOpen, 0);
-            struct stat opened = {};
-            if (fd >= 0 && (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))) {
-                ::close(fd);
-                fd = -1;
-            }
             writable = false;
         }
         if (fd < 0)
             return notPossible(QStringLiteral("cannot be made"), openError);
         struct stat opened = {};
-        if (::fstat(fd, &opened) != 0) {
-            const int error = errno;
+        const bool known = ::fstat(fd, &opened) == 0;
+        // Only a regular file is locked for reading; anything else is told by why it could not be written.
+        if (!known || (!writable && !S_ISREG(opened.st_mode))) {
+            const int error = known ? openError : errno;
             ::close(fd);
             return notPossible(QStringLiteral("cannot be made"), error);
         }

@@ -233,13 +233,9 @@ private:
         qint32 part = 0;
     };
     QList<QVarLengthArray<Alike, 3>> m_alike;
-    // The likenesses of tags with attributes, by a hash of the tag and its attributes as read (names in
-    // lower case, sorted, the first of a repeated name), whose texts stand one after another in
-    // m_likenessTexts (where each begins, by likeness): a hash met again is compared with its text.
-    QHash<size_t, qint32> m_likenesses;
-    QString m_likenessTexts;
-    QList<qsizetype> m_likenessAt;
-    QString m_likenessText; // the one being read
+    // The likenesses of tags with attributes, by the text of the tag and its attributes as read (names
+    // in lower case, sorted, the first of a repeated name).
+    QHash<QString, qint32> m_likenesses;
     QList<Mode> m_templateModes;
     qint32 m_head = kNoElement;
     qint32 m_form = kNoElement; // the form element pointer

@@ -128,8 +128,7 @@ qint32 TreeBuilder::likenessOf(qint32 element)
         attributes.begin(), attributes.end(),
         [](const htmlattributes::Attribute &a, const htmlattributes::Attribute &b) { return a.name < b.name; });
     // Each name and value after its length: no text of them can stand for another.
-    QString &text = m_likenessText;
-    text.clear();
+    QString text;
     text.reserve(size);
     text += QChar(char16_t(e.tag));
     for (qsizetype i = 0; i < attributes.size(); ++i) {
@@ -141,24 +140,13 @@ qint32 TreeBuilder::likenessOf(qint32 element)
             text += *part;
         }
     }
-    // The numbers below HtmlTag::Count are those of the tags without attributes. A hash taken by
-    // another text is followed by the next one.
-    const QStringView all(m_likenessTexts);
-    for (size_t hash = qHash(QStringView(text));; ++hash) {
-        const auto known = m_likenesses.constFind(hash);
-        if (known == m_likenesses.cend()) {
-            const qint32 likeness = qint32(HtmlTag::Count) + qint32(m_likenessAt.size());
-            m_likenessAt.append(m_likenessTexts.size());
-            m_likenessTexts += text;
-            m_likenesses.insert(hash, likeness);
-            return likeness;
-        }
-        const qsizetype index = *known - qint32(HtmlTag::Count);
-        const qsizetype begin = m_likenessAt.at(index);
-        const qsizetype end = index + 1 < m_likenessAt.size() ? m_likenessAt.at(index + 1) : all.size();
-        if (all.sliced(begin, end - begin) == QStringView(text))
-            return *known;
-    }
+    // The numbers below HtmlTag::Count are those of the tags without attributes.
+    const auto known = m_likenesses.constFind(text);
+    if (known != m_likenesses.cend())
+        return *known;
+    const qint32 likeness = qint32(HtmlTag::Count) + qint32(m_likenesses.size());
+    m_likenesses.insert(text, likeness);
+    return likeness;
 }
 
 qint32 TreeBuilder::copyOf(qint32 element, qint32 parent)
